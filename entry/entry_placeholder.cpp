@@ -1,0 +1,1 @@
+// Replaced as global set-up and the string table land.

@@ -1,0 +1,11 @@
+// Handler of CmdParamChanged: picked colours become wheel and level values.
+#pragma once
+
+#include "entry/host_records.h"
+
+namespace kelvane {
+
+HostErrorCode HandleParamChanged(HostInput* in, HostOutput* out, ParamEntry** params,
+                                 const ParamChangedExtra* extra);
+
+}  // namespace kelvane

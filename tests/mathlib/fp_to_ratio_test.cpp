@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "mathlib/bounded_ratio.h"
-#include "tests/mathlib/exact_ratio_model.h"
+#include "tests/mathlib/ratio_checks.h"
 
 namespace {
 
@@ -77,20 +77,6 @@ TEST(FpLong2Ratio, BothOutputsAreRequired) {
   EXPECT_EQ(M_FpLong2Ratio(0.5, &r, nullptr), kMathNullArgument);
 }
 
-// What M_FpLong2Ratio must give, from the exact search.
-struct Expected {
-  Ratio result;
-  uint8_t overflow;
-  bool tie;
-};
-
-Expected ExpectedConversion(double x) {
-  if (!std::isfinite(x) || std::fabs(x) >= 2147483648.0) return {{0, 0}, 1, false};
-  if (std::fabs(x) < 0x1p-32) return {{0, 1}, 0, false};
-  const ClosestFractions closest = ClosestWithBoundedTerms(FloatValue(static_cast<float>(x)), kBound);
-  return {closest.best, 0, closest.tie};
-}
-
 double RandomAcrossTheRange(std::mt19937_64& rng, int i) {
   switch (i % 4) {
     case 0:  // any double at all
@@ -116,14 +102,10 @@ TEST(FpLong2Ratio, ClosestFractionWithTermsUpTo2To30AcrossTheExponentRange) {
   int ties = 0, expansions = 0;
   for (int i = 0; i < kTrials; ++i) {
     const double x = RandomAcrossTheRange(rng, i);
-    const Expected expected = ExpectedConversion(x);
-    const Conversion got = Convert(x);
-    ASSERT_EQ(got.status, kMathOk) << x;
-    ASSERT_EQ(got.overflow, expected.overflow) << x;
-    ASSERT_EQ(got.result.numerator, expected.result.numerator) << std::hexfloat << x;
-    ASSERT_EQ(got.result.denominator, expected.result.denominator) << std::hexfloat << x;
-    ties += expected.tie;
-    expansions += expected.overflow == 0 && got.result.denominator > 1;
+    bool tie = false;
+    ASSERT_EQ(CheckFpLong2Ratio(x, &tie), "");
+    ties += tie;
+    expansions += std::fabs(x) >= 0x1p-32 && std::fabs(x) < 0x1p31;
   }
   EXPECT_GT(expansions, kTrials / 4);
   RecordProperty("ties", ties);

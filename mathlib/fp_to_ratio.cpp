@@ -84,7 +84,9 @@ Ratio BoundedRatio(float v, int32_t bound) {
   }
 
   if (magnitude <= 0x1p-31f) {
-    if (0.5 / static_cast<double>(magnitude) < static_cast<double>(n)) return Signed(negative, 1, n);
+    if (magnitude > 0 && 0.5 / static_cast<double>(magnitude) < static_cast<double>(n)) {
+      return Signed(negative, 1, n);
+    }
     return {0, 1};
   }
   // Expand the reciprocal: 1/|v| = 2^(24 - exponent) / mantissa, exactly, below 2^31.

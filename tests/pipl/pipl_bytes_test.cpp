@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "entry/effect_identity.h"
+#include "entry/host_records.h"
+#include "entry/lifecycle.h"
 #include "entry/pipl.h"
 
 namespace kelvane {
@@ -112,9 +114,35 @@ TEST(PiplBytes, PropertiesInOrderWithTheirData) {
   }
 }
 
-// The numbers global set-up reports come from effect_identity.h; the resource must carry the
-// same ones, whatever they are.
-TEST(PiplBytes, CarriesTheGlobalSetupConstants) {
+std::uint32_t PropertyNumber(const std::vector<Property>& props, const std::string& key) {
+  for (const Property& p : props) {
+    if (p.key == key) return Read32(p.padded, 0);
+  }
+  ADD_FAILURE() << "no " << key;
+  return 0;
+}
+
+// Global set-up against a host that always succeeds: what it reports is what the resource
+// must say.
+TEST(PiplBytes, AgreesWithWhatGlobalSetupReports) {
+  static std::uint64_t block;
+  static void* blockPointer = &block;
+  HostUtilities utilities{};
+  utilities.newHandle = [](std::uint64_t) -> HostHandle { return &blockPointer; };
+  HostInput in{};
+  in.utilities = &utilities;
+  in.createStringCache = [](U_ZLStrCache_Opaque**, std::int32_t) -> HostErrorCode { return 0; };
+  HostOutput out{};
+  ASSERT_EQ(HandleGlobalSetup(&in, &out), 0);
+
+  const std::vector<Property> props = Walk(BuildPiplBytes());
+  EXPECT_EQ(PropertyNumber(props, "eVER"), out.version);
+  EXPECT_EQ(PropertyNumber(props, "eGLO"), out.outFlags);
+  EXPECT_EQ(PropertyNumber(props, "eGL2"), out.outFlags2);
+}
+
+// Entry point and match name come from the same constants the code uses.
+TEST(PiplBytes, CarriesTheIdentityConstants) {
   const std::vector<std::uint8_t> b = BuildPiplBytes();
   std::uint32_t version = 0, flags = 0, flags2 = 0;
   std::string entryPoint, matchName;

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-// The library's own floating remainder (exported with the numeric utilities).
-extern "C" double M_fmod(double a, double b);
+#include "mathlib/mathlib.h"
 
 namespace kelvane {
 

@@ -47,6 +47,7 @@ TEST(CrossBuildRender, WindowsAndLinuxLibrariesAgree) {
     ASSERT_EQ(windows.width, native.width);
     ASSERT_EQ(windows.height, native.height);
     ASSERT_EQ(windows.depth, native.depth);
+    ASSERT_NE(native, CrossChartInput(depth)) << "the chart must come out corrected";
 
     double worst = 0;
     int differing = 0, bitExact = 0;

@@ -24,10 +24,12 @@ void PrepareCrossRender(host::HostSimulator& simulator) {
   params.SetSlider(kParamShadowSoftness, 15.0);
 }
 
+host::FrameImage CrossChartInput(int depth) { return testing::Chart(61, 37, depth); }
+
 bool RenderCrossChart(host::HostSimulator& simulator, host::RenderServices& services, int depth,
                       host::FrameImage* out, std::string* error) {
   host::ScopedEffectClock clock(*simulator.Library(), kPinnedSeconds);
-  const host::RenderOutcome outcome = services.Render(testing::Chart(61, 37, depth));
+  const host::RenderOutcome outcome = services.Render(CrossChartInput(depth));
   if (outcome.status != 0) {
     *error = "render at " + std::to_string(depth) + " bits failed with " +
              std::to_string(outcome.status) + " " + outcome.message;

@@ -12,6 +12,8 @@ inline constexpr int kDepths[] = {8, 16, 32};
 
 // Global and parameter set-up, then the chart's parameter values.
 void PrepareCrossRender(host::HostSimulator& simulator);
+// The chart at one depth before correction.
+host::FrameImage CrossChartInput(int depth);
 // The chart at one depth, rendered with the pinned clock; false with a reason on failure.
 bool RenderCrossChart(host::HostSimulator& simulator, host::RenderServices& services, int depth,
                       host::FrameImage* out, std::string* error);

@@ -1,6 +1,7 @@
 #include "host/param_changes.h"
 
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -10,13 +11,18 @@ namespace kelvane::host {
 
 ParamChangeOutcome NotifyParamChanged(HostSimulator& host, std::int32_t index,
                                       const CallAdjust& adjust) {
+  // Index 0 is the input layer; the effect's parameters follow in registration order. The
+  // effect indexes the array without bounds, so it must hold every registered parameter.
+  const std::size_t count = host.Registrations().size() + 1;
+  if (index < 1 || std::size_t(index) >= count) {
+    throw std::invalid_argument("parameter " + std::to_string(index) +
+                                " is not registered (was parameter set-up run?)");
+  }
   ParamChangeOutcome outcome;
   outcome.call = host.NewCall();
   CallContext& call = *outcome.call;
   if (adjust) adjust(call);
 
-  // Index 0 is the input layer; the effect's parameters follow in registration order.
-  const std::size_t count = host.Registrations().size() + 1;
   std::vector<ParamEntry> entries(count);
   std::vector<ParamEntry*> array(count);
   for (std::size_t i = 0; i < count; ++i) {

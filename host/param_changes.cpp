@@ -1,10 +1,10 @@
 #include "host/param_changes.h"
 
-#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "host/param_array.h"
 #include "params/param_table.h"
 
 namespace kelvane::host {
@@ -23,26 +23,18 @@ ParamChangeOutcome NotifyParamChanged(HostSimulator& host, std::int32_t index,
   CallContext& call = *outcome.call;
   if (adjust) adjust(call);
 
-  std::vector<ParamEntry> entries(count);
-  std::vector<ParamEntry*> array(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    ParamEntry& entry = entries[i];
-    std::memset(&entry, 0, sizeof entry);
-    if (i > 0) {
-      host.Params().Evaluate(std::int32_t(i), call.in.time, call.in.timeStep, call.in.timeScale,
-                             &entry);
-    }
-    entry.idOrChangeFlags = 0;
-    array[i] = &entry;
-  }
+  ParamArray array(host.Params(), std::int32_t(count), call.in.time, call.in.timeStep,
+                   call.in.timeScale);
+  // During this command the first word of each entry is its change flags, not its id.
+  for (std::int32_t i = 0; i < array.size(); ++i) array[i].idOrChangeFlags = 0;
 
   ParamChangedExtra extra{index};
   outcome.notified = true;
   outcome.code = host.Invoke(call, CmdParamChanged, array.data(), nullptr, &extra);
-  for (std::size_t i = 1; i < count; ++i) {
-    if (entries[i].idOrChangeFlags & 1) {
-      host.Params().SetFromEntry(std::int32_t(i), entries[i]);
-      outcome.updated.push_back(std::int32_t(i));
+  for (std::int32_t i = 1; i < array.size(); ++i) {
+    if (array[i].idOrChangeFlags & 1) {
+      host.Params().SetFromEntry(i, array[i]);
+      outcome.updated.push_back(i);
     }
   }
   return outcome;

@@ -17,7 +17,7 @@ enum class Settings { Heavy, Defaults };
 
 void RenderFrame(benchmark::State& state, PipelinePath path, PixelFormatCode code,
                  Settings settings, std::int32_t mode) {
-  const Frame source = MakeFrame(code, kWidth, kHeight);
+  const Frame source = MakeFrame(code, kWidth, kHeight, FramePattern::Smooth);
   Frame destination = source;
   ProgressLog log;
   HostInput host{};

@@ -43,7 +43,31 @@ inline void FrameColour(std::int32_t x, std::int32_t y, float rgba[4]) {
   rgba[3] = static_cast<float>((x + y) % 256) / 255.0f;
 }
 
-inline Frame MakeFrame(PixelFormatCode code, std::int32_t width, std::int32_t height) {
+// Like footage: hue across the frame, luma down it, saturation in horizontal bands, with a
+// little grain (about two 8-bit codes) and alpha varying slowly.
+inline void SmoothFrameColour(std::int32_t x, std::int32_t y, std::int32_t width,
+                              std::int32_t height, float rgba[4]) {
+  const double hue = 6.0 * x / width;
+  const double luma = (y + 0.5) / height;
+  const double saturation = ((y * 5 / height) % 5) / 4.0;
+  const int sector = static_cast<int>(hue) % 6;
+  const double f = hue - static_cast<int>(hue);
+  const double ramp[6][3] = {{1, f, 0}, {1 - f, 1, 0}, {0, 1, f}, {0, 1 - f, 1}, {f, 0, 1}, {1, 0, 1 - f}};
+  const std::uint32_t h = static_cast<std::uint32_t>(x) * 2654435761u ^
+                          static_cast<std::uint32_t>(y) * 2246822519u;
+  for (int c = 0; c < 3; ++c) {
+    const double grain = (static_cast<double>((h >> (8 * c)) & 255) - 127.5) / 127.5 * 2.0 / 255.0;
+    double value = luma * (1.0 - saturation + saturation * ramp[sector][c]) + grain;
+    value = value < 0 ? 0 : (value > 1 ? 1 : value);
+    rgba[c] = static_cast<float>(value);
+  }
+  rgba[3] = static_cast<float>(1.0 - 0.5 * x / width);
+}
+
+enum class FramePattern { Hashed, Smooth };
+
+inline Frame MakeFrame(PixelFormatCode code, std::int32_t width, std::int32_t height,
+                       FramePattern pattern = FramePattern::Hashed) {
   const int channel = BytesPerChannel(code);
   Frame frame{code, width, height, width * 4 * channel, {}};
   frame.bytes.resize(static_cast<std::size_t>(frame.rowBytes) * height);
@@ -51,7 +75,11 @@ inline Frame MakeFrame(PixelFormatCode code, std::int32_t width, std::int32_t he
   for (std::int32_t y = 0; y < height; ++y) {
     for (std::int32_t x = 0; x < width; ++x) {
       float rgba[4];
-      FrameColour(x, y, rgba);
+      if (pattern == FramePattern::Smooth) {
+        SmoothFrameColour(x, y, width, height, rgba);
+      } else {
+        FrameColour(x, y, rgba);
+      }
       float channels[4];
       if (code == format::kVUya) {
         // The working layout itself: BT.601 full range.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "host/param_array.h"
 #include "params/param_ids.h"
 
 namespace kelvane::host {
@@ -174,12 +175,8 @@ RenderOutcome RenderServices::Render(const FrameImage& input, const RenderOption
     CheckoutRenderExtra extra{nullptr, &render.renderCallbacks};
     outcome.status = simulator_.Invoke(*call, CmdCheckoutRender, nullptr, nullptr, &extra);
   } else {
-    ParamEntry layer{};
-    layer.u.layer = *inputWorld.World().Record();
-    std::vector<ParamEntry> others(kParamCount);
-    std::vector<ParamEntry*> params(kParamCount);
-    params[kParamInput] = &layer;
-    for (int i = 1; i < kParamCount; ++i) params[i] = &others[i];
+    ParamArray params(simulator_.Params(), kParamCount, options.time, options.timeStep,
+                      options.timeScale, inputWorld.World().Record());
     outcome.status = simulator_.Invoke(*call, CmdRender, params.data(),
                                        outputWorld.World().Record(), nullptr);
   }

@@ -65,6 +65,7 @@ struct RenderOutcome {
   std::vector<std::pair<std::int32_t, std::int32_t>> progress;
   std::vector<RenderCall::LayerCheckout> layerCheckouts;
   int openParamCheckouts = 0;  // checked out and never checked in
+  double commandSeconds = 0;   // wall time inside the effect's render commands
 };
 
 // The worlds and suites a render needs, attached to one simulator. Renders may run on several

@@ -33,9 +33,10 @@ std::optional<double> GrayPickGamma(std::uint8_t luma, double blackLevel, double
   const std::optional<std::int32_t> white = LevelByte(whiteLevel);
   if (!black || !white) return std::nullopt;
   const float ratio = static_cast<float>(luma - *black) / static_cast<float>(*white - *black);
-  const double gamma = static_cast<double>(std::log(ratio)) / std::log(0.5);
-  if (!std::isfinite(gamma)) return std::nullopt;
-  return gamma;
+  // Only a sample strictly between black and white has a usable gamma: at white it would be 0
+  // (an infinite exponent 1 / gamma), at black infinite, outside them negative or NaN.
+  if (!(ratio > 0.0f && ratio < 1.0f)) return std::nullopt;
+  return static_cast<double>(std::log(ratio)) / std::log(0.5);
 }
 
 }  // namespace kelvane

@@ -178,7 +178,7 @@ TEST_F(ParamChangedTest, GrayPickersTakeTheirBandsLevelsFromTheParameterArray) {
   }
 }
 
-TEST_F(ParamChangedTest, GrayPickThatWouldGiveANonFiniteGammaWritesNothing) {
+TEST_F(ParamChangedTest, GrayPickOutsideTheLevelsWritesNothing) {
   struct Case {
     const char* what;
     double black, white;
@@ -188,6 +188,8 @@ TEST_F(ParamChangedTest, GrayPickThatWouldGiveANonFiniteGammaWritesNothing) {
       {"sample at black", 16, 235, {0, 0, 0, 0}},           // Y 16: r = 0
       {"sample below black", 100, 235, {0, 0, 0, 0}},       // r < 0
       {"white equal to black", 120, 120, {0, 131, 131, 131}},
+      {"sample at white", 16, 235, {0, 255, 255, 255}},      // Y 235: r = 1, gamma 0
+      {"sample above white", 16, 200, {0, 255, 255, 255}},   // r > 1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

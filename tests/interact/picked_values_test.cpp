@@ -48,7 +48,6 @@ TEST(GrayPickGamma, MapsTheSampleToMidGrey) {
       {116, 16, 216, 1.0},      // halfway between the levels
       {116, 16.9, 216.7, 1.0},  // levels count by their truncated integer
       {116, 16 + 256, 216 + 512, 1.0},  // and by its low 8 bits only
-      {255, 0, 255, 0.0},       // at white: ln(1) is 0
   };
   for (const Case& c : cases) {
     const std::optional<double> gamma = GrayPickGamma(std::uint8_t(c.luma), c.black, c.white);
@@ -56,17 +55,11 @@ TEST(GrayPickGamma, MapsTheSampleToMidGrey) {
     EXPECT_NEAR(*gamma, c.gamma, 5e-5) << c.luma << " between " << c.black << " and " << c.white;
     const double ratio = double(c.luma - (int(c.black) & 0xff)) /
                          double((int(c.white) & 0xff) - (int(c.black) & 0xff));
-    if (*gamma != 0.0) {
-      EXPECT_NEAR(std::pow(ratio, 1.0 / *gamma), 0.5, 1e-6) << c.luma;
-    }
+    EXPECT_NEAR(std::pow(ratio, 1.0 / *gamma), 0.5, 1e-6) << c.luma;
   }
-  // Above white the ratio exceeds 1: a finite, negative gamma, written unclamped.
-  const std::optional<double> above = GrayPickGamma(250, 0, 200);
-  ASSERT_TRUE(above.has_value());
-  EXPECT_LT(*above, 0.0);
 }
 
-TEST(GrayPickGamma, NoValueWhenTheGammaWouldNotBeFinite) {
+TEST(GrayPickGamma, NoValueUnlessTheSampleLiesStrictlyBetweenTheLevels) {
   struct Case {
     const char* what;
     int luma;
@@ -75,6 +68,8 @@ TEST(GrayPickGamma, NoValueWhenTheGammaWouldNotBeFinite) {
   const Case cases[] = {
       {"sample at black", 16, 16, 235},
       {"sample below black", 10, 16, 235},
+      {"sample at white", 235, 16, 235},
+      {"sample above white", 250, 0, 200},
       {"white equal to black", 100, 50, 50},
       {"white equal to black, sample on them", 50, 50, 50},
       {"levels equal in their low 8 bits", 100, 20, 20 + 256},

@@ -121,19 +121,23 @@ void PerPixelDriverCost(benchmark::State& state, int depth) {
 
 using host::RenderPath;
 
-BENCHMARK_CAPTURE(PerFrameFixedCost, fixed_8bit, 8)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(PerFrameFixedCost, fixed_16bit, 16)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(PerFrameFixedCost, fixed_32bit, 32)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(PerPixelDriverCost, pixels_16bit, 16)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PerPixelDriverCost, pixels_32bit, 32)->Unit(benchmark::kMillisecond);
+constexpr auto kMs = benchmark::kMillisecond;
+constexpr auto kUs = benchmark::kMicrosecond;
 
-BENCHMARK_CAPTURE(WholeFrame, render_8bit, 8, RenderPath::Render)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(EngineOnly, engine_8bit, 8)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WholeFrame, render_16bit, 16, RenderPath::Render)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(EngineOnly, engine_16bit, 16)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WholeFrame, render_32bit, 32, RenderPath::Render)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(EngineOnly, engine_32bit, 32)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WholeFrame, checkout_32bit, 32, RenderPath::PreRenderThenCheckout)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PerFrameFixedCost, fixed_8bit, 8)->UseManualTime()->Unit(kUs);
+BENCHMARK_CAPTURE(PerFrameFixedCost, fixed_16bit, 16)->UseManualTime()->Unit(kUs);
+BENCHMARK_CAPTURE(PerFrameFixedCost, fixed_32bit, 32)->UseManualTime()->Unit(kUs);
+BENCHMARK_CAPTURE(PerPixelDriverCost, pixels_16bit, 16)->Unit(kMs);
+BENCHMARK_CAPTURE(PerPixelDriverCost, pixels_32bit, 32)->Unit(kMs);
+BENCHMARK_CAPTURE(WholeFrame, render_8bit, 8, RenderPath::Render)->UseManualTime()->Unit(kMs);
+BENCHMARK_CAPTURE(EngineOnly, engine_8bit, 8)->Unit(kMs);
+BENCHMARK_CAPTURE(WholeFrame, render_16bit, 16, RenderPath::Render)->UseManualTime()->Unit(kMs);
+BENCHMARK_CAPTURE(EngineOnly, engine_16bit, 16)->Unit(kMs);
+BENCHMARK_CAPTURE(WholeFrame, render_32bit, 32, RenderPath::Render)->UseManualTime()->Unit(kMs);
+BENCHMARK_CAPTURE(EngineOnly, engine_32bit, 32)->Unit(kMs);
+BENCHMARK_CAPTURE(WholeFrame, checkout_32bit, 32, RenderPath::PreRenderThenCheckout)
+    ->UseManualTime()
+    ->Unit(kMs);
 
 }  // namespace
 }  // namespace kelvane

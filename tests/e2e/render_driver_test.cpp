@@ -195,7 +195,7 @@ TEST_P(RenderByDepth, WithoutSuiteServicesTheDepthQueryFailsWithItsMessage) {
   EXPECT_EQ(outcome.output, before);
 }
 
-TEST_F(RenderTest, WorldOfNoKnownFormatIsReported) {
+TEST_F(RenderTest, MissingTransformSuiteIsReportedAndTheInputCopyStillGoesBack) {
   services_.Suites().Withdraw("PF World Transform Suite", 1);
   const host::RenderOutcome outcome = Render(Chart(4, 2, 16));
   EXPECT_EQ(outcome.status, 516);

@@ -1,5 +1,6 @@
 #include "render/render_worlds.h"
 
+#include <initializer_list>
 #include <new>
 
 #include "engine/image_desc.h"

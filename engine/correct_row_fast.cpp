@@ -10,19 +10,6 @@ namespace {
 
 constexpr std::int32_t N = kBlockPixels;
 
-// powf(x, 1) is x for every x, so an exponent of exactly 1 needs no call.
-inline float FastLevelCurve(const LevelTerms& t, bool identityExponent, float yd) {
-  float base;
-  if (t.rangeIn == 0.0f) {
-    base = yd > t.blackIn ? 1.0f : 0.0f;
-  } else {
-    base = (yd - t.blackIn) / t.rangeIn;
-    if (base < 0.0f && !t.integralExponent) base = 0.0f;
-  }
-  const float powered = identityExponent ? base : powf(base, t.exponent);
-  return powered * t.rangeOut + t.blackOut;
-}
-
 struct FastTerms {
   const PipelineTerms& p;
   BlockKey key;
@@ -30,9 +17,6 @@ struct FastTerms {
 
   explicit FastTerms(const PipelineTerms& terms) : p(terms), key(terms.key) {
     for (int g = 0; g < kToneBandCount; ++g) identity[g] = terms.group[g].level.exponent == 1.0f;
-  }
-  float Level(int group, float yd) const {
-    return FastLevelCurve(p.group[group].level, identity[group], yd);
   }
 };
 
@@ -83,20 +67,62 @@ inline float Blend(float zone, float t, float s, float d, float h) {
   return r;
 }
 
-// Only the curves of the bands that the blend reads are evaluated.
-inline float BandLuma(const FastTerms& f, float zone, float t, float yd) {
-  switch (static_cast<int>(zone)) {
-    case 0: return f.Level(1, yd);
-    case 1: return f.Level(3, yd);
-    case 3: {
-      const float s = f.Level(1, yd);
-      return (f.Level(2, yd) - s) * t + s;
+// The input-levels base of one group, as the level curve computes it.
+template <bool kNegativeBaseToZero>
+inline void LevelBases(const LevelTerms& t, const float* yd, float* base, std::int32_t n) {
+  const float blackIn = t.blackIn;
+  const float rangeIn = t.rangeIn;
+  for (std::int32_t j = 0; j < n; ++j) {
+    const float ratio = (yd[j] - blackIn) / rangeIn;
+    const float step = yd[j] > blackIn ? 1.0f : 0.0f;
+    float b = rangeIn == 0.0f ? step : ratio;
+    if (kNegativeBaseToZero) b = b < 0.0f ? 0.0f : b;
+    base[j] = b;
+  }
+}
+
+// Level curves in three stages: every group's base (vectorised), the powers that the blend
+// reads (one call each, skipped where the key is 0), then the blend and the key (vectorised).
+inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, const float* k,
+                          const float* zone, const float* t, float* outY, std::int32_t n) {
+  const PipelineTerms& p = f.p;
+  float base[kToneBandCount][N];
+  float power[kToneBandCount][N] = {};
+  for (int g = 0; g < kToneBandCount; ++g) {
+    const LevelTerms& level = p.group[g].level;
+    if (level.integralExponent) {
+      LevelBases<false>(level, yd, base[g], n);
+    } else {
+      LevelBases<true>(level, yd, base[g], n);
     }
-    case 4: {
-      const float d = f.Level(2, yd);
-      return (f.Level(3, yd) - d) * t + d;
+  }
+  float exponent[kToneBandCount];
+  for (int g = 0; g < kToneBandCount; ++g) exponent[g] = p.group[g].level.exponent;
+  // powf(x, 1) is x for every x, so an exponent of exactly 1 needs no call.
+  auto raise = [&](int g, std::int32_t j) {
+    power[g][j] = f.identity[g] ? base[g][j] : powf(base[g][j], exponent[g]);
+  };
+  for (std::int32_t j = 0; j < n; ++j) {
+    if (k[j] == 0.0f) continue;
+    raise(0, j);
+    switch (static_cast<int>(zone[j])) {
+      case 0: raise(1, j); break;
+      case 1: raise(3, j); break;
+      case 3: raise(1, j); raise(2, j); break;
+      case 4: raise(2, j); raise(3, j); break;
+      default: raise(2, j); break;
     }
-    default: return f.Level(2, yd);
+  }
+  float curve[kToneBandCount][N];
+  for (int g = 0; g < kToneBandCount; ++g) {
+    const float rangeOut = p.group[g].level.rangeOut;
+    const float blackOut = p.group[g].level.blackOut;
+    for (std::int32_t j = 0; j < n; ++j) curve[g][j] = power[g][j] * rangeOut + blackOut;
+  }
+  for (std::int32_t j = 0; j < n; ++j) {
+    const float band = Blend(zone[j], t[j], curve[1][j], curve[2][j], curve[3][j]);
+    // A key of 0 keeps the input luma whenever the correction is finite.
+    outY[j] = k[j] == 0.0f ? y[j] : KeyedAverage(band, curve[0][j], y[j], k[j]);
   }
 }
 
@@ -166,28 +192,20 @@ void CorrectedBlock(const FastTerms& f, const float* in, float* out, std::int32_
   b.Load(in, n);
   float k[N];
   f.key.Compute(b.y, b.u, b.v, k, n);
-  float yd[N];
+  float yd[N] = {};
   if (kDither) {
     // One draw per pixel, keyed or not, so later pixels keep their numbers.
     int random[N];
-    for (std::int32_t j = 0; j < n; ++j) random[j] = platform::CrtRand();
+    platform::CrtRandFill(random, n);
     for (std::int32_t j = 0; j < n; ++j) yd[j] = DitheredLuma(b.y[j], random[j]);
   } else {
     for (std::int32_t j = 0; j < n; ++j) yd[j] = b.y[j];
   }
-  float zone[N];
-  float t[N];
+  float zone[N] = {};
+  float t[N] = {};
   PickBands(p, yd, zone, t, n);
   float outY[N];
-  for (std::int32_t j = 0; j < n; ++j) {
-    // A key of 0 keeps the input luma whenever the correction is finite.
-    if (k[j] == 0.0f) {
-      outY[j] = b.y[j];
-      continue;
-    }
-    const float master = f.Level(0, yd[j]);
-    outY[j] = KeyedAverage(BandLuma(f, zone[j], t[j], yd[j]), master, b.y[j], k[j]);
-  }
+  CorrectedLuma(f, b.y, yd, k, zone, t, outY, n);
   if (kLumaOnly) {
     StoreNeutral(p, out, outY, b.a, n);
     return;

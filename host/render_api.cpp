@@ -169,6 +169,10 @@ RenderOutcome RenderServices::Render(const FrameImage& input, const RenderOption
 
   RenderCall render;
   render.output = outputWorld.World().Record();
+  if (options.stopAfterRow) {
+    render.stopAfterRow = options.stopAfterRow->first;
+    render.stopCode = options.stopAfterRow->second;
+  }
   auto call = prepare(render);
   const auto start = std::chrono::steady_clock::now();
   if (options.path == RenderPath::PreRenderThenCheckout) {

@@ -42,7 +42,9 @@ class HostWorld {
   int Depth() const { return depth_; }
   int RowBytes() const { return record_.rowBytes; }
   void Clear();
-  std::uint8_t* Row(int y) { return static_cast<std::uint8_t*>(record_.data) + std::ptrdiff_t(y) * RowBytes(); }
+  std::uint8_t* Row(int y) {
+    return static_cast<std::uint8_t*>(record_.data) + std::ptrdiff_t(y) * RowBytes();
+  }
   const std::uint8_t* Row(int y) const {
     return static_cast<const std::uint8_t*>(record_.data) + std::ptrdiff_t(y) * RowBytes();
   }

@@ -32,6 +32,18 @@ TEST(CrtRandom, FollowsTheRunTimeGenerator) {
   }
 }
 
+TEST(CrtRandom, FillContinuesTheSameSequence) {
+  const std::vector<int> expected = Draw(31337, 300);
+  CrtSeed(31337);
+  std::vector<int> values(300);
+  values[0] = CrtRand();
+  CrtRandFill(values.data() + 1, 200);
+  CrtRandFill(values.data() + 201, 0);
+  CrtRandFill(values.data() + 201, 98);
+  values[299] = CrtRand();
+  EXPECT_EQ(values, expected);
+}
+
 TEST(CrtRandom, EachThreadHasItsOwnSequence) {
   const std::vector<int> expected = Draw(77, 200);
   std::vector<std::vector<int>> results(8);

@@ -1,0 +1,96 @@
+#include "tools/host_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace kelvane::cli {
+namespace {
+
+constexpr std::uint32_t kHost16Max = 32768;
+
+float Fraction(const RgbaImage& image, std::size_t i) {
+  switch (image.depth) {
+    case SampleDepth::k8: return image.As<std::uint8_t>()[i] / 255.0f;
+    case SampleDepth::k16: return image.As<std::uint16_t>()[i] / 65535.0f;
+    case SampleDepth::k32: return image.As<float>()[i];
+  }
+  return 0.0f;
+}
+
+template <typename T>
+T Quantize(float fraction, float max) {
+  if (!(fraction > 0.0f)) return 0;  // also NaN
+  if (fraction >= 1.0f) return static_cast<T>(max);
+  return static_cast<T>(std::lround(fraction * max));
+}
+
+void StoreFraction(RgbaImage& image, std::size_t i, float fraction) {
+  switch (image.depth) {
+    case SampleDepth::k8: image.As<std::uint8_t>()[i] = Quantize<std::uint8_t>(fraction, 255.0f); break;
+    case SampleDepth::k16: image.As<std::uint16_t>()[i] = Quantize<std::uint16_t>(fraction, 65535.0f); break;
+    case SampleDepth::k32: image.As<float>()[i] = fraction; break;
+  }
+}
+
+// RGBA sample c of a pixel sits at ARGB position (c + 1) % 4.
+constexpr std::size_t HostChannel(std::size_t rgbaChannel) { return (rgbaChannel + 1) % 4; }
+
+}  // namespace
+
+RgbaImage ConvertDepth(const RgbaImage& image, SampleDepth depth) {
+  if (image.depth == depth) return image;
+  RgbaImage out(image.width, image.height, depth);
+  for (std::size_t i = 0; i < image.SampleCount(); ++i) StoreFraction(out, i, Fraction(image, i));
+  return out;
+}
+
+HostPixels ToHostLayout(const RgbaImage& source, SampleDepth depth) {
+  const RgbaImage image = ConvertDepth(source, depth);
+  HostPixels host{image.width, image.height, depth, std::vector<std::byte>(image.samples.size())};
+  const std::size_t count = image.SampleCount();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t j = i - i % 4 + HostChannel(i % 4);
+    switch (depth) {
+      case SampleDepth::k8:
+        reinterpret_cast<std::uint8_t*>(host.bytes.data())[j] = image.As<std::uint8_t>()[i];
+        break;
+      case SampleDepth::k16: {
+        const std::uint32_t v = image.As<std::uint16_t>()[i];
+        reinterpret_cast<std::uint16_t*>(host.bytes.data())[j] =
+            static_cast<std::uint16_t>((v * kHost16Max + 65535 / 2) / 65535);
+        break;
+      }
+      case SampleDepth::k32:
+        reinterpret_cast<float*>(host.bytes.data())[j] = image.As<float>()[i];
+        break;
+    }
+  }
+  return host;
+}
+
+RgbaImage FromHostLayout(const HostPixels& host) {
+  RgbaImage image(host.width, host.height, host.depth);
+  const std::size_t count = image.SampleCount();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t j = i - i % 4 + HostChannel(i % 4);
+    switch (host.depth) {
+      case SampleDepth::k8:
+        image.As<std::uint8_t>()[i] = reinterpret_cast<const std::uint8_t*>(host.bytes.data())[j];
+        break;
+      case SampleDepth::k16: {
+        const std::uint32_t v =
+            std::min<std::uint32_t>(reinterpret_cast<const std::uint16_t*>(host.bytes.data())[j], kHost16Max);
+        image.As<std::uint16_t>()[i] = static_cast<std::uint16_t>((v * 65535 + kHost16Max / 2) / kHost16Max);
+        break;
+      }
+      case SampleDepth::k32:
+        image.As<float>()[i] = reinterpret_cast<const float*>(host.bytes.data())[j];
+        break;
+    }
+  }
+  return image;
+}
+
+}  // namespace kelvane::cli

@@ -1,0 +1,13 @@
+#include "entry/lifecycle.h"
+#include "entry/string_lookup.h"
+#include "entry/string_table.h"
+
+namespace kelvane {
+
+HostErrorCode HandleAbout(HostInput* in, HostOutput* out) {
+  const char* format = LookupString(in, kAboutString);
+  in->utilities->formattedPrint(out->returnMessage, format, 1, 0);
+  return kNoError;
+}
+
+}  // namespace kelvane

@@ -1,1 +1,0 @@
-// Replaced as global set-up and the string table land.

@@ -11,9 +11,6 @@
 namespace kelvane::cli {
 namespace {
 
-constexpr std::uint32_t kFlagNoAnimation = 0x2;
-constexpr std::uint32_t kFlagNotifyChange = 0x40;
-
 std::vector<std::string> SplitItems(const char* items) {
   std::vector<std::string> out;
   if (items == nullptr) return out;
@@ -34,43 +31,43 @@ std::string_view WithoutPrefix(std::string_view name) {
 
 }  // namespace
 
-bool ParamInfo::Animatable() const { return (flags & kFlagNoAnimation) == 0; }
-bool ParamInfo::Notifies() const { return (flags & kFlagNotifyChange) != 0; }
+bool ParamInfo::Animatable() const { return (flags & ParamFlagNoAnimation) == 0; }
+bool ParamInfo::Notifies() const { return (flags & ParamFlagNotifyChange) != 0; }
 
 std::string ParamInfo::KindName() const {
   switch (kind) {
-    case ParamKindCode::Angle: return "angle";
-    case ParamKindCode::Checkbox: return "checkbox";
-    case ParamKindCode::Color: return "colour";
-    case ParamKindCode::Popup: return "popup";
-    case ParamKindCode::FloatSlider: return "float";
-    case ParamKindCode::GroupStart: return "group";
-    case ParamKindCode::GroupEnd: return "group end";
+    case ParamKindAngle: return "angle";
+    case ParamKindCheckbox: return "checkbox";
+    case ParamKindColor: return "colour";
+    case ParamKindPopup: return "popup";
+    case ParamKindFloatSlider: return "float";
+    case ParamKindGroupStart: return "group";
+    case ParamKindGroupEnd: return "group end";
   }
   return "unknown";
 }
 
 std::string ParamInfo::DefaultText() const {
   switch (kind) {
-    case ParamKindCode::Angle: return fmt::format("{:g} degrees", defaultNumber);
-    case ParamKindCode::Checkbox: return defaultNumber != 0 ? "on" : "off";
-    case ParamKindCode::Color: return fmt::format("{},{},{}", defaultRgb[0], defaultRgb[1], defaultRgb[2]);
-    case ParamKindCode::Popup: {
+    case ParamKindAngle: return fmt::format("{:g} degrees", defaultNumber);
+    case ParamKindCheckbox: return defaultNumber != 0 ? "on" : "off";
+    case ParamKindColor: return fmt::format("{},{},{}", defaultRgb[0], defaultRgb[1], defaultRgb[2]);
+    case ParamKindPopup: {
       const auto item = static_cast<std::size_t>(defaultNumber);
       return item >= 1 && item <= items.size() ? items[item - 1] : fmt::format("{}", item);
     }
-    case ParamKindCode::FloatSlider: return fmt::format("{:g}", defaultNumber);
+    case ParamKindFloatSlider: return fmt::format("{:g}", defaultNumber);
     default: return "";
   }
 }
 
 std::string ParamInfo::RangeText() const {
   switch (kind) {
-    case ParamKindCode::FloatSlider: return fmt::format("{:g} to {:g}", validMin, validMax);
-    case ParamKindCode::Color: return "R,G,B each 0 to 255";
-    case ParamKindCode::Checkbox: return "on or off";
-    case ParamKindCode::Angle: return "degrees";
-    case ParamKindCode::Popup: {
+    case ParamKindFloatSlider: return fmt::format("{:g} to {:g}", validMin, validMax);
+    case ParamKindColor: return "R,G,B each 0 to 255";
+    case ParamKindCheckbox: return "on or off";
+    case ParamKindAngle: return "degrees";
+    case ParamKindPopup: {
       std::string text;
       for (std::size_t i = 0; i < items.size(); ++i) {
         if (i > 0) text += "|";
@@ -88,28 +85,28 @@ ParamInfo InfoFromEntry(int index, const ParamEntry& entry, std::string cliName)
   info.id = entry.idOrChangeFlags;
   info.cliName = std::move(cliName);
   info.displayName.assign(entry.name, strnlen(entry.name, sizeof entry.name));
-  info.kind = static_cast<ParamKindCode>(entry.kind);
+  info.kind = static_cast<ParamKind>(entry.kind);
   info.flags = entry.flags;
   switch (info.kind) {
-    case ParamKindCode::FloatSlider:
+    case ParamKindFloatSlider:
       info.validMin = entry.u.slider.validMin;
       info.validMax = entry.u.slider.validMax;
       info.defaultNumber = entry.u.slider.defaultValue;
       info.precision = entry.u.slider.precision;
       info.percent = (entry.u.slider.displayFlags & 1) != 0;
       break;
-    case ParamKindCode::Popup:
+    case ParamKindPopup:
       info.defaultNumber = entry.u.popup.defaultValue;
       info.items = SplitItems(entry.u.popup.items);
       break;
-    case ParamKindCode::Checkbox:
+    case ParamKindCheckbox:
       info.defaultNumber = entry.u.checkbox.defaultValue != 0 ? 1 : 0;
       if (entry.u.checkbox.label != nullptr) info.label = entry.u.checkbox.label;
       break;
-    case ParamKindCode::Angle:
+    case ParamKindAngle:
       info.defaultNumber = entry.u.angle.defaultValue / 65536.0;
       break;
-    case ParamKindCode::Color:
+    case ParamKindColor:
       info.defaultRgb = {entry.u.color.defaultValue[1], entry.u.color.defaultValue[2],
                          entry.u.color.defaultValue[3]};
       break;

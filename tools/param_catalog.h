@@ -9,18 +9,9 @@
 #include <vector>
 
 #include "entry/host_records.h"
+#include "params/param_table.h"
 
 namespace kelvane::cli {
-
-enum class ParamKindCode : std::int32_t {
-  Angle = 3,
-  Checkbox = 4,
-  Color = 5,
-  Popup = 7,
-  FloatSlider = 10,
-  GroupStart = 13,
-  GroupEnd = 14,
-};
 
 using Rgb = std::array<std::uint8_t, 3>;
 
@@ -29,7 +20,7 @@ struct ParamInfo {
   int id = 0;
   std::string cliName;      // e.g. "MasterSaturation"
   std::string displayName;  // as registered, e.g. "Saturation"
-  ParamKindCode kind = ParamKindCode::GroupStart;
+  ParamKind kind = ParamKindGroupStart;
   std::uint32_t flags = 0;
   // Float slider: valid range and default. Popup: default item (1-based). Checkbox: 0 or 1.
   // Angle: default degrees.
@@ -42,7 +33,7 @@ struct ParamInfo {
   std::vector<std::string> items;  // popup items
   std::string label;               // checkbox label
 
-  bool HasValue() const { return kind != ParamKindCode::GroupStart && kind != ParamKindCode::GroupEnd; }
+  bool HasValue() const { return kind != ParamKindGroupStart && kind != ParamKindGroupEnd; }
   bool Animatable() const;
   bool Notifies() const;
   std::string KindName() const;

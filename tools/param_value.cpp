@@ -122,11 +122,11 @@ Rgb ParseRgb(std::string_view text, std::string_view what) {
 
 ParamValue ParseParamValue(const ParamInfo& param, std::string_view text) {
   switch (param.kind) {
-    case ParamKindCode::Popup: return ParsePopup(param, text);
-    case ParamKindCode::Checkbox: return ParseCheckbox(param, text);
-    case ParamKindCode::FloatSlider: return ParseFloat(param, text);
-    case ParamKindCode::Angle: return ParseAngle(param, text);
-    case ParamKindCode::Color: return {0, ParseRgb(text, param.cliName)};
+    case ParamKindPopup: return ParsePopup(param, text);
+    case ParamKindCheckbox: return ParseCheckbox(param, text);
+    case ParamKindFloatSlider: return ParseFloat(param, text);
+    case ParamKindAngle: return ParseAngle(param, text);
+    case ParamKindColor: return {0, ParseRgb(text, param.cliName)};
     default: throw CliError(fmt::format("parameter {} holds no value", param.cliName));
   }
 }

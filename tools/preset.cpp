@@ -1,6 +1,7 @@
 #include "tools/preset.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -13,7 +14,26 @@
 namespace kelvane::cli {
 namespace {
 
-using nlohmann::json;
+// Keeps the file's order, so the first fault in the file is the one reported.
+using json = nlohmann::ordered_json;
+
+// The parser reports the offset after the token it could not use; messages point at the
+// token's first character instead.
+std::size_t TokenStart(std::string_view text, std::size_t end) {
+  if (end == 0 || end > text.size()) return end;
+  std::size_t i = end - 1;
+  if (text[i] == '"') {
+    while (i > 0) {
+      --i;
+      if (text[i] == '"' && (i == 0 || text[i - 1] != '\\')) return i;
+    }
+    return i;
+  }
+  auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-'; };
+  if (!isWordChar(text[i])) return i;
+  while (i > 0 && isWordChar(text[i - 1])) --i;
+  return i;
+}
 
 // Where a name appears in the text, for messages about its value.
 std::string LocationOfKey(std::string_view text, const std::string& source, const std::string& key) {
@@ -26,7 +46,7 @@ std::string LocationOfKey(std::string_view text, const std::string& source, cons
 
 ParamValue ValueFromJson(const ParamInfo& param, const json& value) {
   if (value.is_string()) return ParseParamValue(param, value.get<std::string>());
-  if (value.is_array() && param.kind == ParamKindCode::Color && value.size() == 3) {
+  if (value.is_array() && param.kind == ParamKindColor && value.size() == 3) {
     std::string text;
     for (std::size_t c = 0; c < 3; ++c) {
       if (c > 0) text += ',';
@@ -36,7 +56,7 @@ ParamValue ValueFromJson(const ParamInfo& param, const json& value) {
   }
   if (value.is_number() || value.is_boolean()) return ParseParamValue(param, value.dump());
   throw CliError(fmt::format("invalid value {} for {}: expected {}", value.dump(), param.cliName,
-                             param.kind == ParamKindCode::Color ? "\"R,G,B\" or [R, G, B]"
+                             param.kind == ParamKindColor ? "\"R,G,B\" or [R, G, B]"
                                                                 : "a " + param.KindName() + " value"));
 }
 
@@ -91,8 +111,7 @@ std::vector<ParamSetting> ParsePreset(std::string_view text, const std::string& 
   try {
     document = json::parse(text.begin(), text.end());
   } catch (const json::parse_error& e) {
-    // e.byte counts from 1 and points at the character that broke the parse.
-    const auto [line, column] = LineAndColumn(text, e.byte == 0 ? 0 : e.byte - 1);
+    const auto [line, column] = LineAndColumn(text, TokenStart(text, e.byte == 0 ? 0 : e.byte));
     std::string why = e.what();
     const std::size_t colon = why.find(": ", why.find("parse error"));
     if (colon != std::string::npos) why = why.substr(colon + 2);

@@ -1,0 +1,15 @@
+// Codes the host simulator answers when the effect misuses a callback. Chosen apart from
+// the effect's own codes so that a test sees whose failure it is.
+#pragma once
+
+#include "entry/host_records.h"
+
+namespace kelvane::host {
+
+constexpr HostErrorCode kHostErrorBadParamIndex = 1001;  // checkout of an unknown index
+constexpr HostErrorCode kHostErrorNotCheckedOut = 1002;  // checkin of an entry not checked out
+constexpr HostErrorCode kHostErrorBadStringTable = 1003;  // descriptor the cache cannot read
+constexpr HostErrorCode kHostErrorNoCall = 1004;          // callback outside a command
+constexpr HostErrorCode kHostErrorBadPosition = 1005;     // add-parameter other than appending
+
+}  // namespace kelvane::host

@@ -1,10 +1,109 @@
-// Stand-in until parameter-changed handling lands: ignores every change.
+// Picked colours become wheel and level values, written straight into the host's parameter
+// entries and marked changed. Nothing is written when the colour cannot be read back, or
+// when a gray pick would give a gamma that is not a finite number.
 #include "interact/param_changed.h"
 
-namespace kelvane {
+#include "engine/colour_helpers.h"
+#include "interact/picked_values.h"
+#include "params/param_ids.h"
+#include "params/read_back.h"
 
-HostErrorCode HandleParamChanged(HostInput*, HostOutput*, ParamEntry**, const ParamChangedExtra*) {
-  return 0;
+namespace kelvane {
+namespace {
+
+enum class PickAction { BalanceColour, BlackPicker, GrayPicker, WhitePicker };
+
+// What a change of one colour parameter writes. Balance colours: `first` is the band's
+// balance magnitude, `second` its angle. Pickers: `first` is the level written; gray
+// pickers read the band's black (`second`) and white (`third`) levels.
+struct PickRule {
+  std::int32_t changed;
+  PickAction action;
+  std::int32_t first;
+  std::int32_t second;
+  std::int32_t third;
+};
+
+constexpr PickRule kPickRules[] = {
+    {kParamBlackBalance, PickAction::BalanceColour, kParamShadowBalanceMagnitude,
+     kParamShadowBalanceAngle, 0},
+    {kParamGrayBalance, PickAction::BalanceColour, kParamMidtoneBalanceMagnitude,
+     kParamMidtoneBalanceAngle, 0},
+    {kParamWhiteBalance, PickAction::BalanceColour, kParamHighlightBalanceMagnitude,
+     kParamHighlightBalanceAngle, 0},
+
+    {kParamMasterInputBlackPicker, PickAction::BlackPicker, kParamMasterInputBlack, 0, 0},
+    {kParamMasterInputGrayPicker, PickAction::GrayPicker, kParamMasterInputGray,
+     kParamMasterInputBlack, kParamMasterInputWhite},
+    {kParamMasterInputWhitePicker, PickAction::WhitePicker, kParamMasterInputWhite, 0, 0},
+
+    {kParamShadowInputBlackPicker, PickAction::BlackPicker, kParamShadowInputBlack, 0, 0},
+    {kParamShadowInputGrayPicker, PickAction::GrayPicker, kParamShadowInputGray,
+     kParamShadowInputBlack, kParamShadowInputWhite},
+    {kParamShadowInputWhitePicker, PickAction::WhitePicker, kParamShadowInputWhite, 0, 0},
+
+    {kParamMidtoneInputBlackPicker, PickAction::BlackPicker, kParamMidtoneInputBlack, 0, 0},
+    {kParamMidtoneInputGrayPicker, PickAction::GrayPicker, kParamMidtoneInputGray,
+     kParamMidtoneInputBlack, kParamMidtoneInputWhite},
+    {kParamMidtoneInputWhitePicker, PickAction::WhitePicker, kParamMidtoneInputWhite, 0, 0},
+
+    {kParamHighlightInputBlackPicker, PickAction::BlackPicker, kParamHighlightInputBlack, 0, 0},
+    {kParamHighlightInputGrayPicker, PickAction::GrayPicker, kParamHighlightInputGray,
+     kParamHighlightInputBlack, kParamHighlightInputWhite},
+    {kParamHighlightInputWhitePicker, PickAction::WhitePicker, kParamHighlightInputWhite, 0, 0},
+};
+
+constexpr std::int32_t kChangedFlag = 1;
+
+const PickRule* FindRule(std::int32_t changed) {
+  for (const PickRule& rule : kPickRules) {
+    if (rule.changed == changed) return &rule;
+  }
+  return nullptr;
+}
+
+void WriteFloat(ParamEntry** params, std::int32_t index, double value) {
+  params[index]->u.slider.value = value;
+  params[index]->idOrChangeFlags |= kChangedFlag;
+}
+
+void WriteAngle(ParamEntry** params, std::int32_t index, std::int32_t fixedDegrees) {
+  params[index]->u.angle.value = fixedDegrees;
+  params[index]->idOrChangeFlags |= kChangedFlag;
+}
+
+void ApplyPick(const PickRule& rule, const YCbCr8& colour, ParamEntry** params) {
+  switch (rule.action) {
+    case PickAction::BalanceColour: {
+      const BalanceWheelValue wheel = BalanceFromChroma(colour.cb, colour.cr);
+      WriteAngle(params, rule.second, wheel.fixedAngle);
+      WriteFloat(params, rule.first, static_cast<double>(wheel.magnitude));
+      break;
+    }
+    case PickAction::BlackPicker:
+    case PickAction::WhitePicker:
+      WriteFloat(params, rule.first, static_cast<double>(colour.y));
+      break;
+    case PickAction::GrayPicker: {
+      const std::optional<double> gamma = GrayPickGamma(
+          colour.y, params[rule.second]->u.slider.value, params[rule.third]->u.slider.value);
+      if (gamma) WriteFloat(params, rule.first, *gamma);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+HostErrorCode HandleParamChanged(HostInput* in, HostOutput*, ParamEntry** params,
+                                 const ParamChangedExtra* extra) {
+  const PickRule* rule = FindRule(extra->changedIndex);
+  if (rule == nullptr) return kNoError;
+  std::uint8_t argb[4] = {0, 0, 0, 0};
+  const HostErrorCode result = ReadColor(in, rule->changed, argb);
+  if (result != kNoError) return result;
+  ApplyPick(*rule, RgbToYCbCr8(argb[1], argb[2], argb[3]), params);
+  return kNoError;
 }
 
 }  // namespace kelvane

@@ -1,0 +1,74 @@
+#include "engine/correct_image.h"
+
+#include <cstddef>
+#include <memory>
+#include <new>
+
+#include "engine/correct_image_paths.h"
+#include "engine/row_conversion.h"
+#include "platform/pixel_format.h"
+
+namespace kelvane {
+
+namespace {
+
+constexpr HostErrorCode kNoMemory = 4;
+
+struct alignas(16) WorkingPixel {
+  float v, u, y, a;
+};
+static_assert(sizeof(WorkingPixel) == 16);
+
+}  // namespace
+
+HostErrorCode CorrectImageOn(PipelinePath path, const KelvaneFilterRenderer& renderer,
+                             PixelFormatCode sourceFormat, PixelFormatCode destinationFormat,
+                             const void* sourcePixels, std::int32_t sourceRowBytes,
+                             void* destinationPixels, std::int32_t destinationRowBytes,
+                             std::int32_t width, std::int32_t height) {
+  if (height <= 0) return 0;
+  const PipelineTerms terms = DerivePipelineTerms(renderer, sourceFormat);
+  const std::size_t rowPixels = width > 0 ? static_cast<std::size_t>(width) : 0;
+  // Both scratch rows in one block: the first for converted source rows, the second for
+  // corrected rows on their way into a non-working destination.
+  std::unique_ptr<WorkingPixel[]> scratch(new (std::nothrow) WorkingPixel[2 * rowPixels + 1]);
+  if (!scratch) return kNoMemory;
+  float* sourceScratch = &scratch[0].v;
+  float* outputScratch = &scratch[rowPixels].v;
+  const std::int32_t scratchRowBytes = static_cast<std::int32_t>(rowPixels * sizeof(WorkingPixel));
+  const bool directOutput = destinationFormat == format::kVUya;
+  const auto correctRow = path == PipelinePath::Reference ? CorrectRowReference : CorrectRowFast;
+
+  const char* sourceBase = static_cast<const char*>(sourcePixels);
+  char* destinationBase = static_cast<char*>(destinationPixels);
+  HostErrorCode status = 0;
+  for (std::int32_t i = 0; i < height && status == 0; ++i) {
+    const char* sourceRow = sourceBase + static_cast<std::ptrdiff_t>(i) * sourceRowBytes;
+    char* destinationRow = destinationBase + static_cast<std::ptrdiff_t>(i) * destinationRowBytes;
+    const float* in = ConvertRowToWorking(sourceRow, sourceRowBytes, sourceScratch,
+                                          scratchRowBytes, sourceFormat, width);
+    float* out = directOutput ? reinterpret_cast<float*>(destinationRow) : outputScratch;
+    correctRow(terms, in, out, width);
+    if (!directOutput) {
+      ConvertRowFromWorking(out, scratchRowBytes, destinationRow, destinationRowBytes,
+                            destinationFormat, width);
+    }
+    HostInput* host = renderer.host;
+    if (host != nullptr && host->progress != nullptr) {
+      status = host->progress(host->effectRef, i, height);
+    }
+  }
+  return status;
+}
+
+HostErrorCode CorrectImage(const KelvaneFilterRenderer& renderer, PixelFormatCode sourceFormat,
+                           PixelFormatCode destinationFormat, const void* sourcePixels,
+                           std::int32_t sourceRowBytes, void* destinationPixels,
+                           std::int32_t destinationRowBytes, std::int32_t width,
+                           std::int32_t height) {
+  return CorrectImageOn(kBuiltPipelinePath, renderer, sourceFormat, destinationFormat,
+                        sourcePixels, sourceRowBytes, destinationPixels, destinationRowBytes,
+                        width, height);
+}
+
+}  // namespace kelvane

@@ -1,0 +1,75 @@
+#include "engine/correct_row.h"
+
+#include "engine/key.h"
+#include "platform/crt_random.h"
+
+namespace kelvane {
+
+namespace {
+
+void CorrectPixel(const PipelineTerms& p, const float* in, float* out) {
+  const float v = in[0];
+  const float u = in[1];
+  const float y = in[2];
+  const float a = in[3];
+  const float k = KeyMembership(y, u, v, p.key);
+
+  if (p.mode == OutputMode::Mask) {
+    out[0] = p.neutralV;
+    out[1] = p.neutralU;
+    out[2] = k * p.maskScale;
+    out[3] = a;
+    return;
+  }
+  if (p.mode == OutputMode::TonalRange) {
+    const float luma = ApplyBand(PickBand(p, y / p.fullScale), 0.0f, p.halfScale, p.fullScale);
+    out[0] = p.neutralV;
+    out[1] = p.neutralU;
+    out[2] = luma;
+    out[3] = a;
+    return;
+  }
+
+  const float yd = p.dither ? DitheredLuma(y, platform::CrtRand()) : y;
+  float level[kToneBandCount];
+  for (int g = 0; g < kToneBandCount; ++g) level[g] = LevelCurve(p.group[g].level, yd);
+  const BandPick pick = PickBand(p, yd / p.fullScale);
+  const float bandLuma = ApplyBand(pick, level[1], level[2], level[3]);
+  const float outY = KeyedAverage(bandLuma, level[0], y, k);
+
+  if (p.mode == OutputMode::Luma) {
+    out[0] = p.neutralV;
+    out[1] = p.neutralU;
+    out[2] = outY;
+    out[3] = a;
+    return;
+  }
+
+  const GroupTerms& m = p.group[0];
+  const float um = BalanceChroma(m.targetU, u, m.mix, m.saturation);
+  const float vm = BalanceChroma(m.targetV, v, m.mix, m.saturation);
+  float ub[kToneBandCount];
+  float vb[kToneBandCount];
+  for (int b = 1; b < kToneBandCount; ++b) {
+    const GroupTerms& g = p.group[b];
+    const float ur = u * g.cosPhi - v * g.sinPhi;
+    const float vr = u * g.sinPhi + v * g.cosPhi;
+    ub[b] = BalanceChroma(g.targetU, ur, g.mix, g.saturation);
+    vb[b] = BalanceChroma(g.targetV, vr, g.mix, g.saturation);
+  }
+  const float bandU = ApplyBand(pick, ub[1], ub[2], ub[3]);
+  const float bandV = ApplyBand(pick, vb[1], vb[2], vb[3]);
+  out[0] = KeyedAverage(bandV, vm, v, k);
+  out[1] = KeyedAverage(bandU, um, u, k);
+  out[2] = outY;
+  out[3] = a;
+}
+
+}  // namespace
+
+void CorrectRowReference(const PipelineTerms& terms, const float* in, float* out,
+                         std::int32_t width) {
+  for (std::int32_t j = 0; j < width; ++j) CorrectPixel(terms, in + 4 * j, out + 4 * j);
+}
+
+}  // namespace kelvane

@@ -1,0 +1,71 @@
+#include "engine/pipeline_terms.h"
+
+#include "platform/pixel_format.h"
+
+namespace kelvane {
+
+bool IsDitheredSourceFormat(PixelFormatCode code) {
+  static constexpr PixelFormatCode kDithered[] = {
+      FourCC("bgra"), FourCC("argb"), FourCC("vuya"), FourCC("yuy2"), FourCC("yuy3"),
+      FourCC("uyvy"), FourCC("uyv7"), FourCC("Bgra"), FourCC("Argb"), FourCC("Vuya"),
+      FourCC("BGra"), FourCC("ARgb"), FourCC("VUya")};
+  for (PixelFormatCode listed : kDithered) {
+    if (listed == code) return true;
+  }
+  return false;
+}
+
+PipelineTerms DerivePipelineTerms(const KelvaneFilterRenderer& r, PixelFormatCode sourceFormat) {
+  PipelineTerms p{};
+  p.shadowThreshold = r.shadowThreshold;
+  p.highlightThreshold = r.highlightThreshold;
+  const float shadowSum = r.shadowThreshold + r.shadowSoftness;
+  p.shadowEnd = shadowSum < 1.0f ? shadowSum : 1.0f;
+  const float highlightDifference = r.highlightThreshold - r.highlightSoftness;
+  p.highlightStart = highlightDifference > 0.0f ? highlightDifference : 0.0f;
+
+  const float full = r.fullScale;
+  const float radius = r.wheelRadiusBase * 1.4142135f;
+  p.levelsActive = false;
+  for (int band = 0; band < kToneBandCount; ++band) {
+    const BalanceGroup& b = r.balance[band];
+    const LevelsGroup& l = r.levels[band];
+    GroupTerms& g = p.group[band];
+    if (band == 0) {
+      g.cosPhi = 1.0f;
+      g.sinPhi = 0.0f;
+    } else {
+      const float phi = -(r.balance[0].hueAngle + b.hueAngle);
+      g.cosPhi = cosf(phi);
+      g.sinPhi = sinf(phi);
+    }
+    const float theta = atan2f(r.chromaScaleV * b.wheelY, r.chromaScaleU * b.wheelX);
+    g.targetU = cosf(-theta) * radius;
+    g.targetV = sinf(-theta) * radius;
+    g.mix = b.balanceGain * b.balanceMagnitude;
+    g.saturation = b.saturation;
+    g.level.blackIn = full * l.inputBlack;
+    g.level.rangeIn = full * l.inputWhite - full * l.inputBlack;
+    g.level.blackOut = full * l.outputBlack;
+    g.level.rangeOut = full * l.outputWhite - full * l.outputBlack;
+    g.level.exponent = 1.0f / l.gamma;
+    g.level.integralExponent = g.level.exponent == truncf(g.level.exponent);
+    if (!(g.level.rangeIn == full) || !(g.level.rangeOut == full)) p.levelsActive = true;
+  }
+  p.dither = p.levelsActive && IsDitheredSourceFormat(sourceFormat);
+  switch (r.outputMode) {
+    case 2: p.mode = OutputMode::Luma; break;
+    case 3: p.mode = OutputMode::Mask; break;
+    case 4: p.mode = OutputMode::TonalRange; break;
+    default: p.mode = OutputMode::Composite; break;
+  }
+  p.fullScale = full;
+  p.halfScale = r.halfScale;
+  p.neutralU = r.neutralU;
+  p.neutralV = r.neutralV;
+  p.maskScale = r.maskScale;
+  p.key = r.keySettings;
+  return p;
+}
+
+}  // namespace kelvane

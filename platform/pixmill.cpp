@@ -1,0 +1,132 @@
+#include "platform/pixmill.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+struct Layout {
+  int a, r, g, b;  // channel positions in memory
+};
+constexpr Layout kArgbOrder{0, 1, 2, 3};
+constexpr Layout kBgraOrder{3, 2, 1, 0};
+
+template <typename Channel>
+constexpr float kMax = 1.0f;
+template <>
+constexpr float kMax<std::uint8_t> = 255.0f;
+template <>
+constexpr float kMax<std::uint16_t> = 65535.0f;
+
+template <typename Channel>
+float ToUnit(Channel c) {
+  if constexpr (sizeof(Channel) == 4) {
+    return c;
+  } else {
+    return static_cast<float>(c) / kMax<Channel>;
+  }
+}
+
+// Clamp, scale, round to nearest; a NaN becomes 0. Never converts an out-of-range float.
+template <typename Channel>
+Channel FromUnit(float value) {
+  if constexpr (sizeof(Channel) == 4) {
+    return value;
+  } else {
+    float v = value >= 0.0f ? value : 0.0f;
+    v = v <= 1.0f ? v : 1.0f;
+    return static_cast<Channel>(static_cast<int>(v * kMax<Channel> + 0.5f));
+  }
+}
+
+template <typename Channel, Layout L>
+void RowToWorking(const Channel* __restrict in, float* __restrict out, std::int32_t width) {
+  for (std::int32_t x = 0; x < width; ++x) {
+    const Channel* p = in + 4 * static_cast<std::ptrdiff_t>(x);
+    const float r = ToUnit(p[L.r]);
+    const float g = ToUnit(p[L.g]);
+    const float b = ToUnit(p[L.b]);
+    const float a = ToUnit(p[L.a]);
+    const float y = 0.299f * r + 0.587f * g + 0.114f * b;
+    float* q = out + 4 * static_cast<std::ptrdiff_t>(x);
+    q[0] = (r - y) / 1.402f;
+    q[1] = (b - y) / 1.772f;
+    q[2] = y;
+    q[3] = a;
+  }
+}
+
+template <typename Channel, Layout L>
+void RowFromWorking(const float* __restrict in, Channel* __restrict out, std::int32_t width) {
+  for (std::int32_t x = 0; x < width; ++x) {
+    const float* p = in + 4 * static_cast<std::ptrdiff_t>(x);
+    const float v = p[0];
+    const float u = p[1];
+    const float y = p[2];
+    Channel* q = out + 4 * static_cast<std::ptrdiff_t>(x);
+    q[L.r] = FromUnit<Channel>(y + 1.402f * v);
+    q[L.g] = FromUnit<Channel>(y - 0.344136f * u - 0.714136f * v);
+    q[L.b] = FromUnit<Channel>(y + 1.772f * u);
+    q[L.a] = FromUnit<Channel>(p[3]);
+  }
+}
+
+using RowFn = void (*)(const void*, void*, std::int32_t);
+
+template <typename Channel, Layout L>
+void ToWorkingThunk(const void* in, void* out, std::int32_t width) {
+  RowToWorking<Channel, L>(static_cast<const Channel*>(in), static_cast<float*>(out), width);
+}
+
+template <typename Channel, Layout L>
+void FromWorkingThunk(const void* in, void* out, std::int32_t width) {
+  RowFromWorking<Channel, L>(static_cast<const float*>(in), static_cast<Channel*>(out), width);
+}
+
+void CopyWorking(const void* in, void* out, std::int32_t width) {
+  std::memmove(out, in, static_cast<std::size_t>(width) * 16);
+}
+
+RowFn ChooseRow(PixmillPixelFormat from, PixmillPixelFormat to) {
+  if (from == pixmill::kVUya32 && to == pixmill::kVUya32) return CopyWorking;
+  if (to == pixmill::kVUya32) {
+    switch (from) {
+      case pixmill::kArgb8: return ToWorkingThunk<std::uint8_t, kArgbOrder>;
+      case pixmill::kArgb16: return ToWorkingThunk<std::uint16_t, kArgbOrder>;
+      case pixmill::kArgb32: return ToWorkingThunk<float, kArgbOrder>;
+      case pixmill::kBgra8: return ToWorkingThunk<std::uint8_t, kBgraOrder>;
+      case pixmill::kBgra16: return ToWorkingThunk<std::uint16_t, kBgraOrder>;
+      case pixmill::kBgra32: return ToWorkingThunk<float, kBgraOrder>;
+      default: return nullptr;
+    }
+  }
+  if (from == pixmill::kVUya32) {
+    switch (to) {
+      case pixmill::kArgb8: return FromWorkingThunk<std::uint8_t, kArgbOrder>;
+      case pixmill::kArgb16: return FromWorkingThunk<std::uint16_t, kArgbOrder>;
+      case pixmill::kArgb32: return FromWorkingThunk<float, kArgbOrder>;
+      case pixmill::kBgra8: return FromWorkingThunk<std::uint8_t, kBgraOrder>;
+      case pixmill::kBgra16: return FromWorkingThunk<std::uint16_t, kBgraOrder>;
+      case pixmill::kBgra32: return FromWorkingThunk<float, kBgraOrder>;
+      default: return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::int32_t PM_Convert(const void* source, std::int32_t sourceRowBytes,
+                        PixmillPixelFormat sourceFormat, void* destination,
+                        std::int32_t destinationRowBytes, PixmillPixelFormat destinationFormat,
+                        std::int32_t width, std::int32_t height, std::int32_t /*options*/) {
+  const RowFn row = ChooseRow(sourceFormat, destinationFormat);
+  if (row == nullptr) return -1;
+  const char* in = static_cast<const char*>(source);
+  char* out = static_cast<char*>(destination);
+  for (std::int32_t y = 0; y < height; ++y) {
+    row(in + static_cast<std::ptrdiff_t>(y) * sourceRowBytes,
+        out + static_cast<std::ptrdiff_t>(y) * destinationRowBytes, width);
+  }
+  return 0;
+}

@@ -63,7 +63,7 @@ std::string ParamInfo::DefaultText() const {
 
 std::string ParamInfo::RangeText() const {
   switch (kind) {
-    case ParamKindFloatSlider: return fmt::format("{:g} to {:g}", validMin, validMax);
+    case ParamKindFloatSlider: return fmt::format("{:g} to {:g}{}", validMin, validMax, percent ? " %" : "");
     case ParamKindColor: return "R,G,B each 0 to 255";
     case ParamKindCheckbox: return "on or off";
     case ParamKindAngle: return "degrees";

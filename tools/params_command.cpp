@@ -50,7 +50,10 @@ void PrintTable(const ParamCatalog& catalog) {
       depth = std::max(0, depth - 1);
       continue;  // nameless; the indentation shows where each group ends
     }
-    const std::string name = std::string(2 * depth, ' ') + (p.displayName.empty() ? "(unnamed)" : p.displayName);
+    // A checkbox registered with a blank name shows its label instead, as the host does.
+    const bool blank = p.displayName.find_first_not_of(' ') == std::string::npos;
+    const std::string shown = blank && !p.label.empty() ? "[" + p.label + "]" : p.displayName;
+    const std::string name = std::string(2 * depth, ' ') + shown;
     std::fputs(fmt::format("{:>5} {:>4}  {:<30} {:<28} {:<9} {:<16} {}\n", p.index, p.id, p.cliName, name,
                            p.KindName(), p.DefaultText(), p.RangeText())
                    .c_str(),

@@ -28,6 +28,7 @@ struct RenderOptions {
   std::string frames;              // "A-B"
   int threads = 0;                 // 0: all cores
   std::optional<long long> clock;  // pinned dither seed time
+  std::vector<std::string> hostFaults;  // CALLBACK=CODE: that host callback fails with CODE
 };
 
 struct ParamsOptions {

@@ -121,6 +121,10 @@ bool EffectSession::Render(const HostPixels& input, int frame, RenderVia via,
   throw CliError("rendering is not available in this build");
 }
 
+void EffectSession::FailHostCall(const std::string& callback, int code) {
+  state_->host.Faults().FailEveryCall(callback, code);
+}
+
 void EffectSession::PinClock(long long seconds) { (void)seconds; }
 
 }  // namespace kelvane::cli

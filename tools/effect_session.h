@@ -42,6 +42,9 @@ class EffectSession {
   bool Render(const HostPixels& input, int frame, RenderVia via, const std::function<bool()>& shouldStop,
               HostPixels& output);
 
+  // From now on every call of the named host callback fails with `code`.
+  void FailHostCall(const std::string& callback, int code);
+
   // Pins the time the effect reads to seed its dither, so renders repeat exactly.
   void PinClock(long long seconds);
 

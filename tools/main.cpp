@@ -54,6 +54,11 @@ int main(int argc, char** argv) {
   renderCmd->add_option("--clock", render.clock,
                         "Pin the time the effect seeds its dither with (seconds), for repeatable renders")
       ->group("Rendering");
+  renderCmd->add_option("--fail-host-call", render.hostFaults,
+                        "Make every call of a host callback fail: NAME=CODE (e.g. checkoutParam=5), to see "
+                        "how the effect reports it")
+      ->group("Host")
+      ->allow_extra_args(false);
   renderCmd->add_flag("-q,--quiet", common.quiet, "No progress bar");
 
   ParamsOptions params;

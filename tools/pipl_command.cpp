@@ -9,7 +9,10 @@ namespace kelvane::cli {
 
 int RunPipl(const PiplOptions& options) {
   const host::PiplDecoding decoding = host::DecodePiplOfFile(options.path);
-  if (!decoding.ok) throw CliError(options.path + ": " + decoding.error);
+  if (!decoding.ok) {
+    const bool named = decoding.error.find(options.path) != std::string::npos;
+    throw CliError(named ? decoding.error : options.path + ": " + decoding.error);
+  }
   std::fputs(host::FormatPiplProperties(decoding.properties).c_str(), stdout);
   return kExitOk;
 }

@@ -2,6 +2,7 @@
 // renders the frames.
 #include <OpenImageIO/imageio.h>
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -121,6 +122,14 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   CheckInputsAndOutputs(plan.tasks);
 
   if (options.clock) session.PinClock(*options.clock);
+  for (const std::string& text : options.hostFaults) {
+    const auto [callback, code] = SplitAssignment(text, "--fail-host-call");
+    int value = 0;
+    const auto [end, ec] = std::from_chars(code.data(), code.data() + code.size(), value);
+    if (ec != std::errc() || end != code.data() + code.size() || value == 0)
+      throw CliError("--fail-host-call " + text + ": expected NAME=CODE with a non-zero whole number");
+    session.FailHostCall(callback, value);
+  }
   for (const ParamSetting& setting : settings) session.Apply(setting);
   // Picks come after the values they may read (the gray picker reads the black and white levels).
   for (const Pick& pick : picks) session.Pick(*pick.param, pick.rgb, plan.tasks.front().frame);

@@ -12,6 +12,7 @@
 #include "tools/host_layout.h"
 #include "tools/image_files.h"
 #include "tools/interrupt.h"
+#include "tools/interrupt_watch.h"
 #include "tools/param_value.h"
 #include "tools/test_chart.h"
 
@@ -59,6 +60,7 @@ int RunDemo(const CommonOptions& common, const DemoOptions& options) {
   std::ofstream(gradePath) << kDemoGradeJson;
 
   InstallInterruptHandler();
+  InterruptWatch watch(session);
   const RgbaImage chart = MakeTestChart();
   const HostPixels input = ToHostLayout(chart, SampleDepth::k8);
   std::vector<RgbaImage> images;
@@ -70,7 +72,7 @@ int RunDemo(const CommonOptions& common, const DemoOptions& options) {
       Set(session, "ShowSplitView", view.split ? "on" : "off");
       Set(session, "SplitLayout", "Vertical");
       HostPixels output;
-      if (!session.Render(input, 0, RenderVia::Render, [] { return InterruptRequested(); }, output))
+      if (!session.Render(input, 0, RenderVia::Render, output))
         return kExitInterrupted;
       images.push_back(FromHostLayout(output));
     }

@@ -1,23 +1,32 @@
 #include "tools/effect_session.h"
 
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 
 #include <fmt/format.h>
 
+#include "host/callback_names.h"
+#include "host/effect_clock.h"
 #include "host/host_simulator.h"
+#include "host/render_api.h"
 #include "params/param_table.h"
 #include "tools/cli_error.h"
 
 namespace kelvane::cli {
 
 struct EffectSession::State {
-  explicit State(const std::string& path) : host(path) {}
+  explicit State(const std::string& path) : host(path), render(host) {}
   host::HostSimulator host;
+  host::RenderServices render;
   std::unique_ptr<ParamCatalog> catalog;
+  std::atomic<bool> stopRequested{false};
 };
 
 namespace {
+
+// What the host's progress callback answers once a stop is requested.
+constexpr HostErrorCode kStopAnswer = 1;
 
 std::string EffectMessage(const HostOutput& out) {
   if ((out.outFlags & kOutFlagShowMessage) == 0) return "";
@@ -111,20 +120,34 @@ void EffectSession::Pick(const ParamInfo& colour, Rgb rgb, int frame) {
   throw CliError("--pick is not available in this build");
 }
 
-bool EffectSession::Render(const HostPixels& input, int frame, RenderVia via,
-                           const std::function<bool()>& shouldStop, HostPixels& output) {
-  (void)input;
-  (void)frame;
-  (void)via;
-  (void)shouldStop;
-  (void)output;
-  throw CliError("rendering is not available in this build");
+bool EffectSession::Render(const HostPixels& input, int frame, RenderVia via, HostPixels& output) {
+  host::RenderOptions options;
+  options.path = via == RenderVia::Checkout ? host::RenderPath::PreRenderThenCheckout : host::RenderPath::Render;
+  options.time = frame * kFrameTimeStep;
+  options.timeStep = kFrameTimeStep;
+  options.timeScale = kFrameTimeScale;
+  host::RenderOutcome outcome = state_->render.Render(input, options);
+  if (outcome.status == kStopAnswer && StopRequested()) return false;
+  if (outcome.status != kNoError) {
+    const std::string& message = outcome.message;
+    throw CliError(message.empty() ? fmt::format("the effect failed with code {}", outcome.status)
+                                   : fmt::format("the effect failed with code {}: {}", outcome.status, message));
+  }
+  output = std::move(outcome.output);
+  return true;
 }
+
+void EffectSession::RequestStop() {
+  if (state_->stopRequested.exchange(true)) return;
+  state_->host.Faults().FailEveryCall(host::callback::kProgress, kStopAnswer);
+}
+
+bool EffectSession::StopRequested() const { return state_->stopRequested.load(); }
 
 void EffectSession::FailHostCall(const std::string& callback, int code) {
   state_->host.Faults().FailEveryCall(callback, code);
 }
 
-void EffectSession::PinClock(long long seconds) { (void)seconds; }
+void EffectSession::PinClock(long long seconds) { host::PinEffectClock(*state_->host.Library(), seconds); }
 
 }  // namespace kelvane::cli

@@ -2,7 +2,6 @@
 // parameter set-up), with the parameter values the user chose, ready to render frames.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,12 +34,15 @@ class EffectSession {
   // values the effect derives. Throws CliError when the effect fails.
   void Pick(const ParamInfo& colour, Rgb rgb, int frame);
 
-  // Renders one frame at the input's depth; may run on several threads at once. The host's
-  // progress callback asks the effect to stop when `shouldStop` says so; then the result is
-  // false and `output` is not to be used. Throws CliError with the effect's code and message
-  // when the render fails.
-  bool Render(const HostPixels& input, int frame, RenderVia via, const std::function<bool()>& shouldStop,
-              HostPixels& output);
+  // Renders one frame at the input's depth; may run on several threads at once. False when
+  // the render was stopped by RequestStop (then `output` is not to be used). Throws CliError
+  // with the effect's code and message when the render fails.
+  bool Render(const HostPixels& input, int frame, RenderVia via, HostPixels& output);
+
+  // From now on the host's progress callback asks every render in flight, and every later
+  // one, to stop. Thread-safe.
+  void RequestStop();
+  bool StopRequested() const;
 
   // From now on every call of the named host callback fails with `code`.
   void FailHostCall(const std::string& callback, int code);

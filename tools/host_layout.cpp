@@ -48,22 +48,22 @@ RgbaImage ConvertDepth(const RgbaImage& image, SampleDepth depth) {
 
 HostPixels ToHostLayout(const RgbaImage& source, SampleDepth depth) {
   const RgbaImage image = ConvertDepth(source, depth);
-  HostPixels host{image.width, image.height, depth, std::vector<std::byte>(image.samples.size())};
+  HostPixels host = HostPixels::Blank(image.width, image.height, static_cast<int>(depth));
   const std::size_t count = image.SampleCount();
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t j = i - i % 4 + HostChannel(i % 4);
     switch (depth) {
       case SampleDepth::k8:
-        reinterpret_cast<std::uint8_t*>(host.bytes.data())[j] = image.As<std::uint8_t>()[i];
+        reinterpret_cast<std::uint8_t*>(host.pixels.data())[j] = image.As<std::uint8_t>()[i];
         break;
       case SampleDepth::k16: {
         const std::uint32_t v = image.As<std::uint16_t>()[i];
-        reinterpret_cast<std::uint16_t*>(host.bytes.data())[j] =
+        reinterpret_cast<std::uint16_t*>(host.pixels.data())[j] =
             static_cast<std::uint16_t>((v * kHost16Max + 65535 / 2) / 65535);
         break;
       }
       case SampleDepth::k32:
-        reinterpret_cast<float*>(host.bytes.data())[j] = image.As<float>()[i];
+        reinterpret_cast<float*>(host.pixels.data())[j] = image.As<float>()[i];
         break;
     }
   }
@@ -71,22 +71,23 @@ HostPixels ToHostLayout(const RgbaImage& source, SampleDepth depth) {
 }
 
 RgbaImage FromHostLayout(const HostPixels& host) {
-  RgbaImage image(host.width, host.height, host.depth);
+  const auto depth = static_cast<SampleDepth>(host.depth);
+  RgbaImage image(host.width, host.height, depth);
   const std::size_t count = image.SampleCount();
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t j = i - i % 4 + HostChannel(i % 4);
-    switch (host.depth) {
+    switch (depth) {
       case SampleDepth::k8:
-        image.As<std::uint8_t>()[i] = reinterpret_cast<const std::uint8_t*>(host.bytes.data())[j];
+        image.As<std::uint8_t>()[i] = reinterpret_cast<const std::uint8_t*>(host.pixels.data())[j];
         break;
       case SampleDepth::k16: {
         const std::uint32_t v =
-            std::min<std::uint32_t>(reinterpret_cast<const std::uint16_t*>(host.bytes.data())[j], kHost16Max);
+            std::min<std::uint32_t>(reinterpret_cast<const std::uint16_t*>(host.pixels.data())[j], kHost16Max);
         image.As<std::uint16_t>()[i] = static_cast<std::uint16_t>((v * 65535 + kHost16Max / 2) / kHost16Max);
         break;
       }
       case SampleDepth::k32:
-        image.As<float>()[i] = reinterpret_cast<const float*>(host.bytes.data())[j];
+        image.As<float>()[i] = reinterpret_cast<const float*>(host.pixels.data())[j];
         break;
     }
   }

@@ -3,22 +3,13 @@
 // images use 0..255 and 0..1 as files do.
 #pragma once
 
-#include <cstddef>
-#include <vector>
-
+#include "host/render_api.h"
 #include "tools/image_buffer.h"
 
 namespace kelvane::cli {
 
-// Pixels in host memory order A, R, G, B, rows packed (row bytes = width * 4 * sample size).
-struct HostPixels {
-  int width = 0;
-  int height = 0;
-  SampleDepth depth = SampleDepth::k8;
-  std::vector<std::byte> bytes;
-
-  int RowBytes() const { return width * 4 * static_cast<int>(BytesPerSample(depth)); }
-};
+// Pixels in host memory order A, R, G, B, rows packed, as the host simulator renders them.
+using HostPixels = host::FrameImage;
 
 // Converts to the host's layout at `depth`. The same depth moves values exactly (16-bit
 // rescaled to 0..32768, rounded); another depth goes through fractions of full scale.

@@ -13,6 +13,7 @@
 #include "tools/host_layout.h"
 #include "tools/image_files.h"
 #include "tools/interrupt.h"
+#include "tools/interrupt_watch.h"
 #include "tools/progress_bar.h"
 
 namespace kelvane::cli {
@@ -32,6 +33,7 @@ class FrameRunner {
   }
 
   FramesOutcome Run() {
+    InterruptWatch watch(session_);
     const int threads = std::clamp(plan_.threads, 1, static_cast<int>(plan_.tasks.size()));
     std::vector<std::thread> workers;
     for (int t = 1; t < threads; ++t) workers.emplace_back([this] { Work(); });
@@ -43,7 +45,7 @@ class FrameRunner {
   }
 
  private:
-  bool ShouldStop() const { return stop_.load(std::memory_order_relaxed) || InterruptRequested(); }
+  bool ShouldStop() const { return session_.StopRequested() || InterruptRequested(); }
 
   const RgbaImage& Input(const std::string& path, RgbaImage& own) {
     if (readsOf_[path] == 1) return own = ReadImageFile(path);
@@ -58,7 +60,7 @@ class FrameRunner {
     const RgbaImage& file = Input(task.input, own);
     const HostPixels input = ToHostLayout(file, HostDepthFor(file, plan_.depth));
     HostPixels output;
-    if (!session_.Render(input, task.frame, plan_.via, [this] { return ShouldStop(); }, output)) return;
+    if (!session_.Render(input, task.frame, plan_.via, output)) return;
     if (ShouldStop()) return;
     WriteImageFile(task.output, FromHostLayout(output));
     ++written_;
@@ -83,7 +85,7 @@ class FrameRunner {
   void Fail(const std::string& message) {
     std::lock_guard lock(failureMutex_);
     if (!failure_) failure_ = std::make_exception_ptr(CliError(message));
-    stop_ = true;
+    session_.RequestStop();
   }
 
   EffectSession& session_;
@@ -94,7 +96,6 @@ class FrameRunner {
   std::mutex cacheMutex_;
   std::atomic<std::size_t> next_{0};
   std::atomic<int> written_{0};
-  std::atomic<bool> stop_{false};
   std::mutex failureMutex_;
   std::exception_ptr failure_;
 };

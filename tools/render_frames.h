@@ -27,7 +27,7 @@ struct FramePlan {
 
 struct FramesOutcome {
   int written = 0;
-  bool interrupted = false;
+  bool interrupted = false;  // by Ctrl-C
 };
 
 // The depth a file renders at when none is asked for: 8-bit files at 8, 16-bit at 16, half

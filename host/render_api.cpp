@@ -1,0 +1,177 @@
+#include "host/render_api.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "params/param_ids.h"
+
+namespace kelvane::host {
+namespace {
+
+// A host world holding a frame's pixels, known to the registry while it lives.
+class RegisteredWorld {
+ public:
+  RegisteredWorld(WorldRegistry& registry, int width, int height, int depth)
+      : registry_(registry), world_(width, height, depth) {
+    registry_.Register(*world_.Record(), depth);
+  }
+  ~RegisteredWorld() { registry_.Unregister(*world_.Record()); }
+  RegisteredWorld(const RegisteredWorld&) = delete;
+  RegisteredWorld& operator=(const RegisteredWorld&) = delete;
+
+  HostWorld& World() { return world_; }
+
+  void Fill(const FrameImage& image) {
+    if (image.width != world_.Width() || image.height != world_.Height() ||
+        image.depth != world_.Depth() || image.pixels.size() != image.RowBytes() * image.height) {
+      throw std::invalid_argument("frame image does not match the world it fills");
+    }
+    for (int y = 0; y < image.height; ++y) {
+      std::memcpy(world_.Row(y), image.Row(y), image.RowBytes());
+    }
+  }
+
+  FrameImage Read() const {
+    FrameImage image = FrameImage::Blank(world_.Width(), world_.Height(), world_.Depth());
+    for (int y = 0; y < image.height; ++y) {
+      std::memcpy(image.Row(y), world_.Row(y), image.RowBytes());
+    }
+    return image;
+  }
+
+ private:
+  WorldRegistry& registry_;
+  HostWorld world_;
+};
+
+void Collect(const CallContext& call, const RenderCall& render, RenderOutcome& outcome) {
+  outcome.paramCheckouts.insert(outcome.paramCheckouts.end(), call.checkoutLog.begin(),
+                                call.checkoutLog.end());
+  outcome.progress.insert(outcome.progress.end(), call.progressLog.begin(),
+                          call.progressLog.end());
+  outcome.layerCheckouts.insert(outcome.layerCheckouts.end(), render.layerCheckouts.begin(),
+                                render.layerCheckouts.end());
+  outcome.openParamCheckouts += static_cast<int>(call.openCheckouts.size());
+  outcome.messageShown = outcome.messageShown || (call.out.outFlags & kOutFlagShowMessage) != 0;
+  if (call.out.returnMessage[0] != '\0') {
+    outcome.message.assign(call.out.returnMessage,
+                           strnlen(call.out.returnMessage, kReturnMessageSize));
+  }
+}
+
+}  // namespace
+
+FrameImage FrameImage::Blank(int width, int height, int depth) {
+  if (WorldFormatForDepth(depth) == 0 || width < 0 || height < 0) {
+    throw std::invalid_argument("frame image: depth must be 8, 16 or 32 and sizes not negative");
+  }
+  FrameImage image;
+  image.width = width;
+  image.height = height;
+  image.depth = depth;
+  image.pixels.assign(image.RowBytes() * std::size_t(height), 0);
+  return image;
+}
+
+double FrameImage::Channel(int x, int y, int c) const {
+  const std::uint8_t* p = Row(y) + std::size_t(x) * BytesPerPixel(depth);
+  switch (depth) {
+    case 8: return p[c];
+    case 16: {
+      std::uint16_t v;
+      std::memcpy(&v, p + 2 * c, 2);
+      return v;
+    }
+    default: {
+      float v;
+      std::memcpy(&v, p + 4 * c, 4);
+      return v;
+    }
+  }
+}
+
+void FrameImage::SetChannel(int x, int y, int c, double value) {
+  std::uint8_t* p = Row(y) + std::size_t(x) * BytesPerPixel(depth);
+  switch (depth) {
+    case 8: p[c] = static_cast<std::uint8_t>(value); break;
+    case 16: {
+      const auto v = static_cast<std::uint16_t>(value);
+      std::memcpy(p + 2 * c, &v, 2);
+      break;
+    }
+    default: {
+      const auto v = static_cast<float>(value);
+      std::memcpy(p + 4 * c, &v, 4);
+      break;
+    }
+  }
+}
+
+RenderServices::RenderServices(HostSimulator& simulator)
+    : simulator_(simulator), suites_(simulator.Faults(), worlds_) {}
+
+RenderOutcome RenderServices::Render(const FrameImage& input, const RenderOptions& options) {
+  RegisteredWorld inputWorld(worlds_, input.width, input.height, input.depth);
+  inputWorld.Fill(input);
+
+  RenderOutcome outcome;
+  auto prepare = [&](RenderCall& render) {
+    render.faults = &simulator_.Faults();
+    render.suites = &suites_;
+    render.worlds = &worlds_;
+    render.input = inputWorld.World().Record();
+    std::unique_ptr<CallContext> call = simulator_.NewCall();
+    call->in.time = options.time;
+    call->in.timeStep = options.timeStep;
+    call->in.timeScale = options.timeScale;
+    InstallRenderCallbacks(*call, render);
+    if (options.removeSuiteServices) call->in.suiteServices = nullptr;
+    return call;
+  };
+
+  std::pair<int, int> outputSize{input.width, input.height};
+  if (options.path == RenderPath::PreRenderThenCheckout) {
+    RenderCall render;
+    render.layerAnswer = options.layerAnswer.value_or(CheckoutResult{
+        {0, 0, input.width, input.height}, {0, 0, input.width, input.height}, {}, 0, {}});
+    auto call = prepare(render);
+    RenderRequest request{};
+    for (std::size_t i = 0; i < sizeof request.bytes; ++i) {
+      request.bytes[i] = static_cast<std::uint8_t>(i + 1);  // recognisable, never read
+    }
+    PreRenderOutput preOutput{};
+    PreRenderExtra extra{&request, &preOutput, &render.preRenderCallbacks};
+    outcome.status = simulator_.Invoke(*call, CmdPreRender, nullptr, nullptr, &extra);
+    outcome.preRender = preOutput;
+    Collect(*call, render, outcome);
+    if (outcome.status != kNoError) return outcome;
+    outputSize = {preOutput.resultRect.right - preOutput.resultRect.left,
+                  preOutput.resultRect.bottom - preOutput.resultRect.top};
+  }
+  if (options.outputSize) outputSize = *options.outputSize;
+
+  RegisteredWorld outputWorld(worlds_, outputSize.first, outputSize.second, input.depth);
+  if (options.outputStart != nullptr) outputWorld.Fill(*options.outputStart);
+
+  RenderCall render;
+  render.output = outputWorld.World().Record();
+  auto call = prepare(render);
+  if (options.path == RenderPath::PreRenderThenCheckout) {
+    CheckoutRenderExtra extra{nullptr, &render.renderCallbacks};
+    outcome.status = simulator_.Invoke(*call, CmdCheckoutRender, nullptr, nullptr, &extra);
+  } else {
+    ParamEntry layer{};
+    layer.u.layer = *inputWorld.World().Record();
+    std::vector<ParamEntry> others(kParamCount);
+    std::vector<ParamEntry*> params(kParamCount);
+    params[kParamInput] = &layer;
+    for (int i = 1; i < kParamCount; ++i) params[i] = &others[i];
+    outcome.status = simulator_.Invoke(*call, CmdRender, params.data(),
+                                       outputWorld.World().Record(), nullptr);
+  }
+  Collect(*call, render, outcome);
+  outcome.output = outputWorld.Read();
+  return outcome;
+}
+
+}  // namespace kelvane::host

@@ -1,0 +1,179 @@
+#include "render/configure_renderer.h"
+
+#include "engine/image_desc.h"
+#include "params/param_ids.h"
+#include "params/read_back.h"
+
+namespace kelvane {
+namespace {
+
+enum class Reader : std::uint8_t { Float, Angle, Checkbox, Popup, None };
+enum class Conversion : std::uint8_t { None, Div255, Div100, Times001, DegToRad, HueTurns };
+
+// Where a converted value goes; exactly one member is set.
+struct Destination {
+  void (KelvaneFilterRenderer::*tonal)(float) = nullptr;
+  void (KelvaneFilterRenderer::*band)(ToneBand, float) = nullptr;
+  float KeySettings::*keyValue = nullptr;
+  std::uint8_t KeySettings::*keyFlag = nullptr;
+  enum class Special : std::uint8_t { None, RawHueStart, RawHueEnd, FinishKey, OutputMode };
+  Special special = Special::None;
+};
+
+using Special = Destination::Special;
+
+struct MappingStep {
+  std::int32_t index;  // the Master index for a per-band step
+  bool perBand;        // four reads: Master, Shadows, Midtones, Highlights
+  Reader reader;
+  Conversion conversion;
+  Destination destination;
+};
+
+constexpr Destination Tonal(void (KelvaneFilterRenderer::*setter)(float)) {
+  Destination d;
+  d.tonal = setter;
+  return d;
+}
+constexpr Destination Band(void (KelvaneFilterRenderer::*setter)(ToneBand, float)) {
+  Destination d;
+  d.band = setter;
+  return d;
+}
+constexpr Destination Key(float KeySettings::*field) {
+  Destination d;
+  d.keyValue = field;
+  return d;
+}
+constexpr Destination KeyFlag(std::uint8_t KeySettings::*field) {
+  Destination d;
+  d.keyFlag = field;
+  return d;
+}
+constexpr Destination Special_(Special special) {
+  Destination d;
+  d.special = special;
+  return d;
+}
+
+using R = KelvaneFilterRenderer;
+using K = KeySettings;
+
+// The order of reads is part of the effect's contract with the host. In each key group the
+// "End Softness" parameter sets the end of the core and "End Threshold" the soft edge beyond it.
+constexpr MappingStep kMappingSteps[] = {
+    {kParamShadowThreshold, false, Reader::Float, Conversion::Div255, Tonal(&R::SetShadowThreshold)},
+    {kParamShadowSoftness, false, Reader::Float, Conversion::Div255, Tonal(&R::SetShadowSoftness)},
+    {kParamHighlightThreshold, false, Reader::Float, Conversion::Div255, Tonal(&R::SetHighlightThreshold)},
+    {kParamHighlightSoftness, false, Reader::Float, Conversion::Div255, Tonal(&R::SetHighlightSoftness)},
+    {kParamMasterHueAngle, true, Reader::Angle, Conversion::DegToRad, Band(&R::SetHueAngle)},
+    {kParamMasterBalanceMagnitude, true, Reader::Float, Conversion::Div100, Band(&R::SetBalanceMagnitude)},
+    {kParamMasterBalanceGain, true, Reader::Float, Conversion::Div100, Band(&R::SetBalanceGain)},
+    {kParamMasterBalanceAngle, true, Reader::Angle, Conversion::DegToRad, Band(&R::SetBalanceAngle)},
+    {kParamMasterSaturation, true, Reader::Float, Conversion::Times001, Band(&R::SetSaturation)},
+    {kParamMasterInputBlack, true, Reader::Float, Conversion::Div255, Band(&R::SetInputBlack)},
+    {kParamMasterInputGray, true, Reader::Float, Conversion::None, Band(&R::SetGamma)},
+    {kParamMasterInputWhite, true, Reader::Float, Conversion::Div255, Band(&R::SetInputWhite)},
+    {kParamMasterOutputBlack, true, Reader::Float, Conversion::Div255, Band(&R::SetOutputBlack)},
+    {kParamMasterOutputWhite, true, Reader::Float, Conversion::Div255, Band(&R::SetOutputWhite)},
+    {kParamKeyHueStartSoftness, false, Reader::Float, Conversion::Div100, Key(&K::hueStartSoftness)},
+    {kParamKeyHueStartThreshold, false, Reader::Float, Conversion::HueTurns, Key(&K::hueStart)},
+    {kParamKeyHueEndThreshold, false, Reader::Float, Conversion::Div100, Key(&K::hueEndSoftness)},
+    {kParamKeyHueEndSoftness, false, Reader::Float, Conversion::HueTurns, Key(&K::hueEnd)},
+    {kParamKeySatStartSoftness, false, Reader::Float, Conversion::Div100, Key(&K::satStartSoftness)},
+    {kParamKeySatStartThreshold, false, Reader::Float, Conversion::Div100, Key(&K::satStart)},
+    {kParamKeySatEndThreshold, false, Reader::Float, Conversion::Div100, Key(&K::satEndSoftness)},
+    {kParamKeySatEndSoftness, false, Reader::Float, Conversion::Div100, Key(&K::satEnd)},
+    {kParamKeyLumaStartSoftness, false, Reader::Float, Conversion::Div100, Key(&K::lumaStartSoftness)},
+    {kParamKeyLumaStartThreshold, false, Reader::Float, Conversion::Div100, Key(&K::lumaStart)},
+    {kParamKeyLumaEndThreshold, false, Reader::Float, Conversion::Div100, Key(&K::lumaEndSoftness)},
+    {kParamKeyLumaEndSoftness, false, Reader::Float, Conversion::Div100, Key(&K::lumaEnd)},
+    {kParamSoften, false, Reader::Float, Conversion::None, Key(&K::soften)},
+    {kParamEdgeThinning, false, Reader::Float, Conversion::None, Key(&K::edgeThinning)},
+    {kParamInvertLimitColor, false, Reader::Checkbox, Conversion::None, KeyFlag(&K::invert)},
+    {kParamKeyHueStartThreshold, false, Reader::Float, Conversion::None, Special_(Special::RawHueStart)},
+    {kParamKeyHueEndSoftness, false, Reader::Float, Conversion::None, Special_(Special::RawHueEnd)},
+    {0, false, Reader::None, Conversion::None, Special_(Special::FinishKey)},
+    {kParamOutput, false, Reader::Popup, Conversion::None, Special_(Special::OutputMode)},
+};
+
+float Convert(Conversion conversion, float value) {
+  switch (conversion) {
+    case Conversion::Div255: return value / 255.0f;
+    case Conversion::Div100: return value / 100.0f;
+    case Conversion::Times001: return value * 0.01f;
+    case Conversion::HueTurns: return HuePercentToTurns(value, 100.0f, 0.5f);
+    case Conversion::None:
+    case Conversion::DegToRad: break;
+  }
+  return value;
+}
+
+void Check(HostErrorCode result) {
+  if (result != kNoError) throw KelvaneFault{result};
+}
+
+// The value of one read, in whichever form its reader gives.
+struct ReadValue {
+  float number = 0.0f;
+  std::int32_t integer = 0;
+  std::uint8_t flag = 0;
+};
+
+ReadValue Read(const HostInput* in, Reader reader, Conversion conversion, std::int32_t index) {
+  ReadValue v;
+  switch (reader) {
+    case Reader::Float:
+      Check(ReadFloat(in, index, &v.number));
+      v.number = Convert(conversion, v.number);
+      break;
+    case Reader::Angle: {
+      std::int32_t fixed = 0;
+      Check(ReadAngle(in, index, &fixed));
+      v.number = DegreesToRadians(fixed);
+      break;
+    }
+    case Reader::Checkbox: Check(ReadCheckbox(in, index, &v.flag)); break;
+    case Reader::Popup: Check(ReadPopup(in, index, &v.integer)); break;
+    case Reader::None: break;
+  }
+  return v;
+}
+
+}  // namespace
+
+void ConfigureRenderer(const HostInput* in, KelvaneFilterRenderer& renderer) {
+  KeySettings key{};
+  float rawHueStart = 0.0f;
+  float rawHueEnd = 0.0f;
+  for (const MappingStep& step : kMappingSteps) {
+    const int reads = step.perBand ? kToneBandCount : 1;
+    for (int band = 0; band < reads; ++band) {
+      const ReadValue v =
+          Read(in, step.reader, step.conversion, step.index + band * kBandBlockStride);
+      const Destination& d = step.destination;
+      if (d.tonal != nullptr) {
+        (renderer.*d.tonal)(v.number);
+      } else if (d.band != nullptr) {
+        (renderer.*d.band)(static_cast<ToneBand>(band), v.number);
+      } else if (d.keyValue != nullptr) {
+        key.*d.keyValue = v.number;
+      } else if (d.keyFlag != nullptr) {
+        key.*d.keyFlag = v.flag;
+      } else {
+        switch (d.special) {
+          case Special::RawHueStart: rawHueStart = v.number; break;
+          case Special::RawHueEnd: rawHueEnd = v.number; break;
+          case Special::FinishKey:
+            key.hueAll = HueCoversCircle(key.hueStart, key.hueEnd, rawHueStart, rawHueEnd);
+            renderer.SetKeySettings(key);
+            break;
+          case Special::OutputMode: renderer.SetOutputMode(v.integer); break;
+          case Special::None: break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace kelvane

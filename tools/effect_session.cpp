@@ -9,6 +9,7 @@
 #include "host/callback_names.h"
 #include "host/effect_clock.h"
 #include "host/host_simulator.h"
+#include "host/param_changes.h"
 #include "host/render_api.h"
 #include "params/param_table.h"
 #include "tools/cli_error.h"
@@ -114,10 +115,12 @@ void EffectSession::Apply(const ParamSetting& setting) {
 }
 
 void EffectSession::Pick(const ParamInfo& colour, Rgb rgb, int frame) {
-  (void)colour;
-  (void)rgb;
-  (void)frame;
-  throw CliError("--pick is not available in this build");
+  host::HostSimulator& host = state_->host;
+  host.SetTime(frame * kFrameTimeStep, kFrameTimeStep, kFrameTimeScale);
+  const host::ParamChangeOutcome outcome = host::SetColorValue(host, colour.index, ToArgb(rgb));
+  if (outcome.code != kNoError)
+    throw CliError(fmt::format("the effect failed on the pick of {} with {}", colour.cliName,
+                               FailureText(outcome.code, outcome.call->out)));
 }
 
 bool EffectSession::Render(const HostPixels& input, int frame, RenderVia via, HostPixels& output) {

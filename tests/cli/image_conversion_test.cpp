@@ -110,8 +110,8 @@ TEST(HostLayout, ChannelOrderAndSixteenBitScale) {
   const std::uint16_t rgba[] = {65535, 32768, 0, 1, 16384, 2, 65534, 65535};
   std::copy(std::begin(rgba), std::end(rgba), image.As<std::uint16_t>());
   const HostPixels host = ToHostLayout(image, SampleDepth::k16);
-  EXPECT_EQ(host.RowBytes(), 16);
-  const auto* argb = reinterpret_cast<const std::uint16_t*>(host.bytes.data());
+  EXPECT_EQ(host.RowBytes(), 16u);
+  const auto* argb = reinterpret_cast<const std::uint16_t*>(host.pixels.data());
   // The host's 16-bit full scale is 32768.
   const std::uint16_t expected[] = {1, 32768, 16384, 0, 32768, 8192, 1, 32767};
   EXPECT_EQ(std::vector<std::uint16_t>(argb, argb + 8), std::vector<std::uint16_t>(std::begin(expected), std::end(expected)));
@@ -127,11 +127,11 @@ TEST(HostLayout, EightBitMovesExactlyAndOtherDepthsGoThroughFractions) {
   std::copy(std::begin(rgba), std::end(rgba), image.As<std::uint8_t>());
   const HostPixels eight = ToHostLayout(image, SampleDepth::k8);
   const std::uint8_t argb[] = {64, 255, 128, 0};
-  EXPECT_EQ(std::memcmp(eight.bytes.data(), argb, 4), 0);
+  EXPECT_EQ(std::memcmp(eight.pixels.data(), argb, 4), 0);
   EXPECT_EQ(FromHostLayout(eight).samples, image.samples);
 
   const HostPixels wide = ToHostLayout(image, SampleDepth::k32);
-  const auto* f = reinterpret_cast<const float*>(wide.bytes.data());
+  const auto* f = reinterpret_cast<const float*>(wide.pixels.data());
   EXPECT_FLOAT_EQ(f[1], 1.0f);
   EXPECT_FLOAT_EQ(f[2], 128 / 255.0f);
   EXPECT_EQ(ConvertDepth(FromHostLayout(wide), SampleDepth::k8).samples, image.samples);

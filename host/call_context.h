@@ -12,6 +12,7 @@
 namespace kelvane::host {
 
 class HostSimulator;
+struct RenderCall;
 
 struct CallContext {
   CallContext() = default;
@@ -35,6 +36,9 @@ struct CallContext {
 
   // Progress reports of this call: (count, total).
   std::vector<std::pair<std::int32_t, std::int32_t>> progressLog;
+
+  // The render services' state of this call (host/render_call.h), when they take part.
+  RenderCall* render = nullptr;
 };
 
 // The context of the command running on this thread, or null outside commands. Callbacks

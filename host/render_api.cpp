@@ -144,14 +144,20 @@ RenderOutcome RenderServices::Render(const FrameImage& input, const RenderOption
     outcome.status = simulator_.Invoke(*call, CmdPreRender, nullptr, nullptr, &extra);
     outcome.preRender = preOutput;
     Collect(*call, render, outcome);
-    if (outcome.status != kNoError) return outcome;
-    outputSize = {preOutput.resultRect.right - preOutput.resultRect.left,
-                  preOutput.resultRect.bottom - preOutput.resultRect.top};
+    if (outcome.status == kNoError) {
+      outputSize = {preOutput.resultRect.right - preOutput.resultRect.left,
+                    preOutput.resultRect.bottom - preOutput.resultRect.top};
+    }
   }
   if (options.outputSize) outputSize = *options.outputSize;
 
   RegisteredWorld outputWorld(worlds_, outputSize.first, outputSize.second, input.depth);
   if (options.outputStart != nullptr) outputWorld.Fill(*options.outputStart);
+  if (outcome.status != kNoError) {
+    // The pre-render failed: the host renders nothing, its output stays as it was.
+    outcome.output = outputWorld.Read();
+    return outcome;
+  }
 
   RenderCall render;
   render.output = outputWorld.World().Record();

@@ -59,7 +59,7 @@ struct RenderOutcome {
   HostErrorCode status = 0;
   std::string message;        // the return message, empty when none was written
   bool messageShown = false;  // the failure bit of the output flags
-  FrameImage output;
+  FrameImage output;  // as the command left it; untouched when the pre-render failed
   PreRenderOutput preRender{};  // as the pre-render left it (checkout path only)
   std::vector<std::int32_t> paramCheckouts;  // parameter indices, in order, over every command
   std::vector<std::pair<std::int32_t, std::int32_t>> progress;

@@ -65,9 +65,11 @@ inline bool SumNearsTheLimit(const Ratio& a, const Ratio& b, bool subtract) {
          Abs(b.numerator * bScale) >= limit;
 }
 
+// A zero numerator counts as one: the leading-zero test reports 0 * INT32_MIN as an overflow.
 inline bool ProductNearsTheLimit(const Ratio& a, const Ratio& b) {
-  const Exact p = ProductTerms(a, b);
-  return Abs(p.numerator) >= (Int128{1} << 30) || p.denominator >= (Int128{1} << 31);
+  const Int128 an = a.numerator == 0 ? 1 : Abs(a.numerator);
+  const Int128 bn = b.numerator == 0 ? 1 : Abs(b.numerator);
+  return an * bn >= (Int128{1} << 30) || Int128{a.denominator} * b.denominator >= (Int128{1} << 31);
 }
 
 // The exact value of a finite float.

@@ -1,5 +1,6 @@
-// The sample grade of `kelvane demo`: input levels, all three band wheels, a hue shift,
-// saturation, and a secondary key that keeps the correction off near-neutral colours.
+// The sample grade of `kelvane demo`: input levels, the shadow and highlight wheels, a
+// midtone hue shift, saturation, and a secondary key on luma that leaves the deepest
+// shadows and the brightest highlights as they were.
 // The demo writes it beside its images so it can be reused with `kelvane render --preset`.
 #pragma once
 
@@ -17,8 +18,10 @@ inline constexpr const char* kDemoGradeJson = R"({
   "HighlightBalanceMagnitude": 30,
   "HighlightBalanceAngle": 40,
   "HighlightOutputWhite": 245,
-  "KeySatStartThreshold": 8,
-  "KeySatStartSoftness": 8
+  "KeyLumaStartThreshold": 8,
+  "KeyLumaStartSoftness": 8,
+  "KeyLumaEndSoftness": 88,
+  "KeyLumaEndThreshold": 8
 }
 )";
 

@@ -6,6 +6,10 @@
 
 namespace kelvane::cli {
 
+// The demo pins the effect's dither seed, so every run writes the same pictures; render
+// with `--clock 1` to repeat them.
+inline constexpr long long kDemoClock = 1;
+
 inline constexpr const char* kDemoGradeJson = R"({
   "MasterInputBlack": 12,
   "MasterInputGray": 1.25,

@@ -99,13 +99,15 @@ TEST_F(KelvaneRender, KeyframedSequenceRendersTheInterpolatedValues) {
 
 TEST_F(KelvaneRender, SequenceInSequenceOut) {
   for (int frame : {3, 4, 5}) std::filesystem::copy_file(dir_ / "chart.png", dir_ / ("in." + std::to_string(frame) + ".png"));
+  // The composite averages the master and the band corrections: all four go grey.
   const testing::RunResult run = dir_.Kelvane({"render", dir_ / "in.%d.png", "-o", dir_ / "out.%03d.png", "-q",
-                                               "--set", "MasterSaturation=0"});
+                                               "--set", "MasterSaturation=0", "--set", "ShadowSaturation=0",
+                                               "--set", "MidtoneSaturation=0", "--set", "HighlightSaturation=0"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   for (const char* name : {"out.003.png", "out.004.png", "out.005.png"}) {
     const RgbaImage out = ReadImageFile(dir_ / name);
     const std::uint8_t* px = out.As<std::uint8_t>() + 4 * (60 * out.width + 100);  // in the hue sweep
-    EXPECT_NEAR(px[0], px[1], 2) << name;  // saturation 0 leaves grey
+    EXPECT_NEAR(px[0], px[1], 2) << name;
     EXPECT_NEAR(px[1], px[2], 2) << name;
   }
 }

@@ -71,15 +71,11 @@ TEST(KelvaneSession, DemoWritesTheContactSheetAndEachView) {
   EXPECT_GT(sheet.width, 3 * 400);
   EXPECT_GT(sheet.height, 2 * 250);
 
-  // The grade it wrote renders the same picture through kelvane render.
+  // The grade it wrote renders the same picture through kelvane render, with the demo's clock.
   const testing::RunResult again = dir.Kelvane({"render", dir / "out/before.png", "-o", dir / "again.png", "-q",
-                                                "--preset", dir / "out/grade.json"});
+                                                "--preset", dir / "out/grade.json", "--clock", "1"});
   ASSERT_EQ(again.exitCode, 0) << again.err;
-  const RgbaImage rendered = ReadImageFile(dir / "again.png");
-  long differing = 0;
-  for (std::size_t i = 0; i < rendered.samples.size(); ++i)
-    differing += std::abs(static_cast<int>(rendered.samples[i]) - static_cast<int>(after.samples[i])) > 1;
-  EXPECT_EQ(differing, 0);  // the dither may differ by one code value, nothing else
+  EXPECT_EQ(ReadImageFile(dir / "again.png").samples, after.samples);
 }
 
 }  // namespace

@@ -69,8 +69,10 @@ void ReadInto(OIIO::ImageInput& in, const std::string& path, RgbaImage& out) {
   std::vector<T> file(static_cast<std::size_t>(spec.width) * spec.height * channels);
   if (!in.read_image(0, 0, 0, channels, TypeFor(out.depth), file.data()))
     throw CliError("cannot read image " + path + ": " + in.geterror());
+  // Extra channels (depth, say) are not alpha unless the file says so; a plain fourth
+  // channel is.
   int alpha = -1;
-  if (channels >= 4) alpha = spec.alpha_channel >= 3 ? spec.alpha_channel : 3;
+  if (channels >= 4) alpha = spec.alpha_channel >= 3 ? spec.alpha_channel : channels == 4 ? 3 : -1;
   ExpandToRgba(file, channels, alpha, out);
 }
 

@@ -76,6 +76,25 @@ TEST_F(ImageFiles, DepthFollowsTheFile) {
   EXPECT_EQ(ReadImageFile(Path("half.exr")).depth, SampleDepth::k32);
 }
 
+TEST_F(ImageFiles, ExtraChannelsAreNotTakenForAlpha) {
+  const auto write = [&](const char* name, std::vector<std::string> channels) {
+    OIIO::ImageSpec spec(1, 1, static_cast<int>(channels.size()), OIIO::TypeDesc::FLOAT);
+    spec.channelnames = channels;
+    spec.alpha_channel = -1;
+    for (std::size_t c = 0; c < channels.size(); ++c)
+      if (channels[c] == "A") spec.alpha_channel = static_cast<int>(c);
+    const std::vector<float> values = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
+    auto out = OIIO::ImageOutput::create(Path(name));
+    ASSERT_TRUE(out->open(Path(name), spec));
+    ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, values.data()));
+    ASSERT_TRUE(out->close());
+  };
+  write("rgbz.exr", {"R", "G", "B", "Z", "W"});
+  write("rgbaz.exr", {"R", "G", "B", "A", "Z"});
+  EXPECT_EQ(ReadImageFile(Path("rgbz.exr")).As<float>()[3], 1.0f);
+  EXPECT_EQ(ReadImageFile(Path("rgbaz.exr")).As<float>()[3], 0.4f);
+}
+
 TEST_F(ImageFiles, UnreadableInputsAreNamed) {
   std::ofstream(Path("junk.png")) << "not an image";
   for (const char* name : {"missing.png", "junk.png"})

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "host/param_array.h"
 #include "host/param_store.h"
 
 namespace kelvane::host {
@@ -118,6 +119,18 @@ TEST_F(ParamStoreTest, TakesTheValueAnEntryHolds) {
   written.u.slider.value = 12.25;
   store_.SetFromEntry(kSlider, written);
   EXPECT_EQ(At(kSlider, 5).u.slider.value, 12.25);
+}
+
+TEST_F(ParamStoreTest, ParamArrayHoldsTheLayerAndEveryValueAtOneTime) {
+  store_.SetSliderKeys(kSlider, {{0.0, 0.0}, {1.0, 10.0}});
+  EffectWorld layer{};
+  layer.width = 64;
+  ParamArray params(store_, 7, 1, 1, 2, &layer);
+  ASSERT_EQ(params.size(), 7);
+  EXPECT_EQ(params.data()[0]->u.layer.width, 64);
+  EXPECT_EQ(params.data()[kSlider]->u.slider.value, 5.0);
+  EXPECT_EQ(params.data()[kPopup]->u.popup.value, 2);
+  EXPECT_EQ(params[6].kind, 0) << "not registered: zero";
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ TEST(ParamRegistrationLocalized, CutsANameTooLongForTheRecordAtThirtyOneCharacte
   host.Strings().SetLocalizedText(40, longName);  // the secondary group's name
   ASSERT_EQ(host.GlobalSetup().code, 0);
   ASSERT_EQ(host.ParamSetup().code, 0);
-  const ParamEntry& e = host.Registrations()[kParamSecondaryGroup - 1].entry;
+  const ParamEntry e = host.Registrations()[kParamSecondaryGroup - 1].entry;
   EXPECT_EQ(std::string(e.name), longName.substr(0, 31));
   EXPECT_EQ(e.flags, 0u);
   EXPECT_EQ(e.kind, 13);
@@ -170,7 +170,7 @@ TEST(ParamRegistrationLocalized, UsesTheLocalizedTexts) {
   host.Strings().SetLocalizedText(4, "A|B|C|D");
   ASSERT_EQ(host.GlobalSetup().code, 0);
   ASSERT_EQ(host.ParamSetup().code, 0);
-  const ParamEntry& e = host.Registrations()[kParamOutput - 1].entry;
+  const ParamEntry e = host.Registrations()[kParamOutput - 1].entry;
   EXPECT_STREQ(e.name, "Ausgabe");
   EXPECT_STREQ(e.u.popup.items, "A|B|C|D");
 }

@@ -1,19 +1,13 @@
 #include "engine/colour_helpers.h"
+#include "engine/colour_helpers_inline.h"
 
 #include <cmath>
 
-// The library's own floating remainder (exported with the numeric utilities).
-extern "C" double M_fmod(double a, double b);
+#include "mathlib/mathlib.h"
 
 namespace kelvane {
 
 namespace {
-
-constexpr float kHueCos = 0.9475003f;
-constexpr float kHueSin = 0.31975487f;
-constexpr float kFullTurn = 6.2831855f;
-constexpr float kCornerChroma = 0.70710677f;
-constexpr float kFullCircleTolerance = 1e-6f;
 
 int ClampByte(double value) {
   const int truncated = static_cast<int>(value);  // toward zero; inputs keep this in range
@@ -39,66 +33,29 @@ float WrapUnit(float v) {
   return v;
 }
 
-float ChromaHue(float u, float v) {
-  const float y = u * -kHueCos - v * kHueSin;
-  const float x = u * -kHueSin + v * kHueCos;
-  float angle = atan2f(y, x);
-  if (angle < 0.0f) angle += kFullTurn;
-  return angle / kFullTurn;
-}
+float ChromaHue(float u, float v) { return inline_helpers::ChromaHue(u, v); }
 
 HueSatLuma ChromaToHueSatLuma(float luma, float u, float v) {
-  const float hue = ChromaHue(u, v);
-  const float saturation = sqrtf(u * u + v * v) / kCornerChroma;
-  return {ClampUnit(hue), ClampUnit(saturation), ClampUnit(luma)};
+  return {ClampUnit(ChromaHue(u, v)), ClampUnit(inline_helpers::ChromaSaturation(u, v)),
+          ClampUnit(luma)};
 }
 
 float InCoreRange(float lo, float hi, float period, float x) {
-  float d = x - lo;
-  if (d < 0.0f) d += period;
-  float span = hi - lo;
-  if (span < 0.0f) span += period;
-  if (d >= 0.0f && d <= span) return 1.0f;
-  // A path from lo forward to hi that misses only a sliver is the whole circle.
-  return (lo > hi && lo - hi < kFullCircleTolerance) ? 1.0f : 0.0f;
+  return inline_helpers::InCoreRange(lo, hi, period, x);
 }
 
 float RampUp(float coreStart, float softStart, float period, float x, bool nonCyclic) {
-  float f = x - softStart;
-  if (f < 0.0f) f += period;
-  float span = coreStart - softStart;
-  if (span < 0.0f) span += period;
-  if (nonCyclic && f < -softStart) return 0.0f;
-  if (f >= span) return 0.0f;
-  if (f < 0.0f) return 0.0f;
-  return f / span;
+  return inline_helpers::RampUp(coreStart, softStart, period, x, nonCyclic);
 }
 
 float RampDown(float coreEnd, float softEnd, float period, float x, bool nonCyclic) {
-  float f = x - coreEnd;
-  if (f < 0.0f) f += period;
-  float span = softEnd - coreEnd;
-  if (span < 0.0f) span += period;
-  if (nonCyclic && f > period - coreEnd) return 0.0f;
-  if (f >= span) return 0.0f;
-  if (f < 0.0f) return 0.0f;
-  return 1.0f - f / span;
+  return inline_helpers::RampDown(coreEnd, softEnd, period, x, nonCyclic);
 }
 
 float RangeMembership(float softStart, float coreStart, float coreEnd, float softEnd,
                       float period, float x, bool nonCyclic) {
-  const float core = InCoreRange(coreStart, coreEnd, period, x);
-  float up = 0.0f;
-  float down = 0.0f;
-  if (core < 1.0f) {
-    up = RampUp(coreStart, softStart, period, x, nonCyclic);
-    if (up < 1.0f) down = RampDown(coreEnd, softEnd, period, x, nonCyclic);
-  }
-  // Written as comparisons so that a NaN ramp never wins.
-  float m = core;
-  if (up > m) m = up;
-  if (down > m) m = down;
-  return ClampUnit(m);
+  return inline_helpers::RangeMembership(softStart, coreStart, coreEnd, softEnd, period, x,
+                                         nonCyclic);
 }
 
 }  // namespace kelvane

@@ -30,8 +30,9 @@ HostErrorCode CorrectImageOn(PipelinePath path, const KelvaneFilterRenderer& ren
   const PipelineTerms terms = DerivePipelineTerms(renderer, sourceFormat);
   const std::size_t rowPixels = width > 0 ? static_cast<std::size_t>(width) : 0;
   // Both scratch rows in one block: the first for converted source rows, the second for
-  // corrected rows on their way into a non-working destination.
-  std::unique_ptr<WorkingPixel[]> scratch(new (std::nothrow) WorkingPixel[2 * rowPixels + 1]);
+  // corrected rows on their way into a non-working destination. Zeroed, so that a source
+  // format the converter does not know reads as black rather than as stale memory.
+  std::unique_ptr<WorkingPixel[]> scratch(new (std::nothrow) WorkingPixel[2 * rowPixels + 1]());
   if (!scratch) return kNoMemory;
   float* sourceScratch = &scratch[0].v;
   float* outputScratch = &scratch[rowPixels].v;

@@ -1,9 +1,269 @@
+#include <cmath>
+
 #include "engine/correct_row.h"
+#include "engine/key_block.h"
+#include "platform/crt_random.h"
 
 namespace kelvane {
 
+namespace {
+
+constexpr std::int32_t N = kBlockPixels;
+
+struct FastTerms {
+  const PipelineTerms& p;
+  BlockKey key;
+  bool identity[kToneBandCount];
+
+  explicit FastTerms(const PipelineTerms& terms) : p(terms), key(terms.key) {
+    for (int g = 0; g < kToneBandCount; ++g) identity[g] = terms.group[g].level.exponent == 1.0f;
+  }
+};
+
+// The zone tests of the tonal blend as selections: later tests override earlier defaults, so
+// the first test that holds decides. Zone numbers are those of BandZone, held as floats so
+// that the selections vectorise alongside the float values.
+inline void PickBands(const PipelineTerms& p, const float* luma, float* zone, float* t,
+                      std::int32_t n) {
+  const float st = p.shadowThreshold;
+  const float ht = p.highlightThreshold;
+  const float g = p.shadowEnd;
+  const float m = p.highlightStart;
+  const float full = p.fullScale;
+  for (std::int32_t j = 0; j < n; ++j) {
+    const float y = luma[j] / full;
+    const float shadowT = (y - st) / (g - st);
+    const float highlightT = (y - m) / (ht - m);
+    float z = 2.0f;
+    float tt = 0.0f;
+    const bool highlightBlend = y > m;
+    z = highlightBlend ? 4.0f : z;
+    tt = highlightBlend ? highlightT : tt;
+    const bool shadowBlend = (st < y) & (y < g);
+    z = shadowBlend ? 3.0f : z;
+    tt = shadowBlend ? shadowT : tt;
+    const bool mid = (g < y) & (y < m);
+    z = mid ? 2.0f : z;
+    tt = mid ? 0.0f : tt;
+    const bool highlight = y >= ht;
+    z = highlight ? 1.0f : z;
+    tt = highlight ? 0.0f : tt;
+    const bool shadow = y <= st;
+    z = shadow ? 0.0f : z;
+    tt = shadow ? 0.0f : tt;
+    zone[j] = z;
+    t[j] = tt;
+  }
+}
+
+inline float Blend(float zone, float t, float s, float d, float h) {
+  const float shadowBlend = (d - s) * t + s;
+  const float highlightBlend = (h - d) * t + d;
+  float r = d;
+  r = zone == 0.0f ? s : r;
+  r = zone == 1.0f ? h : r;
+  r = zone == 3.0f ? shadowBlend : r;
+  r = zone == 4.0f ? highlightBlend : r;
+  return r;
+}
+
+// The input-levels base of one group, as the level curve computes it.
+template <bool kNegativeBaseToZero>
+inline void LevelBases(const LevelTerms& t, const float* yd, float* base, std::int32_t n) {
+  const float blackIn = t.blackIn;
+  const float rangeIn = t.rangeIn;
+  for (std::int32_t j = 0; j < n; ++j) {
+    const float ratio = (yd[j] - blackIn) / rangeIn;
+    const float step = yd[j] > blackIn ? 1.0f : 0.0f;
+    float b = rangeIn == 0.0f ? step : ratio;
+    if (kNegativeBaseToZero) b = b < 0.0f ? 0.0f : b;
+    base[j] = b;
+  }
+}
+
+// Level curves in three stages: every group's base (vectorised), the powers that the blend
+// reads (one call each, skipped where the key is 0), then the blend and the key (vectorised).
+inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, const float* k,
+                          const float* zone, const float* t, float* outY, std::int32_t n) {
+  const PipelineTerms& p = f.p;
+  float base[kToneBandCount][N];
+  float power[kToneBandCount][N] = {};
+  for (int g = 0; g < kToneBandCount; ++g) {
+    const LevelTerms& level = p.group[g].level;
+    if (level.integralExponent) {
+      LevelBases<false>(level, yd, base[g], n);
+    } else {
+      LevelBases<true>(level, yd, base[g], n);
+    }
+  }
+  float exponent[kToneBandCount];
+  for (int g = 0; g < kToneBandCount; ++g) exponent[g] = p.group[g].level.exponent;
+  // powf(x, 1) is x for every x, so an exponent of exactly 1 needs no call.
+  auto raise = [&](int g, std::int32_t j) {
+    power[g][j] = f.identity[g] ? base[g][j] : powf(base[g][j], exponent[g]);
+  };
+  for (std::int32_t j = 0; j < n; ++j) {
+    if (k[j] == 0.0f) continue;
+    raise(0, j);
+    switch (static_cast<int>(zone[j])) {
+      case 0: raise(1, j); break;
+      case 1: raise(3, j); break;
+      case 3: raise(1, j); raise(2, j); break;
+      case 4: raise(2, j); raise(3, j); break;
+      default: raise(2, j); break;
+    }
+  }
+  float curve[kToneBandCount][N];
+  for (int g = 0; g < kToneBandCount; ++g) {
+    const float rangeOut = p.group[g].level.rangeOut;
+    const float blackOut = p.group[g].level.blackOut;
+    for (std::int32_t j = 0; j < n; ++j) curve[g][j] = power[g][j] * rangeOut + blackOut;
+  }
+  for (std::int32_t j = 0; j < n; ++j) {
+    const float band = Blend(zone[j], t[j], curve[1][j], curve[2][j], curve[3][j]);
+    // A key of 0 keeps the input luma whenever the correction is finite.
+    outY[j] = k[j] == 0.0f ? y[j] : KeyedAverage(band, curve[0][j], y[j], k[j]);
+  }
+}
+
+struct Block {
+  float v[N], u[N], y[N], a[N];
+  void Load(const float* in, std::int32_t n) {
+    for (std::int32_t j = 0; j < n; ++j) {
+      v[j] = in[4 * j];
+      u[j] = in[4 * j + 1];
+      y[j] = in[4 * j + 2];
+      a[j] = in[4 * j + 3];
+    }
+  }
+};
+
+inline void Store(float* out, const float* v, const float* u, const float* y, const float* a,
+                  std::int32_t n) {
+  for (std::int32_t j = 0; j < n; ++j) {
+    out[4 * j] = v[j];
+    out[4 * j + 1] = u[j];
+    out[4 * j + 2] = y[j];
+    out[4 * j + 3] = a[j];
+  }
+}
+
+inline void StoreNeutral(const PipelineTerms& p, float* out, const float* y, const float* a,
+                         std::int32_t n) {
+  const float neutralV = p.neutralV;
+  const float neutralU = p.neutralU;
+  for (std::int32_t j = 0; j < n; ++j) {
+    out[4 * j] = neutralV;
+    out[4 * j + 1] = neutralU;
+    out[4 * j + 2] = y[j];
+    out[4 * j + 3] = a[j];
+  }
+}
+
+void MaskBlock(const FastTerms& f, const float* in, float* out, std::int32_t n) {
+  Block b{};
+  b.Load(in, n);
+  float k[N];
+  f.key.Compute(b.y, b.u, b.v, k, n);
+  const float maskScale = f.p.maskScale;
+  for (std::int32_t j = 0; j < n; ++j) k[j] = k[j] * maskScale;
+  StoreNeutral(f.p, out, k, b.a, n);
+}
+
+// The key does not reach this view, so it is not computed.
+void TonalRangeBlock(const FastTerms& f, const float* in, float* out, std::int32_t n) {
+  const PipelineTerms& p = f.p;
+  Block b{};
+  b.Load(in, n);
+  float zone[N];
+  float t[N];
+  float luma[N];
+  PickBands(p, b.y, zone, t, n);
+  const float half = p.halfScale;
+  const float full = p.fullScale;
+  for (std::int32_t j = 0; j < n; ++j) luma[j] = Blend(zone[j], t[j], 0.0f, half, full);
+  StoreNeutral(p, out, luma, b.a, n);
+}
+
+template <bool kLumaOnly, bool kDither>
+void CorrectedBlock(const FastTerms& f, const float* in, float* out, std::int32_t n) {
+  const PipelineTerms& p = f.p;
+  Block b{};
+  b.Load(in, n);
+  float k[N];
+  f.key.Compute(b.y, b.u, b.v, k, n);
+  float yd[N] = {};
+  if (kDither) {
+    // One draw per pixel, keyed or not, so later pixels keep their numbers.
+    int random[N];
+    platform::CrtRandFill(random, n);
+    for (std::int32_t j = 0; j < n; ++j) yd[j] = DitheredLuma(b.y[j], random[j]);
+  } else {
+    for (std::int32_t j = 0; j < n; ++j) yd[j] = b.y[j];
+  }
+  float zone[N] = {};
+  float t[N] = {};
+  PickBands(p, yd, zone, t, n);
+  float outY[N];
+  CorrectedLuma(f, b.y, yd, k, zone, t, outY, n);
+  if (kLumaOnly) {
+    StoreNeutral(p, out, outY, b.a, n);
+    return;
+  }
+  // Local copies: the vectoriser leaves loops alone that read through references.
+  const GroupTerms m = p.group[0];
+  const GroupTerms gs = p.group[1];
+  const GroupTerms gm = p.group[2];
+  const GroupTerms gh = p.group[3];
+  float outU[N];
+  float outV[N];
+  for (std::int32_t j = 0; j < n; ++j) {
+    const float u = b.u[j];
+    const float v = b.v[j];
+    const float um = BalanceChroma(m.targetU, u, m.mix, m.saturation);
+    const float vm = BalanceChroma(m.targetV, v, m.mix, m.saturation);
+    const float usr = u * gs.cosPhi - v * gs.sinPhi;
+    const float vsr = u * gs.sinPhi + v * gs.cosPhi;
+    const float umr = u * gm.cosPhi - v * gm.sinPhi;
+    const float vmr = u * gm.sinPhi + v * gm.cosPhi;
+    const float uhr = u * gh.cosPhi - v * gh.sinPhi;
+    const float vhr = u * gh.sinPhi + v * gh.cosPhi;
+    const float us = BalanceChroma(gs.targetU, usr, gs.mix, gs.saturation);
+    const float vs = BalanceChroma(gs.targetV, vsr, gs.mix, gs.saturation);
+    const float umid = BalanceChroma(gm.targetU, umr, gm.mix, gm.saturation);
+    const float vmid = BalanceChroma(gm.targetV, vmr, gm.mix, gm.saturation);
+    const float uh = BalanceChroma(gh.targetU, uhr, gh.mix, gh.saturation);
+    const float vh = BalanceChroma(gh.targetV, vhr, gh.mix, gh.saturation);
+    const float bandU = Blend(zone[j], t[j], us, umid, uh);
+    const float bandV = Blend(zone[j], t[j], vs, vmid, vh);
+    outU[j] = KeyedAverage(bandU, um, u, k[j]);
+    outV[j] = KeyedAverage(bandV, vm, v, k[j]);
+  }
+  Store(out, outV, outU, outY, b.a, n);
+}
+
+using BlockFn = void (*)(const FastTerms&, const float*, float*, std::int32_t);
+
+BlockFn ChooseBlock(const PipelineTerms& terms) {
+  switch (terms.mode) {
+    case OutputMode::Mask: return MaskBlock;
+    case OutputMode::TonalRange: return TonalRangeBlock;
+    case OutputMode::Luma:
+      return terms.dither ? CorrectedBlock<true, true> : CorrectedBlock<true, false>;
+    case OutputMode::Composite: break;
+  }
+  return terms.dither ? CorrectedBlock<false, true> : CorrectedBlock<false, false>;
+}
+
+}  // namespace
+
 void CorrectRowFast(const PipelineTerms& terms, const float* in, float* out, std::int32_t width) {
-  CorrectRowReference(terms, in, out, width);
+  const FastTerms f(terms);
+  const BlockFn block = ChooseBlock(terms);
+  for (std::int32_t start = 0; start < width; start += N) {
+    const std::int32_t n = width - start < N ? width - start : N;
+    block(f, in + 4 * static_cast<std::ptrdiff_t>(start), out + 4 * static_cast<std::ptrdiff_t>(start), n);
+  }
 }
 
 }  // namespace kelvane

@@ -53,13 +53,6 @@ __time64_t __cdecl PinnedTime64(__time64_t* out) {
   return now;
 }
 
-__time32_t __cdecl PinnedTime32(__time32_t* out) {
-  const auto pinned = PinnedEffectClock();
-  const __time32_t now = pinned ? static_cast<__time32_t>(*pinned) : _time32(nullptr);
-  if (out != nullptr) *out = now;
-  return now;
-}
-
 void Patch(void** slot, void* replacement) {
   DWORD old = 0;
   if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old)) return;
@@ -92,8 +85,6 @@ int RedirectTimeImports(HMODULE module) {
       void* replacement = nullptr;
       if (std::strcmp(name, "_time64") == 0 || std::strcmp(name, "time") == 0) {
         replacement = reinterpret_cast<void*>(&PinnedTime64);
-      } else if (std::strcmp(name, "_time32") == 0) {
-        replacement = reinterpret_cast<void*>(&PinnedTime32);
       }
       if (replacement != nullptr) {
         Patch(reinterpret_cast<void**>(&slots->u1.Function), replacement);

@@ -1,8 +1,10 @@
 #include "host/render_api.h"
 
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 
+#include "host/param_array.h"
 #include "params/param_ids.h"
 
 namespace kelvane::host {
@@ -43,6 +45,10 @@ class RegisteredWorld {
   WorldRegistry& registry_;
   HostWorld world_;
 };
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 void Collect(const CallContext& call, const RenderCall& render, RenderOutcome& outcome) {
   outcome.paramCheckouts.insert(outcome.paramCheckouts.end(), call.checkoutLog.begin(),
@@ -141,7 +147,9 @@ RenderOutcome RenderServices::Render(const FrameImage& input, const RenderOption
     }
     PreRenderOutput preOutput{};
     PreRenderExtra extra{&request, &preOutput, &render.preRenderCallbacks};
+    const auto start = std::chrono::steady_clock::now();
     outcome.status = simulator_.Invoke(*call, CmdPreRender, nullptr, nullptr, &extra);
+    outcome.commandSeconds += SecondsSince(start);
     outcome.preRender = preOutput;
     Collect(*call, render, outcome);
     if (outcome.status == kNoError) {
@@ -161,20 +169,22 @@ RenderOutcome RenderServices::Render(const FrameImage& input, const RenderOption
 
   RenderCall render;
   render.output = outputWorld.World().Record();
+  if (options.stopAfterRow) {
+    render.stopAfterRow = options.stopAfterRow->first;
+    render.stopCode = options.stopAfterRow->second;
+  }
   auto call = prepare(render);
+  const auto start = std::chrono::steady_clock::now();
   if (options.path == RenderPath::PreRenderThenCheckout) {
     CheckoutRenderExtra extra{nullptr, &render.renderCallbacks};
     outcome.status = simulator_.Invoke(*call, CmdCheckoutRender, nullptr, nullptr, &extra);
   } else {
-    ParamEntry layer{};
-    layer.u.layer = *inputWorld.World().Record();
-    std::vector<ParamEntry> others(kParamCount);
-    std::vector<ParamEntry*> params(kParamCount);
-    params[kParamInput] = &layer;
-    for (int i = 1; i < kParamCount; ++i) params[i] = &others[i];
+    ParamArray params(simulator_.Params(), kParamCount, options.time, options.timeStep,
+                      options.timeScale, inputWorld.World().Record());
     outcome.status = simulator_.Invoke(*call, CmdRender, params.data(),
                                        outputWorld.World().Record(), nullptr);
   }
+  outcome.commandSeconds += SecondsSince(start);
   Collect(*call, render, outcome);
   outcome.output = outputWorld.Read();
   return outcome;

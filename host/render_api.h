@@ -51,6 +51,8 @@ struct RenderOptions {
   // The output's pixels before the render (same size and depth); zeros otherwise.
   const FrameImage* outputStart = nullptr;
   bool removeSuiteServices = false;
+  // The host's progress callback asks to stop after this row (0-based) with this code.
+  std::optional<std::pair<std::int32_t, HostErrorCode>> stopAfterRow;
   // What the pre-render's layer checkout answers; by default the input's bounds, flag 0.
   std::optional<CheckoutResult> layerAnswer;
 };
@@ -65,6 +67,7 @@ struct RenderOutcome {
   std::vector<std::pair<std::int32_t, std::int32_t>> progress;
   std::vector<RenderCall::LayerCheckout> layerCheckouts;
   int openParamCheckouts = 0;  // checked out and never checked in
+  double commandSeconds = 0;   // wall time inside the effect's render commands
 };
 
 // The worlds and suites a render needs, attached to one simulator. Renders may run on several

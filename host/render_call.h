@@ -43,6 +43,11 @@ struct RenderCall {
   std::vector<std::int32_t> layerPixelCheckoutIds;
   int outputCheckouts = 0;
 
+  // The progress callback asks to stop after this row (0-based), answering stopCode.
+  std::int32_t stopAfterRow = -1;
+  HostErrorCode stopCode = 0;
+  ProgressFn coreProgress = nullptr;  // the simulator's own, which logs and injects faults
+
   PreRenderCallbacks preRenderCallbacks{};
   RenderCallbacks renderCallbacks{};
 };

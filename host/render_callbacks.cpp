@@ -53,6 +53,16 @@ HostErrorCode CheckoutOutput(void* effectRef, EffectWorld** out) {
   return kNoError;
 }
 
+HostErrorCode Progress(void* effectRef, std::int32_t count, std::int32_t total) {
+  RenderCall* render = RenderOf(effectRef);
+  if (render == nullptr) return kHostErrorNoCall;
+  if (render->coreProgress != nullptr) {
+    const HostErrorCode core = render->coreProgress(effectRef, count, total);
+    if (core != kNoError) return core;
+  }
+  return count == render->stopAfterRow ? render->stopCode : kNoError;
+}
+
 }  // namespace
 
 RenderCall* CurrentRender() {
@@ -65,6 +75,8 @@ void InstallRenderCallbacks(CallContext& call, RenderCall& render) {
   call.inputLayer = render.input;
   call.in.suiteServices = render.suites->Services();
   call.utilities.copyImage = &CopyImage;
+  render.coreProgress = call.in.progress;
+  call.in.progress = &Progress;
   render.preRenderCallbacks.checkoutLayer = &CheckoutLayer;
   render.renderCallbacks.checkoutLayerPixels = &CheckoutLayerPixels;
   render.renderCallbacks.checkoutOutput = &CheckoutOutput;

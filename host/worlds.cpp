@@ -1,5 +1,6 @@
 #include "host/worlds.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/pixel_format.h"
@@ -26,20 +27,36 @@ int BytesPerPixel(int depth) { return depth / 2; }  // four channels of depth / 
 
 HostWorld::HostWorld(int width, int height, int depth) : depth_(depth) {
   const std::size_t rowBytes = (std::size_t(width) * BytesPerPixel(depth) + 15) / 16 * 16;
-  const std::size_t bytes = rowBytes * std::size_t(height);
-  storage_ = std::make_unique<std::uint8_t[]>(bytes > 0 ? bytes : 16);
-  std::memset(storage_.get(), 0, bytes > 0 ? bytes : 16);
+  bytes_ = std::max<std::size_t>(rowBytes * std::size_t(height), 16);
+  storage_ = std::make_unique<std::uint8_t[]>(bytes_);  // zero-filled
   record_.data = storage_.get();
   record_.rowBytes = static_cast<std::int32_t>(rowBytes);
   record_.width = width;
   record_.height = height;
 }
 
+void HostWorld::Clear() { std::memset(storage_.get(), 0, bytes_); }
+
 HostErrorCode WorldRegistry::Create(int width, int height, PixelFormatCode code,
                                     EffectWorld* world) {
   const int depth = DepthOfWorldFormat(code);
   if (depth == 0 || width < 0 || height < 0) return kHostErrorBadWorldFormat;
-  auto made = std::make_unique<HostWorld>(width, height, depth);
+  std::unique_ptr<HostWorld> made;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto it = spare_.begin(); it != spare_.end(); ++it) {
+      if ((*it)->Width() == width && (*it)->Height() == height && (*it)->Depth() == depth) {
+        made = std::move(*it);
+        spare_.erase(it);
+        break;
+      }
+    }
+  }
+  if (made) {
+    made->Clear();
+  } else {
+    made = std::make_unique<HostWorld>(width, height, depth);
+  }
   std::lock_guard lock(mutex_);
   *world = *made->Record();
   formats_[world->data] = code;
@@ -53,6 +70,9 @@ HostErrorCode WorldRegistry::Dispose(EffectWorld* world) {
   const auto found = created_.find(world->data);
   if (found == created_.end()) return kHostErrorUnknownWorld;
   formats_.erase(world->data);
+  constexpr std::size_t kSpareWorlds = 4;
+  if (spare_.size() == kSpareWorlds) spare_.erase(spare_.begin());
+  spare_.push_back(std::move(found->second));
   created_.erase(found);
   ++disposedCount_;
   return kNoError;

@@ -41,21 +41,25 @@ class HostWorld {
   int Height() const { return record_.height; }
   int Depth() const { return depth_; }
   int RowBytes() const { return record_.rowBytes; }
-  std::uint8_t* Row(int y) { return static_cast<std::uint8_t*>(record_.data) + std::ptrdiff_t(y) * RowBytes(); }
+  void Clear();
+  std::uint8_t* Row(int y) {
+    return static_cast<std::uint8_t*>(record_.data) + std::ptrdiff_t(y) * RowBytes();
+  }
   const std::uint8_t* Row(int y) const {
     return static_cast<const std::uint8_t*>(record_.data) + std::ptrdiff_t(y) * RowBytes();
   }
 
  private:
   std::unique_ptr<std::uint8_t[]> storage_;
+  std::size_t bytes_;
   EffectWorld record_{};
   int depth_;
 };
 
 class WorldRegistry {
  public:
-  // The world suite's new world: fills `world`; a clear flag clears (storage is always
-  // zero-filled here). Zero-sized worlds get storage too, so each has its own pixel pointer.
+  // The world suite's new world: fills `world`; its pixels are always zero (whatever the
+  // clear flag). Zero-sized worlds get storage too, so each has its own pixel pointer.
   HostErrorCode Create(int width, int height, PixelFormatCode format, EffectWorld* world);
   // The world suite's dispose: only worlds made by Create, once each.
   HostErrorCode Dispose(EffectWorld* world);
@@ -73,6 +77,9 @@ class WorldRegistry {
   mutable std::mutex mutex_;
   std::map<const void*, PixelFormatCode> formats_;
   std::map<const void*, std::unique_ptr<HostWorld>> created_;
+  // Disposed worlds kept for the next of the same size, as a host's world cache does: fresh
+  // memory for every frame would cost more than the render's own copies.
+  std::vector<std::unique_ptr<HostWorld>> spare_;
   int createdCount_ = 0;
   int disposedCount_ = 0;
 };

@@ -84,15 +84,23 @@ Ratio BoundedRatio(float v, int32_t bound) {
   }
 
   if (magnitude <= 0x1p-31f) {
-    if (0.5 / static_cast<double>(magnitude) < static_cast<double>(n)) return Signed(negative, 1, n);
+    if (magnitude > 0 && 0.5 / static_cast<double>(magnitude) < static_cast<double>(n)) {
+      return Signed(negative, 1, n);
+    }
     return {0, 1};
   }
   // Expand the reciprocal: 1/|v| = 2^(24 - exponent) / mantissa, exactly, below 2^31.
   int exponent = 0;  // -30 to 0 here
   const auto mantissa = static_cast<uint32_t>(std::ldexp(std::frexp(magnitude, &exponent), 24));
-  const uint64_t power = uint64_t{1} << (24 - exponent);
-  const auto integerPart = static_cast<uint32_t>(power / mantissa);
-  const auto remainder = static_cast<uint32_t>(power % mantissa);
+  uint32_t integerPart = 0, remainder = 1;
+  for (int bit = 0; bit < 24 - exponent; ++bit) {  // long division, one quotient bit a step
+    remainder <<= 1;  // below 2^25
+    integerPart <<= 1;
+    if (remainder >= mantissa) {
+      remainder -= mantissa;
+      integerPart |= 1;
+    }
+  }
   if (integerPart >= n) {
     return uint64_t{integerPart} < 2 * uint64_t{n} ? Signed(negative, 1, n) : Ratio{0, 1};
   }

@@ -11,6 +11,10 @@ namespace platform {
 void CrtSeed(std::uint32_t seed) { std::srand(seed); }
 int CrtRand() { return std::rand(); }
 
+void CrtRandFill(int* values, int count) {
+  for (int i = 0; i < count; ++i) values[i] = std::rand();
+}
+
 #else
 
 namespace {
@@ -22,6 +26,15 @@ void CrtSeed(std::uint32_t seed) { crtState = seed; }
 int CrtRand() {
   crtState = crtState * 214013u + 2531011u;
   return static_cast<int>((crtState >> 16) & 0x7fffu);
+}
+
+void CrtRandFill(int* values, int count) {
+  std::uint32_t state = crtState;
+  for (int i = 0; i < count; ++i) {
+    state = state * 214013u + 2531011u;
+    values[i] = static_cast<int>((state >> 16) & 0x7fffu);
+  }
+  crtState = state;
 }
 
 #endif

@@ -11,5 +11,7 @@ constexpr int kCrtRandMax = 0x7fff;
 // congruential generator, one state per thread, starting from seed 1 like the CRT.
 void CrtSeed(std::uint32_t seed);
 int CrtRand();  // 0 to kCrtRandMax
+// The next `count` values of CrtRand, in order, in one call.
+void CrtRandFill(int* values, int count);
 
 }  // namespace platform

@@ -39,35 +39,49 @@ Channel FromUnit(float value) {
   }
 }
 
+constexpr std::int32_t kChunk = 64;  // pixels per stage, so the loops stay on the stack
+
+// Channels to fractions over contiguous memory first, then the colour arithmetic per pixel:
+// two simple loops vectorise where one interleaved loop does not.
 template <typename Channel, Layout L>
 void RowToWorking(const Channel* __restrict in, float* __restrict out, std::int32_t width) {
-  for (std::int32_t x = 0; x < width; ++x) {
-    const Channel* p = in + 4 * static_cast<std::ptrdiff_t>(x);
-    const float r = ToUnit(p[L.r]);
-    const float g = ToUnit(p[L.g]);
-    const float b = ToUnit(p[L.b]);
-    const float a = ToUnit(p[L.a]);
-    const float y = 0.299f * r + 0.587f * g + 0.114f * b;
-    float* q = out + 4 * static_cast<std::ptrdiff_t>(x);
-    q[0] = (r - y) / 1.402f;
-    q[1] = (b - y) / 1.772f;
-    q[2] = y;
-    q[3] = a;
+  float unit[4 * kChunk];
+  for (std::int32_t start = 0; start < width; start += kChunk) {
+    const std::int32_t n = width - start < kChunk ? width - start : kChunk;
+    const Channel* p = in + 4 * static_cast<std::ptrdiff_t>(start);
+    for (std::int32_t i = 0; i < 4 * n; ++i) unit[i] = ToUnit(p[i]);
+    float* q = out + 4 * static_cast<std::ptrdiff_t>(start);
+    for (std::int32_t x = 0; x < n; ++x) {
+      const float r = unit[4 * x + L.r];
+      const float g = unit[4 * x + L.g];
+      const float b = unit[4 * x + L.b];
+      const float a = unit[4 * x + L.a];
+      const float y = 0.299f * r + 0.587f * g + 0.114f * b;
+      q[4 * x] = (r - y) / 1.402f;
+      q[4 * x + 1] = (b - y) / 1.772f;
+      q[4 * x + 2] = y;
+      q[4 * x + 3] = a;
+    }
   }
 }
 
 template <typename Channel, Layout L>
 void RowFromWorking(const float* __restrict in, Channel* __restrict out, std::int32_t width) {
-  for (std::int32_t x = 0; x < width; ++x) {
-    const float* p = in + 4 * static_cast<std::ptrdiff_t>(x);
-    const float v = p[0];
-    const float u = p[1];
-    const float y = p[2];
-    Channel* q = out + 4 * static_cast<std::ptrdiff_t>(x);
-    q[L.r] = FromUnit<Channel>(y + 1.402f * v);
-    q[L.g] = FromUnit<Channel>(y - 0.344136f * u - 0.714136f * v);
-    q[L.b] = FromUnit<Channel>(y + 1.772f * u);
-    q[L.a] = FromUnit<Channel>(p[3]);
+  float unit[4 * kChunk];
+  for (std::int32_t start = 0; start < width; start += kChunk) {
+    const std::int32_t n = width - start < kChunk ? width - start : kChunk;
+    const float* p = in + 4 * static_cast<std::ptrdiff_t>(start);
+    for (std::int32_t x = 0; x < n; ++x) {
+      const float v = p[4 * x];
+      const float u = p[4 * x + 1];
+      const float y = p[4 * x + 2];
+      unit[4 * x + L.r] = y + 1.402f * v;
+      unit[4 * x + L.g] = y - 0.344136f * u - 0.714136f * v;
+      unit[4 * x + L.b] = y + 1.772f * u;
+      unit[4 * x + L.a] = p[4 * x + 3];
+    }
+    Channel* q = out + 4 * static_cast<std::ptrdiff_t>(start);
+    for (std::int32_t i = 0; i < 4 * n; ++i) q[i] = FromUnit<Channel>(unit[i]);
   }
 }
 

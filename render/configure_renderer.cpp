@@ -50,7 +50,7 @@ constexpr Destination KeyFlag(std::uint8_t KeySettings::*field) {
   d.keyFlag = field;
   return d;
 }
-constexpr Destination Special_(Special special) {
+constexpr Destination SpecialStep(Special special) {
   Destination d;
   d.special = special;
   return d;
@@ -58,43 +58,50 @@ constexpr Destination Special_(Special special) {
 
 using R = KelvaneFilterRenderer;
 using K = KeySettings;
+constexpr Reader kFloat = Reader::Float, kAngle = Reader::Angle, kBox = Reader::Checkbox,
+                 kPopup = Reader::Popup, kNoRead = Reader::None;
+constexpr Conversion kAsIs = Conversion::None, kDiv255 = Conversion::Div255,
+                     kDiv100 = Conversion::Div100, kTimes001 = Conversion::Times001,
+                     kRadians = Conversion::DegToRad, kTurns = Conversion::HueTurns;
+constexpr bool kOne = false, kPerBand = true;
 
 // The order of reads is part of the effect's contract with the host. In each key group the
 // "End Softness" parameter sets the end of the core and "End Threshold" the soft edge beyond it.
 constexpr MappingStep kMappingSteps[] = {
-    {kParamShadowThreshold, false, Reader::Float, Conversion::Div255, Tonal(&R::SetShadowThreshold)},
-    {kParamShadowSoftness, false, Reader::Float, Conversion::Div255, Tonal(&R::SetShadowSoftness)},
-    {kParamHighlightThreshold, false, Reader::Float, Conversion::Div255, Tonal(&R::SetHighlightThreshold)},
-    {kParamHighlightSoftness, false, Reader::Float, Conversion::Div255, Tonal(&R::SetHighlightSoftness)},
-    {kParamMasterHueAngle, true, Reader::Angle, Conversion::DegToRad, Band(&R::SetHueAngle)},
-    {kParamMasterBalanceMagnitude, true, Reader::Float, Conversion::Div100, Band(&R::SetBalanceMagnitude)},
-    {kParamMasterBalanceGain, true, Reader::Float, Conversion::Div100, Band(&R::SetBalanceGain)},
-    {kParamMasterBalanceAngle, true, Reader::Angle, Conversion::DegToRad, Band(&R::SetBalanceAngle)},
-    {kParamMasterSaturation, true, Reader::Float, Conversion::Times001, Band(&R::SetSaturation)},
-    {kParamMasterInputBlack, true, Reader::Float, Conversion::Div255, Band(&R::SetInputBlack)},
-    {kParamMasterInputGray, true, Reader::Float, Conversion::None, Band(&R::SetGamma)},
-    {kParamMasterInputWhite, true, Reader::Float, Conversion::Div255, Band(&R::SetInputWhite)},
-    {kParamMasterOutputBlack, true, Reader::Float, Conversion::Div255, Band(&R::SetOutputBlack)},
-    {kParamMasterOutputWhite, true, Reader::Float, Conversion::Div255, Band(&R::SetOutputWhite)},
-    {kParamKeyHueStartSoftness, false, Reader::Float, Conversion::Div100, Key(&K::hueStartSoftness)},
-    {kParamKeyHueStartThreshold, false, Reader::Float, Conversion::HueTurns, Key(&K::hueStart)},
-    {kParamKeyHueEndThreshold, false, Reader::Float, Conversion::Div100, Key(&K::hueEndSoftness)},
-    {kParamKeyHueEndSoftness, false, Reader::Float, Conversion::HueTurns, Key(&K::hueEnd)},
-    {kParamKeySatStartSoftness, false, Reader::Float, Conversion::Div100, Key(&K::satStartSoftness)},
-    {kParamKeySatStartThreshold, false, Reader::Float, Conversion::Div100, Key(&K::satStart)},
-    {kParamKeySatEndThreshold, false, Reader::Float, Conversion::Div100, Key(&K::satEndSoftness)},
-    {kParamKeySatEndSoftness, false, Reader::Float, Conversion::Div100, Key(&K::satEnd)},
-    {kParamKeyLumaStartSoftness, false, Reader::Float, Conversion::Div100, Key(&K::lumaStartSoftness)},
-    {kParamKeyLumaStartThreshold, false, Reader::Float, Conversion::Div100, Key(&K::lumaStart)},
-    {kParamKeyLumaEndThreshold, false, Reader::Float, Conversion::Div100, Key(&K::lumaEndSoftness)},
-    {kParamKeyLumaEndSoftness, false, Reader::Float, Conversion::Div100, Key(&K::lumaEnd)},
-    {kParamSoften, false, Reader::Float, Conversion::None, Key(&K::soften)},
-    {kParamEdgeThinning, false, Reader::Float, Conversion::None, Key(&K::edgeThinning)},
-    {kParamInvertLimitColor, false, Reader::Checkbox, Conversion::None, KeyFlag(&K::invert)},
-    {kParamKeyHueStartThreshold, false, Reader::Float, Conversion::None, Special_(Special::RawHueStart)},
-    {kParamKeyHueEndSoftness, false, Reader::Float, Conversion::None, Special_(Special::RawHueEnd)},
-    {0, false, Reader::None, Conversion::None, Special_(Special::FinishKey)},
-    {kParamOutput, false, Reader::Popup, Conversion::None, Special_(Special::OutputMode)},
+    {kParamShadowThreshold, kOne, kFloat, kDiv255, Tonal(&R::SetShadowThreshold)},
+    {kParamShadowSoftness, kOne, kFloat, kDiv255, Tonal(&R::SetShadowSoftness)},
+    {kParamHighlightThreshold, kOne, kFloat, kDiv255, Tonal(&R::SetHighlightThreshold)},
+    {kParamHighlightSoftness, kOne, kFloat, kDiv255, Tonal(&R::SetHighlightSoftness)},
+    {kParamMasterHueAngle, kPerBand, kAngle, kRadians, Band(&R::SetHueAngle)},
+    {kParamMasterBalanceMagnitude, kPerBand, kFloat, kDiv100, Band(&R::SetBalanceMagnitude)},
+    {kParamMasterBalanceGain, kPerBand, kFloat, kDiv100, Band(&R::SetBalanceGain)},
+    {kParamMasterBalanceAngle, kPerBand, kAngle, kRadians, Band(&R::SetBalanceAngle)},
+    {kParamMasterSaturation, kPerBand, kFloat, kTimes001, Band(&R::SetSaturation)},
+    {kParamMasterInputBlack, kPerBand, kFloat, kDiv255, Band(&R::SetInputBlack)},
+    {kParamMasterInputGray, kPerBand, kFloat, kAsIs, Band(&R::SetGamma)},
+    {kParamMasterInputWhite, kPerBand, kFloat, kDiv255, Band(&R::SetInputWhite)},
+    {kParamMasterOutputBlack, kPerBand, kFloat, kDiv255, Band(&R::SetOutputBlack)},
+    {kParamMasterOutputWhite, kPerBand, kFloat, kDiv255, Band(&R::SetOutputWhite)},
+    {kParamKeyHueStartSoftness, kOne, kFloat, kDiv100, Key(&K::hueStartSoftness)},
+    {kParamKeyHueStartThreshold, kOne, kFloat, kTurns, Key(&K::hueStart)},
+    {kParamKeyHueEndThreshold, kOne, kFloat, kDiv100, Key(&K::hueEndSoftness)},
+    {kParamKeyHueEndSoftness, kOne, kFloat, kTurns, Key(&K::hueEnd)},
+    {kParamKeySatStartSoftness, kOne, kFloat, kDiv100, Key(&K::satStartSoftness)},
+    {kParamKeySatStartThreshold, kOne, kFloat, kDiv100, Key(&K::satStart)},
+    {kParamKeySatEndThreshold, kOne, kFloat, kDiv100, Key(&K::satEndSoftness)},
+    {kParamKeySatEndSoftness, kOne, kFloat, kDiv100, Key(&K::satEnd)},
+    {kParamKeyLumaStartSoftness, kOne, kFloat, kDiv100, Key(&K::lumaStartSoftness)},
+    {kParamKeyLumaStartThreshold, kOne, kFloat, kDiv100, Key(&K::lumaStart)},
+    {kParamKeyLumaEndThreshold, kOne, kFloat, kDiv100, Key(&K::lumaEndSoftness)},
+    {kParamKeyLumaEndSoftness, kOne, kFloat, kDiv100, Key(&K::lumaEnd)},
+    {kParamSoften, kOne, kFloat, kAsIs, Key(&K::soften)},
+    {kParamEdgeThinning, kOne, kFloat, kAsIs, Key(&K::edgeThinning)},
+    {kParamInvertLimitColor, kOne, kBox, kAsIs, KeyFlag(&K::invert)},
+    // Both hue ends again, unconverted, for hueAll; then the key goes over as one record.
+    {kParamKeyHueStartThreshold, kOne, kFloat, kAsIs, SpecialStep(Special::RawHueStart)},
+    {kParamKeyHueEndSoftness, kOne, kFloat, kAsIs, SpecialStep(Special::RawHueEnd)},
+    {0, kOne, kNoRead, kAsIs, SpecialStep(Special::FinishKey)},
+    {kParamOutput, kOne, kPopup, kAsIs, SpecialStep(Special::OutputMode)},
 };
 
 float Convert(Conversion conversion, float value) {

@@ -1,5 +1,6 @@
 #include "render/render_worlds.h"
 
+#include <initializer_list>
 #include <new>
 
 #include "engine/image_desc.h"
@@ -54,9 +55,9 @@ struct RenderResources {
       Keep(status, acquired);
       if (acquired == kNoError) {
         const auto* worlds = static_cast<const WorldSuite2*>(suite);
-        if (inputCopy.data != nullptr) Keep(status, worlds->disposeWorld(in->effectRef, &inputCopy));
-        if (outputCopy.data != nullptr) {
-          Keep(status, worlds->disposeWorld(in->effectRef, &outputCopy));
+        // Both are handed back even when the first disposal fails.
+        for (EffectWorld* copy : {&inputCopy, &outputCopy}) {
+          if (copy->data != nullptr) Keep(status, worlds->disposeWorld(in->effectRef, copy));
         }
         Keep(status, LMFX_ReleaseSuite(in, out, kWorldSuiteName, kWorldSuiteVersion, nullptr));
       }

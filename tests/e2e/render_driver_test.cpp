@@ -150,6 +150,22 @@ TEST_F(RenderTest, ProgressStopOnTheFirstRowOfA32BitRender) {
   ExpectNothingLeft();
 }
 
+TEST_F(RenderTest, StopAfterARowKeepsTheRowsWrittenBeforeIt) {
+  SetBandsActive(Params(), false);
+  const FrameImage input = Chart(9, 6, 8);
+  const FrameImage whole = Render(input).output;
+  const FrameImage before = Untouched(9, 6, 8);
+  RenderOptions options;
+  options.outputStart = &before;
+  options.stopAfterRow = std::pair{2, 17};
+  const host::RenderOutcome outcome = Render(input, options);
+  EXPECT_EQ(outcome.status, 17);
+  EXPECT_EQ(outcome.progress.size(), 3u);
+  EXPECT_EQ(DifferencesIn(outcome.output, whole, {0, 0, 9, 3}), "");
+  EXPECT_EQ(DifferencesIn(outcome.output, before, {0, 3, 9, 6}), "");
+  ExpectNothingLeft();
+}
+
 TEST_P(RenderByDepth, OutputSmallerThanInputGetsOnlyWhatFits) {
   SetBandsActive(Params(), false);
   const FrameImage input = Chart(12, 8, Depth());
@@ -195,7 +211,7 @@ TEST_P(RenderByDepth, WithoutSuiteServicesTheDepthQueryFailsWithItsMessage) {
   EXPECT_EQ(outcome.output, before);
 }
 
-TEST_F(RenderTest, WorldOfNoKnownFormatIsReported) {
+TEST_F(RenderTest, MissingTransformSuiteIsReportedAndTheInputCopyStillGoesBack) {
   services_.Suites().Withdraw("PF World Transform Suite", 1);
   const host::RenderOutcome outcome = Render(Chart(4, 2, 16));
   EXPECT_EQ(outcome.status, 516);

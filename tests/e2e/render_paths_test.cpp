@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "tests/e2e/render_fixture.h"
 
@@ -134,6 +136,36 @@ TEST_F(RenderTest, TheThreeDepthsAgreeWithinTheirRounding) {
   EXPECT_LE(worst8, 1.0 / 255);
   EXPECT_LE(worst16, 4.0 / 32768);
   EXPECT_GT(worst8, 0.0);  // the depths really were rendered apart
+}
+
+}  // namespace
+}  // namespace kelvane::testing
+
+namespace kelvane::testing {
+namespace {
+
+TEST_F(RenderTest, ConcurrentRendersShareNothingButTheHost) {
+  SetBandsActive(Params(), false);
+  const FrameImage input = Chart(40, 12, 16);
+  const FrameImage expected = Render(input).output;
+  std::vector<FrameImage> outputs(4);
+  std::vector<HostErrorCode> statuses(4, -1);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      host::RenderOptions options;
+      options.path = t % 2 == 0 ? RenderPath::Render : RenderPath::PreRenderThenCheckout;
+      const host::RenderOutcome outcome = services_.Render(input, options);
+      statuses[t] = outcome.status;
+      outputs[t] = outcome.output;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < 4; ++t) {
+    EXPECT_EQ(statuses[t], 0) << t;
+    EXPECT_EQ(outputs[t], expected) << t;
+  }
+  ExpectNothingLeft();
 }
 
 }  // namespace

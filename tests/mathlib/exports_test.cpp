@@ -1,4 +1,5 @@
 // Loads the built effect library and resolves every numeric function by its exported name.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ namespace {
 // Generated from mathlib/exports.txt, the list the Windows export table is made from.
 const std::vector<std::string> kExportedNames = {
 #include "mathlib_export_names.inc"
+};
+// Generated from the KELVANE_EXPORT declarations of mathlib/mathlib.h.
+const std::vector<std::string> kDeclaredNames = {
+#include "mathlib_declared_names.inc"
 };
 
 class EffectLibrary {
@@ -69,6 +74,14 @@ TEST_F(MathExports, EveryListedNameResolves) {
   for (const std::string& name : kExportedNames) {
     EXPECT_NE(library_.Find(name), nullptr) << name;
   }
+}
+
+TEST(MathExportList, ListsEveryDeclaredFunction) {
+  ASSERT_FALSE(kDeclaredNames.empty());
+  const std::set<std::string> listed(kExportedNames.begin(), kExportedNames.end());
+  const std::set<std::string> declared(kDeclaredNames.begin(), kDeclaredNames.end());
+  EXPECT_EQ(listed, declared);
+  EXPECT_EQ(listed.size(), kExportedNames.size()) << "a name is listed twice";
 }
 
 // The names lead to the functions themselves, with C linkage and the declared signatures.

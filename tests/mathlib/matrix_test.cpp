@@ -49,7 +49,9 @@ TEST(Matrix, ConcatenationIsBTimesAAndMayAlias) {
 TEST(Matrix, RotationAboutTheOrigin) {
   Matrix3 m = Identity();
   EXPECT_EQ(M_RotateMatrix(&m, 90, 0, 0), kMathOk);
-  const double c = std::cos(90 * 0.017453292519943295);
+  // The run-time library's cosine, as the rotation uses it (not one folded at compile time).
+  volatile double radians = 90 * 0.017453292519943295;
+  const double c = std::cos(radians);
   EXPECT_EQ(m.m[0][0], c);
   EXPECT_NEAR(c, 6.1e-17, 1e-18);
   EXPECT_EQ(m.m[0][1], 1);

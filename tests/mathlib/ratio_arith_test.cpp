@@ -98,12 +98,14 @@ TEST(RatioArithmetic, OverflowWithoutReportIsStatus4354AndZeroOverZero) {
 
 TEST(RatioArithmetic, ReportByteWithoutPermissionRecordsTheOverflow) {
   for (const OverflowCase& c : kOverflowCases) {
-    SCOPED_TRACE(c.name);
-    Ratio result{99, 99};
-    uint8_t byte = 0xFD;  // every bit but the permission
-    EXPECT_EQ(c.function(&c.a, &c.b, &result, &byte), kMathOk);
-    EXPECT_EQ(byte, kRatioOverflowed);
-    ExpectRatio(result, 0, 0);
+    for (uint8_t entry : {0x00, 0xFD}) {  // the other bits do not matter
+      SCOPED_TRACE(testing::Message() << c.name << ", byte " << int(entry));
+      Ratio result{99, 99};
+      uint8_t byte = entry;
+      EXPECT_EQ(c.function(&c.a, &c.b, &result, &byte), kMathOk);
+      EXPECT_EQ(byte, kRatioOverflowed);
+      ExpectRatio(result, 0, 0);
+    }
   }
 }
 

@@ -1,0 +1,67 @@
+// Megapixels per second (items per second = pixels) of CorrectImage on a 1920 x 1080 frame.
+#include <benchmark/benchmark.h>
+
+#include "engine/correct_image_paths.h"
+#include "tests/engine/frames.h"
+#include "tests/engine/pipeline_fixtures.h"
+
+namespace kelvane {
+namespace {
+
+using namespace kelvane::testing;
+
+constexpr std::int32_t kWidth = 1920;
+constexpr std::int32_t kHeight = 1080;
+
+enum class Settings { Heavy, Defaults };
+
+void RenderFrame(benchmark::State& state, PipelinePath path, PixelFormatCode code,
+                 Settings settings, std::int32_t mode) {
+  const Frame source = MakeFrame(code, kWidth, kHeight, FramePattern::Smooth);
+  Frame destination = source;
+  ProgressLog log;
+  HostInput host{};
+  host.effectRef = &log;
+  KelvaneFilterRenderer renderer(&host);
+  if (settings == Settings::Heavy) {
+    ApplyHeavySettings(renderer);
+  } else {
+    KeySettings key = renderer.keySettings;  // the defaults with windows over whole axes
+    key.satEnd = 1.0f;
+    key.lumaEnd = 1.0f;
+    renderer.SetKeySettings(key);
+  }
+  renderer.SetOutputMode(mode);
+  for (auto _ : state) {
+    const HostErrorCode status = CorrectImageOn(
+        path, renderer, code, code, source.bytes.data(), source.rowBytes,
+        destination.bytes.data(), destination.rowBytes, kWidth, kHeight);
+    benchmark::DoNotOptimize(status);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+
+constexpr PipelinePath kFast = PipelinePath::Fast;
+constexpr PipelinePath kReference = PipelinePath::Reference;
+
+BENCHMARK_CAPTURE(RenderFrame, argb_composite_heavy, kFast, format::kArgb8, Settings::Heavy, 1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RenderFrame, argb_composite_defaults, kFast, format::kArgb8, Settings::Defaults, 1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RenderFrame, argb_mask, kFast, format::kArgb8, Settings::Heavy, 3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RenderFrame, argb_tonal_range, kFast, format::kArgb8, Settings::Heavy, 4)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RenderFrame, ARgb_float_heavy, kFast, format::kArgb32, Settings::Heavy, 1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RenderFrame, VUya_heavy, kFast, format::kVUya, Settings::Heavy, 1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RenderFrame, reference_argb_composite_heavy, kReference, format::kArgb8,
+                  Settings::Heavy, 1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kelvane
+
+BENCHMARK_MAIN();

@@ -1,0 +1,79 @@
+// Bodies of the per-pixel helpers, inline so that the row kernels can use them without calls.
+#pragma once
+
+#include <cmath>
+
+#include "engine/colour_helpers.h"
+
+namespace kelvane::inline_helpers {
+
+constexpr float kHueCos = 0.9475003f;
+constexpr float kHueSin = 0.31975487f;
+constexpr float kFullTurn = 6.2831855f;
+constexpr float kCornerChroma = 0.70710677f;
+constexpr float kFullCircleTolerance = 1e-6f;
+
+// The rotated chroma pair whose angle is the hue: red lands on angle 0.
+inline float HueAxisY(float u, float v) { return u * -kHueCos - v * kHueSin; }
+inline float HueAxisX(float u, float v) { return u * -kHueSin + v * kHueCos; }
+
+inline float HueOfAngle(float angle) {
+  if (angle < 0.0f) angle += kFullTurn;
+  return angle / kFullTurn;
+}
+
+inline float ChromaHue(float u, float v) {
+  return HueOfAngle(atan2f(HueAxisY(u, v), HueAxisX(u, v)));
+}
+
+inline float ChromaSaturation(float u, float v) { return sqrtf(u * u + v * v) / kCornerChroma; }
+
+inline float InCoreRange(float lo, float hi, float period, float x) {
+  float d = x - lo;
+  if (d < 0.0f) d += period;
+  float span = hi - lo;
+  if (span < 0.0f) span += period;
+  if (d >= 0.0f && d <= span) return 1.0f;
+  // A path from lo forward to hi that misses only a sliver is the whole circle.
+  return (lo > hi && lo - hi < kFullCircleTolerance) ? 1.0f : 0.0f;
+}
+
+inline float RampUp(float coreStart, float softStart, float period, float x, bool nonCyclic) {
+  float f = x - softStart;
+  if (f < 0.0f) f += period;
+  float span = coreStart - softStart;
+  if (span < 0.0f) span += period;
+  if (nonCyclic && f < -softStart) return 0.0f;
+  if (f >= span) return 0.0f;
+  if (f < 0.0f) return 0.0f;
+  return f / span;
+}
+
+inline float RampDown(float coreEnd, float softEnd, float period, float x, bool nonCyclic) {
+  float f = x - coreEnd;
+  if (f < 0.0f) f += period;
+  float span = softEnd - coreEnd;
+  if (span < 0.0f) span += period;
+  if (nonCyclic && f > period - coreEnd) return 0.0f;
+  if (f >= span) return 0.0f;
+  if (f < 0.0f) return 0.0f;
+  return 1.0f - f / span;
+}
+
+inline float RangeMembership(float softStart, float coreStart, float coreEnd, float softEnd,
+                             float period, float x, bool nonCyclic) {
+  const float core = InCoreRange(coreStart, coreEnd, period, x);
+  float up = 0.0f;
+  float down = 0.0f;
+  if (core < 1.0f) {
+    up = RampUp(coreStart, softStart, period, x, nonCyclic);
+    if (up < 1.0f) down = RampDown(coreEnd, softEnd, period, x, nonCyclic);
+  }
+  // Written as comparisons so that a NaN ramp never wins.
+  float m = core;
+  if (up > m) m = up;
+  if (down > m) m = down;
+  return ClampUnit(m);
+}
+
+}  // namespace kelvane::inline_helpers

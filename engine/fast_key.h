@@ -1,0 +1,60 @@
+// The secondary key with its window positions derived once per call, and an exact shortcut
+// around atan2f for pixels whose hue lies clearly inside or outside the hue window.
+#pragma once
+
+#include <cmath>
+
+#include "engine/colour_helpers.h"
+#include "engine/colour_helpers_inline.h"
+#include "engine/key_settings.h"
+
+namespace kelvane {
+
+struct KeyWindow {
+  float softStart, coreStart, coreEnd, softEnd;
+};
+
+struct FastKey {
+  KeyWindow hue, saturation, luma;
+  bool invert;
+  bool hueAll;
+  bool alwaysOne;  // every window's core covers its whole clamped axis
+
+  explicit FastKey(const KeySettings& s);
+  float operator()(float y, float u, float v) const;
+
+ private:
+  float Score(const KeyWindow& w, float x, bool nonCyclic) const {
+    float m = inline_helpers::RangeMembership(w.softStart, w.coreStart, w.coreEnd, w.softEnd,
+                                              1.0f, x, nonCyclic);
+    if (invert) m = 1.0f - m;
+    return ClampUnit(m);
+  }
+  float HueScore(float u, float v) const;
+};
+
+// Hue within about 2e-6 turns of the atan2f one, the sign of the angle kept exactly.
+inline float ApproximateHue(float u, float v) {
+  const float y = inline_helpers::HueAxisY(u, v);
+  const float x = inline_helpers::HueAxisX(u, v);
+  const float ax = std::fabs(x);
+  const float ay = std::fabs(y);
+  const float big = ax > ay ? ax : ay;
+  const float small = ax > ay ? ay : ax;
+  const float t = big > 0.0f ? small / big : 0.0f;
+  const float t2 = t * t;
+  // Minimax arc tangent on [0, 1], error below 1e-5 radians.
+  float a = ((((-0.0117212f * t2 + 0.05265332f) * t2 - 0.11643287f) * t2 + 0.19354346f) * t2 -
+             0.33262347f) * t2 + 0.99997726f;
+  a *= t;
+  if (ay > ax) a = 1.5707964f - a;
+  if (x < 0.0f) a = 3.1415927f - a;
+  a = std::copysign(a, y);  // atan2f's angle has the sign of y, also for y = -0
+  return inline_helpers::HueOfAngle(a);
+}
+
+// Far beyond the approximation's error: a hue this far from every window position has the
+// same piece of the window function as the exact hue.
+constexpr float kHueShortcutMargin = 2e-4f;
+
+}  // namespace kelvane

@@ -1,0 +1,117 @@
+#include "engine/key_block.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelvane {
+
+namespace {
+
+inline float WrapOnce(float value, float period) { return value < 0.0f ? value + period : value; }
+
+// The soft-range membership with every branch turned into a selection: the same operations
+// on the same values as the step-by-step version, so the same result.
+template <bool kNonCyclic, bool kInvert>
+inline float WindowScore(const BlockWindow& w, float x) {
+  const float d = WrapOnce(x - w.coreStart, 1.0f);
+  const bool inCore = (d >= 0.0f) & (d <= w.coreSpan);
+  const float core = inCore ? 1.0f : w.coreOutside;
+  const float f = WrapOnce(x - w.softStart, 1.0f);
+  const float upRatio = f / w.upSpan;
+  bool upZero = (f >= w.upSpan) | (f < 0.0f);
+  if (kNonCyclic) upZero = upZero | (f < -w.softStart);
+  const float up = upZero ? 0.0f : upRatio;
+  const float g = WrapOnce(x - w.coreEnd, 1.0f);
+  const float downRatio = 1.0f - g / w.downSpan;
+  bool downZero = (g >= w.downSpan) | (g < 0.0f);
+  if (kNonCyclic) downZero = downZero | (g > 1.0f - w.coreEnd);
+  const float down = downZero ? 0.0f : downRatio;
+  float m = core;
+  m = up > m ? up : m;
+  m = down > m ? down : m;
+  m = ClampUnit(m);
+  if (kInvert) m = ClampUnit(1.0f - m);
+  return m;
+}
+
+inline float Distance(float a, float b) { return a > b ? a - b : b - a; }
+
+}  // namespace
+
+BlockWindow::BlockWindow(const KeyWindow& w)
+    : softStart(w.softStart),
+      coreStart(w.coreStart),
+      coreEnd(w.coreEnd),
+      softEnd(w.softEnd),
+      coreSpan(WrapOnce(w.coreEnd - w.coreStart, 1.0f)),
+      upSpan(WrapOnce(w.coreStart - w.softStart, 1.0f)),
+      downSpan(WrapOnce(w.softEnd - w.coreEnd, 1.0f)),
+      coreOutside(w.coreStart > w.coreEnd &&
+                          w.coreStart - w.coreEnd < inline_helpers::kFullCircleTolerance
+                      ? 1.0f
+                      : 0.0f) {}
+
+BlockKey::BlockKey(const KeySettings& settings)
+    : key(settings), hue(key.hue), saturation(key.saturation), luma(key.luma) {}
+
+template <bool kInvert>
+void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, float* k,
+                              std::int32_t n) const {
+  // Local copies: the vectoriser leaves loops alone that read through references.
+  const BlockWindow saturation = this->saturation;
+  const BlockWindow luma = this->luma;
+  const BlockWindow hue = this->hue;
+  float h[kBlockPixels];
+  float s[kBlockPixels];
+  float l[kBlockPixels];
+  float exact[kBlockPixels];  // 1 where the exact hue is needed
+  for (std::int32_t j = 0; j < n; ++j) {
+    const float saturationValue = ClampUnit(sqrtf(u[j] * u[j] + v[j] * v[j]) /
+                                            inline_helpers::kCornerChroma);
+    s[j] = WindowScore<true, kInvert>(saturation, saturationValue);
+    l[j] = WindowScore<true, kInvert>(luma, ClampUnit(y[j]));
+  }
+  if (key.hueAll) {
+    for (std::int32_t j = 0; j < n; ++j) h[j] = 1.0f;
+  } else {
+    // Window positions that are not finite take the exact hue everywhere.
+    const bool finite = std::isfinite(hue.softStart) && std::isfinite(hue.coreStart) &&
+                        std::isfinite(hue.coreEnd) && std::isfinite(hue.softEnd);
+    const float margin = finite ? kHueShortcutMargin : INFINITY;
+    float approximate[kBlockPixels];
+    for (std::int32_t j = 0; j < n; ++j) approximate[j] = ClampUnit(ApproximateHue(u[j], v[j]));
+    for (std::int32_t j = 0; j < n; ++j) h[j] = WindowScore<false, kInvert>(hue, approximate[j]);
+    for (std::int32_t j = 0; j < n; ++j) {
+      const float x = approximate[j];
+      const float nearest = std::min(std::min(Distance(x, hue.softStart), Distance(x, hue.coreStart)),
+                                     std::min(Distance(x, hue.coreEnd), Distance(x, hue.softEnd)));
+      const float settled = (h[j] == 0.0f) | (h[j] == 1.0f) ? nearest : 0.0f;
+      // Pixels that another window already rules out need no exact hue either.
+      const float ruledOut = (s[j] == 0.0f) | (l[j] == 0.0f) ? 1.0f : 0.0f;
+      exact[j] = (settled > margin) | (ruledOut != 0.0f) ? 0.0f : 1.0f;
+    }
+    for (std::int32_t j = 0; j < n; ++j) {
+      if (exact[j] != 0.0f) {
+        h[j] = WindowScore<false, kInvert>(hue, ClampUnit(inline_helpers::ChromaHue(u[j], v[j])));
+      }
+    }
+  }
+  for (std::int32_t j = 0; j < n; ++j) {
+    const bool excluded = (h[j] == 0.0f) | (s[j] == 0.0f) | (l[j] == 0.0f);
+    const float mean = ClampUnit((s[j] + h[j] + l[j]) / 3.0f);
+    k[j] = excluded ? 0.0f : mean;
+  }
+}
+
+void BlockKey::Compute(const float* y, const float* u, const float* v, float* k,
+                       std::int32_t n) const {
+  if (key.alwaysOne) {
+    for (std::int32_t j = 0; j < n; ++j) k[j] = key(y[j], u[j], v[j]);
+  } else if (key.invert) {
+    ComputeWindows<true>(y, u, v, k, n);
+  } else {
+    ComputeWindows<false>(y, u, v, k, n);
+  }
+}
+
+}  // namespace kelvane

@@ -1,0 +1,120 @@
+// The block key against the step-by-step key, and the hue approximation its shortcut rests on.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "engine/colour_helpers.h"
+#include "engine/key.h"
+#include "engine/key_block.h"
+#include "key_fixtures.h"
+
+namespace kelvane {
+namespace {
+
+TEST(ApproximateHue, StaysFarWithinTheShortcutMargin) {
+  float worst = 0.0f;
+  for (int i = 0; i < 200000; ++i) {
+    const double angle = i * (2.0 * 3.14159265358979323846 / 200000.0);
+    for (double length : {1e-6, 0.003, 0.2, 0.7}) {
+      const float u = static_cast<float>(std::cos(angle) * length);
+      const float v = static_cast<float>(std::sin(angle) * length);
+      const float exact = ChromaHue(u, v);
+      const float approximate = ApproximateHue(u, v);
+      float error = std::fabs(exact - approximate);
+      error = std::fmin(error, 1.0f - error);  // the two ends of the circle are one place
+      worst = std::fmax(worst, error);
+    }
+  }
+  EXPECT_LT(worst, kHueShortcutMargin / 20.0f);
+}
+
+TEST(ApproximateHue, KeepsTheSideOfTheWrapPoint) {
+  // Just below and above red, and the signed zeros, on both sides of the hue axis.
+  for (float tiny : {1e-30f, 1e-8f, 1e-5f}) {
+    for (float sign : {-1.0f, 1.0f}) {
+      const float u = -0.1687f;
+      const float v = 0.5f + sign * tiny;
+      const float exact = ChromaHue(u, v);
+      const float approximate = ApproximateHue(u, v);
+      EXPECT_EQ(exact > 0.5f, approximate > 0.5f) << tiny << " " << sign;
+    }
+  }
+  EXPECT_EQ(ApproximateHue(0.0f, 0.0f), ChromaHue(0.0f, 0.0f));
+}
+
+KeySettings RandomKey(std::mt19937& random) {
+  std::uniform_real_distribution<float> unit(-0.1f, 1.1f);
+  std::uniform_real_distribution<float> soft(0.0f, 0.3f);
+  KeySettings key = testing::FullKey();
+  key.hueStart = unit(random);
+  key.hueEnd = unit(random);
+  key.hueStartSoftness = random() % 4 == 0 ? 0.0f : soft(random);
+  key.hueEndSoftness = random() % 4 == 0 ? 0.0f : soft(random);
+  key.satStart = unit(random);
+  key.satEnd = unit(random);
+  key.satStartSoftness = soft(random);
+  key.satEndSoftness = soft(random);
+  key.lumaStart = unit(random);
+  key.lumaEnd = unit(random);
+  key.lumaStartSoftness = soft(random);
+  key.lumaEndSoftness = soft(random);
+  key.invert = random() % 3 == 0;
+  key.hueAll = random() % 5 == 0;
+  return key;
+}
+
+TEST(BlockKey, EqualsTheStepByStepKeyBitForBit) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> luma(-0.2f, 1.2f);
+  std::uniform_real_distribution<float> chroma(-0.6f, 0.6f);
+  std::vector<KeySettings> keys;
+  for (int i = 0; i < 300; ++i) keys.push_back(RandomKey(random));
+  keys.push_back(testing::FullKey());
+  KeySettings wrapCore = testing::FullKey();
+  wrapCore.hueAll = 0;
+  wrapCore.hueStart = 0.3000005f;
+  wrapCore.hueEnd = 0.3f;
+  keys.push_back(wrapCore);
+  for (const KeySettings& key : keys) {
+    const BlockKey block(key);
+    float y[kBlockPixels], u[kBlockPixels], v[kBlockPixels], k[kBlockPixels];
+    for (int round = 0; round < 8; ++round) {
+      for (int j = 0; j < kBlockPixels; ++j) {
+        y[j] = luma(random);
+        u[j] = chroma(random);
+        v[j] = chroma(random);
+        if (j % 16 == 0) u[j] = v[j] = 0.0f;
+        if (j % 29 == 0) u[j] *= 1e-6f;
+      }
+      const int n = round == 7 ? 37 : kBlockPixels;
+      block.Compute(y, u, v, k, n);
+      for (int j = 0; j < n; ++j) {
+        const float expected = KeyMembership(y[j], u[j], v[j], key);
+        ASSERT_EQ(std::memcmp(&k[j], &expected, 4), 0)
+            << "pixel " << y[j] << " " << u[j] << " " << v[j] << " key " << expected << " vs "
+            << k[j] << " hue window " << key.hueStart << ".." << key.hueEnd;
+      }
+    }
+  }
+}
+
+TEST(BlockKey, NaNPixelsScoreAsTheStepByStepKeyDoes) {
+  const float nan = std::nanf("");
+  KeySettings key = testing::FullKey();
+  key.hueAll = 0;
+  key.hueStart = 0.2f;
+  key.hueEnd = 0.6f;
+  const BlockKey block(key);
+  float y[3] = {nan, 0.5f, 0.5f}, u[3] = {0.1f, nan, 0.1f}, v[3] = {0.1f, 0.1f, nan}, k[3];
+  block.Compute(y, u, v, k, 3);
+  for (int j = 0; j < 3; ++j) {
+    const float expected = KeyMembership(y[j], u[j], v[j], key);
+    EXPECT_EQ(std::memcmp(&k[j], &expected, 4), 0) << j;
+  }
+}
+
+}  // namespace
+}  // namespace kelvane

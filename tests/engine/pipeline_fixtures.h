@@ -1,0 +1,115 @@
+// Small images, a recording progress callback and setting presets for the pipeline tests.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/correct_image_paths.h"
+#include "engine/kelvane_renderer.h"
+#include "key_fixtures.h"
+#include "platform/pixel_format.h"
+
+namespace kelvane::testing {
+
+struct ProgressLog {
+  std::vector<std::int32_t> rows;
+  std::vector<std::int32_t> totals;
+  std::int32_t stopAtRow = -1;
+  HostErrorCode stopCode = 0;
+
+  static HostErrorCode Callback(void* effectRef, std::int32_t row, std::int32_t total) {
+    auto* log = static_cast<ProgressLog*>(effectRef);
+    log->rows.push_back(row);
+    log->totals.push_back(total);
+    return row == log->stopAtRow ? log->stopCode : 0;
+  }
+};
+
+inline HostInput MakeHost(ProgressLog* log) {
+  HostInput host{};
+  host.progress = ProgressLog::Callback;
+  host.effectRef = log;
+  return host;
+}
+
+// A working-layout image, tightly packed.
+struct WorkingImage {
+  std::int32_t width;
+  std::int32_t height;
+  std::vector<float> pixels;  // V U Y A
+
+  WorkingImage(std::int32_t w, std::int32_t h, float fill = 0.0f)
+      : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 4, fill) {}
+  float* At(std::int32_t x, std::int32_t y) { return &pixels[(static_cast<std::size_t>(y) * width + x) * 4]; }
+  const float* At(std::int32_t x, std::int32_t y) const {
+    return &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+  }
+  std::int32_t RowBytes() const { return width * 16; }
+};
+
+// A spread of colours: luma across the range, chroma in every direction, alpha varying.
+inline WorkingImage ColourChart(std::int32_t width, std::int32_t height) {
+  WorkingImage image(width, height);
+  for (std::int32_t y = 0; y < height; ++y) {
+    for (std::int32_t x = 0; x < width; ++x) {
+      float* p = image.At(x, y);
+      const float fx = (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
+      const float fy = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
+      p[0] = (fx - 0.5f) * 0.8f;
+      p[1] = (fy - 0.5f) * 0.8f * (x % 2 ? 1.0f : -1.0f);
+      p[2] = fx * 0.6f + fy * 0.4f;
+      p[3] = static_cast<float>((x + y) % 5) * 0.25f;
+    }
+  }
+  return image;
+}
+
+inline HostErrorCode RenderWorking(PipelinePath path, const KelvaneFilterRenderer& renderer,
+                                   const WorkingImage& source, WorkingImage& destination,
+                                   PixelFormatCode sourceFormat = format::kVUya) {
+  return CorrectImageOn(path, renderer, sourceFormat, format::kVUya, source.pixels.data(),
+                        source.RowBytes(), destination.pixels.data(), destination.RowBytes(),
+                        source.width, source.height);
+}
+
+// Every group's levels, gamma, wheel, hue and saturation away from their defaults, and a key
+// that selects part of the frame with soft edges on all three windows.
+inline void ApplyHeavySettings(KelvaneFilterRenderer& r) {
+  const ToneBand bands[] = {ToneBand::Master, ToneBand::Shadows, ToneBand::Midtones,
+                            ToneBand::Highlights};
+  for (ToneBand band : bands) {
+    const float i = static_cast<float>(band);
+    r.SetInputBlack(band, 0.02f + 0.01f * i);
+    r.SetInputWhite(band, 0.95f - 0.02f * i);
+    r.SetGamma(band, 0.8f + 0.15f * i);
+    r.SetOutputBlack(band, 0.03f * i);
+    r.SetOutputWhite(band, 1.0f - 0.03f * i);
+    r.SetBalanceAngle(band, 0.5f + 1.3f * i);
+    r.SetBalanceMagnitude(band, 0.1f + 0.05f * i);
+    r.SetBalanceGain(band, 0.6f - 0.1f * i);
+    r.SetHueAngle(band, 0.1f * (i - 1.5f));
+    r.SetSaturation(band, 0.8f + 0.15f * i);
+  }
+  KeySettings key{};
+  key.hueStart = 0.1f;
+  key.hueStartSoftness = 0.15f;
+  key.hueEnd = 0.7f;
+  key.hueEndSoftness = 0.2f;
+  key.satStart = 0.05f;
+  key.satStartSoftness = 0.05f;
+  key.satEnd = 0.8f;
+  key.satEndSoftness = 0.1f;
+  key.lumaStart = 0.1f;
+  key.lumaStartSoftness = 0.1f;
+  key.lumaEnd = 0.85f;
+  key.lumaEndSoftness = 0.1f;
+  r.SetKeySettings(key);
+  r.SetOutputMode(1);
+}
+
+inline void ApplyFullKey(KelvaneFilterRenderer& r, std::int32_t mode = 1) {
+  r.SetKeySettings(FullKey());
+  r.SetOutputMode(mode);
+}
+
+}  // namespace kelvane::testing

@@ -1,0 +1,125 @@
+// The fast row kernel against the reference one, on frames of every host layout.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/correct_image_paths.h"
+#include "frames.h"
+#include "pipeline_fixtures.h"
+#include "platform/crt_random.h"
+
+namespace kelvane {
+namespace {
+
+using namespace kelvane::testing;
+
+// Distance in units in the last place; NaNs of either sign count as equal to each other.
+std::int64_t UlpDistance(float a, float b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) ? 0 : INT64_MAX;
+  auto ordered = [](float f) {
+    std::int32_t i;
+    std::memcpy(&i, &f, 4);
+    return i < 0 ? -static_cast<std::int64_t>(i & 0x7fffffff) : static_cast<std::int64_t>(i);
+  };
+  const std::int64_t d = ordered(a) - ordered(b);
+  return d < 0 ? -d : d;
+}
+
+Frame Render(PipelinePath path, const KelvaneFilterRenderer& renderer, const Frame& source) {
+  Frame out = source;
+  std::fill(out.bytes.begin(), out.bytes.end(), 0xab);
+  platform::CrtSeed(2024);
+  EXPECT_EQ(CorrectImageOn(path, renderer, source.format, source.format, source.bytes.data(),
+                           source.rowBytes, out.bytes.data(), out.rowBytes, source.width,
+                           source.height),
+            0);
+  return out;
+}
+
+void ExpectSameOutputs(const Frame& reference, const Frame& fast, const std::string& what) {
+  if (BytesPerChannel(reference.format) < 4) {
+    EXPECT_TRUE(reference.bytes == fast.bytes) << what;
+    return;
+  }
+  const std::size_t count = reference.bytes.size() / 4;
+  std::int64_t worst = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    float a, b;
+    std::memcpy(&a, reference.bytes.data() + 4 * i, 4);
+    std::memcpy(&b, fast.bytes.data() + 4 * i, 4);
+    worst = std::max(worst, UlpDistance(a, b));
+  }
+  EXPECT_LE(worst, 4) << what;
+}
+
+struct Preset {
+  const char* name;
+  void (*apply)(KelvaneFilterRenderer&);
+};
+
+const Preset kPresets[] = {
+    {"defaults", [](KelvaneFilterRenderer& r) { ApplyFullKey(r); }},
+    {"heavy", [](KelvaneFilterRenderer& r) { ApplyHeavySettings(r); }},
+    {"heavy hueAll", [](KelvaneFilterRenderer& r) {
+       ApplyHeavySettings(r);
+       KeySettings key = r.keySettings;
+       key.hueAll = 1;
+       r.SetKeySettings(key);
+     }},
+    {"heavy inverted", [](KelvaneFilterRenderer& r) {
+       ApplyHeavySettings(r);
+       KeySettings key = r.keySettings;
+       key.invert = 1;
+       r.SetKeySettings(key);
+     }},
+    {"hue across red", [](KelvaneFilterRenderer& r) {
+       ApplyHeavySettings(r);
+       KeySettings key = r.keySettings;
+       key.hueStart = 0.85f;
+       key.hueEnd = 0.05f;
+       key.hueStartSoftness = 0.2f;
+       key.hueEndSoftness = 0.0f;
+       r.SetKeySettings(key);
+     }},
+    {"gamma only", [](KelvaneFilterRenderer& r) {
+       ApplyFullKey(r);
+       r.SetGamma(ToneBand::Midtones, 1.6f);
+       r.SetGamma(ToneBand::Master, 0.7f);
+     }},
+    {"levels and zero softness", [](KelvaneFilterRenderer& r) {
+       ApplyHeavySettings(r);
+       r.SetShadowSoftness(0.0f);
+       r.SetHighlightSoftness(0.0f);
+       r.SetInputWhite(ToneBand::Highlights, r.levels[3].inputBlack);
+     }},
+};
+
+TEST(PipelinePaths, FastKernelMatchesTheReferenceOnEveryLayoutAndView) {
+  const PixelFormatCode formats[] = {format::kArgb8, format::kBgra8, format::kArgb16,
+                                     format::kBgra16, format::kArgb32, format::kVUya};
+  for (PixelFormatCode code : formats) {
+    const Frame source = MakeFrame(code, 67, 23);
+    for (const Preset& preset : kPresets) {
+      for (std::int32_t mode : {1, 2, 3, 4}) {
+        KelvaneFilterRenderer renderer(nullptr);
+        preset.apply(renderer);
+        renderer.SetOutputMode(mode);
+        const Frame reference = Render(PipelinePath::Reference, renderer, source);
+        const int nextReference = platform::CrtRand();
+        const Frame fast = Render(PipelinePath::Fast, renderer, source);
+        const int nextFast = platform::CrtRand();
+        const std::string what = std::string(preset.name) + " mode " + std::to_string(mode) +
+                                 " format " + std::to_string(code);
+        ExpectSameOutputs(reference, fast, what);
+        EXPECT_EQ(nextReference, nextFast) << what << ": different number of dither draws";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelvane

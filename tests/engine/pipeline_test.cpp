@@ -1,0 +1,357 @@
+#include <cmath>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "engine/correct_image_paths.h"
+#include "pipeline_fixtures.h"
+#include "platform/crt_random.h"
+
+namespace kelvane {
+namespace {
+
+using namespace kelvane::testing;
+
+class Pipeline : public ::testing::TestWithParam<PipelinePath> {
+ protected:
+  Pipeline() : host_(MakeHost(&log_)), renderer_(&host_) {}
+  HostErrorCode Render(const WorkingImage& source, WorkingImage& destination,
+                       PixelFormatCode sourceFormat = format::kVUya) {
+    return RenderWorking(GetParam(), renderer_, source, destination, sourceFormat);
+  }
+  ProgressLog log_;
+  HostInput host_;
+  KelvaneFilterRenderer renderer_;
+};
+
+// A one-row image with the given lumas, neutral chroma and alpha 0.5.
+WorkingImage LumaRow(const std::vector<float>& lumas) {
+  WorkingImage image(static_cast<std::int32_t>(lumas.size()), 1);
+  for (std::size_t i = 0; i < lumas.size(); ++i) {
+    image.At(static_cast<std::int32_t>(i), 0)[2] = lumas[i];
+    image.At(static_cast<std::int32_t>(i), 0)[3] = 0.5f;
+  }
+  return image;
+}
+
+TEST_P(Pipeline, DefaultsWithAFullKeyReproduceTheInput) {
+  ApplyFullKey(renderer_);
+  const WorkingImage source = ColourChart(13, 5);
+  WorkingImage out(13, 5, -9.0f);
+  ASSERT_EQ(Render(source, out), 0);
+  EXPECT_EQ(out.pixels, source.pixels);
+}
+
+TEST_P(Pipeline, TonalRangeViewOfALumaRamp) {
+  ApplyFullKey(renderer_, 4);
+  std::vector<float> lumas;
+  for (int i = 0; i <= 100; ++i) lumas.push_back(static_cast<float>(i) / 100.0f);
+  const WorkingImage source = LumaRow(lumas);
+  WorkingImage out(source.width, 1, -9.0f);
+  ASSERT_EQ(Render(source, out), 0);
+  for (int i = 0; i <= 100; ++i) {
+    const double y = lumas[i];
+    double expected = 0.5;
+    if (y <= 0.2f) expected = 0.0;
+    else if (y >= 0.8f) expected = 1.0;
+    else if (y < 0.3f) expected = 0.5 * (y - 0.2f) / (0.3f - 0.2f);
+    else if (y > 0.7f) expected = 0.5 + 0.5 * (y - 0.7f) / (0.8f - 0.7f);
+    const float* p = out.At(i, 0);
+    EXPECT_NEAR(p[2], expected, 2e-6) << "luma " << y;
+    EXPECT_EQ(p[0], 0.0f);
+    EXPECT_EQ(p[1], 0.0f);
+    EXPECT_EQ(p[3], 0.5f);
+  }
+}
+
+TEST_P(Pipeline, ZeroSoftnessIsAStepAtEachThreshold) {
+  ApplyFullKey(renderer_, 4);
+  renderer_.SetShadowSoftness(0.0f);
+  renderer_.SetHighlightSoftness(0.0f);
+  const WorkingImage source = LumaRow({0.2f, std::nextafter(0.2f, 1.0f), 0.8f,
+                                       std::nextafter(0.8f, 0.0f)});
+  WorkingImage out(source.width, 1);
+  ASSERT_EQ(Render(source, out), 0);
+  EXPECT_EQ(out.At(0, 0)[2], 0.0f);
+  EXPECT_EQ(out.At(1, 0)[2], 0.5f);
+  EXPECT_EQ(out.At(2, 0)[2], 1.0f);
+  EXPECT_EQ(out.At(3, 0)[2], 0.5f);
+}
+
+TEST_P(Pipeline, BlendZonesAreLimitedToTheUnitRange) {
+  ApplyFullKey(renderer_, 4);
+  renderer_.SetShadowThreshold(0.9f);
+  renderer_.SetShadowSoftness(0.3f);  // blend end limited to 1
+  renderer_.SetHighlightThreshold(1.5f);
+  const WorkingImage upper = LumaRow({0.95f});
+  WorkingImage out(1, 1);
+  ASSERT_EQ(Render(upper, out), 0);
+  EXPECT_NEAR(out.At(0, 0)[2], 0.25f, 1e-6f);
+
+  renderer_.SetShadowThreshold(-1.0f);
+  renderer_.SetHighlightThreshold(0.1f);
+  renderer_.SetHighlightSoftness(0.3f);  // blend start limited to 0
+  const WorkingImage lower = LumaRow({0.05f});
+  ASSERT_EQ(Render(lower, out), 0);
+  EXPECT_NEAR(out.At(0, 0)[2], 0.75f, 1e-6f);
+}
+
+TEST_P(Pipeline, MaskViewShowsTheKey) {
+  KeySettings key = FullKey();
+  key.lumaEnd = 0.5f;
+  renderer_.SetKeySettings(key);
+  renderer_.SetOutputMode(3);
+  WorkingImage source = LumaRow({0.3f, 0.7f});
+  source.At(0, 0)[0] = 0.2f;
+  source.At(1, 0)[1] = -0.1f;
+  WorkingImage out(2, 1, -9.0f);
+  ASSERT_EQ(Render(source, out), 0);
+  const float expected[2][4] = {{0, 0, 1, 0.5f}, {0, 0, 0, 0.5f}};
+  for (int x = 0; x < 2; ++x) {
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(out.At(x, 0)[c], expected[x][c]) << x << c;
+  }
+}
+
+TEST_P(Pipeline, KeyZeroLeavesPixelsExactlyUnchanged) {
+  ApplyHeavySettings(renderer_);
+  KeySettings none = FullKey();
+  none.lumaStart = 2.0f;
+  none.lumaEnd = 3.0f;
+  renderer_.SetKeySettings(none);
+  const WorkingImage source = ColourChart(17, 4);
+  WorkingImage out(17, 4);
+  ASSERT_EQ(Render(source, out), 0);
+  EXPECT_EQ(out.pixels, source.pixels);
+}
+
+TEST_P(Pipeline, LumaViewIsTheCompositeLumaWithNeutralChroma) {
+  ApplyHeavySettings(renderer_);
+  const WorkingImage source = ColourChart(16, 6);
+  WorkingImage composite(16, 6);
+  WorkingImage luma(16, 6);
+  platform::CrtSeed(99);
+  ASSERT_EQ(Render(source, composite), 0);
+  renderer_.SetOutputMode(2);
+  platform::CrtSeed(99);
+  ASSERT_EQ(Render(source, luma), 0);
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      EXPECT_EQ(luma.At(x, y)[0], 0.0f);
+      EXPECT_EQ(luma.At(x, y)[1], 0.0f);
+      EXPECT_EQ(luma.At(x, y)[2], composite.At(x, y)[2]);
+    }
+  }
+}
+
+TEST_P(Pipeline, AlphaIsUnchangedInEveryView) {
+  ApplyHeavySettings(renderer_);
+  const WorkingImage source = ColourChart(11, 7);
+  for (std::int32_t mode : {1, 2, 3, 4, 0, 9}) {
+    renderer_.SetOutputMode(mode);
+    WorkingImage out(11, 7);
+    ASSERT_EQ(Render(source, out), 0);
+    for (std::size_t i = 3; i < out.pixels.size(); i += 4) {
+      ASSERT_EQ(out.pixels[i], source.pixels[i]) << "mode " << mode;
+    }
+  }
+}
+
+TEST_P(Pipeline, CompositeMovesOnlyKeyedPixels) {
+  ApplyHeavySettings(renderer_);
+  const WorkingImage source = ColourChart(24, 8);
+  WorkingImage out(24, 8);
+  ASSERT_EQ(Render(source, out), 0);
+  int changed = 0;
+  int unchanged = 0;
+  for (std::size_t i = 0; i < out.pixels.size(); i += 4) {
+    const bool same = std::memcmp(&out.pixels[i], &source.pixels[i], 16) == 0;
+    (same ? unchanged : changed)++;
+  }
+  EXPECT_GT(changed, 0);
+  EXPECT_GT(unchanged, 0);  // the partial key leaves some pixels alone
+}
+
+// The n-th value the generator gives after seeding, to count the draws a render made.
+int NthRand(std::uint32_t seed, int n) {
+  platform::CrtSeed(seed);
+  int value = 0;
+  for (int i = 0; i < n; ++i) value = platform::CrtRand();
+  return value;
+}
+
+TEST_P(Pipeline, DitherDrawsOnePerPixelOnlyWhenLevelsAreActive) {
+  const WorkingImage source = ColourChart(9, 3);
+  const int pixels = 27;
+  struct Case {
+    const char* what;
+    void (*set)(KelvaneFilterRenderer&);
+    std::int32_t mode;
+    PixelFormatCode sourceFormat;
+    bool draws;
+  } cases[] = {
+      {"defaults", [](KelvaneFilterRenderer&) {}, 1, format::kVUya, false},
+      {"gamma only", [](KelvaneFilterRenderer& r) { r.SetGamma(ToneBand::Midtones, 2.0f); }, 1,
+       format::kVUya, false},
+      {"input black", [](KelvaneFilterRenderer& r) { r.SetInputBlack(ToneBand::Master, 0.1f); },
+       1, format::kVUya, true},
+      {"output white", [](KelvaneFilterRenderer& r) { r.SetOutputWhite(ToneBand::Shadows, 0.9f); },
+       2, format::kVUya, true},
+      {"mask view", [](KelvaneFilterRenderer& r) { r.SetInputBlack(ToneBand::Master, 0.1f); }, 3,
+       format::kVUya, false},
+      {"tonal view", [](KelvaneFilterRenderer& r) { r.SetInputBlack(ToneBand::Master, 0.1f); },
+       4, format::kVUya, false},
+      {"unlisted source", [](KelvaneFilterRenderer& r) { r.SetInputBlack(ToneBand::Master, 0.1f); },
+       1, format::kWorld32, false},
+  };
+  for (const Case& c : cases) {
+    KelvaneFilterRenderer r(&host_);
+    ApplyFullKey(r, c.mode);
+    c.set(r);
+    WorkingImage out(9, 3);
+    platform::CrtSeed(1234);
+    ASSERT_EQ(RenderWorking(GetParam(), r, source, out, c.sourceFormat), 0);
+    const int next = platform::CrtRand();
+    EXPECT_EQ(next, NthRand(1234, (c.draws ? pixels : 0) + 1)) << c.what;
+  }
+}
+
+TEST_P(Pipeline, DitherIsReproducibleFromAFixedSeedAndStaysSmall) {
+  ApplyFullKey(renderer_);
+  renderer_.SetOutputBlack(ToneBand::Master, 0.0f);
+  renderer_.SetInputWhite(ToneBand::Master, 0.9999999f);  // active, nearly the identity
+  renderer_.SetInputWhite(ToneBand::Midtones, 0.9999999f);
+  const WorkingImage source = LumaRow({0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f});
+  WorkingImage first(8, 1);
+  WorkingImage second(8, 1);
+  WorkingImage other(8, 1);
+  platform::CrtSeed(7);
+  ASSERT_EQ(Render(source, first), 0);
+  platform::CrtSeed(7);
+  ASSERT_EQ(Render(source, second), 0);
+  platform::CrtSeed(8);
+  ASSERT_EQ(Render(source, other), 0);
+  EXPECT_EQ(first.pixels, second.pixels);
+  EXPECT_NE(first.pixels, other.pixels);
+  for (int x = 0; x < 8; ++x) EXPECT_NEAR(first.At(x, 0)[2], 0.5f, 0.0026f);
+}
+
+TEST_P(Pipeline, ProgressIsReportedOncePerRowAndCanStop) {
+  ApplyFullKey(renderer_);
+  const WorkingImage source = ColourChart(5, 4);
+  WorkingImage out(5, 4, -9.0f);
+  ASSERT_EQ(Render(source, out), 0);
+  EXPECT_EQ(log_.rows, (std::vector<std::int32_t>{0, 1, 2, 3}));
+  EXPECT_EQ(log_.totals, (std::vector<std::int32_t>{4, 4, 4, 4}));
+
+  log_ = ProgressLog{};
+  log_.stopAtRow = 0;
+  log_.stopCode = 3;
+  WorkingImage stopped(5, 4, -9.0f);
+  EXPECT_EQ(Render(source, stopped), 3);
+  EXPECT_EQ(log_.rows, std::vector<std::int32_t>{0});
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 5; ++x) {
+      if (y == 0) EXPECT_EQ(std::memcmp(stopped.At(x, y), source.At(x, y), 16), 0);
+      else EXPECT_EQ(stopped.At(x, y)[2], -9.0f);
+    }
+  }
+
+  log_ = ProgressLog{};
+  WorkingImage empty(5, 0);
+  EXPECT_EQ(RenderWorking(GetParam(), renderer_, empty, empty), 0);
+  EXPECT_TRUE(log_.rows.empty());
+}
+
+TEST_P(Pipeline, MasterHueRotatesTheBandsButNotTheMasterTerm) {
+  ApplyFullKey(renderer_);
+  const float a = 0.6f;
+  renderer_.SetHueAngle(ToneBand::Master, a);
+  WorkingImage source(3, 1);
+  const float chroma[3][2] = {{0.2f, 0.1f}, {-0.15f, 0.3f}, {0.05f, -0.25f}};
+  for (int x = 0; x < 3; ++x) {
+    source.At(x, 0)[0] = chroma[x][1];
+    source.At(x, 0)[1] = chroma[x][0];
+    source.At(x, 0)[2] = 0.25f * static_cast<float>(x + 1);
+    source.At(x, 0)[3] = 1.0f;
+  }
+  WorkingImage out(3, 1);
+  ASSERT_EQ(Render(source, out), 0);
+  for (int x = 0; x < 3; ++x) {
+    const double u = chroma[x][0];
+    const double v = chroma[x][1];
+    const double ur = u * std::cos(-a) - v * std::sin(-a);
+    const double vr = u * std::sin(-a) + v * std::cos(-a);
+    EXPECT_NEAR(out.At(x, 0)[1], (u + ur) / 2, 1e-6) << x;
+    EXPECT_NEAR(out.At(x, 0)[0], (v + vr) / 2, 1e-6) << x;
+    EXPECT_EQ(out.At(x, 0)[2], source.At(x, 0)[2]);
+  }
+}
+
+TEST_P(Pipeline, WorkingRowsAreReadAndWrittenInPlaceWithNegativeStrides) {
+  ApplyHeavySettings(renderer_);
+  const WorkingImage source = ColourChart(6, 5);
+  WorkingImage forward(6, 5);
+  platform::CrtSeed(5);
+  ASSERT_EQ(Render(source, forward), 0);
+  // Same rows, addressed from the last row upward in both images.
+  WorkingImage flippedSource(6, 5);
+  for (int y = 0; y < 5; ++y) {
+    std::memcpy(flippedSource.At(0, 4 - y), source.At(0, y), 6 * 16);
+  }
+  WorkingImage flipped(6, 5);
+  platform::CrtSeed(5);
+  ASSERT_EQ(CorrectImageOn(GetParam(), renderer_, format::kVUya, format::kVUya,
+                           flippedSource.At(0, 4), -flippedSource.RowBytes(), flipped.At(0, 4),
+                           -flipped.RowBytes(), 6, 5),
+            0);
+  for (int y = 0; y < 5; ++y) {
+    EXPECT_EQ(std::memcmp(flipped.At(0, 4 - y), forward.At(0, y), 6 * 16), 0) << y;
+  }
+}
+
+TEST_P(Pipeline, NoNaNFromFiniteSettings) {
+  ApplyFullKey(renderer_);
+  renderer_.SetInputBlack(ToneBand::Master, 0.4f);  // base below 0 for darker pixels
+  renderer_.SetGamma(ToneBand::Master, 1.7f);       // non-integral exponent
+  renderer_.SetInputBlack(ToneBand::Shadows, 0.3f);
+  renderer_.SetInputWhite(ToneBand::Shadows, 0.3f);  // zero input range
+  const WorkingImage source = LumaRow({0.0f, 0.1f, 0.2f, 0.29f, 0.31f, 0.6f, 1.0f});
+  WorkingImage out(source.width, 1);
+  platform::CrtSeed(3);
+  ASSERT_EQ(Render(source, out), 0);
+  for (float value : out.pixels) EXPECT_TRUE(std::isfinite(value));
+  // Below black-in the master curve sits at output black, so a midtone pixel averages its
+  // own (dithered) luma with 0; the zero-range shadow curve is 0 below its black level.
+  EXPECT_EQ(out.At(0, 0)[2], 0.0f);
+  EXPECT_NEAR(out.At(4, 0)[2], 0.5f * 0.31f, 0.0013f);
+  EXPECT_NEAR(out.At(6, 0)[2], 1.0f, 0.0013f);
+}
+
+TEST_P(Pipeline, RenderThrowsTheProgressStatus) {
+  ApplyFullKey(renderer_);
+  const WorkingImage source = ColourChart(4, 3);
+  WorkingImage out(4, 3);
+  const ImageDesc src{source.RowBytes(), 4, 3, const_cast<float*>(source.pixels.data()),
+                      format::kVUya};
+  const ImageDesc dst{out.RowBytes(), 4, 3, out.pixels.data(), format::kVUya};
+  EXPECT_NO_THROW(renderer_.Render(src, dst));
+  log_ = ProgressLog{};
+  log_.stopAtRow = 1;
+  log_.stopCode = 3;
+  try {
+    renderer_.Render(src, dst);
+    FAIL() << "no fault thrown";
+  } catch (const KelvaneFault& fault) {
+    EXPECT_EQ(fault.errorCode, 3);
+  }
+  EXPECT_EQ(log_.rows, (std::vector<std::int32_t>{0, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, Pipeline,
+                         ::testing::Values(PipelinePath::Reference, PipelinePath::Fast),
+                         [](const auto& info) {
+                           return info.param == PipelinePath::Reference ? "Reference" : "Fast";
+                         });
+
+}  // namespace
+}  // namespace kelvane

@@ -1,42 +1,40 @@
 #include "host/param_changes.h"
 
-#include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "host/param_array.h"
 #include "params/param_table.h"
 
 namespace kelvane::host {
 
 ParamChangeOutcome NotifyParamChanged(HostSimulator& host, std::int32_t index,
                                       const CallAdjust& adjust) {
+  // Index 0 is the input layer; the effect's parameters follow in registration order. The
+  // effect indexes the array without bounds, so it must hold every registered parameter.
+  const std::size_t count = host.Registrations().size() + 1;
+  if (index < 1 || std::size_t(index) >= count) {
+    throw std::invalid_argument("parameter " + std::to_string(index) +
+                                " is not registered (was parameter set-up run?)");
+  }
   ParamChangeOutcome outcome;
   outcome.call = host.NewCall();
   CallContext& call = *outcome.call;
   if (adjust) adjust(call);
 
-  // Index 0 is the input layer; the effect's parameters follow in registration order.
-  const std::size_t count = host.Registrations().size() + 1;
-  std::vector<ParamEntry> entries(count);
-  std::vector<ParamEntry*> array(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    ParamEntry& entry = entries[i];
-    std::memset(&entry, 0, sizeof entry);
-    if (i > 0) {
-      host.Params().Evaluate(std::int32_t(i), call.in.time, call.in.timeStep, call.in.timeScale,
-                             &entry);
-    }
-    entry.idOrChangeFlags = 0;
-    array[i] = &entry;
-  }
+  ParamArray array(host.Params(), std::int32_t(count), call.in.time, call.in.timeStep,
+                   call.in.timeScale);
+  // During this command the first word of each entry is its change flags, not its id.
+  for (std::int32_t i = 0; i < array.size(); ++i) array[i].idOrChangeFlags = 0;
 
   ParamChangedExtra extra{index};
   outcome.notified = true;
   outcome.code = host.Invoke(call, CmdParamChanged, array.data(), nullptr, &extra);
-  for (std::size_t i = 1; i < count; ++i) {
-    if (entries[i].idOrChangeFlags & 1) {
-      host.Params().SetFromEntry(std::int32_t(i), entries[i]);
-      outcome.updated.push_back(std::int32_t(i));
+  for (std::int32_t i = 1; i < array.size(); ++i) {
+    if (array[i].idOrChangeFlags & 1) {
+      host.Params().SetFromEntry(i, array[i]);
+      outcome.updated.push_back(i);
     }
   }
   return outcome;

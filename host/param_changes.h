@@ -20,7 +20,9 @@ struct ParamChangeOutcome {
 };
 
 // Sends CmdParamChanged for `index` with a parameter array evaluated at the simulator's
-// time (change-flag words cleared), then stores every entry the effect flagged as changed.
+// time (change-flag words cleared), then stores every entry the effect flagged as changed
+// (whatever the command returned). Throws std::invalid_argument for an index that is not
+// registered.
 ParamChangeOutcome NotifyParamChanged(HostSimulator& host, std::int32_t index,
                                       const CallAdjust& adjust = {});
 

@@ -1,6 +1,6 @@
-// Native build-time tool: writes the PIPL bytes and the resource script that windres
-// compiles into Kelvane.dll, both from the same constants global set-up uses.
-//   kelvane_resource_tool OUT_DIR MANIFEST_PATH
+// Native build-time tool: writes the PIPL bytes, the manifest and the resource script that
+// windres compiles into Kelvane.dll, all from the same constants global set-up uses.
+//   kelvane_resource_tool OUT_DIR
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -17,16 +17,32 @@ bool WriteFile(const std::string& path, const void* data, std::size_t size) {
   return bool(out);
 }
 
-std::string ResourceScript(const std::string& piplPath, const std::string& manifestPath) {
+// The effect's version word as major.minor.bug-fix.build, with the given separator.
+std::string VersionText(const char* separator) {
   using kelvane::kEffectVersion;
-  const unsigned major = kEffectVersion >> 19;
-  const unsigned minor = (kEffectVersion >> 15) & 0xf;
-  const unsigned bugFix = (kEffectVersion >> 11) & 0xf;
-  const unsigned build = kEffectVersion & 0x1ff;
-  char numbers[64];
-  std::snprintf(numbers, sizeof numbers, "%u,%u,%u,%u", major, minor, bugFix, build);
-  char dotted[64];
-  std::snprintf(dotted, sizeof dotted, "%u.%u.%u.%u", major, minor, bugFix, build);
+  const unsigned parts[4] = {kEffectVersion >> 19, (kEffectVersion >> 15) & 0xf,
+                             (kEffectVersion >> 11) & 0xf, kEffectVersion & 0x1ff};
+  std::string text = std::to_string(parts[0]);
+  for (int i = 1; i < 4; ++i) text += separator + std::to_string(parts[i]);
+  return text;
+}
+
+std::string Manifest() {
+  std::string xml;
+  xml += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+  xml += "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">\n";
+  xml += "  <assemblyIdentity type=\"win32\" name=\"Kelvane\" version=\"" + VersionText(".") +
+         "\" processorArchitecture=\"amd64\"/>\n";
+  xml += "  <trustInfo xmlns=\"urn:schemas-microsoft-com:asm.v3\">\n";
+  xml += "    <security>\n      <requestedPrivileges>\n";
+  xml += "        <requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>\n";
+  xml += "      </requestedPrivileges>\n    </security>\n  </trustInfo>\n</assembly>\n";
+  return xml;
+}
+
+std::string ResourceScript(const std::string& piplPath, const std::string& manifestPath) {
+  const std::string numbers = VersionText(",");
+  const std::string dotted = VersionText(".");
   const unsigned language = kelvane::kPiplResourceLanguage;
 
   std::string rc;
@@ -38,16 +54,16 @@ std::string ResourceScript(const std::string& piplPath, const std::string& manif
   // 2 is the manifest id a DLL carries; 24 is the manifest resource type.
   rc += "2 24 \"" + manifestPath + "\"\n\n";
   rc += "1 VERSIONINFO\n";
-  rc += std::string("FILEVERSION ") + numbers + "\n";
-  rc += std::string("PRODUCTVERSION ") + numbers + "\n";
+  rc += "FILEVERSION " + numbers + "\n";
+  rc += "PRODUCTVERSION " + numbers + "\n";
   rc += "FILEFLAGSMASK 0x3f\nFILEFLAGS 0x0\nFILEOS 0x40004\nFILETYPE 0x2\nFILESUBTYPE 0x0\n";
   rc += "BEGIN\n  BLOCK \"StringFileInfo\"\n  BEGIN\n    BLOCK \"040904b0\"\n    BEGIN\n";
   rc += "      VALUE \"FileDescription\", \"Kelvane three-band colour correction effect\"\n";
-  rc += std::string("      VALUE \"FileVersion\", \"") + dotted + "\"\n";
+  rc += "      VALUE \"FileVersion\", \"" + dotted + "\"\n";
   rc += "      VALUE \"InternalName\", \"Kelvane\"\n";
   rc += "      VALUE \"OriginalFilename\", \"Kelvane.dll\"\n";
   rc += "      VALUE \"ProductName\", \"Kelvane\"\n";
-  rc += std::string("      VALUE \"ProductVersion\", \"") + dotted + "\"\n";
+  rc += "      VALUE \"ProductVersion\", \"" + dotted + "\"\n";
   rc += "    END\n  END\n";
   rc += "  BLOCK \"VarFileInfo\"\n  BEGIN\n    VALUE \"Translation\", 0x409, 1200\n  END\n";
   rc += "END\n";
@@ -57,15 +73,18 @@ std::string ResourceScript(const std::string& piplPath, const std::string& manif
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: kelvane_resource_tool OUT_DIR MANIFEST_PATH\n");
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: kelvane_resource_tool OUT_DIR\n");
     return 2;
   }
   const std::string outDir = argv[1];
   const std::string piplPath = outDir + "/pipl.bin";
+  const std::string manifestPath = outDir + "/Kelvane.manifest";
   const std::vector<std::uint8_t> pipl = kelvane::BuildPiplBytes();
-  const std::string rc = ResourceScript(piplPath, argv[2]);
+  const std::string manifest = Manifest();
+  const std::string rc = ResourceScript(piplPath, manifestPath);
   if (!WriteFile(piplPath, pipl.data(), pipl.size()) ||
+      !WriteFile(manifestPath, manifest.data(), manifest.size()) ||
       !WriteFile(outDir + "/Kelvane.rc", rc.data(), rc.size())) {
     std::fprintf(stderr, "kelvane_resource_tool: cannot write into %s\n", outDir.c_str());
     return 1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 #include "host/callback_names.h"
@@ -231,6 +232,17 @@ TEST_F(ParamChangedTest, ColourIsReadBackAtTheCallsTime) {
   EXPECT_EQ(o.code, 0);
   host_.SetTime(0, 1, 1);
   EXPECT_EQ(Slider(kParamMasterInputBlack), 235.0);
+}
+
+// The effect indexes the parameter array unchecked: the host never sends a notice it could
+// not back with a full array.
+TEST(ParamChanges, RefusesIndicesOutsideTheRegisteredParameters) {
+  host::HostSimulator host;
+  EXPECT_THROW(host::NotifyParamChanged(host, kParamBlackBalance), std::invalid_argument);
+  host.Start();
+  EXPECT_THROW(host::NotifyParamChanged(host, 0), std::invalid_argument);
+  EXPECT_THROW(host::NotifyParamChanged(host, kParamCount), std::invalid_argument);
+  EXPECT_THROW(host::SetSliderValue(host, kParamCount, 1.0), std::invalid_argument);
 }
 
 }  // namespace

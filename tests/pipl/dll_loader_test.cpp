@@ -87,6 +87,7 @@ TEST_F(LoadedDll, CarriesAnApplicationManifest) {
   const char* text = static_cast<const char*>(LockResource(LoadResource(module_, info)));
   const std::string manifest(text, SizeofResource(module_, info));
   EXPECT_NE(manifest.find("<assemblyIdentity"), std::string::npos);
+  EXPECT_NE(manifest.find("version=\"1.0.0.2\""), std::string::npos);
 }
 
 TEST_F(LoadedDll, ExportsTheEntryPointAndEveryNumericFunction) {

@@ -46,26 +46,37 @@ RgbaImage ConvertDepth(const RgbaImage& image, SampleDepth depth) {
   return out;
 }
 
+namespace {
+
+// One pass per depth, with the channel move and the 16-bit rescale inlined.
+template <typename T, typename Convert>
+void Reorder(const T* from, T* to, std::size_t samples, bool toHost, Convert convert) {
+  for (std::size_t p = 0; p < samples; p += 4) {
+    for (std::size_t c = 0; c < 4; ++c) {
+      const std::size_t host = p + HostChannel(c);
+      if (toHost) to[host] = convert(from[p + c]);
+      else to[p + c] = convert(from[host]);
+    }
+  }
+}
+
+}  // namespace
+
 HostPixels ToHostLayout(const RgbaImage& source, SampleDepth depth) {
   const RgbaImage image = ConvertDepth(source, depth);
   HostPixels host = HostPixels::Blank(image.width, image.height, static_cast<int>(depth));
   const std::size_t count = image.SampleCount();
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t j = i - i % 4 + HostChannel(i % 4);
-    switch (depth) {
-      case SampleDepth::k8:
-        reinterpret_cast<std::uint8_t*>(host.pixels.data())[j] = image.As<std::uint8_t>()[i];
-        break;
-      case SampleDepth::k16: {
-        const std::uint32_t v = image.As<std::uint16_t>()[i];
-        reinterpret_cast<std::uint16_t*>(host.pixels.data())[j] =
-            static_cast<std::uint16_t>((v * kHost16Max + 65535 / 2) / 65535);
-        break;
-      }
-      case SampleDepth::k32:
-        reinterpret_cast<float*>(host.pixels.data())[j] = image.As<float>()[i];
-        break;
-    }
+  switch (depth) {
+    case SampleDepth::k8:
+      Reorder(image.As<std::uint8_t>(), host.pixels.data(), count, true, [](std::uint8_t v) { return v; });
+      break;
+    case SampleDepth::k16:
+      Reorder(image.As<std::uint16_t>(), reinterpret_cast<std::uint16_t*>(host.pixels.data()), count, true,
+              [](std::uint32_t v) { return static_cast<std::uint16_t>((v * kHost16Max + 65535 / 2) / 65535); });
+      break;
+    case SampleDepth::k32:
+      Reorder(image.As<float>(), reinterpret_cast<float*>(host.pixels.data()), count, true, [](float v) { return v; });
+      break;
   }
   return host;
 }
@@ -74,22 +85,21 @@ RgbaImage FromHostLayout(const HostPixels& host) {
   const auto depth = static_cast<SampleDepth>(host.depth);
   RgbaImage image(host.width, host.height, depth);
   const std::size_t count = image.SampleCount();
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t j = i - i % 4 + HostChannel(i % 4);
-    switch (depth) {
-      case SampleDepth::k8:
-        image.As<std::uint8_t>()[i] = reinterpret_cast<const std::uint8_t*>(host.pixels.data())[j];
-        break;
-      case SampleDepth::k16: {
-        const std::uint32_t v =
-            std::min<std::uint32_t>(reinterpret_cast<const std::uint16_t*>(host.pixels.data())[j], kHost16Max);
-        image.As<std::uint16_t>()[i] = static_cast<std::uint16_t>((v * 65535 + kHost16Max / 2) / kHost16Max);
-        break;
-      }
-      case SampleDepth::k32:
-        image.As<float>()[i] = reinterpret_cast<const float*>(host.pixels.data())[j];
-        break;
-    }
+  switch (depth) {
+    case SampleDepth::k8:
+      Reorder(host.pixels.data(), image.As<std::uint8_t>(), count, false, [](std::uint8_t v) { return v; });
+      break;
+    case SampleDepth::k16:
+      Reorder(reinterpret_cast<const std::uint16_t*>(host.pixels.data()), image.As<std::uint16_t>(), count, false,
+              [](std::uint32_t v) {
+                v = std::min(v, kHost16Max);
+                return static_cast<std::uint16_t>((v * 65535 + kHost16Max / 2) / kHost16Max);
+              });
+      break;
+    case SampleDepth::k32:
+      Reorder(reinterpret_cast<const float*>(host.pixels.data()), image.As<float>(), count, false,
+              [](float v) { return v; });
+      break;
   }
   return image;
 }

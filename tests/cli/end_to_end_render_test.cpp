@@ -138,6 +138,24 @@ TEST_F(KelvaneRender, DeeperRendersEqualTheHostSimulatorsRender) {
   }
 }
 
+TEST_F(KelvaneRender, AlphaPassesThroughAtEveryDepth) {
+  RgbaImage chart = testing::SmallChart();
+  for (std::size_t p = 0; p < static_cast<std::size_t>(chart.width) * chart.height; ++p)
+    chart.As<std::uint8_t>()[4 * p + 3] = static_cast<std::uint8_t>(p * 7 % 256);
+  WriteImageFile(dir_ / "alpha.png", chart);
+  const std::pair<const char*, const char*> depths[] = {{"8", "alpha8.png"}, {"16", "alpha16.png"}, {"32", "alpha32.exr"}};
+  for (const auto& [depth, name] : depths) {
+    const testing::RunResult run = dir_.Kelvane({"render", dir_ / "alpha.png", "-o", dir_ / name, "-q", "--depth", depth,
+                                                 "--set", "MasterSaturation=150", "--set", "MasterInputGray=1.5"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const RgbaImage back = ConvertDepth(ReadImageFile(dir_ / name), SampleDepth::k8);
+    long changed = 0;
+    for (std::size_t i = 3; i < back.SampleCount(); i += 4)
+      changed += back.As<std::uint8_t>()[i] != chart.As<std::uint8_t>()[i];
+    EXPECT_EQ(changed, 0) << name;
+  }
+}
+
 TEST_F(KelvaneRender, PicksDeriveTheValuesTheEffectComputes) {
   // The black picker on white sets the input black level to studio white, 235.
   Render("picked.png", {"--pick", "MasterInputBlackPicker=255,255,255"});

@@ -57,6 +57,12 @@ BENCHMARK_CAPTURE(RenderFrame, ARgb_float_heavy, kFast, format::kArgb32, Setting
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RenderFrame, VUya_heavy, kFast, format::kVUya, Settings::Heavy, 1)
     ->Unit(benchmark::kMillisecond);
+// One renderer and frame per thread, as concurrent renders of the host are.
+BENCHMARK_CAPTURE(RenderFrame, argb_composite_heavy_threads, kFast, format::kArgb8,
+                  Settings::Heavy, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ThreadRange(1, 8);
 BENCHMARK_CAPTURE(RenderFrame, reference_argb_composite_heavy, kReference, format::kArgb8,
                   Settings::Heavy, 1)
     ->Unit(benchmark::kMillisecond);

@@ -91,8 +91,8 @@ void PerFrameFixedCost(benchmark::State& state, int depth) {
   }
 }
 
-// What scales with the frame: at 16 bits the input's copy and both rescales; at 32 bits both
-// temporary images (made by the host, zero-filled) and both copies.
+// What scales with the frame, on the driver's side: at 16 bits the input's copy and both
+// rescales, at 32 bits the copies in and out of the temporary images.
 void PerPixelDriverCost(benchmark::State& state, int depth) {
   host::WorldRegistry worlds;
   host::HostWorld input(kWidth, kHeight, depth);
@@ -100,23 +100,36 @@ void PerPixelDriverCost(benchmark::State& state, int depth) {
   worlds.Register(*input.Record(), depth);
   worlds.Register(*output.Record(), depth);
   const PixelFormatCode worldFormat = host::WorldFormatForDepth(depth);
+  EffectWorld inputCopy{}, outputCopy{};
+  worlds.Create(kWidth, kHeight, worldFormat, &inputCopy);
+  worlds.Create(kWidth, kHeight, worldFormat, &outputCopy);
   const HostRect whole{0, 0, kWidth, kHeight};
   for (auto _ : state) {
-    EffectWorld inputCopy{}, outputCopy{};
-    worlds.Create(kWidth, kHeight, worldFormat, &inputCopy);
     host::CopyWorld(worlds, input.Record(), &inputCopy, &whole, nullptr);
     if (depth == 16) {
       RescaleHostToRenderer16(inputCopy.data, inputCopy.rowBytes, kWidth, kHeight);
       RescaleRendererToHost16(output.Record()->data, output.RowBytes(), kWidth, kHeight);
     } else {
-      worlds.Create(kWidth, kHeight, worldFormat, &outputCopy);
       host::CopyWorld(worlds, &outputCopy, output.Record(), nullptr, &whole);
-      worlds.Dispose(&outputCopy);
     }
-    worlds.Dispose(&inputCopy);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+
+// The host's side: making (cleared, as the driver asks) and disposing the temporary images,
+// one at 16 bits and two at 32.
+void TemporaryWorlds(benchmark::State& state, int depth) {
+  host::WorldRegistry worlds;
+  const PixelFormatCode worldFormat = host::WorldFormatForDepth(depth);
+  for (auto _ : state) {
+    EffectWorld inputCopy{}, outputCopy{};
+    worlds.Create(kWidth, kHeight, worldFormat, &inputCopy);
+    if (depth == 32) worlds.Create(kWidth, kHeight, worldFormat, &outputCopy);
+    worlds.Dispose(&inputCopy);
+    if (depth == 32) worlds.Dispose(&outputCopy);
+    benchmark::ClobberMemory();
+  }
 }
 
 using host::RenderPath;
@@ -129,6 +142,8 @@ BENCHMARK_CAPTURE(PerFrameFixedCost, fixed_16bit, 16)->UseManualTime()->Unit(kUs
 BENCHMARK_CAPTURE(PerFrameFixedCost, fixed_32bit, 32)->UseManualTime()->Unit(kUs);
 BENCHMARK_CAPTURE(PerPixelDriverCost, pixels_16bit, 16)->Unit(kMs);
 BENCHMARK_CAPTURE(PerPixelDriverCost, pixels_32bit, 32)->Unit(kMs);
+BENCHMARK_CAPTURE(TemporaryWorlds, host_worlds_16bit, 16)->Unit(kMs);
+BENCHMARK_CAPTURE(TemporaryWorlds, host_worlds_32bit, 32)->Unit(kMs);
 BENCHMARK_CAPTURE(WholeFrame, render_8bit, 8, RenderPath::Render)->UseManualTime()->Unit(kMs);
 BENCHMARK_CAPTURE(EngineOnly, engine_8bit, 8)->Unit(kMs);
 BENCHMARK_CAPTURE(WholeFrame, render_16bit, 16, RenderPath::Render)->UseManualTime()->Unit(kMs);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/vector_clones.h"
+
 namespace kelvane {
 
 namespace {
@@ -55,6 +57,7 @@ BlockKey::BlockKey(const KeySettings& settings)
     : key(settings), hue(key.hue), saturation(key.saturation), luma(key.luma) {}
 
 template <bool kInvert>
+KELVANE_VECTOR_CLONES
 void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, float* k,
                               std::int32_t n) const {
   // Local copies: the vectoriser leaves loops alone that read through references.

@@ -26,28 +26,3 @@ bool InterruptRequested() { return g_interrupted.load(std::memory_order_relaxed)
 void RequestInterrupt() { g_interrupted.store(true); }
 
 }  // namespace kelvane::cli
-
-#include <chrono>
-
-#include "tools/interrupt_watch.h"
-
-namespace kelvane::cli {
-
-// A signal handler may not take the host's locks, so a thread passes the request on.
-InterruptWatch::InterruptWatch(EffectSession& session)
-    : thread_([this, &session] {
-        while (!done_.load()) {
-          if (InterruptRequested()) {
-            session.RequestStop();
-            return;
-          }
-          std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-      }) {}
-
-InterruptWatch::~InterruptWatch() {
-  done_ = true;
-  thread_.join();
-}
-
-}  // namespace kelvane::cli

@@ -3,6 +3,7 @@
 #include "engine/correct_row.h"
 #include "engine/key_block.h"
 #include "platform/crt_random.h"
+#include "platform/vector_clones.h"
 
 namespace kelvane {
 
@@ -160,6 +161,7 @@ inline void StoreNeutral(const PipelineTerms& p, float* out, const float* y, con
   }
 }
 
+KELVANE_VECTOR_CLONES
 void MaskBlock(const FastTerms& f, const float* in, float* out, std::int32_t n) {
   Block b{};
   b.Load(in, n);
@@ -171,6 +173,7 @@ void MaskBlock(const FastTerms& f, const float* in, float* out, std::int32_t n) 
 }
 
 // The key does not reach this view, so it is not computed.
+KELVANE_VECTOR_CLONES
 void TonalRangeBlock(const FastTerms& f, const float* in, float* out, std::int32_t n) {
   const PipelineTerms& p = f.p;
   Block b{};
@@ -186,6 +189,7 @@ void TonalRangeBlock(const FastTerms& f, const float* in, float* out, std::int32
 }
 
 template <bool kLumaOnly, bool kDither>
+KELVANE_VECTOR_CLONES
 void CorrectedBlock(const FastTerms& f, const float* in, float* out, std::int32_t n) {
   const PipelineTerms& p = f.p;
   Block b{};

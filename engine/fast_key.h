@@ -41,7 +41,8 @@ inline float ApproximateHue(float u, float v) {
   const float ay = std::fabs(y);
   const float big = ax > ay ? ax : ay;
   const float small = ax > ay ? ay : ax;
-  const float t = big > 0.0f ? small / big : 0.0f;
+  // A NaN in either component stays NaN, so that such a pixel always takes the exact hue.
+  const float t = big != 0.0f ? small / big : 0.0f;
   const float t2 = t * t;
   // Minimax arc tangent on [0, 1], error below 1e-5 radians.
   float a = ((((-0.0117212f * t2 + 0.05265332f) * t2 - 0.11643287f) * t2 + 0.19354346f) * t2 -

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/vector_clones.h"
+
 namespace kelvane {
 
 namespace {
@@ -55,6 +57,7 @@ BlockKey::BlockKey(const KeySettings& settings)
     : key(settings), hue(key.hue), saturation(key.saturation), luma(key.luma) {}
 
 template <bool kInvert>
+KELVANE_VECTOR_CLONES
 void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, float* k,
                               std::int32_t n) const {
   // Local copies: the vectoriser leaves loops alone that read through references.
@@ -83,12 +86,13 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
     for (std::int32_t j = 0; j < n; ++j) h[j] = WindowScore<false, kInvert>(hue, approximate[j]);
     for (std::int32_t j = 0; j < n; ++j) {
       const float x = approximate[j];
-      const float nearest = std::min(std::min(Distance(x, hue.softStart), Distance(x, hue.coreStart)),
-                                     std::min(Distance(x, hue.coreEnd), Distance(x, hue.softEnd)));
-      const float settled = (h[j] == 0.0f) | (h[j] == 1.0f) ? nearest : 0.0f;
+      const float nearest =
+          std::min(std::min(Distance(x, hue.softStart), Distance(x, hue.coreStart)),
+                   std::min(Distance(x, hue.coreEnd), Distance(x, hue.softEnd)));
+      const float settled = ((h[j] == 0.0f) | (h[j] == 1.0f)) ? nearest : 0.0f;
       // Pixels that another window already rules out need no exact hue either.
-      const float ruledOut = (s[j] == 0.0f) | (l[j] == 0.0f) ? 1.0f : 0.0f;
-      exact[j] = (settled > margin) | (ruledOut != 0.0f) ? 0.0f : 1.0f;
+      const float ruledOut = ((s[j] == 0.0f) | (l[j] == 0.0f)) ? 1.0f : 0.0f;
+      exact[j] = ((settled > margin) | (ruledOut != 0.0f)) ? 0.0f : 1.0f;
     }
     for (std::int32_t j = 0; j < n; ++j) {
       if (exact[j] != 0.0f) {

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/vector_clones.h"
+
 namespace {
 
 struct Layout {
@@ -44,6 +46,7 @@ constexpr std::int32_t kChunk = 64;  // pixels per stage, so the loops stay on t
 // Channels to fractions over contiguous memory first, then the colour arithmetic per pixel:
 // two simple loops vectorise where one interleaved loop does not.
 template <typename Channel, Layout L>
+KELVANE_VECTOR_CLONES
 void RowToWorking(const Channel* __restrict in, float* __restrict out, std::int32_t width) {
   float unit[4 * kChunk];
   for (std::int32_t start = 0; start < width; start += kChunk) {
@@ -66,6 +69,7 @@ void RowToWorking(const Channel* __restrict in, float* __restrict out, std::int3
 }
 
 template <typename Channel, Layout L>
+KELVANE_VECTOR_CLONES
 void RowFromWorking(const float* __restrict in, Channel* __restrict out, std::int32_t width) {
   float unit[4 * kChunk];
   for (std::int32_t start = 0; start < width; start += kChunk) {

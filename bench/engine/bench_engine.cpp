@@ -26,10 +26,7 @@ void RenderFrame(benchmark::State& state, PipelinePath path, PixelFormatCode cod
   if (settings == Settings::Heavy) {
     ApplyHeavySettings(renderer);
   } else {
-    KeySettings key = renderer.keySettings;  // the defaults with windows over whole axes
-    key.satEnd = 1.0f;
-    key.lumaEnd = 1.0f;
-    renderer.SetKeySettings(key);
+    ApplyDefaultKey(renderer);
   }
   renderer.SetOutputMode(mode);
   for (auto _ : state) {

@@ -101,18 +101,27 @@ TEST(BlockKey, EqualsTheStepByStepKeyBitForBit) {
   }
 }
 
-TEST(BlockKey, NaNPixelsScoreAsTheStepByStepKeyDoes) {
+TEST(BlockKey, NonFinitePixelsScoreAsTheStepByStepKeyDoes) {
   const float nan = std::nanf("");
-  KeySettings key = testing::FullKey();
-  key.hueAll = 0;
-  key.hueStart = 0.2f;
-  key.hueEnd = 0.6f;
-  const BlockKey block(key);
-  float y[3] = {nan, 0.5f, 0.5f}, u[3] = {0.1f, nan, 0.1f}, v[3] = {0.1f, 0.1f, nan}, k[3];
-  block.Compute(y, u, v, k, 3);
-  for (int j = 0; j < 3; ++j) {
-    const float expected = KeyMembership(y[j], u[j], v[j], key);
-    EXPECT_EQ(std::memcmp(&k[j], &expected, 4), 0) << j;
+  const float inf = INFINITY;
+  KeySettings window = testing::FullKey();
+  window.hueAll = 0;
+  window.hueStart = 0.2f;
+  window.hueEnd = 0.6f;
+  KeySettings everything = testing::FullKey();  // the whole-axes shortcut
+  everything.hueAll = 0;
+  everything.hueEnd = 100.0f;
+  float y[6] = {nan, 0.5f, 0.5f, 0.5f, inf, 0.5f};
+  float u[6] = {0.1f, nan, 0.1f, inf, 0.1f, 3e38f};
+  float v[6] = {0.1f, 0.1f, nan, -inf, 0.1f, -3e38f};
+  for (const KeySettings& key : {window, everything, testing::FullKey()}) {
+    const BlockKey block(key);
+    float k[6];
+    block.Compute(y, u, v, k, 6);
+    for (int j = 0; j < 6; ++j) {
+      const float expected = KeyMembership(y[j], u[j], v[j], key);
+      EXPECT_EQ(std::memcmp(&k[j], &expected, 4), 0) << j << ": " << k[j] << " vs " << expected;
+    }
   }
 }
 

@@ -107,6 +107,14 @@ inline void ApplyHeavySettings(KelvaneFilterRenderer& r) {
   r.SetOutputMode(1);
 }
 
+// The defaults, with the key windows that the driver sets over their whole axes.
+inline void ApplyDefaultKey(KelvaneFilterRenderer& r) {
+  KeySettings key = r.keySettings;
+  key.satEnd = 1.0f;
+  key.lumaEnd = 1.0f;
+  r.SetKeySettings(key);
+}
+
 inline void ApplyFullKey(KelvaneFilterRenderer& r, std::int32_t mode = 1) {
   r.SetKeySettings(FullKey());
   r.SetOutputMode(mode);

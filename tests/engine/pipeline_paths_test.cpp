@@ -98,11 +98,26 @@ const Preset kPresets[] = {
      }},
 };
 
+// Working pixels off the nominal ranges and NaNs in each component, spread over a frame.
+Frame WithUnusualPixels(Frame frame) {
+  const float nan = std::nanf("");
+  const float unusual[][4] = {{nan, 0.1f, 0.5f, 1.0f}, {0.1f, nan, 0.5f, 1.0f},
+                              {0.1f, 0.1f, nan, 1.0f}, {0.1f, 0.1f, 0.5f, nan},
+                              {2.0f, -3.0f, 3.0f, 1.0f}, {0.0f, 0.0f, -0.5f, 0.5f},
+                              {-0.7f, 0.7f, 1.5f, 2.0f}, {0.0f, 0.0f, 0.0f, 0.0f}};
+  const std::size_t pixels = frame.bytes.size() / 16;
+  for (std::size_t i = 0; i < pixels; i += 7) {
+    std::memcpy(frame.bytes.data() + 16 * i, unusual[(i / 7) % 8], 16);
+  }
+  return frame;
+}
+
 TEST(PipelinePaths, FastKernelMatchesTheReferenceOnEveryLayoutAndView) {
   const PixelFormatCode formats[] = {format::kArgb8, format::kBgra8, format::kArgb16,
                                      format::kBgra16, format::kArgb32, format::kVUya};
   for (PixelFormatCode code : formats) {
-    const Frame source = MakeFrame(code, 67, 23);
+    const Frame source = code == format::kVUya ? WithUnusualPixels(MakeFrame(code, 67, 23))
+                                               : MakeFrame(code, 67, 23);
     for (const Preset& preset : kPresets) {
       for (std::int32_t mode : {1, 2, 3, 4}) {
         KelvaneFilterRenderer renderer(nullptr);
@@ -118,6 +133,30 @@ TEST(PipelinePaths, FastKernelMatchesTheReferenceOnEveryLayoutAndView) {
         EXPECT_EQ(nextReference, nextFast) << what << ": different number of dither draws";
       }
     }
+  }
+}
+
+// The frames and settings of bench_engine, at full size.
+TEST(PipelinePaths, FastKernelMatchesTheReferenceOnTheBenchmarkFrames) {
+  struct Case {
+    PixelFormatCode format;
+    bool heavy;
+    std::int32_t mode;
+  } cases[] = {{format::kArgb8, true, 1},   {format::kArgb8, false, 1}, {format::kArgb8, true, 3},
+               {format::kArgb8, true, 4},   {format::kArgb32, true, 1}, {format::kVUya, true, 1}};
+  for (const Case& c : cases) {
+    const Frame source = MakeFrame(c.format, 1920, 1080, FramePattern::Smooth);
+    KelvaneFilterRenderer renderer(nullptr);
+    if (c.heavy) {
+      ApplyHeavySettings(renderer);
+    } else {
+      ApplyDefaultKey(renderer);
+    }
+    renderer.SetOutputMode(c.mode);
+    const Frame reference = Render(PipelinePath::Reference, renderer, source);
+    const Frame fast = Render(PipelinePath::Fast, renderer, source);
+    ExpectSameOutputs(reference, fast,
+                      "format " + std::to_string(c.format) + " mode " + std::to_string(c.mode));
   }
 }
 

@@ -1,0 +1,33 @@
+// Image sequences named with a frame-number pattern: "shot.####.exr" (four digits, zero
+// padded) or printf style "shot.%04d.exr"; a name without a pattern is one still image.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvane::cli {
+
+struct FramePattern {
+  std::string prefix;
+  std::string suffix;
+  int padding = 0;  // minimum digits, zero padded
+
+  std::string PathFor(int frame) const;
+};
+
+// The pattern in a path's file name, if it has one. Throws CliError on a malformed "%" pattern.
+std::optional<FramePattern> ParseFramePattern(const std::string& path);
+
+struct FrameRange {
+  int first = 0;
+  int last = 0;
+};
+
+// "A-B" (A <= B) or a single frame "A"; frames are non-negative. Throws CliError.
+FrameRange ParseFrameRange(const std::string& text);
+
+// Frame numbers of the existing files that match the pattern, ascending.
+std::vector<int> FindFrames(const FramePattern& pattern);
+
+}  // namespace kelvane::cli

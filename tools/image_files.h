@@ -1,0 +1,23 @@
+// Reading and writing image files through OpenImageIO.
+#pragma once
+
+#include <string>
+
+#include "tools/image_buffer.h"
+
+namespace kelvane::cli {
+
+// Reads the first image of a file. RGB gets opaque alpha, grey becomes RGB, alpha is kept;
+// the depth follows the file: 8-bit files stay 8-bit, 16-bit (and 10/12-bit) become 16,
+// half and float become 32. Throws CliError naming the path.
+RgbaImage ReadImageFile(const std::string& path);
+
+// Writes at the image's depth where the format can hold it (the format picks the nearest
+// otherwise). The file appears complete or not at all: it is written under a temporary
+// name beside the target and renamed. Throws CliError naming the path.
+void WriteImageFile(const std::string& path, const RgbaImage& image);
+
+// The temporary name WriteImageFile uses for a target (same folder and extension).
+std::string TemporaryNameFor(const std::string& path);
+
+}  // namespace kelvane::cli

@@ -1,0 +1,96 @@
+// kelvane: colour-corrects image files through the Kelvane effect, as a host renders them.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
+
+#include "host/effect_path.h"
+#include "tools/cli_error.h"
+#include "tools/commands.h"
+
+using namespace kelvane::cli;
+
+int main(int argc, char** argv) {
+  CLI::App app{"kelvane: grade images and image sequences with the Kelvane effect, exactly as a host "
+               "renders them.",
+               "kelvane"};
+  app.require_subcommand(1);
+  app.set_version_flag("--version", "kelvane 1.0.0.2");
+
+  CommonOptions common;
+  common.effectPath = kelvane::host::DefaultEffectPath();
+  app.add_option("--effect", common.effectPath, "The effect library to load")
+      ->group("Host")
+      ->capture_default_str();
+
+  RenderOptions render;
+  CLI::App* renderCmd = app.add_subcommand("render", "Colour-correct an image or an image sequence");
+  renderCmd->add_option("INPUT", render.input,
+                        "Input image, or a sequence pattern (shot.####.exr, shot.%04d.exr)")
+      ->required();
+  renderCmd->add_option("-o,--output", render.output, "Output image or sequence pattern")->required();
+  renderCmd->add_option("--preset", render.preset, "JSON preset of parameter values and keyframes")
+      ->group("Parameters");
+  renderCmd->add_option("--set", render.sets,
+                        "Set a parameter: NAME=VALUE (names as in 'kelvane params'; may repeat)")
+      ->group("Parameters")
+      ->allow_extra_args(false);
+  renderCmd->add_option("--pick", render.picks,
+                        "Pick a colour: NAME=R,G,B for a balance colour or picker; the effect derives "
+                        "the levels or wheel values from it (may repeat)")
+      ->group("Parameters")
+      ->allow_extra_args(false);
+  renderCmd->add_option("--depth", render.depth, "Host image depth: 8, 16 or 32 (default: from the input)")
+      ->group("Rendering");
+  renderCmd->add_option("--via", render.via,
+                        "How the host renders: 'render' (plain render) or 'checkout' (pre-render, "
+                        "then checkout render)")
+      ->group("Rendering")
+      ->capture_default_str();
+  renderCmd->add_option("--frames", render.frames, "Frames to render from a sequence: A-B")->group("Rendering");
+  renderCmd->add_option("-j,--jobs", render.threads, "Frames rendered in parallel (default: all cores)")
+      ->group("Rendering")
+      ->check(CLI::NonNegativeNumber);
+  renderCmd->add_option("--clock", render.clock,
+                        "Pin the time the effect seeds its dither with (seconds), for repeatable renders")
+      ->group("Rendering");
+  renderCmd->add_option("--fail-host-call", render.hostFaults,
+                        "Make every call of a host callback fail: NAME=CODE (e.g. checkoutParam=5), to see "
+                        "how the effect reports it")
+      ->group("Host")
+      ->allow_extra_args(false);
+  renderCmd->add_flag("-q,--quiet", common.quiet, "No progress bar");
+
+  ParamsOptions params;
+  CLI::App* paramsCmd = app.add_subcommand("params", "List the parameters as the effect registers them");
+  paramsCmd->add_flag("--json", params.json, "As JSON");
+
+  CLI::App* aboutCmd = app.add_subcommand("about", "Show the effect's about text");
+
+  DemoOptions demo;
+  CLI::App* demoCmd = app.add_subcommand(
+      "demo", "Render the built-in test chart through a sample grade and write a contact sheet");
+  demoCmd->add_option("-o,--output", demo.outputDir, "Folder for the images")->capture_default_str();
+  demoCmd->add_flag("-q,--quiet", common.quiet, "Say nothing on success");
+
+  PiplOptions pipl;
+  CLI::App* piplCmd = app.add_subcommand("pipl", "Print the property list resource of a Windows effect DLL");
+  piplCmd->add_option("PATH", pipl.path, "The DLL, e.g. build/windows/Kelvane.dll")->required();
+
+  CLI11_PARSE(app, argc, argv);
+
+  try {
+    if (renderCmd->parsed()) return RunRender(common, render);
+    if (paramsCmd->parsed()) return RunParams(common, params);
+    if (aboutCmd->parsed()) return RunAbout(common);
+    if (demoCmd->parsed()) return RunDemo(common, demo);
+    if (piplCmd->parsed()) return RunPipl(pipl);
+  } catch (const CliError& e) {
+    std::fprintf(stderr, "kelvane: error: %s\n", e.what());
+    return kExitFailure;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kelvane: error: %s\n", e.what());
+    return kExitFailure;
+  }
+  return kExitFailure;
+}

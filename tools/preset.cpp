@@ -1,0 +1,146 @@
+#include "tools/preset.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "tools/cli_error.h"
+
+namespace kelvane::cli {
+namespace {
+
+// Keeps the file's order, so the first fault in the file is the one reported.
+using json = nlohmann::ordered_json;
+
+// The parser reports the offset after the token it could not use; messages point at the
+// token's first character instead.
+std::size_t TokenStart(std::string_view text, std::size_t end) {
+  if (end == 0 || end > text.size()) return end;
+  std::size_t i = end - 1;
+  if (text[i] == '"') {
+    while (i > 0) {
+      --i;
+      if (text[i] == '"' && (i == 0 || text[i - 1] != '\\')) return i;
+    }
+    return i;
+  }
+  auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-'; };
+  if (!isWordChar(text[i])) return i;
+  while (i > 0 && isWordChar(text[i - 1])) --i;
+  return i;
+}
+
+// Where a name appears in the text, for messages about its value.
+std::string LocationOfKey(std::string_view text, const std::string& source, const std::string& key) {
+  const std::string quoted = json(key).dump();
+  const std::size_t at = text.find(quoted);
+  if (at == std::string_view::npos) return source;
+  const auto [line, column] = LineAndColumn(text, at);
+  return fmt::format("{}:{}:{}", source, line, column);
+}
+
+ParamValue ValueFromJson(const ParamInfo& param, const json& value) {
+  if (value.is_string()) return ParseParamValue(param, value.get<std::string>());
+  if (value.is_array() && param.kind == ParamKindColor && value.size() == 3) {
+    std::string text;
+    for (std::size_t c = 0; c < 3; ++c) {
+      if (c > 0) text += ',';
+      text += value[c].is_number() ? value[c].dump() : std::string("?");
+    }
+    return {0, ParseRgb(text, param.cliName)};
+  }
+  if (value.is_number() || value.is_boolean()) return ParseParamValue(param, value.dump());
+  throw CliError(fmt::format("invalid value {} for {}: expected {}", value.dump(), param.cliName,
+                             param.kind == ParamKindColor ? "\"R,G,B\" or [R, G, B]"
+                                                                : "a " + param.KindName() + " value"));
+}
+
+bool IsKeyframeList(const json& value) {
+  return value.is_array() && !value.empty() &&
+         std::all_of(value.begin(), value.end(), [](const json& k) { return k.is_array(); });
+}
+
+ParamSetting SettingFromJson(const ParamInfo& param, const json& value) {
+  ParamSetting setting;
+  setting.index = param.index;
+  if (!IsKeyframeList(value)) {
+    setting.keys.push_back({0, ValueFromJson(param, value)});
+    return setting;
+  }
+  if (!param.Animatable())
+    throw CliError(fmt::format("{} cannot vary over time: give one value, not keyframes", param.cliName));
+  setting.animated = true;
+  for (const json& key : value) {
+    if (key.size() != 2 || !key[0].is_number() || key[0].get<double>() < 0 ||
+        key[0].get<double>() != std::floor(key[0].get<double>()) || key[0].get<double>() > 1e9)
+      throw CliError(fmt::format("invalid keyframe {} for {}: expected [frame, value] with a whole frame "
+                                 "number 0 or more", key.dump(), param.cliName));
+    const int frame = key[0].get<int>();
+    for (const Keyframe& earlier : setting.keys)
+      if (earlier.frame == frame)
+        throw CliError(fmt::format("two keyframes at frame {} for {}", frame, param.cliName));
+    setting.keys.push_back({frame, ValueFromJson(param, key[1])});
+  }
+  std::sort(setting.keys.begin(), setting.keys.end(),
+            [](const Keyframe& a, const Keyframe& b) { return a.frame < b.frame; });
+  return setting;
+}
+
+}  // namespace
+
+std::pair<std::size_t, std::size_t> LineAndColumn(std::string_view text, std::size_t offset) {
+  offset = std::min(offset, text.size());
+  std::size_t line = 1;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < offset; ++i)
+    if (text[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  return {line, offset - lineStart + 1};
+}
+
+std::vector<ParamSetting> ParsePreset(std::string_view text, const std::string& source,
+                                      const ParamCatalog& catalog) {
+  json document;
+  try {
+    document = json::parse(text.begin(), text.end());
+  } catch (const json::parse_error& e) {
+    const auto [line, column] = LineAndColumn(text, TokenStart(text, e.byte == 0 ? 0 : e.byte));
+    std::string why = e.what();
+    const std::size_t colon = why.find(": ", why.find("parse error"));
+    if (colon != std::string::npos) why = why.substr(colon + 2);
+    throw CliError(fmt::format("{}:{}:{}: malformed preset: {}", source, line, column, why));
+  }
+  if (!document.is_object())
+    throw CliError(fmt::format("{}: malformed preset: expected a JSON object of parameter names and values",
+                               source));
+  std::vector<ParamSetting> settings;
+  for (const auto& [key, value] : document.items()) {
+    try {
+      const ParamInfo& param = catalog.Resolve(key);
+      ParamSetting setting = SettingFromJson(param, value);
+      std::erase_if(settings, [&](const ParamSetting& s) { return s.index == setting.index; });
+      settings.push_back(std::move(setting));
+    } catch (const CliError& e) {
+      throw CliError(fmt::format("{}: {}", LocationOfKey(text, source, key), e.what()));
+    }
+  }
+  return settings;
+}
+
+std::vector<ParamSetting> LoadPreset(const std::string& path, const ParamCatalog& catalog) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw CliError("cannot read preset " + path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (file.bad()) throw CliError("cannot read preset " + path);
+  return ParsePreset(text.str(), path, catalog);
+}
+
+}  // namespace kelvane::cli

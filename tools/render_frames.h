@@ -1,0 +1,41 @@
+// Renders a list of frames from files to files on several threads, one frame per render
+// command, as a host does; every file appears whole or not at all.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/effect_session.h"
+#include "tools/image_buffer.h"
+
+namespace kelvane::cli {
+
+struct FrameTask {
+  int frame = 0;
+  std::string input;
+  std::string output;
+};
+
+struct FramePlan {
+  std::vector<FrameTask> tasks;
+  std::optional<SampleDepth> depth;  // host depth; default from each input file
+  RenderVia via = RenderVia::Render;
+  int threads = 1;
+  bool showProgress = false;
+};
+
+struct FramesOutcome {
+  int written = 0;
+  bool interrupted = false;  // by Ctrl-C
+};
+
+// The depth a file renders at when none is asked for: 8-bit files at 8, 16-bit at 16, half
+// and float at 32.
+SampleDepth HostDepthFor(const RgbaImage& file, std::optional<SampleDepth> asked);
+
+// Runs the plan. Stops early on Ctrl-C (outcome.interrupted) or on the first failure, which
+// is rethrown as CliError naming the frame after the other threads have stopped.
+FramesOutcome RenderFrames(EffectSession& session, const FramePlan& plan);
+
+}  // namespace kelvane::cli

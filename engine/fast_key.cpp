@@ -6,8 +6,6 @@ namespace {
 
 bool CoversUnitAxis(const KeyWindow& w) { return w.coreStart == 0.0f && w.coreEnd >= 1.0f; }
 
-float Distance(float a, float b) { return a > b ? a - b : b - a; }
-
 }  // namespace
 
 FastKey::FastKey(const KeySettings& s)
@@ -23,22 +21,11 @@ FastKey::FastKey(const KeySettings& s)
               CoversUnitAxis(luma);
 }
 
-float FastKey::HueScore(float u, float v) const {
-  const float approximate = ClampUnit(ApproximateHue(u, v));
-  const float m = kHueShortcutMargin;
-  if (Distance(approximate, hue.softStart) > m && Distance(approximate, hue.coreStart) > m &&
-      Distance(approximate, hue.coreEnd) > m && Distance(approximate, hue.softEnd) > m) {
-    const float score = Score(hue, approximate, false);
-    if (score == 0.0f || score == 1.0f) return score;
-  }
-  return Score(hue, ClampUnit(inline_helpers::ChromaHue(u, v)), false);
-}
-
 float FastKey::operator()(float y, float u, float v) const {
   if (alwaysOne && std::fabs(u) <= 1e30f && std::fabs(v) <= 1e30f && y == y) return 1.0f;
   float h = 1.0f;
   if (!hueAll) {
-    h = HueScore(u, v);
+    h = Score(hue, ClampUnit(inline_helpers::ChromaHue(u, v)), false);
     if (h == 0.0f) return 0.0f;
   }
   const float s = Score(saturation, ClampUnit(inline_helpers::ChromaSaturation(u, v)), true);

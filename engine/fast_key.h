@@ -1,5 +1,5 @@
-// The secondary key with its window positions derived once per call, and an exact shortcut
-// around atan2f for pixels whose hue lies clearly inside or outside the hue window.
+// The secondary key with its window positions derived once per call, and the hue
+// approximation behind the block key's exact shortcut around atan2f.
 #pragma once
 
 #include <cmath>
@@ -21,6 +21,8 @@ struct FastKey {
   bool alwaysOne;  // every window's core covers its whole clamped axis
 
   explicit FastKey(const KeySettings& s);
+  // One pixel, step by step with the derived windows; a pixel with moderate finite values
+  // under windows that cover their whole axes is keyed 1 at once.
   float operator()(float y, float u, float v) const;
 
  private:
@@ -30,7 +32,6 @@ struct FastKey {
     if (invert) m = 1.0f - m;
     return ClampUnit(m);
   }
-  float HueScore(float u, float v) const;
 };
 
 // Hue within about 2e-6 turns of the atan2f one, the sign of the angle kept exactly.

@@ -202,6 +202,9 @@ TEST_P(Pipeline, DitherDrawsOnePerPixelOnlyWhenLevelsAreActive) {
        4, format::kVUya, false},
       {"unlisted source", [](KelvaneFilterRenderer& r) { r.SetInputBlack(ToneBand::Master, 0.1f); },
        1, format::kWorld32, false},
+      {"listed 8-bit source",
+       [](KelvaneFilterRenderer& r) { r.SetOutputBlack(ToneBand::Highlights, 0.1f); }, 1,
+       format::kArgb8, true},
   };
   for (const Case& c : cases) {
     KelvaneFilterRenderer r(&host_);
@@ -325,6 +328,19 @@ TEST_P(Pipeline, NoNaNFromFiniteSettings) {
   EXPECT_EQ(out.At(0, 0)[2], 0.0f);
   EXPECT_NEAR(out.At(4, 0)[2], 0.5f * 0.31f, 0.0013f);
   EXPECT_NEAR(out.At(6, 0)[2], 1.0f, 0.0013f);
+}
+
+TEST_P(Pipeline, ZeroInputRangeIsAHardStepAtTheBlackLevel) {
+  ApplyFullKey(renderer_);
+  renderer_.SetInputBlack(ToneBand::Master, 0.3f);
+  renderer_.SetInputWhite(ToneBand::Master, 0.3f);
+  const WorkingImage source = LumaRow({0.1f, 0.25f, 0.35f, 0.6f});
+  WorkingImage out(source.width, 1);
+  platform::CrtSeed(21);
+  ASSERT_EQ(Render(source, out), 0);
+  // Master curve 0 below the black level and 1 above it, averaged with the band curve.
+  const float expected[] = {0.05f, 0.125f, 0.675f, 0.8f};
+  for (int x = 0; x < 4; ++x) EXPECT_NEAR(out.At(x, 0)[2], expected[x], 0.0013f) << x;
 }
 
 TEST_P(Pipeline, RenderThrowsTheProgressStatus) {

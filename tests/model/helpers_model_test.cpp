@@ -4,6 +4,7 @@
 
 #include "engine/colour_helpers.h"
 #include "engine/key.h"
+#include "tests/model/model_cases.h"
 #include "tests/model/model_helpers.h"
 #include "tests/model/model_random.h"
 
@@ -53,13 +54,6 @@ TEST(HelpersModel, WrapUnitHueAndSaturation) {
   }
 }
 
-// Positions drawn from a small set of grid points make equal, touching and crossing ends
-// common; the rest are arbitrary.
-float Position(Random& random, float lo, float hi) {
-  if (random.Chance(40)) return random.Pick<float>({0.0f, 0.1f, 0.2f, 0.3f, 0.5f, 0.7f, 0.9f, 1.0f, -0.1f, 1.1f});
-  return random.Uniform(lo, hi);
-}
-
 TEST(HelpersModel, SoftRangeOnBothAxes) {
   Random random(12);
   for (int i = 0; i < 4 * kTrials; ++i) {
@@ -78,28 +72,6 @@ TEST(HelpersModel, SoftRangeOnBothAxes) {
     EXPECT_SAME_FLOAT(RangeMembership(a, b, c, d, 1.0f, x, straight),
                       Membership(a, b, c, d, 1.0f, x, straight), "RangeMembership " << args);
   }
-}
-
-KeySettings RandomKey(Random& random) {
-  KeySettings k{};
-  auto soft = [&] { return random.Chance(30) ? 0.0f : random.Uniform(0.0f, 0.4f); };
-  k.hueStart = Position(random, 0.0f, 1.0f);
-  k.hueEnd = random.Chance(10) ? k.hueStart : Position(random, 0.0f, 1.0f);
-  k.hueStartSoftness = soft();
-  k.hueEndSoftness = soft();
-  k.satStart = Position(random, 0.0f, 1.0f);
-  k.satEnd = Position(random, 0.0f, 1.0f);
-  k.satStartSoftness = soft();
-  k.satEndSoftness = soft();
-  k.lumaStart = Position(random, 0.0f, 1.0f);
-  k.lumaEnd = Position(random, 0.0f, 1.0f);
-  k.lumaStartSoftness = soft();
-  k.lumaEndSoftness = soft();
-  k.soften = random.Uniform(0.0f, 50.0f);
-  k.edgeThinning = random.Uniform(-100.0f, 100.0f);
-  k.invert = random.Chance(25) ? 1 : 0;
-  k.hueAll = random.Chance(25) ? 1 : 0;
-  return k;
 }
 
 TEST(HelpersModel, WindowsAndKeyMembership) {

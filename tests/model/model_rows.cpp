@@ -26,10 +26,11 @@ void FromWorking(const float* in, float* argb) {
   argb[3] = y + 1.772f * u;
 }
 
+// Nearest code, halves away from zero.
 float Quantise(float x, float max) {
   if (std::isnan(x)) return 0.0f;
   const float c = x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
-  return std::nearbyint(c * max);
+  return std::round(c * max);
 }
 
 }  // namespace

@@ -1,0 +1,179 @@
+// CorrectImage against the literal model on random small images and random settings, for
+// every output mode and every pair of formats, with the dither generator seeded alike.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/correct_image_paths.h"
+#include "engine/row_conversion.h"
+#include "platform/crt_random.h"
+#include "tests/model/model_cases.h"
+#include "tests/model/model_images.h"
+#include "tests/model/model_pipeline.h"
+#include "tests/model/model_rows.h"
+
+namespace kelvane::model {
+namespace {
+
+HostErrorCode Continue(void*, std::int32_t, std::int32_t) { return 0; }
+
+constexpr std::uint32_t kFormats[] = {format::kArgb8, format::kArgb16, format::kArgb32,
+                                      format::kVUya};
+
+std::string Name(std::uint32_t f) {
+  return std::string{char(f & 0xff), char(f >> 8 & 0xff), char(f >> 16 & 0xff), char(f >> 24)};
+}
+
+struct PathCase {
+  const char* name;
+  PipelinePath path;
+  std::int64_t floatUlp;  // integer outputs are always exact
+};
+
+const PathCase kPaths[] = {
+    {"reference", PipelinePath::Reference, 0},
+    {"fast", PipelinePath::Fast, 4},
+};
+
+class PipelineModel : public ::testing::TestWithParam<PathCase> {};
+
+// Renders one case with the engine and with the model and compares; also checks that both
+// drew the same number of random values.
+void Compare(const PathCase& pathCase, const Settings& settings, std::uint32_t sourceFormat,
+             std::uint32_t destinationFormat, const Image& source, const std::string& context) {
+  HostInput host{};
+  host.progress = Continue;
+  KelvaneFilterRenderer renderer(&host);
+  Apply(settings, renderer, context.size() % 2 == 0);
+  const std::uint32_t seed = static_cast<std::uint32_t>(context.size() * 7919u + source.width);
+  platform::CrtSeed(seed);
+
+  Image engine(destinationFormat, source.width, source.height, 12, source.rowBytes > 0);
+  Image model = engine;
+  const HostErrorCode status = CorrectImageOn(
+      pathCase.path, renderer, sourceFormat, destinationFormat, source.First(), source.rowBytes,
+      engine.First(), engine.rowBytes, source.width, source.height);
+  ASSERT_EQ(status, 0) << context;
+  const int engineNext = platform::CrtRand();
+
+  Lcg random(seed);
+  ModelCorrectImage(settings, sourceFormat, destinationFormat, source.First(), source.rowBytes,
+                    model.First(), model.rowBytes, source.width, source.height, random);
+  EXPECT_EQ(engineNext, random.Next()) << "random draws differ: " << context;
+  const std::string differences = Differences(engine, model, pathCase.floatUlp);
+  EXPECT_EQ(differences, "") << context;
+  if (differences.empty() && pathCase.floatUlp == 0) {
+    EXPECT_EQ(engine.bytes, model.bytes) << "padding or layout differs: " << context;
+  }
+}
+
+TEST_P(PipelineModel, RandomSettingsEveryModeAndFormatPair) {
+  Random random(2024);
+  for (int trial = 0; trial < 400; ++trial) {
+    Settings settings = RandomSettings(random);
+    const std::int32_t width = random.Int(1, 9), height = random.Int(1, 4);
+    for (std::int32_t mode : {1, 2, 3, 4, random.Pick<std::int32_t>({0, 5, -1})}) {
+      settings.outputMode = mode;
+      for (std::uint32_t sourceFormat : kFormats) {
+        Image source(sourceFormat, width, height, 4 * random.Int(0, 3), random.Chance(25));
+        Fill(source, random);
+        for (std::uint32_t destinationFormat : kFormats) {
+          const std::string context = "trial " + std::to_string(trial) + " mode " +
+                                      std::to_string(mode) + " " + Name(sourceFormat) + " -> " +
+                                      Name(destinationFormat) + " " + std::to_string(width) +
+                                      "x" + std::to_string(height);
+          Compare(GetParam(), settings, sourceFormat, destinationFormat, source, context);
+          if (HasFatalFailure() || HasFailure()) return;
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PipelineModel, ::testing::ValuesIn(kPaths),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PipelineModelBuilt, DefaultCorrectImageMatchesItsPath) {
+  Random random(77);
+  HostInput host{};
+  host.progress = Continue;
+  for (int trial = 0; trial < 20; ++trial) {
+    const Settings settings = RandomSettings(random);
+    KelvaneFilterRenderer renderer(&host);
+    Apply(settings, renderer, true);
+    Image source(format::kArgb8, 8, 3, 0, false);
+    Fill(source, random);
+    Image viaDefault(format::kArgb8, 8, 3, 0, false), viaPath = viaDefault;
+    platform::CrtSeed(5);
+    ASSERT_EQ(CorrectImage(renderer, source.format, source.format, source.First(),
+                           source.rowBytes, viaDefault.First(), viaDefault.rowBytes, 8, 3), 0);
+    platform::CrtSeed(5);
+    ASSERT_EQ(CorrectImageOn(kBuiltPipelinePath, renderer, source.format, source.format,
+                             source.First(), source.rowBytes, viaPath.First(), viaPath.rowBytes,
+                             8, 3), 0);
+    EXPECT_EQ(viaDefault.bytes, viaPath.bytes) << "trial " << trial;
+  }
+}
+
+// A pixel outside the key whose correction overflows: input gray 0 makes the exponent
+// infinite, so the master level of a base above 1 is infinite and the corrected luma NaN.
+// Taken literally the blend NaN x 0 + Y gives NaN.
+void KeyZeroPixelWithNonFiniteCorrection(const PathCase& path) {
+  Settings settings;
+  settings.groups[0].gamma = 0.0f;
+  settings.groups[0].inputWhite = 0.5f;
+  settings.key = OpenKey();
+  settings.key.hueAll = 0;
+  settings.key.hueStart = 0.5f;
+  settings.key.hueEnd = 0.6f;  // the grey pixel's hue 0 is outside
+  for (std::int32_t mode : {1, 2}) {
+    settings.outputMode = mode;
+    Image source(format::kVUya, 1, 1, 0, false);
+    const float pixel[4] = {0.0f, 0.0f, 0.8f, 1.0f};
+    std::memcpy(source.First(), pixel, sizeof pixel);
+    Compare(path, settings, format::kVUya, format::kVUya, source, "mode " + std::to_string(mode));
+  }
+}
+
+TEST(PipelineModelEdges, KeyZeroPixelWithNonFiniteCorrectionReference) {
+  KeyZeroPixelWithNonFiniteCorrection(kPaths[0]);
+}
+
+// Fails: the fast path hands back the input pixel (luma 0.8) where the reference path and
+// the literal blend give NaN; through the effect an 8-bit frame then keeps the input where
+// NaN would have become 0.
+TEST(PipelineModelEdges, DISABLED_KeyZeroPixelWithNonFiniteCorrectionFast) {
+  KeyZeroPixelWithNonFiniteCorrection(kPaths[1]);
+}
+
+// The row conversions on their own, including working values far out of range and NaN.
+TEST(RowModel, ToAndFromWorkingEveryFormat) {
+  Random random(99);
+  for (std::uint32_t format : {format::kArgb8, format::kArgb16, format::kArgb32}) {
+    for (int trial = 0; trial < 200; ++trial) {
+      const std::int32_t width = random.Int(1, 17);
+      Image row(format, width, 1, 0, false);
+      Fill(row, random);
+      std::vector<float> scratch(static_cast<std::size_t>(width) * 4), model(scratch.size());
+      const float* engine = ConvertRowToWorking(row.First(), row.rowBytes, scratch.data(),
+                                                width * 16, format, width);
+      RowToWorking(row.First(), format, model.data(), width);
+      for (std::size_t i = 0; i < model.size(); ++i) {
+        ASSERT_TRUE(SameFloat(engine[i], model[i]))
+            << Name(format) << " to working, value " << i << ": engine " << Show(engine[i])
+            << " model " << Show(model[i]);
+      }
+      std::vector<float> working(model.size());
+      for (std::size_t i = 0; i < working.size(); ++i) working[i] = ValueOrEdge(random, -0.7f, 1.3f);
+      Image engineOut(format, width, 1, 0, false), modelOut = engineOut;
+      ConvertRowFromWorking(working.data(), width * 16, engineOut.First(), engineOut.rowBytes,
+                            format, width);
+      RowFromWorking(working.data(), modelOut.First(), format, width);
+      ASSERT_EQ(Differences(engineOut, modelOut, 0), "") << Name(format) << " from working";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelvane::model

@@ -2,6 +2,7 @@
 // every output mode and every pair of formats, with the dither generator seeded alike.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -41,12 +42,12 @@ class PipelineModel : public ::testing::TestWithParam<PathCase> {};
 // Renders one case with the engine and with the model and compares; also checks that both
 // drew the same number of random values.
 void Compare(const PathCase& pathCase, const Settings& settings, std::uint32_t sourceFormat,
-             std::uint32_t destinationFormat, const Image& source, const std::string& context) {
+             std::uint32_t destinationFormat, const Image& source, const std::string& context,
+             std::uint32_t seed) {
   HostInput host{};
   host.progress = Continue;
   KelvaneFilterRenderer renderer(&host);
   Apply(settings, renderer, context.size() % 2 == 0);
-  const std::uint32_t seed = static_cast<std::uint32_t>(context.size() * 7919u + source.width);
   platform::CrtSeed(seed);
 
   Image engine(destinationFormat, source.width, source.height, 12, source.rowBytes > 0);
@@ -83,7 +84,8 @@ TEST_P(PipelineModel, RandomSettingsEveryModeAndFormatPair) {
                                       std::to_string(mode) + " " + Name(sourceFormat) + " -> " +
                                       Name(destinationFormat) + " " + std::to_string(width) +
                                       "x" + std::to_string(height);
-          Compare(GetParam(), settings, sourceFormat, destinationFormat, source, context);
+          Compare(GetParam(), settings, sourceFormat, destinationFormat, source, context,
+                  static_cast<std::uint32_t>(trial * 7919 + mode));
           if (HasFatalFailure() || HasFailure()) return;
         }
       }
@@ -93,6 +95,72 @@ TEST_P(PipelineModel, RandomSettingsEveryModeAndFormatPair) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, PipelineModel, ::testing::ValuesIn(kPaths),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// One working row whose lumas sit exactly on, and one float either side of, every limit of
+// the band blend, under tonal-range definitions with steps, overlaps and crossings.
+TEST_P(PipelineModel, LumaOnTheBandLimits) {
+  struct Tonal {
+    float st, ss, ht, hs;
+  };
+  const Tonal tonals[] = {{0.3f, 0.0f, 0.7f, 0.0f}, {0.3f, 0.1f, 0.7f, 0.1f},
+                          {0.4f, 0.3f, 0.6f, 0.3f}, {0.7f, 0.1f, 0.3f, 0.1f},
+                          {0.9f, 0.3f, 0.1f, 0.3f}, {0.5f, 0.0f, 0.5f, 0.0f},
+                          {0.2f, 0.1f, 0.8f, 0.1f}};
+  for (const Tonal& tonal : tonals) {
+    Settings settings;
+    settings.shadowThreshold = tonal.st;
+    settings.shadowSoftness = tonal.ss;
+    settings.highlightThreshold = tonal.ht;
+    settings.highlightSoftness = tonal.hs;
+    for (int b = 1; b < 4; ++b) {  // gammas only: distinct bands, no dither
+      settings.groups[b].gamma = 0.4f * static_cast<float>(b);
+      settings.groups[b].hueAngle = 0.7f * static_cast<float>(b);
+      settings.groups[b].saturation = 0.5f * static_cast<float>(b);
+    }
+    settings.key = OpenKey();
+    const float sum = tonal.st + tonal.ss, diff = tonal.ht - tonal.hs;
+    std::vector<float> lumas = {0.0f, 1.0f};
+    for (float limit : {tonal.st, tonal.ht, sum < 1.0f ? sum : 1.0f, diff > 0.0f ? diff : 0.0f}) {
+      lumas.insert(lumas.end(), {std::nextafter(limit, -1.0f), limit, std::nextafter(limit, 2.0f)});
+    }
+    const auto width = static_cast<std::int32_t>(lumas.size());
+    Image source(format::kVUya, width, 1, 0, false);
+    for (std::int32_t x = 0; x < width; ++x) {
+      const float pixel[4] = {0.1f, -0.15f, lumas[x], 0.5f};
+      std::memcpy(source.Pixel(x, 0), pixel, sizeof pixel);
+    }
+    for (std::int32_t mode : {1, 2, 4}) {
+      settings.outputMode = mode;
+      for (std::uint32_t destination : {format::kVUya, format::kArgb8}) {
+        Compare(GetParam(), settings, format::kVUya, destination, source,
+                "threshold " + std::to_string(tonal.st) + " mode " + std::to_string(mode), 3);
+      }
+    }
+  }
+}
+
+// A group whose input white equals its input black: the dithered luma exactly on that level,
+// and one float either side of it.
+TEST_P(PipelineModel, ZeroInputRangeAtTheDitheredLuma) {
+  constexpr std::uint32_t kSeed = 41;
+  const float y = 0.45f;
+  Lcg predict(kSeed);
+  const float yd = y + (static_cast<float>(predict.Next()) / 16383.5f - 1.0f) * 0.0025490194f;
+  for (float level : {std::nextafter(yd, 0.0f), yd, std::nextafter(yd, 1.0f)}) {
+    for (int group = 0; group < 4; ++group) {
+      Settings settings;
+      settings.groups[group].inputBlack = level;
+      settings.groups[group].inputWhite = level;
+      settings.groups[group].gamma = 0.37f;
+      settings.key = OpenKey();
+      Image source(format::kVUya, 1, 1, 0, false);
+      const float pixel[4] = {0.05f, 0.05f, y, 1.0f};
+      std::memcpy(source.First(), pixel, sizeof pixel);
+      Compare(GetParam(), settings, format::kVUya, format::kVUya, source,
+              "group " + std::to_string(group) + " level " + Show(level), kSeed);
+    }
+  }
+}
 
 TEST(PipelineModelBuilt, DefaultCorrectImageMatchesItsPath) {
   Random random(77);
@@ -132,7 +200,7 @@ void KeyZeroPixelWithNonFiniteCorrection(const PathCase& path) {
     Image source(format::kVUya, 1, 1, 0, false);
     const float pixel[4] = {0.0f, 0.0f, 0.8f, 1.0f};
     std::memcpy(source.First(), pixel, sizeof pixel);
-    Compare(path, settings, format::kVUya, format::kVUya, source, "mode " + std::to_string(mode));
+    Compare(path, settings, format::kVUya, format::kVUya, source, "mode " + std::to_string(mode), 1);
   }
 }
 

@@ -57,8 +57,9 @@ struct Image {
 };
 
 // Random contents: whole codes for the integer formats, values mostly in range for the
-// float ones, a few beyond it.
-inline void Fill(Image& image, Random& random) {
+// float ones, a few beyond it; with extremes, working pixels also get huge, infinite and
+// NaN components.
+inline void Fill(Image& image, Random& random, bool extremes = false) {
   for (std::int32_t y = 0; y < image.height; ++y) {
     for (std::int32_t x = 0; x < image.width; ++x) {
       std::uint8_t* p = image.Pixel(x, y);
@@ -75,6 +76,7 @@ inline void Fill(Image& image, Random& random) {
           if (image.format == format::kVUya) {
             f = c < 2 ? random.Uniform(-0.6f, 0.6f) : random.Uniform(-0.1f, 1.1f);
             if (c < 2 && random.Chance(5)) f = 0.0f;
+            if (extremes && random.Chance(3)) f = ValueOrEdge(random, -0.6f, 1.1f);
           } else {
             f = random.Chance(10) ? random.Pick<float>({0.0f, 1.0f, 0.5f})
                                   : random.Uniform(-0.1f, 1.1f);

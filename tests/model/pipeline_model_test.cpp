@@ -69,32 +69,42 @@ void Compare(const PathCase& pathCase, const Settings& settings, std::uint32_t s
   }
 }
 
-TEST_P(PipelineModel, RandomSettingsEveryModeAndFormatPair) {
-  Random random(2024);
+void RandomCases(const PathCase& path, bool extremes, std::uint64_t seed) {
+  Random random(seed);
   for (int trial = 0; trial < 400; ++trial) {
     Settings settings = RandomSettings(random);
-    const std::int32_t width = random.Int(1, 9), height = random.Int(1, 4);
+    const std::int32_t width = random.Chance(80) ? random.Int(1, 9) : random.Int(10, 40);
+    const std::int32_t height = random.Int(1, 4);
     for (std::int32_t mode : {1, 2, 3, 4, random.Pick<std::int32_t>({0, 5, -1})}) {
       settings.outputMode = mode;
       for (std::uint32_t sourceFormat : kFormats) {
         Image source(sourceFormat, width, height, 4 * random.Int(0, 3), random.Chance(25));
-        Fill(source, random);
+        Fill(source, random, extremes);
         for (std::uint32_t destinationFormat : kFormats) {
           const std::string context = "trial " + std::to_string(trial) + " mode " +
                                       std::to_string(mode) + " " + Name(sourceFormat) + " -> " +
                                       Name(destinationFormat) + " " + std::to_string(width) +
                                       "x" + std::to_string(height);
-          Compare(GetParam(), settings, sourceFormat, destinationFormat, source, context,
+          Compare(path, settings, sourceFormat, destinationFormat, source, context,
                   static_cast<std::uint32_t>(trial * 7919 + mode));
-          if (HasFatalFailure() || HasFailure()) return;
+          if (::testing::Test::HasFailure()) return;
         }
       }
     }
   }
 }
 
+TEST_P(PipelineModel, RandomSettingsEveryModeAndFormatPair) { RandomCases(GetParam(), false, 2024); }
+
+TEST(PipelineModelEdges, ExtremeWorkingInputsReference) { RandomCases(kPaths[0], true, 4048); }
+
+// Fails on pixels whose key is 0 and whose correction is not finite (an infinite or NaN
+// source component): see DISABLED_KeyZeroPixelWithNonFiniteCorrectionFast.
+TEST(PipelineModelEdges, DISABLED_ExtremeWorkingInputsFast) { RandomCases(kPaths[1], true, 4048); }
+
 INSTANTIATE_TEST_SUITE_P(Paths, PipelineModel, ::testing::ValuesIn(kPaths),
                          [](const auto& info) { return std::string(info.param.name); });
+
 
 // One working row whose lumas sit exactly on, and one float either side of, every limit of
 // the band blend, under tonal-range definitions with steps, overlaps and crossings.

@@ -120,7 +120,7 @@ std::string FrameDifferences(const host::FrameImage& engine, const host::FrameIm
 TEST_P(RenderModel, RandomParametersAndFrames) {
   const int depth = GetParam();
   Random random(static_cast<std::uint64_t>(depth) * 1000003u);
-  for (int trial = 0; trial < 40; ++trial) {
+  for (int trial = 0; trial < 150; ++trial) {
     const ParamValues values = RandomValues(random);
     const Settings settings = MapParams(values);
     const host::FrameImage input = RandomFrame(random, random.Int(1, 12), random.Int(1, 6), depth);

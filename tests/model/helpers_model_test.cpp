@@ -2,6 +2,8 @@
 // edge inputs.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/colour_helpers.h"
 #include "engine/key.h"
 #include "tests/model/model_cases.h"
@@ -58,10 +60,13 @@ TEST(HelpersModel, SoftRangeOnBothAxes) {
   Random random(12);
   for (int i = 0; i < 4 * kTrials; ++i) {
     const float a = Position(random, -0.4f, 1.4f), b = Position(random, -0.2f, 1.2f);
-    const float c = Position(random, -0.2f, 1.2f), d = Position(random, -0.4f, 1.4f);
+    float c = Position(random, -0.2f, 1.2f);
+    const float d = Position(random, -0.4f, 1.4f);
+    if (random.Chance(5)) c = b - random.Pick<float>({1e-7f, 5e-7f, 9.9e-7f, 1e-6f, 1.1e-6f});
     const bool straight = random.Chance(50);
     // The key only hands over values in [0, 1]; the helpers are checked a little beyond.
-    const float x = random.Chance(10) ? Position(random, -0.3f, 1.3f) : Position(random, 0.0f, 1.0f);
+    float x = random.Chance(10) ? Position(random, -0.3f, 1.3f) : Position(random, 0.0f, 1.0f);
+    if (random.Chance(2)) x = random.Pick<float>({std::nanf(""), INFINITY, -INFINITY});
     const std::string args = Args({a, b, c, d, x}) + (straight ? "straight" : "circular");
     EXPECT_SAME_FLOAT(InCoreRange(b, c, 1.0f, x, straight), InCore(b, c, 1.0f, x, straight),
                       "InCoreRange " << args);

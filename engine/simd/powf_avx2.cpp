@@ -1,0 +1,139 @@
+// x^y as 2^(y log2 x) in double: log2 from the atanh series of (m-1)/(m+1) with m in
+// [sqrt(1/2), sqrt(2)), 2^f from its Taylor series on [-1/2, 1/2]; both far more accurate than
+// the float result needs, so away from a rounding midpoint the rounded result is the correctly
+// rounded one, which is also glibc's.
+#include "engine/simd/powf_avx2.h"
+
+#include <immintrin.h>
+
+#include <cmath>
+#include <cstdint>
+
+namespace kelvane::simd {
+namespace {
+
+// 2 / ((2j + 1) ln 2), j = 0..8: log2 m = sum over j of C[j] s^(2j+1).
+constexpr double kLog2Series[9] = {2.8853900817779268,  0.9617966939259756,  0.5770780163555853,
+                                   0.4121985831111324,  0.3205988979753252,  0.2623081892525388,
+                                   0.22195308321368667, 0.19235933878519512, 0.16972882833987804};
+// ln(2)^k / k!, k = 1..12.
+constexpr double kExp2Series[12] = {
+    0.6931471805599453,     0.24022650695910072,    0.05550410866482158,
+    0.009618129107628477,   0.0013333558146428443,  0.0001540353039338161,
+    1.5252733804059841e-05, 1.321548679014431e-06,  1.01780860092397e-07,
+    7.054911620801123e-09,  4.4455382718708116e-10, 2.5678435993488206e-11};
+
+constexpr std::int64_t kSqrtHalfBits = 0x3fe6a09e667f3bcdLL;
+constexpr std::int64_t kExponentBias1024 = 1024LL << 52;
+constexpr std::int64_t kMidpointUnits = 1LL << 28;  // the dropped 29 bits of a float rounding
+constexpr auto kMarginUnits = static_cast<std::int64_t>(kPowfMidpointMarginUlp * (1LL << 29));
+
+inline __m256d Splat(double v) { return _mm256_set1_pd(v); }
+inline __m256i Splat64(std::int64_t v) { return _mm256_set1_epi64x(v); }
+
+// log2 of positive finite (normal, as a double) x, returned as exponent k and fraction part.
+inline void Log2Parts(__m256d x, __m256d* k, __m256d* log2m) {
+  const __m256i bits = _mm256_castpd_si256(x);
+  const __m256i shifted = _mm256_add_epi64(_mm256_sub_epi64(bits, Splat64(kSqrtHalfBits)),
+                                           Splat64(kExponentBias1024));
+  const __m256i kField = _mm256_and_si256(shifted, Splat64(static_cast<std::int64_t>(0xfff0000000000000ULL)));
+  const __m256d m = _mm256_castsi256_pd(
+      _mm256_add_epi64(_mm256_sub_epi64(bits, kField), Splat64(kExponentBias1024)));
+  // k + 1024 sits in the low bits of 2^52's significand.
+  const __m256i kBiased = _mm256_or_si256(_mm256_srli_epi64(shifted, 52), Splat64(0x4330000000000000LL));
+  *k = _mm256_sub_pd(_mm256_castsi256_pd(kBiased), Splat(4503599627370496.0 + 1024.0));
+
+  const __m256d s = _mm256_div_pd(_mm256_sub_pd(m, Splat(1.0)), _mm256_add_pd(m, Splat(1.0)));
+  const __m256d s2 = _mm256_mul_pd(s, s);
+  __m256d q = Splat(kLog2Series[8]);
+  for (int j = 7; j >= 1; --j) q = _mm256_fmadd_pd(q, s2, Splat(kLog2Series[j]));
+  *log2m = _mm256_fmadd_pd(_mm256_mul_pd(s, s2), q, _mm256_mul_pd(s, Splat(kLog2Series[0])));
+}
+
+// 2^t for |t| <= 200.
+inline __m256d Exp2(__m256d t) {
+  const __m256d roundMagic = Splat(6755399441055744.0);  // 1.5 * 2^52
+  const __m256d nb = _mm256_add_pd(t, roundMagic);
+  const __m256d n = _mm256_sub_pd(nb, roundMagic);
+  const __m256d f = _mm256_sub_pd(t, n);
+  __m256d p = Splat(kExp2Series[11]);
+  for (int k = 10; k >= 0; --k) p = _mm256_fmadd_pd(p, f, Splat(kExp2Series[k]));
+  p = _mm256_fmadd_pd(p, f, Splat(1.0));
+  // n's integer sits in the low bits of nb; shifting it into the exponent field drops the rest.
+  const __m256d scale = _mm256_castsi256_pd(
+      _mm256_slli_epi64(_mm256_add_epi64(_mm256_castpd_si256(nb), Splat64(1023)), 52));
+  return _mm256_mul_pd(p, scale);
+}
+
+// Four lanes of x^y; sets bits of *fallback for lanes whose rounding is not certain or whose
+// result is not a normal float.
+inline __m128 Pow4(__m128 base, __m256d y, int* fallback) {
+  __m256d k, log2m;
+  Log2Parts(_mm256_cvtps_pd(base), &k, &log2m);
+  __m256d t = _mm256_fmadd_pd(y, log2m, _mm256_mul_pd(y, k));  // y * k is exact
+  t = _mm256_min_pd(_mm256_max_pd(t, Splat(-200.0)), Splat(200.0));
+  const __m256d r = Exp2(t);
+
+  const __m256i low = _mm256_and_si256(_mm256_castpd_si256(r), Splat64((1LL << 29) - 1));
+  const __m256i fromMid = _mm256_sub_epi64(low, Splat64(kMidpointUnits));
+  const __m256i nearMid = _mm256_and_si256(_mm256_cmpgt_epi64(Splat64(kMarginUnits), fromMid),
+                                           _mm256_cmpgt_epi64(fromMid, Splat64(-kMarginUnits)));
+  const __m256d outOfRange = _mm256_or_pd(_mm256_cmp_pd(r, Splat(0x1p-126), _CMP_LT_OQ),
+                                          _mm256_cmp_pd(r, Splat(0x1p127), _CMP_GE_OQ));
+  *fallback = _mm256_movemask_pd(_mm256_or_pd(_mm256_castsi256_pd(nearMid), outOfRange));
+  return _mm256_cvtpd_ps(r);
+}
+
+// Eight lanes; returns a bit mask of lanes the caller must compute with powf.
+inline int Powf8(const float* in, __m256d y, float* out) {
+  const __m256 base = _mm256_loadu_ps(in);
+  const __m256i bits = _mm256_castps_si256(base);
+  // Zero, negative (sign bit set), infinite or not-a-number bases: the library's rules.
+  const __m256i special = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(1), bits),
+                                          _mm256_cmpgt_epi32(bits, _mm256_set1_epi32(0x7f7fffff)));
+  const __m256 safe = _mm256_blendv_ps(base, _mm256_set1_ps(1.0f), _mm256_castsi256_ps(special));
+  int lowFallback = 0, highFallback = 0;
+  const __m128 lo = Pow4(_mm256_castps256_ps128(safe), y, &lowFallback);
+  const __m128 hi = Pow4(_mm256_extractf128_ps(safe, 1), y, &highFallback);
+  _mm256_storeu_ps(out, _mm256_set_m128(hi, lo));
+  return _mm256_movemask_ps(_mm256_castsi256_ps(special)) | lowFallback | (highFallback << 4);
+}
+
+}  // namespace
+
+int PowfRowAvx2(const float* base, float exponent, float* out, int n) {
+  if (!std::isfinite(exponent)) {
+    for (int i = 0; i < n; ++i) out[i] = powf(base[i], exponent);
+    return n;
+  }
+  const __m256d y = Splat(static_cast<double>(exponent));
+  int fallbacks = 0;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    float in[8];
+    for (int lane = 0; lane < 8; ++lane) in[lane] = base[i + lane];  // out may be base
+    int mask = Powf8(in, y, out + i);
+    while (mask != 0) {
+      const int lane = __builtin_ctz(static_cast<unsigned>(mask));
+      out[i + lane] = powf(in[lane], exponent);
+      mask &= mask - 1;
+      ++fallbacks;
+    }
+  }
+  if (i < n) {
+    float in[8] = {1, 1, 1, 1, 1, 1, 1, 1}, res[8];
+    const int rest = n - i;
+    for (int lane = 0; lane < rest; ++lane) in[lane] = base[i + lane];
+    int mask = Powf8(in, y, res) & ((1 << rest) - 1);
+    while (mask != 0) {
+      const int lane = __builtin_ctz(static_cast<unsigned>(mask));
+      res[lane] = powf(in[lane], exponent);
+      mask &= mask - 1;
+      ++fallbacks;
+    }
+    for (int lane = 0; lane < rest; ++lane) out[i + lane] = res[lane];
+  }
+  return fallbacks;
+}
+
+}  // namespace kelvane::simd

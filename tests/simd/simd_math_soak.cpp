@@ -1,0 +1,144 @@
+// By-hand equivalence run of the vector kernels against the C run-time over billions of samples,
+// on every core. Prints mismatches and fallback rates per domain.
+//   simd_math_soak [millions of samples per domain, default 1000]
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "engine/simd/atan2f_avx2.h"
+#include "engine/simd/cpu_features.h"
+#include "engine/simd/powf_avx2.h"
+#include "tests/simd/chroma_pairs.h"
+
+namespace {
+
+using kelvane::simd::testing::SplitMix64;
+
+constexpr int kRow = 4096;
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, 4) == 0; }
+
+struct Tally {
+  std::atomic<long long> samples{0}, mismatches{0}, fallbacks{0};
+};
+
+// Fills a row of inputs for one domain; returns the shared exponent for powf domains.
+using Fill = std::function<float(SplitMix64&, float*, float*)>;
+
+void RunAtan2(const char* name, long long total, const Fill& fill) {
+  Tally tally;
+  const unsigned threads = std::thread::hardware_concurrency();
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t) {
+    pool.emplace_back([&, t] {
+      SplitMix64 rng{0x5eed0000ULL + t};
+      std::vector<float> y(kRow), x(kRow), out(kRow);
+      for (long long done = t * kRow; done < total; done += static_cast<long long>(threads) * kRow) {
+        fill(rng, y.data(), x.data());
+        const int fb = kelvane::simd::Atan2fRowAvx2(y.data(), x.data(), out.data(), kRow);
+        long long bad = 0;
+        for (int i = 0; i < kRow; ++i) bad += !SameBits(out[i], atan2f(y[i], x[i]));
+        tally.samples += kRow;
+        tally.mismatches += bad;
+        tally.fallbacks += fb;
+      }
+    });
+  }
+  for (auto& th : pool) th.join();
+  std::printf("atan2f %-34s samples %lld mismatches %lld fallback %.4f%%\n", name,
+              tally.samples.load(), tally.mismatches.load(),
+              100.0 * static_cast<double>(tally.fallbacks) / static_cast<double>(tally.samples));
+}
+
+void RunPow(const char* name, long long total, const Fill& fill) {
+  Tally tally;
+  const unsigned threads = std::thread::hardware_concurrency();
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t) {
+    pool.emplace_back([&, t] {
+      SplitMix64 rng{0xba5e0000ULL + t};
+      std::vector<float> base(kRow), unused(kRow), out(kRow);
+      for (long long done = t * kRow; done < total; done += static_cast<long long>(threads) * kRow) {
+        const float exponent = fill(rng, base.data(), unused.data());
+        const int fb = kelvane::simd::PowfRowAvx2(base.data(), exponent, out.data(), kRow);
+        long long bad = 0;
+        for (int i = 0; i < kRow; ++i) bad += !SameBits(out[i], powf(base[i], exponent));
+        tally.samples += kRow;
+        tally.mismatches += bad;
+        tally.fallbacks += fb;
+      }
+    });
+  }
+  for (auto& th : pool) th.join();
+  std::printf("powf   %-34s samples %lld mismatches %lld fallback %.4f%%\n", name,
+              tally.samples.load(), tally.mismatches.load(),
+              100.0 * static_cast<double>(tally.fallbacks) / static_cast<double>(tally.samples));
+}
+
+float LevelsExponent(SplitMix64& rng) { return 1.0f / rng.Uniform(0.1f, 9.97f); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!kelvane::simd::CpuHasAvx2Fma()) {
+    std::puts("no AVX2 and FMA: nothing to check");
+    return 0;
+  }
+  const long long total = (argc > 1 ? std::atoll(argv[1]) : 1000) * 1000000LL;
+
+  RunAtan2("chroma of random 16-bit colours", total, [](SplitMix64& rng, float* y, float* x) {
+    for (int i = 0; i < kRow; ++i) {
+      const float r = rng.Uniform(0, 1), g = rng.Uniform(0, 1), b = rng.Uniform(0, 1);
+      const float luma = 0.299f * r + 0.587f * g + 0.114f * b;
+      const float u = (b - luma) / 1.772f, v = (r - luma) / 1.402f;
+      y[i] = u * -0.9475003f - v * 0.31975487f;
+      x[i] = u * -0.31975487f + v * 0.9475003f;
+    }
+    return 0.0f;
+  });
+  RunAtan2("uniform in [-3, 3]^2", total, [](SplitMix64& rng, float* y, float* x) {
+    for (int i = 0; i < kRow; ++i) {
+      y[i] = rng.Uniform(-3, 3);
+      x[i] = rng.Uniform(-3, 3);
+    }
+    return 0.0f;
+  });
+  RunAtan2("any bits, exponents within 24", total, [](SplitMix64& rng, float* y, float* x) {
+    for (int i = 0; i < kRow; ++i) {
+      x[i] = rng.AnyBits();
+      y[i] = std::ldexp(x[i], static_cast<int>(rng.Next() % 48) - 24) * rng.Uniform(-2, 2);
+    }
+    return 0.0f;
+  });
+  RunAtan2("any bits", total / 4, [](SplitMix64& rng, float* y, float* x) {
+    for (int i = 0; i < kRow; ++i) {
+      y[i] = rng.AnyBits();
+      x[i] = rng.AnyBits();
+    }
+    return 0.0f;
+  });
+
+  RunPow("levels: base [-0.1,1.5], 1/gamma", total, [](SplitMix64& rng, float* base, float*) {
+    for (int i = 0; i < kRow; ++i) base[i] = rng.Uniform(-0.1f, 1.5f);
+    return LevelsExponent(rng);
+  });
+  RunPow("levels: base [0,2^-20], 1/gamma", total / 4, [](SplitMix64& rng, float* base, float*) {
+    for (int i = 0; i < kRow; ++i) base[i] = std::ldexp(rng.Uniform(0, 1), -20 - static_cast<int>(rng.Next() % 110));
+    return LevelsExponent(rng);
+  });
+  RunPow("base any positive, y [-12,12]", total / 4, [](SplitMix64& rng, float* base, float*) {
+    for (int i = 0; i < kRow; ++i) base[i] = std::fabs(rng.AnyBits());
+    return rng.Uniform(-12, 12);
+  });
+  RunPow("any bits", total / 8, [](SplitMix64& rng, float* base, float*) {
+    for (int i = 0; i < kRow; ++i) base[i] = rng.AnyBits();
+    return rng.AnyBits();
+  });
+  return 0;
+}

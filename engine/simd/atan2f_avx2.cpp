@@ -22,7 +22,8 @@ constexpr float kAT[11] = {3.3333334327e-01f,  -2.0000000298e-01f, 1.4285714924e
 constexpr float kPi = 3.1415927410e+00f;
 constexpr float kPiLo = -8.7422776573e-08f;
 
-// Ratios whose exponents differ by more than this take the library's special branches.
+// With normal y and x this keeps |y / x| within [2^-21, 2^21]: clear of the library's special
+// branches for huge exponent gaps and of atanf's own thresholds for tiny and huge arguments.
 constexpr int kMaxExponentGap = 20;
 
 inline __m256 Splat(float v) { return _mm256_set1_ps(v); }
@@ -100,11 +101,12 @@ int Atan2f8(const float* yp, const float* xp, float* out) {
   const __m256i iy = _mm256_and_si256(hy, absMask);
   const __m256i ix = _mm256_and_si256(hx, absMask);
   const __m256i expAll = _mm256_set1_epi32(0x7f7fffff);
-  const __m256i zero = _mm256_setzero_si256();
   const __m256i k = _mm256_srai_epi32(_mm256_sub_epi32(iy, ix), 23);
   __m256i special = _mm256_or_si256(_mm256_cmpgt_epi32(iy, expAll), _mm256_cmpgt_epi32(ix, expAll));
-  special = _mm256_or_si256(special, _mm256_cmpeq_epi32(iy, zero));
-  special = _mm256_or_si256(special, _mm256_cmpeq_epi32(ix, zero));
+  // Zeros and subnormals: a subnormal's exponent bits understate how far apart y and x are.
+  const __m256i smallestNormal = _mm256_set1_epi32(0x00800000);
+  special = _mm256_or_si256(special, _mm256_cmpgt_epi32(smallestNormal, iy));
+  special = _mm256_or_si256(special, _mm256_cmpgt_epi32(smallestNormal, ix));
   special = _mm256_or_si256(special, _mm256_cmpeq_epi32(hx, _mm256_set1_epi32(0x3f800000)));
   special = _mm256_or_si256(special, _mm256_cmpgt_epi32(k, _mm256_set1_epi32(kMaxExponentGap)));
   special = _mm256_or_si256(special, _mm256_cmpgt_epi32(_mm256_set1_epi32(-kMaxExponentGap), k));

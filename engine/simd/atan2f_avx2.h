@@ -5,7 +5,7 @@
 namespace kelvane::simd {
 
 // out[i] = atan2f(y[i], x[i]); returns how many elements went to the C run-time instead
-// (zeros, infinities, not-a-numbers, x == 1, ratios beyond 2^+-20).
+// (zeros, subnormals, infinities, not-a-numbers, x == 1, ratios beyond about 2^+-20).
 int Atan2fRowAvx2(const float* y, const float* x, float* out, int n);
 
 }  // namespace kelvane::simd

@@ -84,35 +84,44 @@ inline __m128 Pow4(__m128 base, __m256d y, int* fallback) {
   return _mm256_cvtpd_ps(r);
 }
 
-// Eight lanes; returns a bit mask of lanes the caller must compute with powf.
-inline int Powf8(const float* in, __m256d y, float* out) {
+// Eight lanes; returns a bit mask of lanes the caller must compute with powf. A +0 base with
+// a positive exponent gives +0 here (levels clip to 0 often); other zeros, negative,
+// subnormal (whose handling would depend on the denormals-are-zero mode), infinite and
+// not-a-number bases follow the library's rules there.
+inline int Powf8(const float* in, __m256d y, bool positiveExponent, float* out) {
   const __m256 base = _mm256_loadu_ps(in);
   const __m256i bits = _mm256_castps_si256(base);
-  // Zero, negative (sign bit set), infinite or not-a-number bases: the library's rules.
-  const __m256i special = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(1), bits),
-                                          _mm256_cmpgt_epi32(bits, _mm256_set1_epi32(0x7f7fffff)));
-  const __m256 safe = _mm256_blendv_ps(base, _mm256_set1_ps(1.0f), _mm256_castsi256_ps(special));
+  const __m256i plusZero = positiveExponent ? _mm256_cmpeq_epi32(bits, _mm256_setzero_si256())
+                                            : _mm256_setzero_si256();
+  const __m256i special = _mm256_andnot_si256(
+      plusZero, _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(0x00800000), bits),
+                                _mm256_cmpgt_epi32(bits, _mm256_set1_epi32(0x7f7fffff))));
+  const __m256 safe = _mm256_blendv_ps(base, _mm256_set1_ps(1.0f),
+                                       _mm256_castsi256_ps(_mm256_or_si256(special, plusZero)));
   int lowFallback = 0, highFallback = 0;
   const __m128 lo = Pow4(_mm256_castps256_ps128(safe), y, &lowFallback);
   const __m128 hi = Pow4(_mm256_extractf128_ps(safe, 1), y, &highFallback);
-  _mm256_storeu_ps(out, _mm256_set_m128(hi, lo));
+  const __m256 result = _mm256_set_m128(hi, lo);
+  _mm256_storeu_ps(out, _mm256_andnot_ps(_mm256_castsi256_ps(plusZero), result));
   return _mm256_movemask_ps(_mm256_castsi256_ps(special)) | lowFallback | (highFallback << 4);
 }
 
 }  // namespace
 
 int PowfRowAvx2(const float* base, float exponent, float* out, int n) {
-  if (!std::isfinite(exponent)) {
+  // glibc's own error grows with |exponent|; the margin was measured up to this bound.
+  if (!(std::fabs(exponent) <= kPowfMaxVectorExponent)) {
     for (int i = 0; i < n; ++i) out[i] = powf(base[i], exponent);
     return n;
   }
   const __m256d y = Splat(static_cast<double>(exponent));
+  const bool positiveExponent = exponent > 0.0f;
   int fallbacks = 0;
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     float in[8];
     for (int lane = 0; lane < 8; ++lane) in[lane] = base[i + lane];  // out may be base
-    int mask = Powf8(in, y, out + i);
+    int mask = Powf8(in, y, positiveExponent, out + i);
     while (mask != 0) {
       const int lane = __builtin_ctz(static_cast<unsigned>(mask));
       out[i + lane] = powf(in[lane], exponent);
@@ -124,7 +133,7 @@ int PowfRowAvx2(const float* base, float exponent, float* out, int n) {
     float in[8] = {1, 1, 1, 1, 1, 1, 1, 1}, res[8];
     const int rest = n - i;
     for (int lane = 0; lane < rest; ++lane) in[lane] = base[i + lane];
-    int mask = Powf8(in, y, res) & ((1 << rest) - 1);
+    int mask = Powf8(in, y, positiveExponent, res) & ((1 << rest) - 1);
     while (mask != 0) {
       const int lane = __builtin_ctz(static_cast<unsigned>(mask));
       res[lane] = powf(in[lane], exponent);

@@ -11,6 +11,10 @@ namespace kelvane::simd {
 // from the correctly rounded result (over 6e9 samples); the margin leaves a factor of 3.6.
 inline constexpr double kPowfMidpointMarginUlp = 1.0 / 64.0;
 
+// glibc's error grows with the exponent's size (0.056 ulp from a midpoint was seen at -16796);
+// rows with a larger |exponent| (or a non-finite one) go to powf entirely.
+inline constexpr float kPowfMaxVectorExponent = 64.0f;
+
 // out[i] = powf(base[i], exponent); returns how many elements went to powf instead.
 int PowfRowAvx2(const float* base, float exponent, float* out, int n);
 

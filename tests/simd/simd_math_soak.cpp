@@ -136,6 +136,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kRow; ++i) base[i] = std::fabs(rng.AnyBits());
     return rng.Uniform(-12, 12);
   });
+  RunPow("base [0.9,1.1], y [-64,64]", total / 4, [](SplitMix64& rng, float* base, float*) {
+    for (int i = 0; i < kRow; ++i) base[i] = rng.Uniform(0.9f, 1.1f);
+    return rng.Uniform(-64, 64);
+  });
   RunPow("any bits", total / 8, [](SplitMix64& rng, float* base, float*) {
     for (int i = 0; i < kRow; ++i) base[i] = rng.AnyBits();
     return rng.AnyBits();

@@ -95,7 +95,8 @@ TEST(SimdMathAtan2f, SpecialValuesInEveryCombination) {
                           kNaN,  -kNaN,       kDenormMin,  -kDenormMin, kFloatMin, -kFloatMin,
                           kFloatMax, -kFloatMax, 0x1p-20f, 0x1p20f,    0x1p-21f,   0x1p21f,
                           0x1p-30f,  0x1p30f,  0x1p-61f,   0x1p61f,    0.4375f,    0.6875f,
-                          1.1875f,   2.4375f,  0x1.fffffep-2f, 3.0f,   -7.5f,      1e-40f};
+                          1.1875f,   2.4375f,  0x1.fffffep-2f, 3.0f,   -7.5f,      1e-40f,
+                          0x1.2p-132f, -0x1.5p-140f, 0x1.9d3024p-107f};  // subnormal ratios past 2^25
   std::vector<float> y, x;
   for (float a : values) {
     for (float b : values) {
@@ -165,6 +166,20 @@ TEST(SimdMathPowf, SpecialBasesAndExponents) {
   const float exponents[] = {0.0f, -0.0f, 1.0f,  -1.0f, 2.0f, 3.0f,  -2.0f, 0.5f, 0.1003f, 10.0f,
                              kInf, -kInf, kNaN, 127.0f, -150.0f, 1e-10f, 1e10f, 0.3333333f};
   for (float exponent : exponents) EXPECT_EQ(CountPowfMismatches(bases, exponent), 0) << exponent;
+}
+
+// Large exponents on bases near 1, where glibc's own result strays furthest from the exact one.
+TEST(SimdMathPowf, LargeExponentsNearOne) {
+  SplitMix64 rng{5};
+  std::vector<float> base(1 << 12);
+  int mismatches = 0;
+  const float exponents[] = {-1870.4622f, 1673.959f, 1791.3651f, -16796.082f, 64.0f, -64.0f,
+                             63.99f, 65.0f, 200.0f, -500.0f};
+  for (float exponent : exponents) {
+    for (float& b : base) b = rng.Uniform(0.95f, 1.05f);
+    mismatches += CountPowfMismatches(base, exponent);
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST(SimdMathPowf, RandomBasesAndExponentsOverEveryRange) {

@@ -6,6 +6,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -26,7 +27,13 @@ constexpr double kExp2Series[12] = {
 constexpr std::int64_t kSqrtHalfBits = 0x3fe6a09e667f3bcdLL;
 constexpr std::int64_t kExponentBias1024 = 1024LL << 52;
 constexpr std::int64_t kMidpointUnits = 1LL << 28;  // the dropped 29 bits of a float rounding
-constexpr auto kMarginUnits = static_cast<std::int64_t>(kPowfMidpointMarginUlp * (1LL << 29));
+
+// The midpoint margin for one exponent, in units of 2^-29 float ulp.
+std::int64_t MarginUnits(float exponent) {
+  const double ulps = std::max(kPowfMidpointMarginUlp,
+                               std::fabs(static_cast<double>(exponent)) * kPowfMarginUlpPerExponent);
+  return static_cast<std::int64_t>(ulps * (1LL << 29));
+}
 
 inline __m256d Splat(double v) { return _mm256_set1_pd(v); }
 inline __m256i Splat64(std::int64_t v) { return _mm256_set1_epi64x(v); }
@@ -67,7 +74,7 @@ inline __m256d Exp2(__m256d t) {
 
 // Four lanes of x^y; sets bits of *fallback for lanes whose rounding is not certain or whose
 // result is not a normal float.
-inline __m128 Pow4(__m128 base, __m256d y, int* fallback) {
+inline __m128 Pow4(__m128 base, __m256d y, __m256i margin, int* fallback) {
   __m256d k, log2m;
   Log2Parts(_mm256_cvtps_pd(base), &k, &log2m);
   __m256d t = _mm256_fmadd_pd(y, log2m, _mm256_mul_pd(y, k));  // y * k is exact
@@ -76,8 +83,9 @@ inline __m128 Pow4(__m128 base, __m256d y, int* fallback) {
 
   const __m256i low = _mm256_and_si256(_mm256_castpd_si256(r), Splat64((1LL << 29) - 1));
   const __m256i fromMid = _mm256_sub_epi64(low, Splat64(kMidpointUnits));
-  const __m256i nearMid = _mm256_and_si256(_mm256_cmpgt_epi64(Splat64(kMarginUnits), fromMid),
-                                           _mm256_cmpgt_epi64(fromMid, Splat64(-kMarginUnits)));
+  const __m256i nearMid =
+      _mm256_and_si256(_mm256_cmpgt_epi64(margin, fromMid),
+                       _mm256_cmpgt_epi64(fromMid, _mm256_sub_epi64(_mm256_setzero_si256(), margin)));
   const __m256d outOfRange = _mm256_or_pd(_mm256_cmp_pd(r, Splat(0x1p-126), _CMP_LT_OQ),
                                           _mm256_cmp_pd(r, Splat(0x1p127), _CMP_GE_OQ));
   *fallback = _mm256_movemask_pd(_mm256_or_pd(_mm256_castsi256_pd(nearMid), outOfRange));
@@ -88,7 +96,7 @@ inline __m128 Pow4(__m128 base, __m256d y, int* fallback) {
 // a positive exponent gives +0 here (levels clip to 0 often); other zeros, negative,
 // subnormal (whose handling would depend on the denormals-are-zero mode), infinite and
 // not-a-number bases follow the library's rules there.
-inline int Powf8(const float* in, __m256d y, bool positiveExponent, float* out) {
+inline int Powf8(const float* in, __m256d y, __m256i margin, bool positiveExponent, float* out) {
   const __m256 base = _mm256_loadu_ps(in);
   const __m256i bits = _mm256_castps_si256(base);
   const __m256i plusZero = positiveExponent ? _mm256_cmpeq_epi32(bits, _mm256_setzero_si256())
@@ -99,8 +107,8 @@ inline int Powf8(const float* in, __m256d y, bool positiveExponent, float* out) 
   const __m256 safe = _mm256_blendv_ps(base, _mm256_set1_ps(1.0f),
                                        _mm256_castsi256_ps(_mm256_or_si256(special, plusZero)));
   int lowFallback = 0, highFallback = 0;
-  const __m128 lo = Pow4(_mm256_castps256_ps128(safe), y, &lowFallback);
-  const __m128 hi = Pow4(_mm256_extractf128_ps(safe, 1), y, &highFallback);
+  const __m128 lo = Pow4(_mm256_castps256_ps128(safe), y, margin, &lowFallback);
+  const __m128 hi = Pow4(_mm256_extractf128_ps(safe, 1), y, margin, &highFallback);
   const __m256 result = _mm256_set_m128(hi, lo);
   _mm256_storeu_ps(out, _mm256_andnot_ps(_mm256_castsi256_ps(plusZero), result));
   return _mm256_movemask_ps(_mm256_castsi256_ps(special)) | lowFallback | (highFallback << 4);
@@ -109,19 +117,19 @@ inline int Powf8(const float* in, __m256d y, bool positiveExponent, float* out) 
 }  // namespace
 
 int PowfRowAvx2(const float* base, float exponent, float* out, int n) {
-  // glibc's own error grows with |exponent|; the margin was measured up to this bound.
   if (!(std::fabs(exponent) <= kPowfMaxVectorExponent)) {
     for (int i = 0; i < n; ++i) out[i] = powf(base[i], exponent);
     return n;
   }
   const __m256d y = Splat(static_cast<double>(exponent));
+  const __m256i margin = Splat64(MarginUnits(exponent));
   const bool positiveExponent = exponent > 0.0f;
   int fallbacks = 0;
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     float in[8];
     for (int lane = 0; lane < 8; ++lane) in[lane] = base[i + lane];  // out may be base
-    int mask = Powf8(in, y, positiveExponent, out + i);
+    int mask = Powf8(in, y, margin, positiveExponent, out + i);
     while (mask != 0) {
       const int lane = __builtin_ctz(static_cast<unsigned>(mask));
       out[i + lane] = powf(in[lane], exponent);
@@ -133,7 +141,7 @@ int PowfRowAvx2(const float* base, float exponent, float* out, int n) {
     float in[8] = {1, 1, 1, 1, 1, 1, 1, 1}, res[8];
     const int rest = n - i;
     for (int lane = 0; lane < rest; ++lane) in[lane] = base[i + lane];
-    int mask = Powf8(in, y, positiveExponent, res) & ((1 << rest) - 1);
+    int mask = Powf8(in, y, margin, positiveExponent, res) & ((1 << rest) - 1);
     while (mask != 0) {
       const int lane = __builtin_ctz(static_cast<unsigned>(mask));
       res[lane] = powf(in[lane], exponent);

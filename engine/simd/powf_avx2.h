@@ -5,14 +5,16 @@
 namespace kelvane::simd {
 
 // The kernel computes x^y in double to a relative error near 2^-44 and rounds it to float.
-// Where that double lies within this fraction of a float ulp of a rounding midpoint, glibc's
-// own (less accurate) result may round the other way, so the element goes to powf instead.
-// glibc's FMA powf was seen at most 2^-8.16 ulp from a midpoint where it rounded differently
-// from the correctly rounded result (over 6e9 samples); the margin leaves a factor of 3.6.
+// Where that double lies within a margin of a float rounding midpoint, glibc's own (less
+// accurate) result may round the other way, so the element goes to powf instead. glibc's FMA
+// powf error, measured as the largest distance from a midpoint at which it still rounded
+// differently from the correctly rounded result (2e10 samples), is about 2^-9.2 ulp for
+// |exponent| < 4 and grows with |exponent|: 2^-7.5 at 8..16, 2^-5.9 at 32..64. The margin,
+// max(1/64, |exponent| / 256) ulp, stays at least 4.5 times above that.
 inline constexpr double kPowfMidpointMarginUlp = 1.0 / 64.0;
+inline constexpr double kPowfMarginUlpPerExponent = 1.0 / 256.0;
 
-// glibc's error grows with the exponent's size (0.056 ulp from a midpoint was seen at -16796);
-// rows with a larger |exponent| (or a non-finite one) go to powf entirely.
+// Rows with a larger |exponent| (or a non-finite one) go to powf entirely.
 inline constexpr float kPowfMaxVectorExponent = 64.0f;
 
 // out[i] = powf(base[i], exponent); returns how many elements went to powf instead.

@@ -1,6 +1,8 @@
 // By-hand equivalence run of the vector kernels against the C run-time over billions of samples,
 // on every core. Prints mismatches and fallback rates per domain.
 //   simd_math_soak [millions of samples per domain, default 1000]
+//   simd_math_soak 0 E   every float base in [-0.1, 1.5] with E exponents 1 / gamma
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -83,6 +85,40 @@ void RunPow(const char* name, long long total, const Fill& fill) {
 
 float LevelsExponent(SplitMix64& rng) { return 1.0f / rng.Uniform(0.1f, 9.97f); }
 
+// Every float base in [-0.1, 1.5] with one exponent.
+void RunPowExhaustive(float exponent, Tally& tally) {
+  float lowest = -0.1f, highest = 1.5f;
+  std::uint32_t negativeEnd, positiveEnd;
+  std::memcpy(&negativeEnd, &lowest, 4);
+  std::memcpy(&positiveEnd, &highest, 4);
+  // Bit patterns 0..positiveEnd are the positive bases, 0x80000000..negativeEnd the negative.
+  const std::uint64_t positives = positiveEnd + 1ULL, count = positives + (negativeEnd - 0x80000000ULL + 1);
+  const unsigned threads = std::thread::hardware_concurrency();
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t) {
+    pool.emplace_back([&, t] {
+      std::vector<float> base(kRow), out(kRow);
+      for (std::uint64_t start = t * static_cast<std::uint64_t>(kRow); start < count;
+           start += static_cast<std::uint64_t>(threads) * kRow) {
+        const int n = static_cast<int>(std::min<std::uint64_t>(kRow, count - start));
+        for (int i = 0; i < n; ++i) {
+          const std::uint64_t index = start + i;
+          const auto bits = static_cast<std::uint32_t>(
+              index < positives ? index : 0x80000000ULL + (index - positives));
+          std::memcpy(&base[i], &bits, 4);
+        }
+        const int fb = kelvane::simd::PowfRowAvx2(base.data(), exponent, out.data(), n);
+        long long bad = 0;
+        for (int i = 0; i < n; ++i) bad += !SameBits(out[i], powf(base[i], exponent));
+        tally.samples += n;
+        tally.mismatches += bad;
+        tally.fallbacks += fb;
+      }
+    });
+  }
+  for (auto& th : pool) th.join();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +127,21 @@ int main(int argc, char** argv) {
     return 0;
   }
   const long long total = (argc > 1 ? std::atoll(argv[1]) : 1000) * 1000000LL;
+  const int exhaustiveExponents = argc > 2 ? std::atoi(argv[2]) : 0;
+  if (exhaustiveExponents > 0) {
+    // 1 / gamma across the gamma range, then the round values people type.
+    std::vector<float> exponents;
+    for (int i = 0; i < exhaustiveExponents; ++i)
+      exponents.push_back(1.0f / (0.1f + 9.87f * static_cast<float>(i) / static_cast<float>(std::max(1, exhaustiveExponents - 1))));
+    for (float gamma : {2.2f, 1.8f, 0.5f, 1.2f, 0.8f, 1.1f, 0.9f, 2.0f, 3.0f})
+      exponents.push_back(1.0f / gamma);
+    Tally tally;
+    for (float e : exponents) RunPowExhaustive(e, tally);
+    std::printf("powf   every base in [-0.1,1.5] x %zu exponents samples %lld mismatches %lld fallback %.4f%%\n",
+                exponents.size(), tally.samples.load(), tally.mismatches.load(),
+                100.0 * static_cast<double>(tally.fallbacks) / static_cast<double>(tally.samples));
+    return 0;
+  }
 
   RunAtan2("chroma of random 16-bit colours", total, [](SplitMix64& rng, float* y, float* x) {
     for (int i = 0; i < kRow; ++i) {

@@ -92,9 +92,7 @@ __m256 AtanPositive(__m256 r) {
 }
 
 // Eight lanes; returns a bit mask of lanes the caller must compute with atan2f.
-int Atan2f8(const float* yp, const float* xp, float* out) {
-  const __m256 y = _mm256_loadu_ps(yp);
-  const __m256 x = _mm256_loadu_ps(xp);
+int Atan2f8(__m256 y, __m256 x, float* out) {
   const __m256i hy = _mm256_castps_si256(y);
   const __m256i hx = _mm256_castps_si256(x);
   const __m256i absMask = _mm256_set1_epi32(0x7fffffff);
@@ -134,13 +132,13 @@ int Atan2fRowAvx2(const float* y, const float* x, float* out, int n) {
   int fallbacks = 0;
   int i = 0;
   for (; i + 8 <= n; i += 8) {
-    float ys[8], xs[8];
-    // Kept before the store, in case out is y or x.
-    for (int lane = 0; lane < 8; ++lane) {
-      ys[lane] = y[i + lane];
-      xs[lane] = x[i + lane];
-    }
-    int mask = Atan2f8(ys, xs, out + i);
+    const __m256 yLanes = _mm256_loadu_ps(y + i);
+    const __m256 xLanes = _mm256_loadu_ps(x + i);
+    int mask = Atan2f8(yLanes, xLanes, out + i);
+    if (mask == 0) continue;
+    float ys[8], xs[8];  // out may be y or x
+    _mm256_storeu_ps(ys, yLanes);
+    _mm256_storeu_ps(xs, xLanes);
     while (mask != 0) {
       const int lane = __builtin_ctz(static_cast<unsigned>(mask));
       out[i + lane] = atan2f(ys[lane], xs[lane]);
@@ -156,7 +154,7 @@ int Atan2fRowAvx2(const float* y, const float* x, float* out, int n) {
       ys[lane] = y[i + lane];
       xs[lane] = x[i + lane];
     }
-    int mask = Atan2f8(ys, xs, res) & ((1 << rest) - 1);
+    int mask = Atan2f8(_mm256_loadu_ps(ys), _mm256_loadu_ps(xs), res) & ((1 << rest) - 1);
     while (mask != 0) {
       const int lane = __builtin_ctz(static_cast<unsigned>(mask));
       res[lane] = atan2f(ys[lane], xs[lane]);

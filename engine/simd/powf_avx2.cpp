@@ -52,8 +52,14 @@ inline void Log2Parts(__m256d x, __m256d* k, __m256d* log2m) {
 
   const __m256d s = _mm256_div_pd(_mm256_sub_pd(m, Splat(1.0)), _mm256_add_pd(m, Splat(1.0)));
   const __m256d s2 = _mm256_mul_pd(s, s);
-  __m256d q = Splat(kLog2Series[8]);
-  for (int j = 7; j >= 1; --j) q = _mm256_fmadd_pd(q, s2, Splat(kLog2Series[j]));
+  // Estrin's scheme: short dependency chains, so that neighbouring lanes' work overlaps.
+  const __m256d s4 = _mm256_mul_pd(s2, s2);
+  const __m256d s8 = _mm256_mul_pd(s4, s4);
+  const __m256d q12 = _mm256_fmadd_pd(Splat(kLog2Series[2]), s2, Splat(kLog2Series[1]));
+  const __m256d q34 = _mm256_fmadd_pd(Splat(kLog2Series[4]), s2, Splat(kLog2Series[3]));
+  const __m256d q56 = _mm256_fmadd_pd(Splat(kLog2Series[6]), s2, Splat(kLog2Series[5]));
+  const __m256d q78 = _mm256_fmadd_pd(Splat(kLog2Series[8]), s2, Splat(kLog2Series[7]));
+  const __m256d q = _mm256_fmadd_pd(_mm256_fmadd_pd(q78, s4, q56), s8, _mm256_fmadd_pd(q34, s4, q12));
   *log2m = _mm256_fmadd_pd(_mm256_mul_pd(s, s2), q, _mm256_mul_pd(s, Splat(kLog2Series[0])));
 }
 
@@ -63,9 +69,23 @@ inline __m256d Exp2(__m256d t) {
   const __m256d nb = _mm256_add_pd(t, roundMagic);
   const __m256d n = _mm256_sub_pd(nb, roundMagic);
   const __m256d f = _mm256_sub_pd(t, n);
-  __m256d p = Splat(kExp2Series[11]);
-  for (int k = 10; k >= 0; --k) p = _mm256_fmadd_pd(p, f, Splat(kExp2Series[k]));
-  p = _mm256_fmadd_pd(p, f, Splat(1.0));
+  // 1 + c1 f + ... + c12 f^12 by Estrin's scheme (kExp2Series[k - 1] is c_k).
+  const __m256d f2 = _mm256_mul_pd(f, f);
+  const __m256d f4 = _mm256_mul_pd(f2, f2);
+  const __m256d f8 = _mm256_mul_pd(f4, f4);
+  const auto c = [](int k) { return Splat(kExp2Series[k - 1]); };
+  const __m256d a01 = _mm256_fmadd_pd(c(1), f, Splat(1.0));
+  const __m256d a23 = _mm256_fmadd_pd(c(3), f, c(2));
+  const __m256d a45 = _mm256_fmadd_pd(c(5), f, c(4));
+  const __m256d a67 = _mm256_fmadd_pd(c(7), f, c(6));
+  const __m256d a89 = _mm256_fmadd_pd(c(9), f, c(8));
+  const __m256d a1011 = _mm256_fmadd_pd(c(11), f, c(10));
+  const __m256d b0 = _mm256_fmadd_pd(a23, f2, a01);
+  const __m256d b1 = _mm256_fmadd_pd(a67, f2, a45);
+  const __m256d b2 = _mm256_fmadd_pd(a1011, f2, a89);
+  const __m256d low8 = _mm256_fmadd_pd(b1, f4, b0);
+  const __m256d high = _mm256_fmadd_pd(c(12), f4, b2);
+  const __m256d p = _mm256_fmadd_pd(high, f8, low8);
   // n's integer sits in the low bits of nb; shifting it into the exponent field drops the rest.
   const __m256d scale = _mm256_castsi256_pd(
       _mm256_slli_epi64(_mm256_add_epi64(_mm256_castpd_si256(nb), Splat64(1023)), 52));
@@ -96,8 +116,7 @@ inline __m128 Pow4(__m128 base, __m256d y, __m256i margin, int* fallback) {
 // a positive exponent gives +0 here (levels clip to 0 often); other zeros, negative,
 // subnormal (whose handling would depend on the denormals-are-zero mode), infinite and
 // not-a-number bases follow the library's rules there.
-inline int Powf8(const float* in, __m256d y, __m256i margin, bool positiveExponent, float* out) {
-  const __m256 base = _mm256_loadu_ps(in);
+inline int Powf8(__m256 base, __m256d y, __m256i margin, bool positiveExponent, float* out) {
   const __m256i bits = _mm256_castps_si256(base);
   const __m256i plusZero = positiveExponent ? _mm256_cmpeq_epi32(bits, _mm256_setzero_si256())
                                             : _mm256_setzero_si256();
@@ -127,9 +146,11 @@ int PowfRowAvx2(const float* base, float exponent, float* out, int n) {
   int fallbacks = 0;
   int i = 0;
   for (; i + 8 <= n; i += 8) {
-    float in[8];
-    for (int lane = 0; lane < 8; ++lane) in[lane] = base[i + lane];  // out may be base
-    int mask = Powf8(in, y, margin, positiveExponent, out + i);
+    const __m256 lanes = _mm256_loadu_ps(base + i);
+    int mask = Powf8(lanes, y, margin, positiveExponent, out + i);
+    if (mask == 0) continue;
+    float in[8];  // out may be base
+    _mm256_storeu_ps(in, lanes);
     while (mask != 0) {
       const int lane = __builtin_ctz(static_cast<unsigned>(mask));
       out[i + lane] = powf(in[lane], exponent);
@@ -141,7 +162,7 @@ int PowfRowAvx2(const float* base, float exponent, float* out, int n) {
     float in[8] = {1, 1, 1, 1, 1, 1, 1, 1}, res[8];
     const int rest = n - i;
     for (int lane = 0; lane < rest; ++lane) in[lane] = base[i + lane];
-    int mask = Powf8(in, y, margin, positiveExponent, res) & ((1 << rest) - 1);
+    int mask = Powf8(_mm256_loadu_ps(in), y, margin, positiveExponent, res) & ((1 << rest) - 1);
     while (mask != 0) {
       const int lane = __builtin_ctz(static_cast<unsigned>(mask));
       res[lane] = powf(in[lane], exponent);

@@ -24,8 +24,7 @@ constexpr double kExp2Series[12] = {
     1.5252733804059841e-05, 1.321548679014431e-06,  1.01780860092397e-07,
     7.054911620801123e-09,  4.4455382718708116e-10, 2.5678435993488206e-11};
 
-constexpr std::int64_t kSqrtHalfBits = 0x3fe6a09e667f3bcdLL;
-constexpr std::int64_t kExponentBias1024 = 1024LL << 52;
+constexpr std::int32_t kSqrtHalfFloatBits = 0x3f3504f3;
 constexpr std::int64_t kMidpointUnits = 1LL << 28;  // the dropped 29 bits of a float rounding
 
 // The midpoint margin for one exponent, in units of 2^-29 float ulp.
@@ -38,18 +37,8 @@ std::int64_t MarginUnits(float exponent) {
 inline __m256d Splat(double v) { return _mm256_set1_pd(v); }
 inline __m256i Splat64(std::int64_t v) { return _mm256_set1_epi64x(v); }
 
-// log2 of positive finite (normal, as a double) x, returned as exponent k and fraction part.
-inline void Log2Parts(__m256d x, __m256d* k, __m256d* log2m) {
-  const __m256i bits = _mm256_castpd_si256(x);
-  const __m256i shifted = _mm256_add_epi64(_mm256_sub_epi64(bits, Splat64(kSqrtHalfBits)),
-                                           Splat64(kExponentBias1024));
-  const __m256i kField = _mm256_and_si256(shifted, Splat64(static_cast<std::int64_t>(0xfff0000000000000ULL)));
-  const __m256d m = _mm256_castsi256_pd(
-      _mm256_add_epi64(_mm256_sub_epi64(bits, kField), Splat64(kExponentBias1024)));
-  // k + 1024 sits in the low bits of 2^52's significand.
-  const __m256i kBiased = _mm256_or_si256(_mm256_srli_epi64(shifted, 52), Splat64(0x4330000000000000LL));
-  *k = _mm256_sub_pd(_mm256_castsi256_pd(kBiased), Splat(4503599627370496.0 + 1024.0));
-
+// log2 m for m in [sqrt(1/2), sqrt(2)).
+inline __m256d Log2Near1(__m256d m) {
   const __m256d s = _mm256_div_pd(_mm256_sub_pd(m, Splat(1.0)), _mm256_add_pd(m, Splat(1.0)));
   const __m256d s2 = _mm256_mul_pd(s, s);
   // Estrin's scheme: short dependency chains, so that neighbouring lanes' work overlaps.
@@ -60,7 +49,7 @@ inline void Log2Parts(__m256d x, __m256d* k, __m256d* log2m) {
   const __m256d q56 = _mm256_fmadd_pd(Splat(kLog2Series[6]), s2, Splat(kLog2Series[5]));
   const __m256d q78 = _mm256_fmadd_pd(Splat(kLog2Series[8]), s2, Splat(kLog2Series[7]));
   const __m256d q = _mm256_fmadd_pd(_mm256_fmadd_pd(q78, s4, q56), s8, _mm256_fmadd_pd(q34, s4, q12));
-  *log2m = _mm256_fmadd_pd(_mm256_mul_pd(s, s2), q, _mm256_mul_pd(s, Splat(kLog2Series[0])));
+  return _mm256_fmadd_pd(_mm256_mul_pd(s, s2), q, _mm256_mul_pd(s, Splat(kLog2Series[0])));
 }
 
 // 2^t for |t| <= 200.
@@ -94,10 +83,11 @@ inline __m256d Exp2(__m256d t) {
 
 // Four lanes of x^y; sets bits of *fallback for lanes whose rounding is not certain or whose
 // result is not a normal float.
-inline __m128 Pow4(__m128 base, __m256d y, __m256i margin, int* fallback) {
-  __m256d k, log2m;
-  Log2Parts(_mm256_cvtps_pd(base), &k, &log2m);
-  __m256d t = _mm256_fmadd_pd(y, log2m, _mm256_mul_pd(y, k));  // y * k is exact
+// Four lanes of m^y * 2^(k y), m and k from SplitNormal.
+inline __m128 Pow4(__m128 m, __m128i k, __m256d y, __m256i margin, int* fallback) {
+  const __m256d log2m = Log2Near1(_mm256_cvtps_pd(m));
+  const __m256d kd = _mm256_cvtepi32_pd(k);
+  __m256d t = _mm256_fmadd_pd(y, log2m, _mm256_mul_pd(y, kd));  // y * k is exact
   t = _mm256_min_pd(_mm256_max_pd(t, Splat(-200.0)), Splat(200.0));
   const __m256d r = Exp2(t);
 
@@ -110,6 +100,13 @@ inline __m128 Pow4(__m128 base, __m256d y, __m256i margin, int* fallback) {
                                           _mm256_cmp_pd(r, Splat(0x1p127), _CMP_GE_OQ));
   *fallback = _mm256_movemask_pd(_mm256_or_pd(_mm256_castsi256_pd(nearMid), outOfRange));
   return _mm256_cvtpd_ps(r);
+}
+
+// Positive normal x as m * 2^k with m in [sqrt(1/2), sqrt(2)), all in float bits.
+inline __m256 SplitNormal(__m256 x, __m256i* k) {
+  const __m256i bits = _mm256_castps_si256(x);
+  *k = _mm256_srai_epi32(_mm256_sub_epi32(bits, _mm256_set1_epi32(kSqrtHalfFloatBits)), 23);
+  return _mm256_castsi256_ps(_mm256_sub_epi32(bits, _mm256_slli_epi32(*k, 23)));
 }
 
 // Eight lanes; returns a bit mask of lanes the caller must compute with powf. A +0 base with
@@ -126,8 +123,11 @@ inline int Powf8(__m256 base, __m256d y, __m256i margin, bool positiveExponent, 
   const __m256 safe = _mm256_blendv_ps(base, _mm256_set1_ps(1.0f),
                                        _mm256_castsi256_ps(_mm256_or_si256(special, plusZero)));
   int lowFallback = 0, highFallback = 0;
-  const __m128 lo = Pow4(_mm256_castps256_ps128(safe), y, margin, &lowFallback);
-  const __m128 hi = Pow4(_mm256_extractf128_ps(safe, 1), y, margin, &highFallback);
+  __m256i k;
+  const __m256 m = SplitNormal(safe, &k);
+  const __m128 lo = Pow4(_mm256_castps256_ps128(m), _mm256_castsi256_si128(k), y, margin, &lowFallback);
+  const __m128 hi = Pow4(_mm256_extractf128_ps(m, 1), _mm256_extracti128_si256(k, 1), y, margin,
+                         &highFallback);
   const __m256 result = _mm256_set_m128(hi, lo);
   _mm256_storeu_ps(out, _mm256_andnot_ps(_mm256_castsi256_ps(plusZero), result));
   return _mm256_movemask_ps(_mm256_castsi256_ps(special)) | lowFallback | (highFallback << 4);

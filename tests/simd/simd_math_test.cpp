@@ -15,6 +15,7 @@
 #if KELVANE_SIMD_AVX2_KERNELS
 #include "engine/simd/atan2f_avx2.h"
 #include "engine/simd/powf_avx2.h"
+#include <xmmintrin.h>
 #endif
 
 namespace kelvane::simd {
@@ -216,6 +217,28 @@ TEST(SimdMath, ShortRowsInPlace) {
 }
 
 #if KELVANE_SIMD_AVX2_KERNELS
+// A host that flushes subnormals or rounds otherwise still gets the run-time's own results.
+TEST(SimdMath, NonDefaultFloatModesGiveTheRunTimesResults) {
+  const unsigned saved = _mm_getcsr();
+  const unsigned modes[] = {0x8040u /* FTZ and DAZ */, 0x6000u /* toward zero */,
+                            0x2000u /* downward */};
+  std::vector<float> y, x, base;
+  SplitMix64 rng{8};
+  for (int i = 0; i < 4096; ++i) {
+    y.push_back(i % 3 ? rng.Uniform(-1.0f, 1.0f) : std::ldexp(rng.Uniform(-1.0f, 1.0f), -130));
+    x.push_back(rng.Uniform(-1.0f, 1.0f));
+    base.push_back(i % 3 ? rng.Uniform(0.0f, 1.5f) : std::ldexp(rng.Uniform(0.0f, 1.0f), -128));
+  }
+  for (unsigned mode : modes) {
+    _mm_setcsr((saved & ~0xe040u) | mode);
+    const int atanMismatches = CountAtan2fMismatches(y, x);
+    const int powMismatches = CountPowfMismatches(base, 1.0f / 2.2f);
+    _mm_setcsr(saved);
+    EXPECT_EQ(atanMismatches, 0) << std::hex << mode;
+    EXPECT_EQ(powMismatches, 0) << std::hex << mode;
+  }
+}
+
 // The kernels take the ordinary values themselves: a kernel that sent everything to the run-time
 // would pass every comparison above.
 TEST(SimdMathKernels, OrdinaryValuesStayInTheVectorLanes) {

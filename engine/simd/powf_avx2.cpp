@@ -1,5 +1,5 @@
 // x^y as 2^(y log2 x) in double: log2 from the atanh series of (m-1)/(m+1) with m in
-// [sqrt(1/2), sqrt(2)), 2^f from its Taylor series on [-1/2, 1/2]; both far more accurate than
+// [sqrt(1/2), sqrt(2)), 2^f from a polynomial on [-1/2, 1/2]; both far more accurate than
 // the float result needs, so away from a rounding midpoint the rounded result is the correctly
 // rounded one, which is also glibc's.
 #include "engine/simd/powf_avx2.h"
@@ -13,16 +13,17 @@
 namespace kelvane::simd {
 namespace {
 
-// 2 / ((2j + 1) ln 2), j = 0..8: log2 m = sum over j of C[j] s^(2j+1).
-constexpr double kLog2Series[9] = {2.8853900817779268,  0.9617966939259756,  0.5770780163555853,
-                                   0.4121985831111324,  0.3205988979753252,  0.2623081892525388,
-                                   0.22195308321368667, 0.19235933878519512, 0.16972882833987804};
-// ln(2)^k / k!, k = 1..12.
-constexpr double kExp2Series[12] = {
-    0.6931471805599453,     0.24022650695910072,    0.05550410866482158,
-    0.009618129107628477,   0.0013333558146428443,  0.0001540353039338161,
-    1.5252733804059841e-05, 1.321548679014431e-06,  1.01780860092397e-07,
-    7.054911620801123e-09,  4.4455382718708116e-10, 2.5678435993488206e-11};
+// log2 m = kLog2Lead s + s^3 Q(s^2), s = (m - 1) / (m + 1); Q a Chebyshev fit of degree 5 on
+// [0, 0.02944] (relative error of log2 m below 1e-15).
+constexpr double kLog2Lead = 2.8853900817779268;  // 2 / ln 2
+constexpr double kLog2Q[6] = {0.9617966939259095,  0.5770780165172614,  0.4121985191548506,
+                              0.3206081320700648,  0.26170767590531324, 0.23980213926828742};
+// 2^f on [-1/2, 1/2], Chebyshev fit of degree 9 (absolute error 1.4e-14).
+constexpr double kExp2P[10] = {1.0000000000000135,    0.6931471805599462,
+                               0.2402265069564034,    0.05550410866465167,
+                               0.009618129193934313,  0.0013333558200794592,
+                               0.0001540343375125101, 1.5252672924850737e-05,
+                               1.325964524488711e-06, 1.0205905413765595e-07};
 
 constexpr std::int32_t kSqrtHalfFloatBits = 0x3f3504f3;
 constexpr std::int64_t kMidpointUnits = 1LL << 28;  // the dropped 29 bits of a float rounding
@@ -40,16 +41,14 @@ inline __m256i Splat64(std::int64_t v) { return _mm256_set1_epi64x(v); }
 // log2 m for m in [sqrt(1/2), sqrt(2)).
 inline __m256d Log2Near1(__m256d m) {
   const __m256d s = _mm256_div_pd(_mm256_sub_pd(m, Splat(1.0)), _mm256_add_pd(m, Splat(1.0)));
-  const __m256d s2 = _mm256_mul_pd(s, s);
+  const __m256d w = _mm256_mul_pd(s, s);
   // Estrin's scheme: short dependency chains, so that neighbouring lanes' work overlaps.
-  const __m256d s4 = _mm256_mul_pd(s2, s2);
-  const __m256d s8 = _mm256_mul_pd(s4, s4);
-  const __m256d q12 = _mm256_fmadd_pd(Splat(kLog2Series[2]), s2, Splat(kLog2Series[1]));
-  const __m256d q34 = _mm256_fmadd_pd(Splat(kLog2Series[4]), s2, Splat(kLog2Series[3]));
-  const __m256d q56 = _mm256_fmadd_pd(Splat(kLog2Series[6]), s2, Splat(kLog2Series[5]));
-  const __m256d q78 = _mm256_fmadd_pd(Splat(kLog2Series[8]), s2, Splat(kLog2Series[7]));
-  const __m256d q = _mm256_fmadd_pd(_mm256_fmadd_pd(q78, s4, q56), s8, _mm256_fmadd_pd(q34, s4, q12));
-  return _mm256_fmadd_pd(_mm256_mul_pd(s, s2), q, _mm256_mul_pd(s, Splat(kLog2Series[0])));
+  const __m256d w2 = _mm256_mul_pd(w, w);
+  const __m256d q01 = _mm256_fmadd_pd(Splat(kLog2Q[1]), w, Splat(kLog2Q[0]));
+  const __m256d q23 = _mm256_fmadd_pd(Splat(kLog2Q[3]), w, Splat(kLog2Q[2]));
+  const __m256d q45 = _mm256_fmadd_pd(Splat(kLog2Q[5]), w, Splat(kLog2Q[4]));
+  const __m256d q = _mm256_fmadd_pd(_mm256_fmadd_pd(q45, w2, q23), w2, q01);
+  return _mm256_fmadd_pd(_mm256_mul_pd(s, w), q, _mm256_mul_pd(s, Splat(kLog2Lead)));
 }
 
 // 2^t for |t| <= 200.
@@ -58,23 +57,17 @@ inline __m256d Exp2(__m256d t) {
   const __m256d nb = _mm256_add_pd(t, roundMagic);
   const __m256d n = _mm256_sub_pd(nb, roundMagic);
   const __m256d f = _mm256_sub_pd(t, n);
-  // 1 + c1 f + ... + c12 f^12 by Estrin's scheme (kExp2Series[k - 1] is c_k).
   const __m256d f2 = _mm256_mul_pd(f, f);
   const __m256d f4 = _mm256_mul_pd(f2, f2);
-  const __m256d f8 = _mm256_mul_pd(f4, f4);
-  const auto c = [](int k) { return Splat(kExp2Series[k - 1]); };
-  const __m256d a01 = _mm256_fmadd_pd(c(1), f, Splat(1.0));
+  const auto c = [](int k) { return Splat(kExp2P[k]); };
+  const __m256d a01 = _mm256_fmadd_pd(c(1), f, c(0));
   const __m256d a23 = _mm256_fmadd_pd(c(3), f, c(2));
   const __m256d a45 = _mm256_fmadd_pd(c(5), f, c(4));
   const __m256d a67 = _mm256_fmadd_pd(c(7), f, c(6));
   const __m256d a89 = _mm256_fmadd_pd(c(9), f, c(8));
-  const __m256d a1011 = _mm256_fmadd_pd(c(11), f, c(10));
   const __m256d b0 = _mm256_fmadd_pd(a23, f2, a01);
   const __m256d b1 = _mm256_fmadd_pd(a67, f2, a45);
-  const __m256d b2 = _mm256_fmadd_pd(a1011, f2, a89);
-  const __m256d low8 = _mm256_fmadd_pd(b1, f4, b0);
-  const __m256d high = _mm256_fmadd_pd(c(12), f4, b2);
-  const __m256d p = _mm256_fmadd_pd(high, f8, low8);
+  const __m256d p = _mm256_fmadd_pd(_mm256_fmadd_pd(a89, f4, b1), f4, b0);
   // n's integer sits in the low bits of nb; shifting it into the exponent field drops the rest.
   const __m256d scale = _mm256_castsi256_pd(
       _mm256_slli_epi64(_mm256_add_epi64(_mm256_castpd_si256(nb), Splat64(1023)), 52));

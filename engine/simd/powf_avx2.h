@@ -8,7 +8,7 @@ namespace kelvane::simd {
 // Where that double lies within a margin of a float rounding midpoint, glibc's own (less
 // accurate) result may round the other way, so the element goes to powf instead. glibc's FMA
 // powf error, measured as the largest distance from a midpoint at which it still rounded
-// differently from the correctly rounded result (2e10 samples), is about 2^-9.2 ulp for
+// differently from the correctly rounded result (1.2e10 samples), is about 2^-9.2 ulp for
 // |exponent| < 4 and grows with |exponent|: 2^-7.5 at 8..16, 2^-5.9 at 32..64. The margin,
 // max(1/64, |exponent| / 256) ulp, stays at least 4.5 times above that.
 inline constexpr double kPowfMidpointMarginUlp = 1.0 / 64.0;

@@ -2,6 +2,7 @@
 
 #include "engine/correct_row.h"
 #include "engine/key_block.h"
+#include "engine/simd/simd_math.h"
 #include "platform/crt_random.h"
 #include "platform/vector_clones.h"
 
@@ -97,22 +98,25 @@ inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, c
       LevelBases<true>(level, yd, base[g], n);
     }
   }
-  float exponent[kToneBandCount];
-  for (int g = 0; g < kToneBandCount; ++g) exponent[g] = p.group[g].level.exponent;
-  // powf(x, 1) is x for every x, so an exponent of exactly 1 needs no call.
-  auto raise = [&](int g, std::int32_t j) {
-    power[g][j] = f.identity[g] ? base[g][j] : powf(base[g][j], exponent[g]);
-  };
+  // Which powers each pixel's blend reads: the master's and those of its zone, none where
+  // the key is 0.
+  bool needs[kToneBandCount][N];
   for (std::int32_t j = 0; j < n; ++j) {
-    if (k[j] == 0.0f) continue;
-    raise(0, j);
-    switch (static_cast<int>(zone[j])) {
-      case 0: raise(1, j); break;
-      case 1: raise(3, j); break;
-      case 3: raise(1, j); raise(2, j); break;
-      case 4: raise(2, j); raise(3, j); break;
-      default: raise(2, j); break;
+    const float z = zone[j];
+    const bool keyed = k[j] != 0.0f;
+    needs[0][j] = keyed;
+    needs[1][j] = keyed & ((z == 0.0f) | (z == 3.0f));
+    needs[2][j] = keyed & (z >= 2.0f);
+    needs[3][j] = keyed & ((z == 1.0f) | (z == 4.0f));
+  }
+  for (int g = 0; g < kToneBandCount; ++g) {
+    if (f.identity[g]) {
+      // powf(x, 1) is x for every x, so an exponent of exactly 1 needs no call.
+      for (std::int32_t j = 0; j < n; ++j) power[g][j] = base[g][j];
+      continue;
     }
+    // Only the powers that are read, in one row call that gives powf's own values.
+    simd::PowfRowWhere(base[g], p.group[g].level.exponent, needs[g], power[g], n);
   }
   float curve[kToneBandCount][N];
   for (int g = 0; g < kToneBandCount; ++g) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/simd/simd_math.h"
 #include "platform/vector_clones.h"
 
 namespace kelvane {
@@ -94,9 +95,21 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
       const float ruledOut = ((s[j] == 0.0f) | (l[j] == 0.0f)) ? 1.0f : 0.0f;
       exact[j] = ((settled > margin) | (ruledOut != 0.0f)) ? 0.0f : 1.0f;
     }
+    // The exact hues in one row call that gives atan2f's own values.
+    float axisY[kBlockPixels];
+    float axisX[kBlockPixels];
+    float angle[kBlockPixels] = {};
+    bool wanted[kBlockPixels];
     for (std::int32_t j = 0; j < n; ++j) {
-      if (exact[j] != 0.0f) {
-        h[j] = WindowScore<false, kInvert>(hue, ClampUnit(inline_helpers::ChromaHue(u[j], v[j])));
+      axisY[j] = inline_helpers::HueAxisY(u[j], v[j]);
+      axisX[j] = inline_helpers::HueAxisX(u[j], v[j]);
+      wanted[j] = exact[j] != 0.0f;
+    }
+    simd::Atan2fRowWhere(axisY, axisX, wanted, angle, n);
+    // Few pixels sit this close to a window position: a branch is cheaper than a selection.
+    for (std::int32_t j = 0; j < n; ++j) {
+      if (wanted[j]) {
+        h[j] = WindowScore<false, kInvert>(hue, ClampUnit(inline_helpers::HueOfAngle(angle[j])));
       }
     }
   }

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/simd/wanted_lanes.h"
+
 namespace kelvane::simd {
 namespace {
 
@@ -155,6 +157,41 @@ int Atan2fRowAvx2(const float* y, const float* x, float* out, int n) {
       xs[lane] = x[i + lane];
     }
     int mask = Atan2f8(_mm256_loadu_ps(ys), _mm256_loadu_ps(xs), res) & ((1 << rest) - 1);
+    while (mask != 0) {
+      const int lane = __builtin_ctz(static_cast<unsigned>(mask));
+      res[lane] = atan2f(ys[lane], xs[lane]);
+      mask &= mask - 1;
+      ++fallbacks;
+    }
+    for (int lane = 0; lane < rest; ++lane) out[i + lane] = res[lane];
+  }
+  return fallbacks;
+}
+
+int Atan2fRowWhereAvx2(const float* y, const float* x, const bool* wanted, float* out, int n) {
+  int fallbacks = 0;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const int wantedMask = WantedLanes(wanted + i, 8);
+    if (wantedMask == 0) continue;
+    int mask = Atan2f8(_mm256_loadu_ps(y + i), _mm256_loadu_ps(x + i), out + i) & wantedMask;
+    while (mask != 0) {
+      const int lane = __builtin_ctz(static_cast<unsigned>(mask));
+      out[i + lane] = atan2f(y[i + lane], x[i + lane]);
+      mask &= mask - 1;
+      ++fallbacks;
+    }
+  }
+  const int rest = n - i;
+  const int wantedMask = rest > 0 ? WantedLanes(wanted + i, rest) : 0;
+  if (wantedMask != 0) {
+    // Lanes past the end take an ordinary ratio and are dropped.
+    float ys[8] = {1, 1, 1, 1, 1, 1, 1, 1}, xs[8] = {2, 2, 2, 2, 2, 2, 2, 2}, res[8];
+    for (int lane = 0; lane < rest; ++lane) {
+      ys[lane] = y[i + lane];
+      xs[lane] = x[i + lane];
+    }
+    int mask = Atan2f8(_mm256_loadu_ps(ys), _mm256_loadu_ps(xs), res) & wantedMask;
     while (mask != 0) {
       const int lane = __builtin_ctz(static_cast<unsigned>(mask));
       res[lane] = atan2f(ys[lane], xs[lane]);

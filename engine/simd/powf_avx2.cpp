@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/simd/wanted_lanes.h"
+
 namespace kelvane::simd {
 namespace {
 
@@ -156,6 +158,46 @@ int PowfRowAvx2(const float* base, float exponent, float* out, int n) {
     const int rest = n - i;
     for (int lane = 0; lane < rest; ++lane) in[lane] = base[i + lane];
     int mask = Powf8(_mm256_loadu_ps(in), y, margin, positiveExponent, res) & ((1 << rest) - 1);
+    while (mask != 0) {
+      const int lane = __builtin_ctz(static_cast<unsigned>(mask));
+      res[lane] = powf(in[lane], exponent);
+      mask &= mask - 1;
+      ++fallbacks;
+    }
+    for (int lane = 0; lane < rest; ++lane) out[i + lane] = res[lane];
+  }
+  return fallbacks;
+}
+
+int PowfRowWhereAvx2(const float* base, float exponent, const bool* wanted, float* out, int n) {
+  if (!(std::fabs(exponent) <= kPowfMaxVectorExponent)) {
+    for (int i = 0; i < n; ++i)
+      if (wanted[i]) out[i] = powf(base[i], exponent);
+    return n;
+  }
+  const __m256d y = Splat(static_cast<double>(exponent));
+  const __m256i margin = Splat64(MarginUnits(exponent));
+  const bool positiveExponent = exponent > 0.0f;
+  int fallbacks = 0;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const int wantedMask = WantedLanes(wanted + i, 8);
+    if (wantedMask == 0) continue;
+    int mask = Powf8(_mm256_loadu_ps(base + i), y, margin, positiveExponent, out + i) & wantedMask;
+    while (mask != 0) {
+      const int lane = __builtin_ctz(static_cast<unsigned>(mask));
+      out[i + lane] = powf(base[i + lane], exponent);
+      mask &= mask - 1;
+      ++fallbacks;
+    }
+  }
+  const int rest = n - i;
+  const int wantedMask = rest > 0 ? WantedLanes(wanted + i, rest) : 0;
+  if (wantedMask != 0) {
+    // Lanes past the end take a base of 1 and are dropped.
+    float in[8] = {1, 1, 1, 1, 1, 1, 1, 1}, res[8];
+    for (int lane = 0; lane < rest; ++lane) in[lane] = base[i + lane];
+    int mask = Powf8(_mm256_loadu_ps(in), y, margin, positiveExponent, res) & wantedMask;
     while (mask != 0) {
       const int lane = __builtin_ctz(static_cast<unsigned>(mask));
       res[lane] = powf(in[lane], exponent);

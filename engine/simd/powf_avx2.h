@@ -20,4 +20,8 @@ inline constexpr float kPowfMaxVectorExponent = 64.0f;
 // out[i] = powf(base[i], exponent); returns how many elements went to powf instead.
 int PowfRowAvx2(const float* base, float exponent, float* out, int n);
 
+// out[i] = powf(base[i], exponent) where wanted[i]; other elements of out are unspecified.
+// Returns how many elements went to powf.
+int PowfRowWhereAvx2(const float* base, float exponent, const bool* wanted, float* out, int n);
+
 }  // namespace kelvane::simd

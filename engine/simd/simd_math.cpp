@@ -48,4 +48,26 @@ void PowfRow(const float* base, float exponent, float* out, int n) {
   for (int i = 0; i < n; ++i) out[i] = powf(base[i], exponent);
 }
 
+void Atan2fRowWhere(const float* y, const float* x, const bool* wanted, float* out, int n) {
+#if KELVANE_SIMD_AVX2_KERNELS
+  if (SimdMathAvailable() && DefaultFloatMode()) {
+    Atan2fRowWhereAvx2(y, x, wanted, out, n);
+    return;
+  }
+#endif
+  for (int i = 0; i < n; ++i)
+    if (wanted[i]) out[i] = atan2f(y[i], x[i]);
+}
+
+void PowfRowWhere(const float* base, float exponent, const bool* wanted, float* out, int n) {
+#if KELVANE_SIMD_AVX2_KERNELS
+  if (SimdMathAvailable() && DefaultFloatMode()) {
+    PowfRowWhereAvx2(base, exponent, wanted, out, n);
+    return;
+  }
+#endif
+  for (int i = 0; i < n; ++i)
+    if (wanted[i]) out[i] = powf(base[i], exponent);
+}
+
 }  // namespace kelvane::simd

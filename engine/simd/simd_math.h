@@ -14,4 +14,10 @@ void Atan2fRow(const float* y, const float* x, float* out, int n);
 // out[i] = powf(base[i], exponent). out may alias base exactly.
 void PowfRow(const float* base, float exponent, float* out, int n);
 
+// The same for the elements where wanted[i] is true; the other elements of out are left
+// unspecified. Cheaper than packing when the wanted elements come in runs. out must not
+// alias the inputs.
+void Atan2fRowWhere(const float* y, const float* x, const bool* wanted, float* out, int n);
+void PowfRowWhere(const float* base, float exponent, const bool* wanted, float* out, int n);
+
 }  // namespace kelvane::simd

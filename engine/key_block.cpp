@@ -106,11 +106,12 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
       wanted[j] = exact[j] != 0.0f;
     }
     simd::Atan2fRowWhere(axisY, axisX, wanted, angle, n);
-    // Few pixels sit this close to a window position: a branch is cheaper than a selection.
+    // A selection, not a branch: every pixel on a soft edge needs the exact hue, and those
+    // are too many and too scattered for a branch to predict.
     for (std::int32_t j = 0; j < n; ++j) {
-      if (wanted[j]) {
-        h[j] = WindowScore<false, kInvert>(hue, ClampUnit(inline_helpers::HueOfAngle(angle[j])));
-      }
+      const float exactScore =
+          WindowScore<false, kInvert>(hue, ClampUnit(inline_helpers::HueOfAngle(angle[j])));
+      h[j] = exact[j] != 0.0f ? exactScore : h[j];
     }
   }
   for (std::int32_t j = 0; j < n; ++j) {

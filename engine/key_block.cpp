@@ -98,12 +98,13 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
     // The exact hues in one row call that gives atan2f's own values.
     float axisY[kBlockPixels];
     float axisX[kBlockPixels];
-    float angle[kBlockPixels] = {};
+    float angle[kBlockPixels];
     bool wanted[kBlockPixels];
     for (std::int32_t j = 0; j < n; ++j) {
       axisY[j] = inline_helpers::HueAxisY(u[j], v[j]);
       axisX[j] = inline_helpers::HueAxisX(u[j], v[j]);
       wanted[j] = exact[j] != 0.0f;
+      angle[j] = 0.0f;  // read, then left aside, where the exact hue is not needed
     }
     simd::Atan2fRowWhere(axisY, axisX, wanted, angle, n);
     // A selection, not a branch: every pixel on a soft edge needs the exact hue, and those

@@ -40,8 +40,8 @@ HueSatLuma ChromaToHueSatLuma(float luma, float u, float v) {
           ClampUnit(luma)};
 }
 
-float InCoreRange(float lo, float hi, float period, float x) {
-  return inline_helpers::InCoreRange(lo, hi, period, x);
+float InCoreRange(float lo, float hi, float period, float x, bool nonCyclic) {
+  return inline_helpers::InCoreRange(lo, hi, period, x, nonCyclic);
 }
 
 float RampUp(float coreStart, float softStart, float period, float x, bool nonCyclic) {

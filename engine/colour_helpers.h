@@ -27,7 +27,7 @@ struct HueSatLuma {
 HueSatLuma ChromaToHueSatLuma(float luma, float u, float v);
 
 // Both ends inclusive; returns 1 or 0.
-float InCoreRange(float lo, float hi, float period, float x);
+float InCoreRange(float lo, float hi, float period, float x, bool nonCyclic = false);
 float RampUp(float coreStart, float softStart, float period, float x, bool nonCyclic);
 float RampDown(float coreEnd, float softEnd, float period, float x, bool nonCyclic);
 float RangeMembership(float softStart, float coreStart, float coreEnd, float softEnd,

@@ -28,11 +28,17 @@ inline float ChromaHue(float u, float v) {
 
 inline float ChromaSaturation(float u, float v) { return sqrtf(u * u + v * v) / kCornerChroma; }
 
-inline float InCoreRange(float lo, float hi, float period, float x) {
+// On a straight axis (nonCyclic) only a core whose start lies above its end runs across the
+// ends; a value below an ordinary core's start must not fold onto its far end, which would put
+// exactly 0 (pure grey, pure black) inside every core that ends at 1.
+inline float InCoreRange(float lo, float hi, float period, float x, bool nonCyclic = false) {
   float d = x - lo;
-  if (d < 0.0f) d += period;
+  const bool below = d < 0.0f;
+  if (below) d += period;
   float span = hi - lo;
-  if (span < 0.0f) span += period;
+  const bool crossesEnds = span < 0.0f;
+  if (crossesEnds) span += period;
+  if (nonCyclic && below && !crossesEnds) return 0.0f;
   if (d >= 0.0f && d <= span) return 1.0f;
   // A path from lo forward to hi that misses only a sliver is the whole circle.
   return (lo > hi && lo - hi < kFullCircleTolerance) ? 1.0f : 0.0f;
@@ -51,6 +57,8 @@ inline float RampUp(float coreStart, float softStart, float period, float x, boo
 
 inline float RampDown(float coreEnd, float softEnd, float period, float x, bool nonCyclic) {
   float f = x - coreEnd;
+  // Below the core end nothing on a straight axis is on the falling edge (no fold from 0 to 1).
+  if (nonCyclic && f < 0.0f) return 0.0f;
   if (f < 0.0f) f += period;
   float span = softEnd - coreEnd;
   if (span < 0.0f) span += period;
@@ -62,7 +70,7 @@ inline float RampDown(float coreEnd, float softEnd, float period, float x, bool 
 
 inline float RangeMembership(float softStart, float coreStart, float coreEnd, float softEnd,
                              float period, float x, bool nonCyclic) {
-  const float core = InCoreRange(coreStart, coreEnd, period, x);
+  const float core = InCoreRange(coreStart, coreEnd, period, x, nonCyclic);
   float up = 0.0f;
   float down = 0.0f;
   if (core < 1.0f) {

@@ -17,7 +17,9 @@ inline float WrapOnce(float value, float period) { return value < 0.0f ? value +
 template <bool kNonCyclic, bool kInvert>
 inline float WindowScore(const BlockWindow& w, float x) {
   const float d = WrapOnce(x - w.coreStart, 1.0f);
-  const bool inCore = (d >= 0.0f) & (d <= w.coreSpan);
+  bool inCore = (d >= 0.0f) & (d <= w.coreSpan);
+  // Straight axes: no fold of a value below an ordinary core onto its far end.
+  if (kNonCyclic) inCore = inCore & ((x - w.coreStart >= 0.0f) | w.coreCrossesEnds);
   const float core = inCore ? 1.0f : w.coreOutside;
   const float f = WrapOnce(x - w.softStart, 1.0f);
   const float upRatio = f / w.upSpan;
@@ -27,7 +29,7 @@ inline float WindowScore(const BlockWindow& w, float x) {
   const float g = WrapOnce(x - w.coreEnd, 1.0f);
   const float downRatio = 1.0f - g / w.downSpan;
   bool downZero = (g >= w.downSpan) | (g < 0.0f);
-  if (kNonCyclic) downZero = downZero | (g > 1.0f - w.coreEnd);
+  if (kNonCyclic) downZero = downZero | (g > 1.0f - w.coreEnd) | (x - w.coreEnd < 0.0f);
   const float down = downZero ? 0.0f : downRatio;
   float m = core;
   m = up > m ? up : m;
@@ -49,6 +51,7 @@ BlockWindow::BlockWindow(const KeyWindow& w)
       coreSpan(WrapOnce(w.coreEnd - w.coreStart, 1.0f)),
       upSpan(WrapOnce(w.coreStart - w.softStart, 1.0f)),
       downSpan(WrapOnce(w.softEnd - w.coreEnd, 1.0f)),
+      coreCrossesEnds(w.coreEnd - w.coreStart < 0.0f),
       coreOutside(w.coreStart > w.coreEnd &&
                           w.coreStart - w.coreEnd < inline_helpers::kFullCircleTolerance
                       ? 1.0f

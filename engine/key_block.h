@@ -13,6 +13,7 @@ constexpr std::int32_t kBlockPixels = 64;
 struct BlockWindow {
   float softStart, coreStart, coreEnd, softEnd;
   float coreSpan, upSpan, downSpan;
+  bool coreCrossesEnds;  // core start above its end: on a straight axis, the two ends' parts
   float coreOutside;  // 1 when the core path misses only a sliver: the whole circle
   explicit BlockWindow(const KeyWindow& w);
 };

@@ -123,6 +123,26 @@ TEST(Ramps, StraightAxisNeverFoldsAcrossItsEnds) {
   EXPECT_GT(RampDown(0.9f, 1.2f, 1.0f, 1.1f, false), 0.0f);
 }
 
+TEST(RangeMembership, ZeroOnAStraightAxisDoesNotFoldOntoItsFarEnd) {
+  struct Case {
+    const char* what;
+    float a, b, c, d, x;
+    float straight, circular;  // the score on a straight and on a circular axis
+  } cases[] = {
+      {"core 0.1 to 1, x at 0", 0.1f, 0.1f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f},
+      {"core 0.1 to 1, x at 1", 0.1f, 0.1f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+      {"falling edge 0.95 to 1.05, x at 0", 0.95f, 0.95f, 0.95f, 1.05f, 0.0f, 0.0f, 0.5f},
+      {"falling edge 0.9 to 1.1, x at 1", 0.9f, 0.9f, 0.9f, 1.1f, 1.0f, 0.5f, 0.5f},
+      // A core whose start lies above its end still runs across the ends of a straight axis.
+      {"core 0.6 across the ends to 0.4, x at 0", 0.6f, 0.6f, 0.4f, 0.4f, 0.0f, 1.0f, 1.0f},
+      {"core 0.6 across the ends to 0.4, x at 0.5", 0.6f, 0.6f, 0.4f, 0.4f, 0.5f, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(RangeMembership(c.a, c.b, c.c, c.d, 1.0f, c.x, true), c.straight, 1e-5f) << c.what;
+    EXPECT_NEAR(RangeMembership(c.a, c.b, c.c, c.d, 1.0f, c.x, false), c.circular, 1e-5f) << c.what;
+  }
+}
+
 TEST(RangeMembership, StraightAndCircularTrapezoids) {
   struct Case {
     float a, b, c, d, x;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "engine/simd/cpu_features.h"
@@ -213,6 +214,39 @@ TEST(SimdMath, ShortRowsInPlace) {
     }
     EXPECT_EQ(powed[n], sentinel);
     EXPECT_EQ(angles[n], sentinel);
+  }
+}
+
+// The masked rows: the run-time's result at every wanted element, whatever the pattern of
+// wanted elements (none, runs, single lanes, tails), with special values among the inputs,
+// and nothing written past the row.
+TEST(SimdMath, MaskedRowsGiveTheRunTimesResultsWhereWanted) {
+  const float specials[] = {0.0f, -0.0f, kDenormMin, kInf, -kInf, kNaN, 1.0f, -0.25f, kFloatMax};
+  SplitMix64 random{99};
+  for (int n : {0, 1, 5, 8, 9, 16, 23, 64, 67}) {
+    for (int pattern = 0; pattern < 6; ++pattern) {
+      std::vector<float> y(n), x(n);
+      std::unique_ptr<bool[]> wanted(new bool[n + 1]);
+      for (int i = 0; i < n; ++i) {
+        y[i] = random.Uniform(-1.0f, 1.0f);
+        x[i] = i % 11 == 3 ? specials[i % 9] : random.Uniform(-1.0f, 1.0f);
+        if (i % 13 == 5) y[i] = specials[(i / 13) % 9];
+        const bool choice[] = {false, true, i % 2 == 0, (i / 8) % 2 == 1, i == n - 1,
+                               random.Uniform(0.0f, 1.0f) < 0.3f};
+        wanted[i] = choice[pattern];
+      }
+      const float sentinel = -123.0f;
+      std::vector<float> angles(n + 1, sentinel), powed(n + 1, sentinel);
+      Atan2fRowWhere(y.data(), x.data(), wanted.get(), angles.data(), n);
+      PowfRowWhere(x.data(), 0.8f, wanted.get(), powed.data(), n);
+      for (int i = 0; i < n; ++i) {
+        if (!wanted[i]) continue;
+        EXPECT_EQ(Bits(angles[i]), Bits(atan2f(y[i], x[i]))) << n << " " << pattern << " " << i;
+        EXPECT_EQ(Bits(powed[i]), Bits(powf(x[i], 0.8f))) << n << " " << pattern << " " << i;
+      }
+      EXPECT_EQ(angles[n], sentinel);
+      EXPECT_EQ(powed[n], sentinel);
+    }
   }
 }
 

@@ -23,6 +23,66 @@ __attribute__((target("avx2"))) inline __m256i ChannelByte(__m256 value, int pos
   return _mm256_sllv_epi32(_mm256_cvttps_epi32(v), _mm256_set1_epi32(8 * position));
 }
 
+// Eight interleaved four-channel pixels to four planes of eight, and back.
+__attribute__((target("avx2"))) inline void LoadPlanes(const float* p, __m256 planes[4]) {
+  const __m256 l0 = _mm256_loadu_ps(p);       // p0 p1
+  const __m256 l1 = _mm256_loadu_ps(p + 8);   // p2 p3
+  const __m256 l2 = _mm256_loadu_ps(p + 16);  // p4 p5
+  const __m256 l3 = _mm256_loadu_ps(p + 24);  // p6 p7
+  const __m256 m0 = _mm256_permute2f128_ps(l0, l2, 0x20);  // p0 | p4
+  const __m256 m1 = _mm256_permute2f128_ps(l0, l2, 0x31);  // p1 | p5
+  const __m256 m2 = _mm256_permute2f128_ps(l1, l3, 0x20);  // p2 | p6
+  const __m256 m3 = _mm256_permute2f128_ps(l1, l3, 0x31);  // p3 | p7
+  const __m256d t0 = _mm256_castps_pd(_mm256_unpacklo_ps(m0, m1));  // c0 c0 c1 c1 (p0 p1)
+  const __m256d t1 = _mm256_castps_pd(_mm256_unpackhi_ps(m0, m1));  // c2 c2 c3 c3
+  const __m256d t2 = _mm256_castps_pd(_mm256_unpacklo_ps(m2, m3));  // (p2 p3)
+  const __m256d t3 = _mm256_castps_pd(_mm256_unpackhi_ps(m2, m3));
+  planes[0] = _mm256_castpd_ps(_mm256_unpacklo_pd(t0, t2));
+  planes[1] = _mm256_castpd_ps(_mm256_unpackhi_pd(t0, t2));
+  planes[2] = _mm256_castpd_ps(_mm256_unpacklo_pd(t1, t3));
+  planes[3] = _mm256_castpd_ps(_mm256_unpackhi_pd(t1, t3));
+}
+
+__attribute__((target("avx2"))) inline void StorePlanes(const __m256 planes[4], float* q) {
+  const __m256d c01lo = _mm256_castps_pd(_mm256_unpacklo_ps(planes[0], planes[1]));
+  const __m256d c01hi = _mm256_castps_pd(_mm256_unpackhi_ps(planes[0], planes[1]));
+  const __m256d c23lo = _mm256_castps_pd(_mm256_unpacklo_ps(planes[2], planes[3]));
+  const __m256d c23hi = _mm256_castps_pd(_mm256_unpackhi_ps(planes[2], planes[3]));
+  const __m256 p04 = _mm256_castpd_ps(_mm256_unpacklo_pd(c01lo, c23lo));  // p0 | p4
+  const __m256 p15 = _mm256_castpd_ps(_mm256_unpackhi_pd(c01lo, c23lo));  // p1 | p5
+  const __m256 p26 = _mm256_castpd_ps(_mm256_unpacklo_pd(c01hi, c23hi));  // p2 | p6
+  const __m256 p37 = _mm256_castpd_ps(_mm256_unpackhi_pd(c01hi, c23hi));  // p3 | p7
+  _mm256_storeu_ps(q, _mm256_permute2f128_ps(p04, p15, 0x20));
+  _mm256_storeu_ps(q + 8, _mm256_permute2f128_ps(p26, p37, 0x20));
+  _mm256_storeu_ps(q + 16, _mm256_permute2f128_ps(p04, p15, 0x31));
+  _mm256_storeu_ps(q + 24, _mm256_permute2f128_ps(p26, p37, 0x31));
+}
+
+// The working pixel from red, green, blue and alpha fractions, and the reverse.
+__attribute__((target("avx2"))) inline void ToWorkingPlanes(__m256 red, __m256 green,
+                                                            __m256 blue, __m256 alpha,
+                                                            __m256 planes[4]) {
+  const __m256 y = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.299f), red),
+                                               _mm256_mul_ps(_mm256_set1_ps(0.587f), green)),
+                                 _mm256_mul_ps(_mm256_set1_ps(0.114f), blue));
+  planes[0] = _mm256_div_ps(_mm256_sub_ps(red, y), _mm256_set1_ps(1.402f));
+  planes[1] = _mm256_div_ps(_mm256_sub_ps(blue, y), _mm256_set1_ps(1.772f));
+  planes[2] = y;
+  planes[3] = alpha;
+}
+
+__attribute__((target("avx2"))) inline void FromWorkingPlanes(const __m256 planes[4],
+                                                              __m256* red, __m256* green,
+                                                              __m256* blue) {
+  const __m256 v = planes[0];
+  const __m256 u = planes[1];
+  const __m256 y = planes[2];
+  *red = _mm256_add_ps(y, _mm256_mul_ps(_mm256_set1_ps(1.402f), v));
+  *green = _mm256_sub_ps(_mm256_sub_ps(y, _mm256_mul_ps(_mm256_set1_ps(0.344136f), u)),
+                         _mm256_mul_ps(_mm256_set1_ps(0.714136f), v));
+  *blue = _mm256_add_ps(y, _mm256_mul_ps(_mm256_set1_ps(1.772f), u));
+}
+
 }  // namespace
 
 bool Available() {
@@ -39,34 +99,10 @@ __attribute__((target("avx2"))) std::int32_t EightBitToWorking(const std::uint8_
   const std::int32_t whole = width > 0 ? width - width % 8 : 0;
   for (std::int32_t x = 0; x < whole; x += 8) {
     const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 4 * x));
-    const __m256 red = ChannelUnit(pixels, r);
-    const __m256 green = ChannelUnit(pixels, g);
-    const __m256 blue = ChannelUnit(pixels, b);
-    const __m256 alpha = ChannelUnit(pixels, a);
-    const __m256 y = _mm256_add_ps(
-        _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.299f), red),
-                      _mm256_mul_ps(_mm256_set1_ps(0.587f), green)),
-        _mm256_mul_ps(_mm256_set1_ps(0.114f), blue));
-    const __m256 v = _mm256_div_ps(_mm256_sub_ps(red, y), _mm256_set1_ps(1.402f));
-    const __m256 u = _mm256_div_ps(_mm256_sub_ps(blue, y), _mm256_set1_ps(1.772f));
-    // Planes to V U Y A pixels: a 4 x 8 transpose.
-    const __m256 vu0 = _mm256_unpacklo_ps(v, u);  // v0 u0 v1 u1 | v4 u4 v5 u5
-    const __m256 vu1 = _mm256_unpackhi_ps(v, u);  // v2 u2 v3 u3 | v6 u6 v7 u7
-    const __m256 ya0 = _mm256_unpacklo_ps(y, alpha);
-    const __m256 ya1 = _mm256_unpackhi_ps(y, alpha);
-    const __m256 p04 = _mm256_castpd_ps(
-        _mm256_unpacklo_pd(_mm256_castps_pd(vu0), _mm256_castps_pd(ya0)));  // p0 | p4
-    const __m256 p15 = _mm256_castpd_ps(
-        _mm256_unpackhi_pd(_mm256_castps_pd(vu0), _mm256_castps_pd(ya0)));  // p1 | p5
-    const __m256 p26 = _mm256_castpd_ps(
-        _mm256_unpacklo_pd(_mm256_castps_pd(vu1), _mm256_castps_pd(ya1)));  // p2 | p6
-    const __m256 p37 = _mm256_castpd_ps(
-        _mm256_unpackhi_pd(_mm256_castps_pd(vu1), _mm256_castps_pd(ya1)));  // p3 | p7
-    float* q = out + 4 * x;
-    _mm256_storeu_ps(q, _mm256_permute2f128_ps(p04, p15, 0x20));
-    _mm256_storeu_ps(q + 8, _mm256_permute2f128_ps(p26, p37, 0x20));
-    _mm256_storeu_ps(q + 16, _mm256_permute2f128_ps(p04, p15, 0x31));
-    _mm256_storeu_ps(q + 24, _mm256_permute2f128_ps(p26, p37, 0x31));
+    __m256 planes[4];
+    ToWorkingPlanes(ChannelUnit(pixels, r), ChannelUnit(pixels, g), ChannelUnit(pixels, b),
+                    ChannelUnit(pixels, a), planes);
+    StorePlanes(planes, out + 4 * x);
   }
   return whole;
 }
@@ -77,34 +113,44 @@ __attribute__((target("avx2"))) std::int32_t WorkingToEightBit(const float* in,
                                                                int g, int b) {
   const std::int32_t whole = width > 0 ? width - width % 8 : 0;
   for (std::int32_t x = 0; x < whole; x += 8) {
-    const float* p = in + 4 * x;
-    // V U Y A pixels to planes: p0 p1 | p4 p5 and p2 p3 | p6 p7, then a 4 x 4 transpose per
-    // 128-bit half.
-    const __m256 m0 = _mm256_permute2f128_ps(_mm256_loadu_ps(p), _mm256_loadu_ps(p + 16), 0x20);
-    const __m256 m1 = _mm256_permute2f128_ps(_mm256_loadu_ps(p), _mm256_loadu_ps(p + 16), 0x31);
-    const __m256 m2 =
-        _mm256_permute2f128_ps(_mm256_loadu_ps(p + 8), _mm256_loadu_ps(p + 24), 0x20);
-    const __m256 m3 =
-        _mm256_permute2f128_ps(_mm256_loadu_ps(p + 8), _mm256_loadu_ps(p + 24), 0x31);
-    // m0 = p0 | p4, m1 = p1 | p5, m2 = p2 | p6, m3 = p3 | p7
-    const __m256 t0 = _mm256_unpacklo_ps(m0, m1);  // v0 v1 u0 u1
-    const __m256 t1 = _mm256_unpackhi_ps(m0, m1);  // y0 y1 a0 a1
-    const __m256 t2 = _mm256_unpacklo_ps(m2, m3);  // v2 v3 u2 u3
-    const __m256 t3 = _mm256_unpackhi_ps(m2, m3);  // y2 y3 a2 a3
-    const __m256 v = _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(t0), _mm256_castps_pd(t2)));
-    const __m256 u = _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(t0), _mm256_castps_pd(t2)));
-    const __m256 y = _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(t1), _mm256_castps_pd(t3)));
-    const __m256 alpha =
-        _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(t1), _mm256_castps_pd(t3)));
-    const __m256 red = _mm256_add_ps(y, _mm256_mul_ps(_mm256_set1_ps(1.402f), v));
-    const __m256 green =
-        _mm256_sub_ps(_mm256_sub_ps(y, _mm256_mul_ps(_mm256_set1_ps(0.344136f), u)),
-                      _mm256_mul_ps(_mm256_set1_ps(0.714136f), v));
-    const __m256 blue = _mm256_add_ps(y, _mm256_mul_ps(_mm256_set1_ps(1.772f), u));
+    __m256 planes[4];
+    LoadPlanes(in + 4 * x, planes);
+    __m256 red, green, blue;
+    FromWorkingPlanes(planes, &red, &green, &blue);
+    const __m256 alpha = planes[3];
     const __m256i packed = _mm256_or_si256(
         _mm256_or_si256(ChannelByte(red, r), ChannelByte(green, g)),
         _mm256_or_si256(ChannelByte(blue, b), ChannelByte(alpha, a)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), packed);
+  }
+  return whole;
+}
+
+__attribute__((target("avx2"))) std::int32_t FloatToWorking(const float* in, float* out,
+                                                            std::int32_t width, int a, int r,
+                                                            int g, int b) {
+  const std::int32_t whole = width > 0 ? width - width % 8 : 0;
+  for (std::int32_t x = 0; x < whole; x += 8) {
+    __m256 channels[4];
+    LoadPlanes(in + 4 * x, channels);
+    __m256 planes[4];
+    ToWorkingPlanes(channels[r], channels[g], channels[b], channels[a], planes);
+    StorePlanes(planes, out + 4 * x);
+  }
+  return whole;
+}
+
+__attribute__((target("avx2"))) std::int32_t WorkingToFloat(const float* in, float* out,
+                                                            std::int32_t width, int a, int r,
+                                                            int g, int b) {
+  const std::int32_t whole = width > 0 ? width - width % 8 : 0;
+  for (std::int32_t x = 0; x < whole; x += 8) {
+    __m256 planes[4];
+    LoadPlanes(in + 4 * x, planes);
+    __m256 channels[4];
+    FromWorkingPlanes(planes, &channels[r], &channels[g], &channels[b]);
+    channels[a] = planes[3];
+    StorePlanes(channels, out + 4 * x);
   }
   return whole;
 }
@@ -121,6 +167,8 @@ std::int32_t EightBitToWorking(const std::uint8_t*, float*, std::int32_t, int, i
 std::int32_t WorkingToEightBit(const float*, std::uint8_t*, std::int32_t, int, int, int, int) {
   return 0;
 }
+std::int32_t FloatToWorking(const float*, float*, std::int32_t, int, int, int, int) { return 0; }
+std::int32_t WorkingToFloat(const float*, float*, std::int32_t, int, int, int, int) { return 0; }
 }  // namespace pixmill_avx2
 
 #endif

@@ -1,4 +1,4 @@
-// Whole eight-bit rows (the eight-pixel vector loops where the CPU has them) against the same
+// Whole rows (the eight-pixel vector loops where the CPU has them) against the same
 // pixels converted one at a time (always the portable loop): identical bits.
 #include <cmath>
 #include <cstdint>
@@ -71,6 +71,44 @@ TEST(RowConversionPaths, UnusualWorkingValuesConvertAsTheyDoAlone) {
       std::uint8_t alone[4];
       PM_Convert(&working[4 * x], 0, kWorking, alone, 0, format, 1, 1, 4);
       EXPECT_EQ(std::memcmp(alone, &whole[4 * x], 4), 0) << "format " << format << " pixel " << x;
+    }
+  }
+}
+
+// Float rows: any bit pattern of the usual ranges and the unusual values, both directions.
+// A not-a-number may come out with another payload, so NaNs only need to be NaNs.
+bool SameFloat(float a, float b) {
+  return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, 4) == 0;
+}
+
+TEST(RowConversionPaths, FloatRowsConvertAsTheyDoAlone) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, nan, inf, -inf, 1e-40f, 3.0f, 0.25f};
+  constexpr int kCount = sizeof(values) / sizeof(values[0]);
+  constexpr std::int32_t kWidth = 8 * 200 + 3;
+  std::vector<float> pixels(4 * kWidth);
+  std::uint32_t state = 777;
+  for (float& p : pixels) {
+    state = state * 1664525u + 1013904223u;
+    p = (state >> 28) < 3 ? values[(state >> 8) % kCount]
+                          : static_cast<float>(state >> 8) / 16777216.0f * 1.6f - 0.3f;
+  }
+  const PixmillPixelFormat formats[] = {pixmill::kArgb32, pixmill::kBgra32};
+  std::vector<float> converted(4 * kWidth);
+  for (PixmillPixelFormat format : formats) {
+    for (bool toWorking : {true, false}) {
+      const PixmillPixelFormat from = toWorking ? format : kWorking;
+      const PixmillPixelFormat to = toWorking ? kWorking : format;
+      ASSERT_EQ(PM_Convert(pixels.data(), 0, from, converted.data(), 0, to, kWidth, 1, 4), 0);
+      for (std::int32_t x = 0; x < kWidth; ++x) {
+        float alone[4];
+        PM_Convert(&pixels[4 * x], 0, from, alone, 0, to, 1, 1, 4);
+        for (int c = 0; c < 4; ++c) {
+          EXPECT_TRUE(SameFloat(alone[c], converted[4 * x + c]))
+              << "format " << format << (toWorking ? " in" : " out") << " pixel " << x << " " << c;
+        }
+      }
     }
   }
 }

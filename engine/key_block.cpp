@@ -128,7 +128,15 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
 void BlockKey::Compute(const float* y, const float* u, const float* v, float* k,
                        std::int32_t n) const {
   if (key.alwaysOne) {
-    for (std::int32_t j = 0; j < n; ++j) k[j] = key(y[j], u[j], v[j]);
+    // The key's own first test, vectorised; only the unusual pixels take the call.
+    bool ordinary[kBlockPixels];
+    for (std::int32_t j = 0; j < n; ++j) {
+      ordinary[j] = (std::fabs(u[j]) <= 1e30f) & (std::fabs(v[j]) <= 1e30f) & (y[j] == y[j]);
+      k[j] = 1.0f;
+    }
+    for (std::int32_t j = 0; j < n; ++j) {
+      if (!ordinary[j]) k[j] = key(y[j], u[j], v[j]);
+    }
   } else if (key.invert) {
     ComputeWindows<true>(y, u, v, k, n);
   } else {

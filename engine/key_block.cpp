@@ -131,7 +131,9 @@ void BlockKey::Compute(const float* y, const float* u, const float* v, float* k,
     // The key's own first test, vectorised; only the unusual pixels take the call.
     bool ordinary[kBlockPixels];
     for (std::int32_t j = 0; j < n; ++j) {
-      ordinary[j] = (std::fabs(u[j]) <= 1e30f) & (std::fabs(v[j]) <= 1e30f) & (y[j] == y[j]);
+      const bool moderateU = std::fabs(u[j]) <= 1e30f;
+      const bool moderateV = std::fabs(v[j]) <= 1e30f;
+      ordinary[j] = moderateU & moderateV & (y[j] == y[j]);
       k[j] = 1.0f;
     }
     for (std::int32_t j = 0; j < n; ++j) {

@@ -2,6 +2,7 @@
 
 #include "engine/correct_row.h"
 #include "engine/key_block.h"
+#include "engine/simd/simd_math.h"
 #include "platform/crt_random.h"
 #include "platform/vector_clones.h"
 
@@ -88,7 +89,7 @@ inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, c
                           const float* zone, const float* t, float* outY, std::int32_t n) {
   const PipelineTerms& p = f.p;
   float base[kToneBandCount][N];
-  float power[kToneBandCount][N] = {};
+  float power[kToneBandCount][N];
   for (int g = 0; g < kToneBandCount; ++g) {
     const LevelTerms& level = p.group[g].level;
     if (level.integralExponent) {
@@ -97,22 +98,24 @@ inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, c
       LevelBases<true>(level, yd, base[g], n);
     }
   }
-  float exponent[kToneBandCount];
-  for (int g = 0; g < kToneBandCount; ++g) exponent[g] = p.group[g].level.exponent;
-  // powf(x, 1) is x for every x, so an exponent of exactly 1 needs no call.
-  auto raise = [&](int g, std::int32_t j) {
-    power[g][j] = f.identity[g] ? base[g][j] : powf(base[g][j], exponent[g]);
-  };
+  // Which powers each pixel's blend reads: the master's and those of its zone, none where
+  // the key is 0.
+  bool needs[kToneBandCount][N];
   for (std::int32_t j = 0; j < n; ++j) {
-    if (k[j] == 0.0f) continue;
-    raise(0, j);
-    switch (static_cast<int>(zone[j])) {
-      case 0: raise(1, j); break;
-      case 1: raise(3, j); break;
-      case 3: raise(1, j); raise(2, j); break;
-      case 4: raise(2, j); raise(3, j); break;
-      default: raise(2, j); break;
-    }
+    const float z = zone[j];
+    const bool keyed = k[j] != 0.0f;
+    needs[0][j] = keyed;
+    needs[1][j] = keyed & ((z == 0.0f) | (z == 3.0f));
+    needs[2][j] = keyed & (z >= 2.0f);
+    needs[3][j] = keyed & ((z == 1.0f) | (z == 4.0f));
+  }
+  for (int g = 0; g < kToneBandCount; ++g) {
+    // powf(x, 1) is x for every x, so an exponent of exactly 1 needs no call; elsewhere the
+    // bases only give the powers that are not read a defined value.
+    for (std::int32_t j = 0; j < n; ++j) power[g][j] = base[g][j];
+    if (f.identity[g]) continue;
+    // Only the powers that are read, in one row call that gives powf's own values.
+    simd::PowfRowWhere(base[g], p.group[g].level.exponent, needs[g], power[g], n);
   }
   float curve[kToneBandCount][N];
   for (int g = 0; g < kToneBandCount; ++g) {
@@ -129,6 +132,7 @@ inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, c
 
 struct Block {
   float v[N], u[N], y[N], a[N];
+  // Lanes past n are zeroed, so that every lane the block loops may touch is defined.
   void Load(const float* in, std::int32_t n) {
     for (std::int32_t j = 0; j < n; ++j) {
       v[j] = in[4 * j];
@@ -136,6 +140,7 @@ struct Block {
       y[j] = in[4 * j + 2];
       a[j] = in[4 * j + 3];
     }
+    for (std::int32_t j = n; j < N; ++j) v[j] = u[j] = y[j] = a[j] = 0.0f;
   }
 };
 
@@ -163,7 +168,7 @@ inline void StoreNeutral(const PipelineTerms& p, float* out, const float* y, con
 
 KELVANE_VECTOR_CLONES
 void MaskBlock(const FastTerms& f, const float* in, float* out, std::int32_t n) {
-  Block b{};
+  Block b;
   b.Load(in, n);
   float k[N];
   f.key.Compute(b.y, b.u, b.v, k, n);
@@ -176,7 +181,7 @@ void MaskBlock(const FastTerms& f, const float* in, float* out, std::int32_t n) 
 KELVANE_VECTOR_CLONES
 void TonalRangeBlock(const FastTerms& f, const float* in, float* out, std::int32_t n) {
   const PipelineTerms& p = f.p;
-  Block b{};
+  Block b;
   b.Load(in, n);
   float zone[N];
   float t[N];
@@ -192,11 +197,11 @@ template <bool kLumaOnly, bool kDither>
 KELVANE_VECTOR_CLONES
 void CorrectedBlock(const FastTerms& f, const float* in, float* out, std::int32_t n) {
   const PipelineTerms& p = f.p;
-  Block b{};
+  Block b;
   b.Load(in, n);
   float k[N];
   f.key.Compute(b.y, b.u, b.v, k, n);
-  float yd[N] = {};
+  float yd[N];
   if (kDither) {
     // One draw per pixel, keyed or not, so later pixels keep their numbers.
     int random[N];
@@ -205,8 +210,8 @@ void CorrectedBlock(const FastTerms& f, const float* in, float* out, std::int32_
   } else {
     for (std::int32_t j = 0; j < n; ++j) yd[j] = b.y[j];
   }
-  float zone[N] = {};
-  float t[N] = {};
+  float zone[N];
+  float t[N];
   PickBands(p, yd, zone, t, n);
   float outY[N];
   CorrectedLuma(f, b.y, yd, k, zone, t, outY, n);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/simd/simd_math.h"
 #include "platform/vector_clones.h"
 
 namespace kelvane {
@@ -97,10 +98,24 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
       const float ruledOut = ((s[j] == 0.0f) | (l[j] == 0.0f)) ? 1.0f : 0.0f;
       exact[j] = ((settled > margin) | (ruledOut != 0.0f)) ? 0.0f : 1.0f;
     }
+    // The exact hues in one row call that gives atan2f's own values.
+    float axisY[kBlockPixels];
+    float axisX[kBlockPixels];
+    float angle[kBlockPixels];
+    bool wanted[kBlockPixels];
     for (std::int32_t j = 0; j < n; ++j) {
-      if (exact[j] != 0.0f) {
-        h[j] = WindowScore<false, kInvert>(hue, ClampUnit(inline_helpers::ChromaHue(u[j], v[j])));
-      }
+      axisY[j] = inline_helpers::HueAxisY(u[j], v[j]);
+      axisX[j] = inline_helpers::HueAxisX(u[j], v[j]);
+      wanted[j] = exact[j] != 0.0f;
+      angle[j] = 0.0f;  // read, then left aside, where the exact hue is not needed
+    }
+    simd::Atan2fRowWhere(axisY, axisX, wanted, angle, n);
+    // A selection, not a branch: every pixel on a soft edge needs the exact hue, and those
+    // are too many and too scattered for a branch to predict.
+    for (std::int32_t j = 0; j < n; ++j) {
+      const float exactScore =
+          WindowScore<false, kInvert>(hue, ClampUnit(inline_helpers::HueOfAngle(angle[j])));
+      h[j] = exact[j] != 0.0f ? exactScore : h[j];
     }
   }
   for (std::int32_t j = 0; j < n; ++j) {
@@ -113,7 +128,17 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
 void BlockKey::Compute(const float* y, const float* u, const float* v, float* k,
                        std::int32_t n) const {
   if (key.alwaysOne) {
-    for (std::int32_t j = 0; j < n; ++j) k[j] = key(y[j], u[j], v[j]);
+    // The key's own first test, vectorised; only the unusual pixels take the call.
+    bool ordinary[kBlockPixels];
+    for (std::int32_t j = 0; j < n; ++j) {
+      const bool moderateU = std::fabs(u[j]) <= 1e30f;
+      const bool moderateV = std::fabs(v[j]) <= 1e30f;
+      ordinary[j] = moderateU & moderateV & (y[j] == y[j]);
+      k[j] = 1.0f;
+    }
+    for (std::int32_t j = 0; j < n; ++j) {
+      if (!ordinary[j]) k[j] = key(y[j], u[j], v[j]);
+    }
   } else if (key.invert) {
     ComputeWindows<true>(y, u, v, k, n);
   } else {

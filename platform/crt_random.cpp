@@ -1,5 +1,7 @@
 #include "platform/crt_random.h"
 
+#include "platform/vector_clones.h"
+
 #if defined(_WIN32)
 #include <cstdlib>
 #endif
@@ -18,20 +20,57 @@ void CrtRandFill(int* values, int count) {
 #else
 
 namespace {
+
 thread_local std::uint32_t crtState = 1;
+
+// Eight interleaved copies of the generator, each stepping eight draws at a time (a^8 and
+// the matching increment), give the same sequence without a multiply chain per value.
+constexpr std::uint32_t kMultiplier = 214013u;
+constexpr std::uint32_t kIncrement = 2531011u;
+constexpr int kLanes = 8;
+
+struct Jump {
+  std::uint32_t multiplier = 1, increment = 0;
+};
+
+constexpr Jump JumpOf(int steps) {
+  Jump j;
+  for (int i = 0; i < steps; ++i) {
+    j.multiplier *= kMultiplier;
+    j.increment = j.increment * kMultiplier + kIncrement;
+  }
+  return j;
 }
+
+constexpr Jump kJump = JumpOf(kLanes);
+
+}  // namespace
 
 void CrtSeed(std::uint32_t seed) { crtState = seed; }
 
 int CrtRand() {
-  crtState = crtState * 214013u + 2531011u;
+  crtState = crtState * kMultiplier + kIncrement;
   return static_cast<int>((crtState >> 16) & 0x7fffu);
 }
 
+KELVANE_VECTOR_CLONES
 void CrtRandFill(int* values, int count) {
   std::uint32_t state = crtState;
-  for (int i = 0; i < count; ++i) {
-    state = state * 214013u + 2531011u;
+  int i = 0;
+  if (count >= kLanes) {
+    std::uint32_t lane[kLanes];
+    for (int l = 0; l < kLanes; ++l) {
+      state = state * kMultiplier + kIncrement;
+      lane[l] = state;
+    }
+    for (; i + kLanes <= count; i += kLanes) {
+      for (int l = 0; l < kLanes; ++l) values[i + l] = static_cast<int>((lane[l] >> 16) & 0x7fffu);
+      state = lane[kLanes - 1];
+      for (int l = 0; l < kLanes; ++l) lane[l] = lane[l] * kJump.multiplier + kJump.increment;
+    }
+  }
+  for (; i < count; ++i) {
+    state = state * kMultiplier + kIncrement;
     values[i] = static_cast<int>((state >> 16) & 0x7fffu);
   }
   crtState = state;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/pixmill_avx2.h"
 #include "platform/vector_clones.h"
 
 namespace {
@@ -91,14 +92,37 @@ void RowFromWorking(const float* __restrict in, Channel* __restrict out, std::in
 
 using RowFn = void (*)(const void*, void*, std::int32_t);
 
+// Eight-bit and float rows take the AVX2 loops where the CPU has them, the portable ones for the rest.
 template <typename Channel, Layout L>
 void ToWorkingThunk(const void* in, void* out, std::int32_t width) {
-  RowToWorking<Channel, L>(static_cast<const Channel*>(in), static_cast<float*>(out), width);
+  const Channel* channels = static_cast<const Channel*>(in);
+  float* working = static_cast<float*>(out);
+  std::int32_t done = 0;
+  if (pixmill_avx2::Available()) {
+    if constexpr (sizeof(Channel) == 1) {
+      done = pixmill_avx2::EightBitToWorking(channels, working, width, L.a, L.r, L.g, L.b);
+    } else if constexpr (sizeof(Channel) == 4) {
+      done = pixmill_avx2::FloatToWorking(channels, working, width, L.a, L.r, L.g, L.b);
+    }
+  }
+  RowToWorking<Channel, L>(channels + 4 * static_cast<std::ptrdiff_t>(done),
+                           working + 4 * static_cast<std::ptrdiff_t>(done), width - done);
 }
 
 template <typename Channel, Layout L>
 void FromWorkingThunk(const void* in, void* out, std::int32_t width) {
-  RowFromWorking<Channel, L>(static_cast<const float*>(in), static_cast<Channel*>(out), width);
+  const float* working = static_cast<const float*>(in);
+  Channel* channels = static_cast<Channel*>(out);
+  std::int32_t done = 0;
+  if (pixmill_avx2::Available()) {
+    if constexpr (sizeof(Channel) == 1) {
+      done = pixmill_avx2::WorkingToEightBit(working, channels, width, L.a, L.r, L.g, L.b);
+    } else if constexpr (sizeof(Channel) == 4) {
+      done = pixmill_avx2::WorkingToFloat(working, channels, width, L.a, L.r, L.g, L.b);
+    }
+  }
+  RowFromWorking<Channel, L>(working + 4 * static_cast<std::ptrdiff_t>(done),
+                             channels + 4 * static_cast<std::ptrdiff_t>(done), width - done);
 }
 
 void CopyWorking(const void* in, void* out, std::int32_t width) {

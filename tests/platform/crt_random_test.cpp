@@ -44,6 +44,23 @@ TEST(CrtRandom, FillContinuesTheSameSequence) {
   EXPECT_EQ(values, expected);
 }
 
+TEST(CrtRandom, FillOfAnyLengthContinuesTheSequence) {
+  // Lengths around the fill's eight-way stride, in a row, then single draws.
+  const int lengths[] = {1, 7, 8, 9, 15, 16, 17, 64, 3, 0, 24, 63};
+  int total = 0;
+  for (int n : lengths) total += n;
+  const std::vector<int> expected = Draw(4242, total + 5);
+  CrtSeed(4242);
+  std::vector<int> values(total + 5);
+  int at = 0;
+  for (int n : lengths) {
+    CrtRandFill(values.data() + at, n);
+    at += n;
+  }
+  for (; at < total + 5; ++at) values[at] = CrtRand();
+  EXPECT_EQ(values, expected);
+}
+
 TEST(CrtRandom, EachThreadHasItsOwnSequence) {
   const std::vector<int> expected = Draw(77, 200);
   std::vector<std::vector<int>> results(8);

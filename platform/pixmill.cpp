@@ -38,7 +38,10 @@ Channel FromUnit(float value) {
   } else {
     float v = value >= 0.0f ? value : 0.0f;
     v = v <= 1.0f ? v : 1.0f;
-    return static_cast<Channel>(static_cast<int>(v * kMax<Channel> + 0.5f));
+    // Round half up without adding 0.5 first: 0.49999997 + 0.5 rounds to 1 in single precision.
+    const float scaled = v * kMax<Channel>;
+    const int whole = static_cast<int>(scaled);
+    return static_cast<Channel>(scaled - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole);
   }
 }
 

@@ -15,12 +15,16 @@ __attribute__((target("avx2"))) inline __m256 ChannelUnit(__m256i pixels, int po
   return _mm256_div_ps(_mm256_cvtepi32_ps(bytes), _mm256_set1_ps(255.0f));
 }
 
-// Clamp to [0, 1] with a NaN to 0, scale, round half up by truncation, as the portable loop.
+// Clamp to [0, 1] with a NaN to 0, scale, round half up from the exact fraction, as the
+// portable loop.
 __attribute__((target("avx2"))) inline __m256i ChannelByte(__m256 value, int position) {
   __m256 v = _mm256_max_ps(value, _mm256_setzero_ps());  // NaN and below 0 give 0
   v = _mm256_min_ps(v, _mm256_set1_ps(1.0f));
-  v = _mm256_add_ps(_mm256_mul_ps(v, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f));
-  return _mm256_sllv_epi32(_mm256_cvttps_epi32(v), _mm256_set1_epi32(8 * position));
+  const __m256 scaled = _mm256_mul_ps(v, _mm256_set1_ps(255.0f));
+  const __m256 whole = _mm256_round_ps(scaled, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+  const __m256 up = _mm256_cmp_ps(_mm256_sub_ps(scaled, whole), _mm256_set1_ps(0.5f), _CMP_GE_OQ);
+  const __m256 rounded = _mm256_add_ps(whole, _mm256_and_ps(up, _mm256_set1_ps(1.0f)));
+  return _mm256_sllv_epi32(_mm256_cvttps_epi32(rounded), _mm256_set1_epi32(8 * position));
 }
 
 // Eight interleaved four-channel pixels to four planes of eight, and back.

@@ -253,9 +253,9 @@ TEST(RowModel, ToAndFromWorkingEveryFormat) {
   }
 }
 
-// Fails: 0.0019607842 x 255 is 0.49999997 in single precision, whose nearest code is 0; the
-// engine writes 1 (as adding one half and truncating would: 0.49999997 + 0.5 rounds to 1).
-TEST(RowModel, DISABLED_JustBelowHalfACodeRoundsDown) {
+// 0.0019607842 x 255 is 0.49999997 in single precision, whose nearest code is 0 (adding one
+// half and truncating would give 1: 0.49999997 + 0.5 rounds to 1).
+TEST(RowModel, JustBelowHalfACodeRoundsDown) {
   const float working[4] = {0.0f, 0.0f, 0.5f, 0.0019607842f};  // V U Y A
   ASSERT_EQ(working[3] * 255.0f, std::nextafter(0.5f, 0.0f));
   std::uint8_t engine[4], model[4];

@@ -49,6 +49,19 @@ TEST(RowConversionPaths, EveryEightBitColourConvertsAsItDoesAlone) {
   }
 }
 
+TEST(RowConversionPaths, JustBelowHalfACodeRoundsDownInEveryLoop) {
+  // 0.0019607842 x 255 is 0.49999997: code 0, though adding 0.5 first would round up to 1.
+  constexpr std::int32_t kWidth = 8 * 4 + 3;
+  std::vector<float> working(4 * kWidth);
+  for (std::int32_t x = 0; x < kWidth; ++x) {
+    const float w[4] = {0.0f, 0.0f, 0.5f, 0.0019607842f};  // V U Y A
+    std::memcpy(&working[4 * x], w, sizeof(w));
+  }
+  std::vector<std::uint8_t> row(4 * kWidth);
+  ASSERT_EQ(PM_Convert(working.data(), 0, kWorking, row.data(), 0, kEightBit[0], kWidth, 1, 4), 0);
+  for (std::int32_t x = 0; x < kWidth; ++x) EXPECT_EQ(row[4 * x], 0) << "pixel " << x;  // A first
+}
+
 TEST(RowConversionPaths, UnusualWorkingValuesConvertAsTheyDoAlone) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();

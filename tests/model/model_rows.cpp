@@ -30,7 +30,10 @@ void FromWorking(const float* in, float* argb) {
 float Quantise(float x, float max) {
   if (std::isnan(x)) return 0.0f;
   const float c = x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
-  return std::round(c * max);
+  // Decided on the exact fraction: some run-times' round functions add 0.5 first.
+  const float scaled = c * max;
+  const float whole = std::floor(scaled);
+  return scaled - whole >= 0.5f ? whole + 1.0f : whole;
 }
 
 }  // namespace

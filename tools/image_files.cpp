@@ -26,8 +26,8 @@ OIIO::TypeDesc TypeFor(SampleDepth depth) {
   return OIIO::TypeDesc::FLOAT;
 }
 
-SampleDepth DepthOf(const OIIO::ImageSpec& spec) {
-  switch (spec.format.basetype) {
+SampleDepth DepthOf(const OIIO::ImageSpec& imageSpec) {
+  switch (imageSpec.format.basetype) {
     case OIIO::TypeDesc::UINT8:
     case OIIO::TypeDesc::INT8: return SampleDepth::k8;
     case OIIO::TypeDesc::UINT16:
@@ -64,15 +64,15 @@ void ExpandToRgba(const std::vector<T>& file, int channels, int alphaChannel, Rg
 
 template <typename T>
 void ReadInto(OIIO::ImageInput& in, const std::string& path, RgbaImage& out) {
-  const OIIO::ImageSpec& spec = in.spec();
-  const int channels = spec.nchannels;
-  std::vector<T> file(static_cast<std::size_t>(spec.width) * spec.height * channels);
+  const OIIO::ImageSpec& imageSpec = in.spec();
+  const int channels = imageSpec.nchannels;
+  std::vector<T> file(static_cast<std::size_t>(imageSpec.width) * imageSpec.height * channels);
   if (!in.read_image(0, 0, 0, channels, TypeFor(out.depth), file.data()))
     throw CliError("cannot read image " + path + ": " + in.geterror());
   // Extra channels (depth, say) are not alpha unless the file says so; a plain fourth
   // channel is.
   int alpha = -1;
-  if (channels >= 4) alpha = spec.alpha_channel >= 3 ? spec.alpha_channel : channels == 4 ? 3 : -1;
+  if (channels >= 4) alpha = imageSpec.alpha_channel >= 3 ? imageSpec.alpha_channel : channels == 4 ? 3 : -1;
   ExpandToRgba(file, channels, alpha, out);
 }
 
@@ -87,10 +87,10 @@ RgbaImage ReadImageFile(const std::string& path) {
   config.attribute("oiio:UnassociatedAlpha", 1);
   auto in = OIIO::ImageInput::open(path, &config);
   if (!in) throw CliError("cannot read image " + path + ": " + OIIO::geterror());
-  const OIIO::ImageSpec& spec = in->spec();
-  if (spec.width <= 0 || spec.height <= 0 || spec.nchannels <= 0 || spec.depth > 1)
+  const OIIO::ImageSpec& imageSpec = in->spec();
+  if (imageSpec.width <= 0 || imageSpec.height <= 0 || imageSpec.nchannels <= 0 || imageSpec.depth > 1)
     throw CliError("cannot read image " + path + ": not a 2-D image with channels");
-  RgbaImage image(spec.width, spec.height, DepthOf(spec));
+  RgbaImage image(imageSpec.width, imageSpec.height, DepthOf(imageSpec));
   switch (image.depth) {
     case SampleDepth::k8: ReadInto<std::uint8_t>(*in, path, image); break;
     case SampleDepth::k16: ReadInto<std::uint16_t>(*in, path, image); break;
@@ -111,9 +111,9 @@ void WriteImageFile(const std::string& path, const RgbaImage& image) {
   const std::string temporary = TemporaryNameFor(path);
   auto out = OIIO::ImageOutput::create(path);
   if (!out) throw CliError("cannot write " + path + ": " + OIIO::geterror());
-  OIIO::ImageSpec spec(image.width, image.height, 4, TypeFor(image.depth));
-  spec.attribute("oiio:UnassociatedAlpha", 1);
-  if (!out->open(temporary, spec)) {
+  OIIO::ImageSpec imageSpec(image.width, image.height, 4, TypeFor(image.depth));
+  imageSpec.attribute("oiio:UnassociatedAlpha", 1);
+  if (!out->open(temporary, imageSpec)) {
     std::string why = out->geterror();
     std::error_code ec;
     fs::remove(temporary, ec);

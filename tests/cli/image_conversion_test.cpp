@@ -34,9 +34,9 @@ class ImageFiles : public ::testing::Test {
                 OIIO::TypeDesc type) {
     auto out = OIIO::ImageOutput::create(path);
     ASSERT_TRUE(out);
-    OIIO::ImageSpec spec(width, height, channels, type);
-    spec.attribute("oiio:UnassociatedAlpha", 1);  // the values below are straight colour
-    ASSERT_TRUE(out->open(path, spec));
+    OIIO::ImageSpec imageSpec(width, height, channels, type);
+    imageSpec.attribute("oiio:UnassociatedAlpha", 1);  // the values below are straight colour
+    ASSERT_TRUE(out->open(path, imageSpec));
     ASSERT_TRUE(out->write_image(type, data.data()));
     ASSERT_TRUE(out->close());
   }
@@ -78,14 +78,14 @@ TEST_F(ImageFiles, DepthFollowsTheFile) {
 
 TEST_F(ImageFiles, ExtraChannelsAreNotTakenForAlpha) {
   const auto write = [&](const char* name, std::vector<std::string> channels) {
-    OIIO::ImageSpec spec(1, 1, static_cast<int>(channels.size()), OIIO::TypeDesc::FLOAT);
-    spec.channelnames = channels;
-    spec.alpha_channel = -1;
+    OIIO::ImageSpec imageSpec(1, 1, static_cast<int>(channels.size()), OIIO::TypeDesc::FLOAT);
+    imageSpec.channelnames = channels;
+    imageSpec.alpha_channel = -1;
     for (std::size_t c = 0; c < channels.size(); ++c)
-      if (channels[c] == "A") spec.alpha_channel = static_cast<int>(c);
+      if (channels[c] == "A") imageSpec.alpha_channel = static_cast<int>(c);
     const std::vector<float> values = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
     auto out = OIIO::ImageOutput::create(Path(name));
-    ASSERT_TRUE(out->open(Path(name), spec));
+    ASSERT_TRUE(out->open(Path(name), imageSpec));
     ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, values.data()));
     ASSERT_TRUE(out->close());
   };

@@ -24,16 +24,18 @@ struct FastTerms {
 
 // The zone tests of the tonal blend as selections: later tests override earlier defaults, so
 // the first test that holds decides. Zone numbers are those of BandZone, held as floats so
-// that the selections vectorise alongside the float values.
-inline void PickBands(const PipelineTerms& p, const float* luma, float* zone, float* t,
-                      std::int32_t n) {
+// that the selections vectorise alongside the float values. A full scale of 1 needs no
+// division: x / 1 is x (a NaN stays a NaN, and only takes part in comparisons here).
+template <bool kUnitScale>
+inline void PickBandsOf(const PipelineTerms& p, const float* luma, float* zone, float* t,
+                        std::int32_t n) {
   const float st = p.shadowThreshold;
   const float ht = p.highlightThreshold;
   const float g = p.shadowEnd;
   const float m = p.highlightStart;
   const float full = p.fullScale;
   for (std::int32_t j = 0; j < n; ++j) {
-    const float y = luma[j] / full;
+    const float y = kUnitScale ? luma[j] : luma[j] / full;
     const float shadowT = (y - st) / (g - st);
     const float highlightT = (y - m) / (ht - m);
     float z = 2.0f;
@@ -55,6 +57,15 @@ inline void PickBands(const PipelineTerms& p, const float* luma, float* zone, fl
     tt = shadow ? 0.0f : tt;
     zone[j] = z;
     t[j] = tt;
+  }
+}
+
+inline void PickBands(const PipelineTerms& p, const float* luma, float* zone, float* t,
+                      std::int32_t n) {
+  if (p.fullScale == 1.0f) {
+    PickBandsOf<true>(p, luma, zone, t, n);
+  } else {
+    PickBandsOf<false>(p, luma, zone, t, n);
   }
 }
 
@@ -83,21 +94,12 @@ inline void LevelBases(const LevelTerms& t, const float* yd, float* base, std::i
   }
 }
 
-// Level curves in three stages: every group's base (vectorised), the powers that the blend
-// reads (one call each, skipped where the key is 0), then the blend and the key (vectorised).
+// Level curves in three stages: every read group's base (vectorised), the powers that the
+// blend reads (one call each, skipped where the key is 0), then the blend and the key
+// (vectorised). A group that no pixel of the block reads is left out.
 inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, const float* k,
                           const float* zone, const float* t, float* outY, std::int32_t n) {
   const PipelineTerms& p = f.p;
-  float base[kToneBandCount][N];
-  float power[kToneBandCount][N];
-  for (int g = 0; g < kToneBandCount; ++g) {
-    const LevelTerms& level = p.group[g].level;
-    if (level.integralExponent) {
-      LevelBases<false>(level, yd, base[g], n);
-    } else {
-      LevelBases<true>(level, yd, base[g], n);
-    }
-  }
   // Which powers each pixel's blend reads: the master's and those of its zone, none where
   // the key is 0.
   bool needs[kToneBandCount][N];
@@ -109,19 +111,33 @@ inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, c
     needs[2][j] = keyed & (z >= 2.0f);
     needs[3][j] = keyed & ((z == 1.0f) | (z == 4.0f));
   }
-  for (int g = 0; g < kToneBandCount; ++g) {
-    // powf(x, 1) is x for every x, so an exponent of exactly 1 needs no call; elsewhere the
-    // bases only give the powers that are not read a defined value.
-    for (std::int32_t j = 0; j < n; ++j) power[g][j] = base[g][j];
-    if (f.identity[g]) continue;
-    // Only the powers that are read, in one row call that gives powf's own values.
-    simd::PowfRowWhere(base[g], p.group[g].level.exponent, needs[g], power[g], n);
-  }
   float curve[kToneBandCount][N];
   for (int g = 0; g < kToneBandCount; ++g) {
-    const float rangeOut = p.group[g].level.rangeOut;
-    const float blackOut = p.group[g].level.blackOut;
-    for (std::int32_t j = 0; j < n; ++j) curve[g][j] = power[g][j] * rangeOut + blackOut;
+    bool read = false;
+    for (std::int32_t j = 0; j < n; ++j) read |= needs[g][j];
+    if (!read) {
+      // Selected away everywhere; a defined value all the same.
+      for (std::int32_t j = 0; j < n; ++j) curve[g][j] = 0.0f;
+      continue;
+    }
+    const LevelTerms& level = p.group[g].level;
+    float base[N];
+    if (level.integralExponent) {
+      LevelBases<false>(level, yd, base, n);
+    } else {
+      LevelBases<true>(level, yd, base, n);
+    }
+    // powf(x, 1) is x for every x, so an exponent of exactly 1 needs no call; elsewhere the
+    // bases only give the powers that are not read a defined value.
+    float power[N];
+    for (std::int32_t j = 0; j < n; ++j) power[j] = base[j];
+    if (!f.identity[g]) {
+      // Only the powers that are read, in one row call that gives powf's own values.
+      simd::PowfRowWhere(f.key.kernels, base, level.exponent, needs[g], power, n);
+    }
+    const float rangeOut = level.rangeOut;
+    const float blackOut = level.blackOut;
+    for (std::int32_t j = 0; j < n; ++j) curve[g][j] = power[j] * rangeOut + blackOut;
   }
   for (std::int32_t j = 0; j < n; ++j) {
     const float band = Blend(zone[j], t[j], curve[1][j], curve[2][j], curve[3][j]);

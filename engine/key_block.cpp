@@ -58,7 +58,11 @@ BlockWindow::BlockWindow(const KeyWindow& w)
                       : 0.0f) {}
 
 BlockKey::BlockKey(const KeySettings& settings)
-    : key(settings), hue(key.hue), saturation(key.saturation), luma(key.luma) {}
+    : key(settings),
+      hue(key.hue),
+      saturation(key.saturation),
+      luma(key.luma),
+      kernels(simd::CurrentMathKernels()) {}
 
 template <bool kInvert>
 KELVANE_VECTOR_CLONES
@@ -109,7 +113,7 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
       wanted[j] = exact[j] != 0.0f;
       angle[j] = 0.0f;  // read, then left aside, where the exact hue is not needed
     }
-    simd::Atan2fRowWhere(axisY, axisX, wanted, angle, n);
+    simd::Atan2fRowWhere(kernels, axisY, axisX, wanted, angle, n);
     // A selection, not a branch: every pixel on a soft edge needs the exact hue, and those
     // are too many and too scattered for a branch to predict.
     for (std::int32_t j = 0; j < n; ++j) {

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/correct_row.h"
 #include "engine/key_block.h"
@@ -94,6 +96,19 @@ inline void LevelBases(const LevelTerms& t, const float* yd, float* base, std::i
   }
 }
 
+// Whether any of n flags is set, eight bytes at a time (a byte-wise loop stays scalar).
+inline bool AnyTrue(const bool* flags, std::int32_t n) {
+  std::uint64_t any = 0;
+  std::int32_t j = 0;
+  for (; j + 8 <= n; j += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, flags + j, 8);
+    any |= eight;
+  }
+  for (; j < n; ++j) any |= flags[j] ? 1u : 0u;
+  return any != 0;
+}
+
 // Level curves in three stages: every read group's base (vectorised), the powers that the
 // blend reads (one call each, skipped where the key is 0), then the blend and the key
 // (vectorised). A group that no pixel of the block reads is left out.
@@ -113,9 +128,7 @@ inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, c
   }
   float curve[kToneBandCount][N];
   for (int g = 0; g < kToneBandCount; ++g) {
-    bool read = false;
-    for (std::int32_t j = 0; j < n; ++j) read |= needs[g][j];
-    if (!read) {
+    if (!AnyTrue(needs[g], n)) {
       // Selected away everywhere; a defined value all the same.
       for (std::int32_t j = 0; j < n; ++j) curve[g][j] = 0.0f;
       continue;

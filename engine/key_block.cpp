@@ -41,6 +41,31 @@ inline float WindowScore(const BlockWindow& w, float x) {
 
 inline float Distance(float a, float b) { return a > b ? a - b : b - a; }
 
+// Where exact[j] is 1, h[j] becomes the window score of the atan2f hue: the exact hues in one
+// row call that gives atan2f's own values.
+template <bool kInvert>
+inline void ExactHueScores(const BlockWindow& hue, simd::MathKernels kernels, const float* u,
+                           const float* v, const float* exact, float* h, std::int32_t n) {
+  float axisY[kBlockPixels];
+  float axisX[kBlockPixels];
+  float angle[kBlockPixels];
+  bool wanted[kBlockPixels];
+  for (std::int32_t j = 0; j < n; ++j) {
+    axisY[j] = inline_helpers::HueAxisY(u[j], v[j]);
+    axisX[j] = inline_helpers::HueAxisX(u[j], v[j]);
+    wanted[j] = exact[j] != 0.0f;
+    angle[j] = 0.0f;  // read, then left aside, where the exact hue is not needed
+  }
+  simd::Atan2fRowWhere(kernels, axisY, axisX, wanted, angle, n);
+  // A selection, not a branch: every pixel on a soft edge needs the exact hue, and those
+  // are too many and too scattered for a branch to predict.
+  for (std::int32_t j = 0; j < n; ++j) {
+    const float exactScore =
+        WindowScore<false, kInvert>(hue, ClampUnit(inline_helpers::HueOfAngle(angle[j])));
+    h[j] = exact[j] != 0.0f ? exactScore : h[j];
+  }
+}
+
 }  // namespace
 
 BlockWindow::BlockWindow(const KeyWindow& w)
@@ -102,25 +127,9 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
       const float ruledOut = ((s[j] == 0.0f) | (l[j] == 0.0f)) ? 1.0f : 0.0f;
       exact[j] = ((settled > margin) | (ruledOut != 0.0f)) ? 0.0f : 1.0f;
     }
-    // The exact hues in one row call that gives atan2f's own values.
-    float axisY[kBlockPixels];
-    float axisX[kBlockPixels];
-    float angle[kBlockPixels];
-    bool wanted[kBlockPixels];
-    for (std::int32_t j = 0; j < n; ++j) {
-      axisY[j] = inline_helpers::HueAxisY(u[j], v[j]);
-      axisX[j] = inline_helpers::HueAxisX(u[j], v[j]);
-      wanted[j] = exact[j] != 0.0f;
-      angle[j] = 0.0f;  // read, then left aside, where the exact hue is not needed
-    }
-    simd::Atan2fRowWhere(kernels, axisY, axisX, wanted, angle, n);
-    // A selection, not a branch: every pixel on a soft edge needs the exact hue, and those
-    // are too many and too scattered for a branch to predict.
-    for (std::int32_t j = 0; j < n; ++j) {
-      const float exactScore =
-          WindowScore<false, kInvert>(hue, ClampUnit(inline_helpers::HueOfAngle(angle[j])));
-      h[j] = exact[j] != 0.0f ? exactScore : h[j];
-    }
+    int anyExact = 0;  // a separate integer reduction, so that the loop above vectorises
+    for (std::int32_t j = 0; j < n; ++j) anyExact |= exact[j] != 0.0f ? 1 : 0;
+    if (anyExact != 0) ExactHueScores<kInvert>(hue, kernels, u, v, exact, h, n);
   }
   for (std::int32_t j = 0; j < n; ++j) {
     const bool excluded = (h[j] == 0.0f) | (s[j] == 0.0f) | (l[j] == 0.0f);

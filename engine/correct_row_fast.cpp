@@ -12,6 +12,12 @@ namespace kelvane {
 
 namespace {
 
+#if defined(__GNUC__)
+#define KELVANE_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define KELVANE_ALWAYS_INLINE
+#endif
+
 constexpr std::int32_t N = kBlockPixels;
 
 struct FastTerms {
@@ -183,6 +189,70 @@ inline void Store(float* out, const float* v, const float* u, const float* y, co
   }
 }
 
+// The chroma of a block. A band group whose zones no pixel of the block lies in is selected
+// away everywhere by the blend, so it is left out (as 0).
+template <bool kShadows, bool kMidtones, bool kHighlights>
+KELVANE_ALWAYS_INLINE inline void CorrectedChromaOf(const PipelineTerms& p, const Block& b, const float* zone,
+                              const float* t, const float* k, float* outU, float* outV,
+                              std::int32_t n) {
+  // Local copies: the vectoriser leaves loops alone that read through references.
+  const GroupTerms m = p.group[0];
+  const GroupTerms gs = p.group[1];
+  const GroupTerms gm = p.group[2];
+  const GroupTerms gh = p.group[3];
+  for (std::int32_t j = 0; j < n; ++j) {
+    const float u = b.u[j];
+    const float v = b.v[j];
+    const float um = BalanceChroma(m.targetU, u, m.mix, m.saturation);
+    const float vm = BalanceChroma(m.targetV, v, m.mix, m.saturation);
+    float us = 0.0f, vs = 0.0f, umid = 0.0f, vmid = 0.0f, uh = 0.0f, vh = 0.0f;
+    if (kShadows) {
+      const float usr = u * gs.cosPhi - v * gs.sinPhi;
+      const float vsr = u * gs.sinPhi + v * gs.cosPhi;
+      us = BalanceChroma(gs.targetU, usr, gs.mix, gs.saturation);
+      vs = BalanceChroma(gs.targetV, vsr, gs.mix, gs.saturation);
+    }
+    if (kMidtones) {
+      const float umr = u * gm.cosPhi - v * gm.sinPhi;
+      const float vmr = u * gm.sinPhi + v * gm.cosPhi;
+      umid = BalanceChroma(gm.targetU, umr, gm.mix, gm.saturation);
+      vmid = BalanceChroma(gm.targetV, vmr, gm.mix, gm.saturation);
+    }
+    if (kHighlights) {
+      const float uhr = u * gh.cosPhi - v * gh.sinPhi;
+      const float vhr = u * gh.sinPhi + v * gh.cosPhi;
+      uh = BalanceChroma(gh.targetU, uhr, gh.mix, gh.saturation);
+      vh = BalanceChroma(gh.targetV, vhr, gh.mix, gh.saturation);
+    }
+    const float bandU = Blend(zone[j], t[j], us, umid, uh);
+    const float bandV = Blend(zone[j], t[j], vs, vmid, vh);
+    outU[j] = KeyedAverage(bandU, um, u, k[j]);
+    outV[j] = KeyedAverage(bandV, vm, v, k[j]);
+  }
+}
+
+inline void CorrectedChroma(const PipelineTerms& p, const Block& b, const float* zone,
+                            const float* t, const float* k, float* outU, float* outV,
+                            std::int32_t n) {
+  // Bit z set when some pixel lies in zone z.
+  std::uint32_t zones = 0;
+  for (std::int32_t j = 0; j < n; ++j) zones |= 1u << static_cast<std::uint32_t>(zone[j]);
+  const bool shadows = (zones & 0b01001u) != 0;     // shadow, shadow blend
+  const bool midtones = (zones & 0b11100u) != 0;    // middle and both blends
+  const bool highlights = (zones & 0b10010u) != 0;  // highlight, highlight blend
+  // Direct calls, so that each variant is inlined into the caller's vector clones.
+  switch ((shadows ? 4 : 0) | (midtones ? 2 : 0) | (highlights ? 1 : 0)) {
+    case 0: return CorrectedChromaOf<false, false, false>(p, b, zone, t, k, outU, outV, n);
+    case 1: return CorrectedChromaOf<false, false, true>(p, b, zone, t, k, outU, outV, n);
+    case 2: return CorrectedChromaOf<false, true, false>(p, b, zone, t, k, outU, outV, n);
+    case 3: return CorrectedChromaOf<false, true, true>(p, b, zone, t, k, outU, outV, n);
+    case 4: return CorrectedChromaOf<true, false, false>(p, b, zone, t, k, outU, outV, n);
+    case 5: return CorrectedChromaOf<true, false, true>(p, b, zone, t, k, outU, outV, n);
+    case 6: return CorrectedChromaOf<true, true, false>(p, b, zone, t, k, outU, outV, n);
+    default: return CorrectedChromaOf<true, true, true>(p, b, zone, t, k, outU, outV, n);
+  }
+}
+
 inline void StoreNeutral(const PipelineTerms& p, float* out, const float* y, const float* a,
                          std::int32_t n) {
   const float neutralV = p.neutralV;
@@ -248,35 +318,9 @@ void CorrectedBlock(const FastTerms& f, const float* in, float* out, std::int32_
     StoreNeutral(p, out, outY, b.a, n);
     return;
   }
-  // Local copies: the vectoriser leaves loops alone that read through references.
-  const GroupTerms m = p.group[0];
-  const GroupTerms gs = p.group[1];
-  const GroupTerms gm = p.group[2];
-  const GroupTerms gh = p.group[3];
   float outU[N];
   float outV[N];
-  for (std::int32_t j = 0; j < n; ++j) {
-    const float u = b.u[j];
-    const float v = b.v[j];
-    const float um = BalanceChroma(m.targetU, u, m.mix, m.saturation);
-    const float vm = BalanceChroma(m.targetV, v, m.mix, m.saturation);
-    const float usr = u * gs.cosPhi - v * gs.sinPhi;
-    const float vsr = u * gs.sinPhi + v * gs.cosPhi;
-    const float umr = u * gm.cosPhi - v * gm.sinPhi;
-    const float vmr = u * gm.sinPhi + v * gm.cosPhi;
-    const float uhr = u * gh.cosPhi - v * gh.sinPhi;
-    const float vhr = u * gh.sinPhi + v * gh.cosPhi;
-    const float us = BalanceChroma(gs.targetU, usr, gs.mix, gs.saturation);
-    const float vs = BalanceChroma(gs.targetV, vsr, gs.mix, gs.saturation);
-    const float umid = BalanceChroma(gm.targetU, umr, gm.mix, gm.saturation);
-    const float vmid = BalanceChroma(gm.targetV, vmr, gm.mix, gm.saturation);
-    const float uh = BalanceChroma(gh.targetU, uhr, gh.mix, gh.saturation);
-    const float vh = BalanceChroma(gh.targetV, vhr, gh.mix, gh.saturation);
-    const float bandU = Blend(zone[j], t[j], us, umid, uh);
-    const float bandV = Blend(zone[j], t[j], vs, vmid, vh);
-    outU[j] = KeyedAverage(bandU, um, u, k[j]);
-    outV[j] = KeyedAverage(bandV, vm, v, k[j]);
-  }
+  CorrectedChroma(p, b, zone, t, k, outU, outV, n);
   Store(out, outV, outU, outY, b.a, n);
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/simd/wanted_lanes.h"
 
@@ -141,6 +142,32 @@ inline int Powf8(__m256 base, __m256d y, const ScaledLog2& log2, __m256i margin,
   return _mm256_movemask_ps(_mm256_castsi256_ps(special)) | lowFallback | (highFallback << 4);
 }
 
+// Chunks per stretch of a masked row whose powf lanes are listed before they are computed.
+constexpr int kStretch = 64;
+
+// The set lanes of every 8-bit mask, in order, padded with zeros.
+struct LaneLists {
+  std::uint8_t lanes[256][8] = {};
+  constexpr LaneLists() {
+    for (int mask = 0; mask < 256; ++mask) {
+      int count = 0;
+      for (int lane = 0; lane < 8; ++lane)
+        if ((mask >> lane) & 1) lanes[mask][count++] = static_cast<std::uint8_t>(lane);
+    }
+  }
+};
+constexpr LaneLists kLaneLists{};
+
+// Appends start + lane for the set lanes of mask to list (which has room for 8 more).
+inline int AppendLanes(int* list, int count, int start, int mask) {
+  std::int64_t packed;
+  std::memcpy(&packed, kLaneLists.lanes[mask], 8);
+  const __m256i lanes = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(packed));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(list + count),
+                      _mm256_add_epi32(lanes, _mm256_set1_epi32(start)));
+  return count + __builtin_popcount(static_cast<unsigned>(mask));
+}
+
 }  // namespace
 
 int PowfRowAvx2(const float* base, float exponent, float* out, int n) {
@@ -196,17 +223,21 @@ int PowfRowWhereAvx2(const float* base, float exponent, const bool* wanted, floa
   const bool positiveExponent = exponent > 0.0f;
   int fallbacks = 0;
   int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const int wantedMask = WantedLanes(wanted + i, 8);
-    if (wantedMask == 0) continue;
-    int mask =
-        Powf8(_mm256_loadu_ps(base + i), y, log2, margin, positiveExponent, out + i) & wantedMask;
-    while (mask != 0) {
-      const int lane = __builtin_ctz(static_cast<unsigned>(mask));
-      out[i + lane] = powf(base[i + lane], exponent);
-      mask &= mask - 1;
-      ++fallbacks;
+  while (i + 8 <= n) {
+    // The lanes for powf are listed without a branch and computed after each stretch: a
+    // branch per chunk on them would be mispredicted often.
+    int pending[kStretch + 8];
+    int count = 0;
+    const int stretchEnd = std::min(n - 7, i + kStretch);
+    for (; i < stretchEnd; i += 8) {
+      const int wantedMask = WantedLanes(wanted + i, 8);
+      if (wantedMask == 0) continue;
+      const int mask =
+          Powf8(_mm256_loadu_ps(base + i), y, log2, margin, positiveExponent, out + i) & wantedMask;
+      count = AppendLanes(pending, count, i, mask);
     }
+    for (int p = 0; p < count; ++p) out[pending[p]] = powf(base[pending[p]], exponent);
+    fallbacks += count;
   }
   const int rest = n - i;
   const int wantedMask = rest > 0 ? WantedLanes(wanted + i, rest) : 0;

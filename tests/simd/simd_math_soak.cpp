@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -69,9 +70,15 @@ void RunPow(const char* name, long long total, const Fill& fill) {
     pool.emplace_back([&, t] {
       SplitMix64 rng{0xba5e0000ULL + t + (seedOffset << 32)};
       std::vector<float> base(kRow), unused(kRow), out(kRow);
+      std::unique_ptr<bool[]> all(new bool[kRow]);
+      std::fill(all.get(), all.get() + kRow, true);
       for (long long done = t * kRow; done < total; done += static_cast<long long>(threads) * kRow) {
         const float exponent = fill(rng, base.data(), unused.data());
-        const int fb = kelvane::simd::PowfRowAvx2(base.data(), exponent, out.data(), kRow);
+        // Every other row through the masked version, all elements wanted.
+        const bool masked = (done / kRow) % 2 == 1;
+        const int fb = masked ? kelvane::simd::PowfRowWhereAvx2(base.data(), exponent, all.get(),
+                                                                out.data(), kRow)
+                              : kelvane::simd::PowfRowAvx2(base.data(), exponent, out.data(), kRow);
         long long bad = 0;
         for (int i = 0; i < kRow; ++i) bad += !SameBits(out[i], powf(base[i], exponent));
         tally.samples += kRow;

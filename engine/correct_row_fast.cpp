@@ -192,9 +192,10 @@ inline void Store(float* out, const float* v, const float* u, const float* y, co
 // The chroma of a block. A band group whose zones no pixel of the block lies in is selected
 // away everywhere by the blend, so it is left out (as 0).
 template <bool kShadows, bool kMidtones, bool kHighlights>
-KELVANE_ALWAYS_INLINE inline void CorrectedChromaOf(const PipelineTerms& p, const Block& b, const float* zone,
-                              const float* t, const float* k, float* outU, float* outV,
-                              std::int32_t n) {
+KELVANE_ALWAYS_INLINE inline void CorrectedChromaOf(const PipelineTerms& p, const Block& b,
+                                                    const float* zone, const float* t,
+                                                    const float* k, float* outU, float* outV,
+                                                    std::int32_t n) {
   // Local copies: the vectoriser leaves loops alone that read through references.
   const GroupTerms m = p.group[0];
   const GroupTerms gs = p.group[1];
@@ -231,9 +232,10 @@ KELVANE_ALWAYS_INLINE inline void CorrectedChromaOf(const PipelineTerms& p, cons
   }
 }
 
-inline void CorrectedChroma(const PipelineTerms& p, const Block& b, const float* zone,
-                            const float* t, const float* k, float* outU, float* outV,
-                            std::int32_t n) {
+KELVANE_ALWAYS_INLINE inline void CorrectedChroma(const PipelineTerms& p, const Block& b,
+                                                  const float* zone, const float* t,
+                                                  const float* k, float* outU, float* outV,
+                                                  std::int32_t n) {
   // Bit z set when some pixel lies in zone z.
   std::uint32_t zones = 0;
   for (std::int32_t j = 0; j < n; ++j) zones |= 1u << static_cast<std::uint32_t>(zone[j]);

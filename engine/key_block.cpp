@@ -12,15 +12,20 @@ namespace {
 
 inline float WrapOnce(float value, float period) { return value < 0.0f ? value + period : value; }
 
-// The soft-range membership with every branch turned into a selection: the same operations
-// on the same values as the step-by-step version, so the same result.
-template <bool kNonCyclic, bool kInvert>
-inline float WindowScore(const BlockWindow& w, float x) {
+template <bool kNonCyclic>
+inline bool InCore(const BlockWindow& w, float x) {
   const float d = WrapOnce(x - w.coreStart, 1.0f);
   bool inCore = (d >= 0.0f) & (d <= w.coreSpan);
   // Straight axes: no fold of a value below an ordinary core onto its far end.
   if (kNonCyclic) inCore = inCore & ((x - w.coreStart >= 0.0f) | w.coreCrossesEnds);
-  const float core = inCore ? 1.0f : w.coreOutside;
+  return inCore;
+}
+
+// The soft-range membership with every branch turned into a selection: the same operations
+// on the same values as the step-by-step version, so the same result.
+template <bool kNonCyclic, bool kInvert>
+inline float WindowScore(const BlockWindow& w, float x) {
+  const float core = InCore<kNonCyclic>(w, x) ? 1.0f : w.coreOutside;
   const float f = WrapOnce(x - w.softStart, 1.0f);
   const float upRatio = f / w.upSpan;
   bool upZero = (f >= w.upSpan) | (f < 0.0f);
@@ -37,6 +42,19 @@ inline float WindowScore(const BlockWindow& w, float x) {
   m = ClampUnit(m);
   if (kInvert) m = ClampUnit(1.0f - m);
   return m;
+}
+
+// The scores of n values. Where all of them lie in the core the scores are 1 (0 inverted)
+// without the ramps' divisions: neither ramp ever exceeds 1.
+template <bool kNonCyclic, bool kInvert>
+inline void WindowScores(const BlockWindow& w, const float* x, float* score, std::int32_t n) {
+  int outside = 0;
+  for (std::int32_t j = 0; j < n; ++j) outside |= InCore<kNonCyclic>(w, x[j]) ? 0 : 1;
+  if (outside == 0) {
+    for (std::int32_t j = 0; j < n; ++j) score[j] = kInvert ? 0.0f : 1.0f;
+    return;
+  }
+  for (std::int32_t j = 0; j < n; ++j) score[j] = WindowScore<kNonCyclic, kInvert>(w, x[j]);
 }
 
 inline float Distance(float a, float b) { return a > b ? a - b : b - a; }
@@ -101,11 +119,16 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
   float s[kBlockPixels];
   float l[kBlockPixels];
   float exact[kBlockPixels];  // 1 where the exact hue is needed
-  for (std::int32_t j = 0; j < n; ++j) {
-    const float saturationValue = ClampUnit(sqrtf(u[j] * u[j] + v[j] * v[j]) /
-                                            inline_helpers::kCornerChroma);
-    s[j] = WindowScore<true, kInvert>(saturation, saturationValue);
-    l[j] = WindowScore<true, kInvert>(luma, ClampUnit(y[j]));
+  {
+    float saturationValue[kBlockPixels];
+    float lumaValue[kBlockPixels];
+    for (std::int32_t j = 0; j < n; ++j) {
+      saturationValue[j] = ClampUnit(sqrtf(u[j] * u[j] + v[j] * v[j]) /
+                                     inline_helpers::kCornerChroma);
+      lumaValue[j] = ClampUnit(y[j]);
+    }
+    WindowScores<true, kInvert>(saturation, saturationValue, s, n);
+    WindowScores<true, kInvert>(luma, lumaValue, l, n);
   }
   if (key.hueAll) {
     for (std::int32_t j = 0; j < n; ++j) h[j] = 1.0f;
@@ -116,7 +139,7 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
     const float margin = finite ? kHueShortcutMargin : INFINITY;
     float approximate[kBlockPixels];
     for (std::int32_t j = 0; j < n; ++j) approximate[j] = ClampUnit(ApproximateHue(u[j], v[j]));
-    for (std::int32_t j = 0; j < n; ++j) h[j] = WindowScore<false, kInvert>(hue, approximate[j]);
+    WindowScores<false, kInvert>(hue, approximate, h, n);
     for (std::int32_t j = 0; j < n; ++j) {
       const float x = approximate[j];
       const float nearest =

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
+#include "engine/simd/lane_lists.h"
 #include "engine/simd/wanted_lanes.h"
 
 namespace kelvane::simd {
@@ -142,31 +142,6 @@ inline int Powf8(__m256 base, __m256d y, const ScaledLog2& log2, __m256i margin,
   return _mm256_movemask_ps(_mm256_castsi256_ps(special)) | lowFallback | (highFallback << 4);
 }
 
-// Chunks per stretch of a masked row whose powf lanes are listed before they are computed.
-constexpr int kStretch = 64;
-
-// The set lanes of every 8-bit mask, in order, padded with zeros.
-struct LaneLists {
-  std::uint8_t lanes[256][8] = {};
-  constexpr LaneLists() {
-    for (int mask = 0; mask < 256; ++mask) {
-      int count = 0;
-      for (int lane = 0; lane < 8; ++lane)
-        if ((mask >> lane) & 1) lanes[mask][count++] = static_cast<std::uint8_t>(lane);
-    }
-  }
-};
-constexpr LaneLists kLaneLists{};
-
-// Appends start + lane for the set lanes of mask to list (which has room for 8 more).
-inline int AppendLanes(int* list, int count, int start, int mask) {
-  std::int64_t packed;
-  std::memcpy(&packed, kLaneLists.lanes[mask], 8);
-  const __m256i lanes = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(packed));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(list + count),
-                      _mm256_add_epi32(lanes, _mm256_set1_epi32(start)));
-  return count + __builtin_popcount(static_cast<unsigned>(mask));
-}
 
 }  // namespace
 

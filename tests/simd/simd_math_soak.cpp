@@ -2,8 +2,8 @@
 // on every core. Prints mismatches and fallback rates per domain.
 //   simd_math_soak [millions of samples per domain, default 1000]
 //   simd_math_soak 0 E   every float base in [-0.1, 1.5] with E exponents 1 / gamma
-//   simd_math_soak N 0 S [pow]  random samples from seed S (runs in parallel take different
-//                        seeds), only the powf domains with "pow"
+//   simd_math_soak N 0 S [pow|atan2]  random samples from seed S (runs in parallel take
+//                        different seeds), only the powf or the atan2f domains if named
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -45,9 +45,16 @@ void RunAtan2(const char* name, long long total, const Fill& fill) {
     pool.emplace_back([&, t] {
       SplitMix64 rng{0x5eed0000ULL + t + (seedOffset << 32)};
       std::vector<float> y(kRow), x(kRow), out(kRow);
+      std::unique_ptr<bool[]> all(new bool[kRow]);
+      std::fill(all.get(), all.get() + kRow, true);
       for (long long done = t * kRow; done < total; done += static_cast<long long>(threads) * kRow) {
         fill(rng, y.data(), x.data());
-        const int fb = kelvane::simd::Atan2fRowAvx2(y.data(), x.data(), out.data(), kRow);
+        // Every other row through the masked version, all elements wanted.
+        const bool masked = (done / kRow) % 2 == 1;
+        const int fb =
+            masked ? kelvane::simd::Atan2fRowWhereAvx2(y.data(), x.data(), all.get(), out.data(),
+                                                       kRow)
+                   : kelvane::simd::Atan2fRowAvx2(y.data(), x.data(), out.data(), kRow);
         long long bad = 0;
         for (int i = 0; i < kRow; ++i) bad += !SameBits(out[i], atan2f(y[i], x[i]));
         tally.samples += kRow;
@@ -140,6 +147,7 @@ int main(int argc, char** argv) {
   const int exhaustiveExponents = argc > 2 ? std::atoi(argv[2]) : 0;
   seedOffset = argc > 3 ? std::strtoull(argv[3], nullptr, 0) : 0;
   const bool powOnly = argc > 4 && std::strcmp(argv[4], "pow") == 0;
+  const bool atan2Only = argc > 4 && std::strcmp(argv[4], "atan2") == 0;
   if (exhaustiveExponents > 0) {
     // 1 / gamma across the gamma range, then the round values people type.
     std::vector<float> exponents;
@@ -189,6 +197,7 @@ int main(int argc, char** argv) {
     });
   }
 
+  if (atan2Only) return 0;
   RunPow("levels: base [-0.1,1.5], 1/gamma", total, [](SplitMix64& rng, float* base, float*) {
     for (int i = 0; i < kRow; ++i) base[i] = rng.Uniform(-0.1f, 1.5f);
     return LevelsExponent(rng);

@@ -35,41 +35,62 @@ struct FastTerms {
 // that the selections vectorise alongside the float values. A full scale of 1 needs no
 // division: x / 1 is x (a NaN stays a NaN, and only takes part in comparisons here).
 template <bool kUnitScale>
-inline void PickBandsOf(const PipelineTerms& p, const float* luma, float* zone, float* t,
-                        std::int32_t n) {
+inline float ScaledLuma(float luma, float full) {
+  return kUnitScale ? luma : luma / full;
+}
+
+// The blend positions, in a second pass: only blocks with pixels in a blend zone need the
+// divisions. The first test that holds decides the zone, so a position is read only in the
+// zone of its own blend.
+template <bool kUnitScale, bool kShadowBlend, bool kHighlightBlend>
+KELVANE_ALWAYS_INLINE inline void BlendPositions(const PipelineTerms& p, const float* luma,
+                                                 const float* zone, float* t, std::int32_t n) {
   const float st = p.shadowThreshold;
   const float ht = p.highlightThreshold;
   const float g = p.shadowEnd;
   const float m = p.highlightStart;
   const float full = p.fullScale;
   for (std::int32_t j = 0; j < n; ++j) {
-    const float y = kUnitScale ? luma[j] : luma[j] / full;
-    const float shadowT = (y - st) / (g - st);
-    const float highlightT = (y - m) / (ht - m);
-    float z = 2.0f;
+    const float y = ScaledLuma<kUnitScale>(luma[j], full);
     float tt = 0.0f;
-    const bool highlightBlend = y > m;
-    z = highlightBlend ? 4.0f : z;
-    tt = highlightBlend ? highlightT : tt;
-    const bool shadowBlend = (st < y) & (y < g);
-    z = shadowBlend ? 3.0f : z;
-    tt = shadowBlend ? shadowT : tt;
-    const bool mid = (g < y) & (y < m);
-    z = mid ? 2.0f : z;
-    tt = mid ? 0.0f : tt;
-    const bool highlight = y >= ht;
-    z = highlight ? 1.0f : z;
-    tt = highlight ? 0.0f : tt;
-    const bool shadow = y <= st;
-    z = shadow ? 0.0f : z;
-    tt = shadow ? 0.0f : tt;
-    zone[j] = z;
+    if (kHighlightBlend) tt = zone[j] == 4.0f ? (y - m) / (ht - m) : tt;
+    if (kShadowBlend) tt = zone[j] == 3.0f ? (y - st) / (g - st) : tt;
     t[j] = tt;
   }
 }
 
-inline void PickBands(const PipelineTerms& p, const float* luma, float* zone, float* t,
-                      std::int32_t n) {
+template <bool kUnitScale>
+KELVANE_ALWAYS_INLINE inline void PickBandsOf(const PipelineTerms& p, const float* luma,
+                                              float* zone, float* t, std::int32_t n) {
+  const float st = p.shadowThreshold;
+  const float ht = p.highlightThreshold;
+  const float g = p.shadowEnd;
+  const float m = p.highlightStart;
+  const float full = p.fullScale;
+  int blends = 0;  // bit 0: a shadow blend, bit 1: a highlight blend
+  for (std::int32_t j = 0; j < n; ++j) {
+    const float y = ScaledLuma<kUnitScale>(luma[j], full);
+    float z = 2.0f;
+    z = y > m ? 4.0f : z;
+    z = (st < y) & (y < g) ? 3.0f : z;
+    z = (g < y) & (y < m) ? 2.0f : z;
+    z = y >= ht ? 1.0f : z;
+    z = y <= st ? 0.0f : z;
+    zone[j] = z;
+    blends |= (z == 3.0f ? 1 : 0) | (z == 4.0f ? 2 : 0);
+  }
+  switch (blends) {
+    case 0:
+      for (std::int32_t j = 0; j < n; ++j) t[j] = 0.0f;
+      break;
+    case 1: BlendPositions<kUnitScale, true, false>(p, luma, zone, t, n); break;
+    case 2: BlendPositions<kUnitScale, false, true>(p, luma, zone, t, n); break;
+    default: BlendPositions<kUnitScale, true, true>(p, luma, zone, t, n); break;
+  }
+}
+
+KELVANE_ALWAYS_INLINE inline void PickBands(const PipelineTerms& p, const float* luma,
+                                            float* zone, float* t, std::int32_t n) {
   if (p.fullScale == 1.0f) {
     PickBandsOf<true>(p, luma, zone, t, n);
   } else {

@@ -72,8 +72,8 @@ KELVANE_ALWAYS_INLINE inline void PickBandsOf(const PipelineTerms& p, const floa
     const float y = ScaledLuma<kUnitScale>(luma[j], full);
     float z = 2.0f;
     z = y > m ? 4.0f : z;
-    z = (st < y) & (y < g) ? 3.0f : z;
-    z = (g < y) & (y < m) ? 2.0f : z;
+    z = ((st < y) & (y < g)) ? 3.0f : z;
+    z = ((g < y) & (y < m)) ? 2.0f : z;
     z = y >= ht ? 1.0f : z;
     z = y <= st ? 0.0f : z;
     zone[j] = z;

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/correct_row.h"
 #include "engine/key_block.h"
@@ -9,6 +11,12 @@
 namespace kelvane {
 
 namespace {
+
+#if defined(__GNUC__)
+#define KELVANE_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define KELVANE_ALWAYS_INLINE
+#endif
 
 constexpr std::int32_t N = kBlockPixels;
 
@@ -24,37 +32,69 @@ struct FastTerms {
 
 // The zone tests of the tonal blend as selections: later tests override earlier defaults, so
 // the first test that holds decides. Zone numbers are those of BandZone, held as floats so
-// that the selections vectorise alongside the float values.
-inline void PickBands(const PipelineTerms& p, const float* luma, float* zone, float* t,
-                      std::int32_t n) {
+// that the selections vectorise alongside the float values. A full scale of 1 needs no
+// division: x / 1 is x (a NaN stays a NaN, and only takes part in comparisons here).
+template <bool kUnitScale>
+inline float ScaledLuma(float luma, float full) {
+  return kUnitScale ? luma : luma / full;
+}
+
+// The blend positions, in a second pass: only blocks with pixels in a blend zone need the
+// divisions. The first test that holds decides the zone, so a position is read only in the
+// zone of its own blend.
+template <bool kUnitScale, bool kShadowBlend, bool kHighlightBlend>
+KELVANE_ALWAYS_INLINE inline void BlendPositions(const PipelineTerms& p, const float* luma,
+                                                 const float* zone, float* t, std::int32_t n) {
   const float st = p.shadowThreshold;
   const float ht = p.highlightThreshold;
   const float g = p.shadowEnd;
   const float m = p.highlightStart;
   const float full = p.fullScale;
   for (std::int32_t j = 0; j < n; ++j) {
-    const float y = luma[j] / full;
-    const float shadowT = (y - st) / (g - st);
-    const float highlightT = (y - m) / (ht - m);
-    float z = 2.0f;
+    const float y = ScaledLuma<kUnitScale>(luma[j], full);
     float tt = 0.0f;
-    const bool highlightBlend = y > m;
-    z = highlightBlend ? 4.0f : z;
-    tt = highlightBlend ? highlightT : tt;
-    const bool shadowBlend = (st < y) & (y < g);
-    z = shadowBlend ? 3.0f : z;
-    tt = shadowBlend ? shadowT : tt;
-    const bool mid = (g < y) & (y < m);
-    z = mid ? 2.0f : z;
-    tt = mid ? 0.0f : tt;
-    const bool highlight = y >= ht;
-    z = highlight ? 1.0f : z;
-    tt = highlight ? 0.0f : tt;
-    const bool shadow = y <= st;
-    z = shadow ? 0.0f : z;
-    tt = shadow ? 0.0f : tt;
-    zone[j] = z;
+    if (kHighlightBlend) tt = zone[j] == 4.0f ? (y - m) / (ht - m) : tt;
+    if (kShadowBlend) tt = zone[j] == 3.0f ? (y - st) / (g - st) : tt;
     t[j] = tt;
+  }
+}
+
+template <bool kUnitScale>
+KELVANE_ALWAYS_INLINE inline void PickBandsOf(const PipelineTerms& p, const float* luma,
+                                              float* zone, float* t, std::int32_t n) {
+  const float st = p.shadowThreshold;
+  const float ht = p.highlightThreshold;
+  const float g = p.shadowEnd;
+  const float m = p.highlightStart;
+  const float full = p.fullScale;
+  int blends = 0;  // bit 0: a shadow blend, bit 1: a highlight blend
+  for (std::int32_t j = 0; j < n; ++j) {
+    const float y = ScaledLuma<kUnitScale>(luma[j], full);
+    float z = 2.0f;
+    z = y > m ? 4.0f : z;
+    z = ((st < y) & (y < g)) ? 3.0f : z;
+    z = ((g < y) & (y < m)) ? 2.0f : z;
+    z = y >= ht ? 1.0f : z;
+    z = y <= st ? 0.0f : z;
+    zone[j] = z;
+    blends |= (z == 3.0f ? 1 : 0) | (z == 4.0f ? 2 : 0);
+  }
+  switch (blends) {
+    case 0:
+      for (std::int32_t j = 0; j < n; ++j) t[j] = 0.0f;
+      break;
+    case 1: BlendPositions<kUnitScale, true, false>(p, luma, zone, t, n); break;
+    case 2: BlendPositions<kUnitScale, false, true>(p, luma, zone, t, n); break;
+    default: BlendPositions<kUnitScale, true, true>(p, luma, zone, t, n); break;
+  }
+}
+
+KELVANE_ALWAYS_INLINE inline void PickBands(const PipelineTerms& p, const float* luma,
+                                            float* zone, float* t, std::int32_t n) {
+  if (p.fullScale == 1.0f) {
+    PickBandsOf<true>(p, luma, zone, t, n);
+  } else {
+    PickBandsOf<false>(p, luma, zone, t, n);
   }
 }
 
@@ -83,21 +123,25 @@ inline void LevelBases(const LevelTerms& t, const float* yd, float* base, std::i
   }
 }
 
-// Level curves in three stages: every group's base (vectorised), the powers that the blend
-// reads (one call each, skipped where the key is 0), then the blend and the key (vectorised).
+// Whether any of n flags is set, eight bytes at a time (a byte-wise loop stays scalar).
+inline bool AnyTrue(const bool* flags, std::int32_t n) {
+  std::uint64_t any = 0;
+  std::int32_t j = 0;
+  for (; j + 8 <= n; j += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, flags + j, 8);
+    any |= eight;
+  }
+  for (; j < n; ++j) any |= flags[j] ? 1u : 0u;
+  return any != 0;
+}
+
+// Level curves in three stages: every read group's base (vectorised), the powers that the
+// blend reads (one call each, skipped where the key is 0), then the blend and the key
+// (vectorised). A group that no pixel of the block reads is left out.
 inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, const float* k,
                           const float* zone, const float* t, float* outY, std::int32_t n) {
   const PipelineTerms& p = f.p;
-  float base[kToneBandCount][N];
-  float power[kToneBandCount][N];
-  for (int g = 0; g < kToneBandCount; ++g) {
-    const LevelTerms& level = p.group[g].level;
-    if (level.integralExponent) {
-      LevelBases<false>(level, yd, base[g], n);
-    } else {
-      LevelBases<true>(level, yd, base[g], n);
-    }
-  }
   // Which powers each pixel's blend reads: the master's and those of its zone, none where
   // the key is 0.
   bool needs[kToneBandCount][N];
@@ -109,19 +153,31 @@ inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, c
     needs[2][j] = keyed & (z >= 2.0f);
     needs[3][j] = keyed & ((z == 1.0f) | (z == 4.0f));
   }
-  for (int g = 0; g < kToneBandCount; ++g) {
-    // powf(x, 1) is x for every x, so an exponent of exactly 1 needs no call; elsewhere the
-    // bases only give the powers that are not read a defined value.
-    for (std::int32_t j = 0; j < n; ++j) power[g][j] = base[g][j];
-    if (f.identity[g]) continue;
-    // Only the powers that are read, in one row call that gives powf's own values.
-    simd::PowfRowWhere(base[g], p.group[g].level.exponent, needs[g], power[g], n);
-  }
   float curve[kToneBandCount][N];
   for (int g = 0; g < kToneBandCount; ++g) {
-    const float rangeOut = p.group[g].level.rangeOut;
-    const float blackOut = p.group[g].level.blackOut;
-    for (std::int32_t j = 0; j < n; ++j) curve[g][j] = power[g][j] * rangeOut + blackOut;
+    if (!AnyTrue(needs[g], n)) {
+      // Selected away everywhere; a defined value all the same.
+      for (std::int32_t j = 0; j < n; ++j) curve[g][j] = 0.0f;
+      continue;
+    }
+    const LevelTerms& level = p.group[g].level;
+    float base[N];
+    if (level.integralExponent) {
+      LevelBases<false>(level, yd, base, n);
+    } else {
+      LevelBases<true>(level, yd, base, n);
+    }
+    // powf(x, 1) is x for every x, so an exponent of exactly 1 needs no call; elsewhere the
+    // bases only give the powers that are not read a defined value.
+    float power[N];
+    for (std::int32_t j = 0; j < n; ++j) power[j] = base[j];
+    if (!f.identity[g]) {
+      // Only the powers that are read, in one row call that gives powf's own values.
+      simd::PowfRowWhere(f.key.kernels, base, level.exponent, needs[g], power, n);
+    }
+    const float rangeOut = level.rangeOut;
+    const float blackOut = level.blackOut;
+    for (std::int32_t j = 0; j < n; ++j) curve[g][j] = power[j] * rangeOut + blackOut;
   }
   for (std::int32_t j = 0; j < n; ++j) {
     const float band = Blend(zone[j], t[j], curve[1][j], curve[2][j], curve[3][j]);
@@ -151,6 +207,72 @@ inline void Store(float* out, const float* v, const float* u, const float* y, co
     out[4 * j + 1] = u[j];
     out[4 * j + 2] = y[j];
     out[4 * j + 3] = a[j];
+  }
+}
+
+// The chroma of a block. A band group whose zones no pixel of the block lies in is selected
+// away everywhere by the blend, so it is left out (as 0).
+template <bool kShadows, bool kMidtones, bool kHighlights>
+KELVANE_ALWAYS_INLINE inline void CorrectedChromaOf(const PipelineTerms& p, const Block& b,
+                                                    const float* zone, const float* t,
+                                                    const float* k, float* outU, float* outV,
+                                                    std::int32_t n) {
+  // Local copies: the vectoriser leaves loops alone that read through references.
+  const GroupTerms m = p.group[0];
+  const GroupTerms gs = p.group[1];
+  const GroupTerms gm = p.group[2];
+  const GroupTerms gh = p.group[3];
+  for (std::int32_t j = 0; j < n; ++j) {
+    const float u = b.u[j];
+    const float v = b.v[j];
+    const float um = BalanceChroma(m.targetU, u, m.mix, m.saturation);
+    const float vm = BalanceChroma(m.targetV, v, m.mix, m.saturation);
+    float us = 0.0f, vs = 0.0f, umid = 0.0f, vmid = 0.0f, uh = 0.0f, vh = 0.0f;
+    if (kShadows) {
+      const float usr = u * gs.cosPhi - v * gs.sinPhi;
+      const float vsr = u * gs.sinPhi + v * gs.cosPhi;
+      us = BalanceChroma(gs.targetU, usr, gs.mix, gs.saturation);
+      vs = BalanceChroma(gs.targetV, vsr, gs.mix, gs.saturation);
+    }
+    if (kMidtones) {
+      const float umr = u * gm.cosPhi - v * gm.sinPhi;
+      const float vmr = u * gm.sinPhi + v * gm.cosPhi;
+      umid = BalanceChroma(gm.targetU, umr, gm.mix, gm.saturation);
+      vmid = BalanceChroma(gm.targetV, vmr, gm.mix, gm.saturation);
+    }
+    if (kHighlights) {
+      const float uhr = u * gh.cosPhi - v * gh.sinPhi;
+      const float vhr = u * gh.sinPhi + v * gh.cosPhi;
+      uh = BalanceChroma(gh.targetU, uhr, gh.mix, gh.saturation);
+      vh = BalanceChroma(gh.targetV, vhr, gh.mix, gh.saturation);
+    }
+    const float bandU = Blend(zone[j], t[j], us, umid, uh);
+    const float bandV = Blend(zone[j], t[j], vs, vmid, vh);
+    outU[j] = KeyedAverage(bandU, um, u, k[j]);
+    outV[j] = KeyedAverage(bandV, vm, v, k[j]);
+  }
+}
+
+KELVANE_ALWAYS_INLINE inline void CorrectedChroma(const PipelineTerms& p, const Block& b,
+                                                  const float* zone, const float* t,
+                                                  const float* k, float* outU, float* outV,
+                                                  std::int32_t n) {
+  // Bit z set when some pixel lies in zone z.
+  std::uint32_t zones = 0;
+  for (std::int32_t j = 0; j < n; ++j) zones |= 1u << static_cast<std::uint32_t>(zone[j]);
+  const bool shadows = (zones & 0b01001u) != 0;     // shadow, shadow blend
+  const bool midtones = (zones & 0b11100u) != 0;    // middle and both blends
+  const bool highlights = (zones & 0b10010u) != 0;  // highlight, highlight blend
+  // Direct calls, so that each variant is inlined into the caller's vector clones.
+  switch ((shadows ? 4 : 0) | (midtones ? 2 : 0) | (highlights ? 1 : 0)) {
+    case 0: return CorrectedChromaOf<false, false, false>(p, b, zone, t, k, outU, outV, n);
+    case 1: return CorrectedChromaOf<false, false, true>(p, b, zone, t, k, outU, outV, n);
+    case 2: return CorrectedChromaOf<false, true, false>(p, b, zone, t, k, outU, outV, n);
+    case 3: return CorrectedChromaOf<false, true, true>(p, b, zone, t, k, outU, outV, n);
+    case 4: return CorrectedChromaOf<true, false, false>(p, b, zone, t, k, outU, outV, n);
+    case 5: return CorrectedChromaOf<true, false, true>(p, b, zone, t, k, outU, outV, n);
+    case 6: return CorrectedChromaOf<true, true, false>(p, b, zone, t, k, outU, outV, n);
+    default: return CorrectedChromaOf<true, true, true>(p, b, zone, t, k, outU, outV, n);
   }
 }
 
@@ -219,35 +341,9 @@ void CorrectedBlock(const FastTerms& f, const float* in, float* out, std::int32_
     StoreNeutral(p, out, outY, b.a, n);
     return;
   }
-  // Local copies: the vectoriser leaves loops alone that read through references.
-  const GroupTerms m = p.group[0];
-  const GroupTerms gs = p.group[1];
-  const GroupTerms gm = p.group[2];
-  const GroupTerms gh = p.group[3];
   float outU[N];
   float outV[N];
-  for (std::int32_t j = 0; j < n; ++j) {
-    const float u = b.u[j];
-    const float v = b.v[j];
-    const float um = BalanceChroma(m.targetU, u, m.mix, m.saturation);
-    const float vm = BalanceChroma(m.targetV, v, m.mix, m.saturation);
-    const float usr = u * gs.cosPhi - v * gs.sinPhi;
-    const float vsr = u * gs.sinPhi + v * gs.cosPhi;
-    const float umr = u * gm.cosPhi - v * gm.sinPhi;
-    const float vmr = u * gm.sinPhi + v * gm.cosPhi;
-    const float uhr = u * gh.cosPhi - v * gh.sinPhi;
-    const float vhr = u * gh.sinPhi + v * gh.cosPhi;
-    const float us = BalanceChroma(gs.targetU, usr, gs.mix, gs.saturation);
-    const float vs = BalanceChroma(gs.targetV, vsr, gs.mix, gs.saturation);
-    const float umid = BalanceChroma(gm.targetU, umr, gm.mix, gm.saturation);
-    const float vmid = BalanceChroma(gm.targetV, vmr, gm.mix, gm.saturation);
-    const float uh = BalanceChroma(gh.targetU, uhr, gh.mix, gh.saturation);
-    const float vh = BalanceChroma(gh.targetV, vhr, gh.mix, gh.saturation);
-    const float bandU = Blend(zone[j], t[j], us, umid, uh);
-    const float bandV = Blend(zone[j], t[j], vs, vmid, vh);
-    outU[j] = KeyedAverage(bandU, um, u, k[j]);
-    outV[j] = KeyedAverage(bandV, vm, v, k[j]);
-  }
+  CorrectedChroma(p, b, zone, t, k, outU, outV, n);
   Store(out, outV, outU, outY, b.a, n);
 }
 

@@ -12,15 +12,20 @@ namespace {
 
 inline float WrapOnce(float value, float period) { return value < 0.0f ? value + period : value; }
 
-// The soft-range membership with every branch turned into a selection: the same operations
-// on the same values as the step-by-step version, so the same result.
-template <bool kNonCyclic, bool kInvert>
-inline float WindowScore(const BlockWindow& w, float x) {
+template <bool kNonCyclic>
+inline bool InCore(const BlockWindow& w, float x) {
   const float d = WrapOnce(x - w.coreStart, 1.0f);
   bool inCore = (d >= 0.0f) & (d <= w.coreSpan);
   // Straight axes: no fold of a value below an ordinary core onto its far end.
   if (kNonCyclic) inCore = inCore & ((x - w.coreStart >= 0.0f) | w.coreCrossesEnds);
-  const float core = inCore ? 1.0f : w.coreOutside;
+  return inCore;
+}
+
+// The soft-range membership with every branch turned into a selection: the same operations
+// on the same values as the step-by-step version, so the same result.
+template <bool kNonCyclic, bool kInvert>
+inline float WindowScore(const BlockWindow& w, float x) {
+  const float core = InCore<kNonCyclic>(w, x) ? 1.0f : w.coreOutside;
   const float f = WrapOnce(x - w.softStart, 1.0f);
   const float upRatio = f / w.upSpan;
   bool upZero = (f >= w.upSpan) | (f < 0.0f);
@@ -39,7 +44,45 @@ inline float WindowScore(const BlockWindow& w, float x) {
   return m;
 }
 
+// The scores of n values. Where all of them lie in the core the scores are 1 (0 inverted)
+// without the ramps' divisions: neither ramp ever exceeds 1.
+template <bool kNonCyclic, bool kInvert>
+inline void WindowScores(const BlockWindow& w, const float* x, float* score, std::int32_t n) {
+  int outside = 0;
+  for (std::int32_t j = 0; j < n; ++j) outside |= InCore<kNonCyclic>(w, x[j]) ? 0 : 1;
+  if (outside == 0) {
+    for (std::int32_t j = 0; j < n; ++j) score[j] = kInvert ? 0.0f : 1.0f;
+    return;
+  }
+  for (std::int32_t j = 0; j < n; ++j) score[j] = WindowScore<kNonCyclic, kInvert>(w, x[j]);
+}
+
 inline float Distance(float a, float b) { return a > b ? a - b : b - a; }
+
+// Where exact[j] is 1, h[j] becomes the window score of the atan2f hue: the exact hues in one
+// row call that gives atan2f's own values.
+template <bool kInvert>
+inline void ExactHueScores(const BlockWindow& hue, simd::MathKernels kernels, const float* u,
+                           const float* v, const float* exact, float* h, std::int32_t n) {
+  float axisY[kBlockPixels];
+  float axisX[kBlockPixels];
+  float angle[kBlockPixels];
+  bool wanted[kBlockPixels];
+  for (std::int32_t j = 0; j < n; ++j) {
+    axisY[j] = inline_helpers::HueAxisY(u[j], v[j]);
+    axisX[j] = inline_helpers::HueAxisX(u[j], v[j]);
+    wanted[j] = exact[j] != 0.0f;
+    angle[j] = 0.0f;  // read, then left aside, where the exact hue is not needed
+  }
+  simd::Atan2fRowWhere(kernels, axisY, axisX, wanted, angle, n);
+  // A selection, not a branch: every pixel on a soft edge needs the exact hue, and those
+  // are too many and too scattered for a branch to predict.
+  for (std::int32_t j = 0; j < n; ++j) {
+    const float exactScore =
+        WindowScore<false, kInvert>(hue, ClampUnit(inline_helpers::HueOfAngle(angle[j])));
+    h[j] = exact[j] != 0.0f ? exactScore : h[j];
+  }
+}
 
 }  // namespace
 
@@ -58,7 +101,11 @@ BlockWindow::BlockWindow(const KeyWindow& w)
                       : 0.0f) {}
 
 BlockKey::BlockKey(const KeySettings& settings)
-    : key(settings), hue(key.hue), saturation(key.saturation), luma(key.luma) {}
+    : key(settings),
+      hue(key.hue),
+      saturation(key.saturation),
+      luma(key.luma),
+      kernels(simd::CurrentMathKernels()) {}
 
 template <bool kInvert>
 KELVANE_VECTOR_CLONES
@@ -72,11 +119,16 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
   float s[kBlockPixels];
   float l[kBlockPixels];
   float exact[kBlockPixels];  // 1 where the exact hue is needed
-  for (std::int32_t j = 0; j < n; ++j) {
-    const float saturationValue = ClampUnit(sqrtf(u[j] * u[j] + v[j] * v[j]) /
-                                            inline_helpers::kCornerChroma);
-    s[j] = WindowScore<true, kInvert>(saturation, saturationValue);
-    l[j] = WindowScore<true, kInvert>(luma, ClampUnit(y[j]));
+  {
+    float saturationValue[kBlockPixels];
+    float lumaValue[kBlockPixels];
+    for (std::int32_t j = 0; j < n; ++j) {
+      saturationValue[j] = ClampUnit(sqrtf(u[j] * u[j] + v[j] * v[j]) /
+                                     inline_helpers::kCornerChroma);
+      lumaValue[j] = ClampUnit(y[j]);
+    }
+    WindowScores<true, kInvert>(saturation, saturationValue, s, n);
+    WindowScores<true, kInvert>(luma, lumaValue, l, n);
   }
   if (key.hueAll) {
     for (std::int32_t j = 0; j < n; ++j) h[j] = 1.0f;
@@ -87,7 +139,7 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
     const float margin = finite ? kHueShortcutMargin : INFINITY;
     float approximate[kBlockPixels];
     for (std::int32_t j = 0; j < n; ++j) approximate[j] = ClampUnit(ApproximateHue(u[j], v[j]));
-    for (std::int32_t j = 0; j < n; ++j) h[j] = WindowScore<false, kInvert>(hue, approximate[j]);
+    WindowScores<false, kInvert>(hue, approximate, h, n);
     for (std::int32_t j = 0; j < n; ++j) {
       const float x = approximate[j];
       const float nearest =
@@ -98,25 +150,9 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
       const float ruledOut = ((s[j] == 0.0f) | (l[j] == 0.0f)) ? 1.0f : 0.0f;
       exact[j] = ((settled > margin) | (ruledOut != 0.0f)) ? 0.0f : 1.0f;
     }
-    // The exact hues in one row call that gives atan2f's own values.
-    float axisY[kBlockPixels];
-    float axisX[kBlockPixels];
-    float angle[kBlockPixels];
-    bool wanted[kBlockPixels];
-    for (std::int32_t j = 0; j < n; ++j) {
-      axisY[j] = inline_helpers::HueAxisY(u[j], v[j]);
-      axisX[j] = inline_helpers::HueAxisX(u[j], v[j]);
-      wanted[j] = exact[j] != 0.0f;
-      angle[j] = 0.0f;  // read, then left aside, where the exact hue is not needed
-    }
-    simd::Atan2fRowWhere(axisY, axisX, wanted, angle, n);
-    // A selection, not a branch: every pixel on a soft edge needs the exact hue, and those
-    // are too many and too scattered for a branch to predict.
-    for (std::int32_t j = 0; j < n; ++j) {
-      const float exactScore =
-          WindowScore<false, kInvert>(hue, ClampUnit(inline_helpers::HueOfAngle(angle[j])));
-      h[j] = exact[j] != 0.0f ? exactScore : h[j];
-    }
+    int anyExact = 0;  // a separate integer reduction, so that the loop above vectorises
+    for (std::int32_t j = 0; j < n; ++j) anyExact |= exact[j] != 0.0f ? 1 : 0;
+    if (anyExact != 0) ExactHueScores<kInvert>(hue, kernels, u, v, exact, h, n);
   }
   for (std::int32_t j = 0; j < n; ++j) {
     const bool excluded = (h[j] == 0.0f) | (s[j] == 0.0f) | (l[j] == 0.0f);

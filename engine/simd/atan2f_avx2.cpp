@@ -5,9 +5,11 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "engine/simd/lane_lists.h"
 #include "engine/simd/wanted_lanes.h"
 
 namespace kelvane::simd {
@@ -171,16 +173,21 @@ int Atan2fRowAvx2(const float* y, const float* x, float* out, int n) {
 int Atan2fRowWhereAvx2(const float* y, const float* x, const bool* wanted, float* out, int n) {
   int fallbacks = 0;
   int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const int wantedMask = WantedLanes(wanted + i, 8);
-    if (wantedMask == 0) continue;
-    int mask = Atan2f8(_mm256_loadu_ps(y + i), _mm256_loadu_ps(x + i), out + i) & wantedMask;
-    while (mask != 0) {
-      const int lane = __builtin_ctz(static_cast<unsigned>(mask));
-      out[i + lane] = atan2f(y[i + lane], x[i + lane]);
-      mask &= mask - 1;
-      ++fallbacks;
+  while (i + 8 <= n) {
+    // The lanes for atan2f are listed without a branch and computed after each stretch: a
+    // branch per chunk on them would be mispredicted often.
+    int pending[kStretch + 8];
+    int count = 0;
+    const int stretchEnd = std::min(n - 7, i + kStretch);
+    for (; i < stretchEnd; i += 8) {
+      const int wantedMask = WantedLanes(wanted + i, 8);
+      if (wantedMask == 0) continue;
+      const int mask =
+          Atan2f8(_mm256_loadu_ps(y + i), _mm256_loadu_ps(x + i), out + i) & wantedMask;
+      count = AppendLanes(pending, count, i, mask);
     }
+    for (int p = 0; p < count; ++p) out[pending[p]] = atan2f(y[pending[p]], x[pending[p]]);
+    fallbacks += count;
   }
   const int rest = n - i;
   const int wantedMask = rest > 0 ? WantedLanes(wanted + i, rest) : 0;

@@ -28,6 +28,13 @@ bool DefaultFloatMode() {
 
 bool SimdMathAvailable() { return CpuHasAvx2Fma(); }
 
+MathKernels CurrentMathKernels() {
+#if KELVANE_SIMD_AVX2_KERNELS
+  if (SimdMathAvailable() && DefaultFloatMode()) return MathKernels::Vector;
+#endif
+  return MathKernels::Library;
+}
+
 void Atan2fRow(const float* y, const float* x, float* out, int n) {
 #if KELVANE_SIMD_AVX2_KERNELS
   if (SimdMathAvailable() && DefaultFloatMode()) {
@@ -49,22 +56,36 @@ void PowfRow(const float* base, float exponent, float* out, int n) {
 }
 
 void Atan2fRowWhere(const float* y, const float* x, const bool* wanted, float* out, int n) {
+  Atan2fRowWhere(CurrentMathKernels(), y, x, wanted, out, n);
+}
+
+void Atan2fRowWhere(MathKernels kernels, const float* y, const float* x, const bool* wanted,
+                    float* out, int n) {
 #if KELVANE_SIMD_AVX2_KERNELS
-  if (SimdMathAvailable() && DefaultFloatMode()) {
+  if (kernels == MathKernels::Vector) {
     Atan2fRowWhereAvx2(y, x, wanted, out, n);
     return;
   }
+#else
+  (void)kernels;
 #endif
   for (int i = 0; i < n; ++i)
     if (wanted[i]) out[i] = atan2f(y[i], x[i]);
 }
 
 void PowfRowWhere(const float* base, float exponent, const bool* wanted, float* out, int n) {
+  PowfRowWhere(CurrentMathKernels(), base, exponent, wanted, out, n);
+}
+
+void PowfRowWhere(MathKernels kernels, const float* base, float exponent, const bool* wanted,
+                  float* out, int n) {
 #if KELVANE_SIMD_AVX2_KERNELS
-  if (SimdMathAvailable() && DefaultFloatMode()) {
+  if (kernels == MathKernels::Vector) {
     PowfRowWhereAvx2(base, exponent, wanted, out, n);
     return;
   }
+#else
+  (void)kernels;
 #endif
   for (int i = 0; i < n; ++i)
     if (wanted[i]) out[i] = powf(base[i], exponent);

@@ -2,6 +2,8 @@
 // on every core. Prints mismatches and fallback rates per domain.
 //   simd_math_soak [millions of samples per domain, default 1000]
 //   simd_math_soak 0 E   every float base in [-0.1, 1.5] with E exponents 1 / gamma
+//   simd_math_soak N 0 S [pow|atan2]  random samples from seed S (runs in parallel take
+//                        different seeds), only the powf or the atan2f domains if named
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -23,6 +26,7 @@ namespace {
 using kelvane::simd::testing::SplitMix64;
 
 constexpr int kRow = 4096;
+std::uint64_t seedOffset = 0;
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, 4) == 0; }
 
@@ -39,11 +43,18 @@ void RunAtan2(const char* name, long long total, const Fill& fill) {
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < threads; ++t) {
     pool.emplace_back([&, t] {
-      SplitMix64 rng{0x5eed0000ULL + t};
+      SplitMix64 rng{0x5eed0000ULL + t + (seedOffset << 32)};
       std::vector<float> y(kRow), x(kRow), out(kRow);
+      std::unique_ptr<bool[]> all(new bool[kRow]);
+      std::fill(all.get(), all.get() + kRow, true);
       for (long long done = t * kRow; done < total; done += static_cast<long long>(threads) * kRow) {
         fill(rng, y.data(), x.data());
-        const int fb = kelvane::simd::Atan2fRowAvx2(y.data(), x.data(), out.data(), kRow);
+        // Every other row through the masked version, all elements wanted.
+        const bool masked = (done / kRow) % 2 == 1;
+        const int fb =
+            masked ? kelvane::simd::Atan2fRowWhereAvx2(y.data(), x.data(), all.get(), out.data(),
+                                                       kRow)
+                   : kelvane::simd::Atan2fRowAvx2(y.data(), x.data(), out.data(), kRow);
         long long bad = 0;
         for (int i = 0; i < kRow; ++i) bad += !SameBits(out[i], atan2f(y[i], x[i]));
         tally.samples += kRow;
@@ -64,11 +75,17 @@ void RunPow(const char* name, long long total, const Fill& fill) {
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < threads; ++t) {
     pool.emplace_back([&, t] {
-      SplitMix64 rng{0xba5e0000ULL + t};
+      SplitMix64 rng{0xba5e0000ULL + t + (seedOffset << 32)};
       std::vector<float> base(kRow), unused(kRow), out(kRow);
+      std::unique_ptr<bool[]> all(new bool[kRow]);
+      std::fill(all.get(), all.get() + kRow, true);
       for (long long done = t * kRow; done < total; done += static_cast<long long>(threads) * kRow) {
         const float exponent = fill(rng, base.data(), unused.data());
-        const int fb = kelvane::simd::PowfRowAvx2(base.data(), exponent, out.data(), kRow);
+        // Every other row through the masked version, all elements wanted.
+        const bool masked = (done / kRow) % 2 == 1;
+        const int fb = masked ? kelvane::simd::PowfRowWhereAvx2(base.data(), exponent, all.get(),
+                                                                out.data(), kRow)
+                              : kelvane::simd::PowfRowAvx2(base.data(), exponent, out.data(), kRow);
         long long bad = 0;
         for (int i = 0; i < kRow; ++i) bad += !SameBits(out[i], powf(base[i], exponent));
         tally.samples += kRow;
@@ -128,6 +145,9 @@ int main(int argc, char** argv) {
   }
   const long long total = (argc > 1 ? std::atoll(argv[1]) : 1000) * 1000000LL;
   const int exhaustiveExponents = argc > 2 ? std::atoi(argv[2]) : 0;
+  seedOffset = argc > 3 ? std::strtoull(argv[3], nullptr, 0) : 0;
+  const bool powOnly = argc > 4 && std::strcmp(argv[4], "pow") == 0;
+  const bool atan2Only = argc > 4 && std::strcmp(argv[4], "atan2") == 0;
   if (exhaustiveExponents > 0) {
     // 1 / gamma across the gamma range, then the round values people type.
     std::vector<float> exponents;
@@ -143,38 +163,41 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  RunAtan2("chroma of random 16-bit colours", total, [](SplitMix64& rng, float* y, float* x) {
-    for (int i = 0; i < kRow; ++i) {
-      const float r = rng.Uniform(0, 1), g = rng.Uniform(0, 1), b = rng.Uniform(0, 1);
-      const float luma = 0.299f * r + 0.587f * g + 0.114f * b;
-      const float u = (b - luma) / 1.772f, v = (r - luma) / 1.402f;
-      y[i] = u * -0.9475003f - v * 0.31975487f;
-      x[i] = u * -0.31975487f + v * 0.9475003f;
-    }
-    return 0.0f;
-  });
-  RunAtan2("uniform in [-3, 3]^2", total, [](SplitMix64& rng, float* y, float* x) {
-    for (int i = 0; i < kRow; ++i) {
-      y[i] = rng.Uniform(-3, 3);
-      x[i] = rng.Uniform(-3, 3);
-    }
-    return 0.0f;
-  });
-  RunAtan2("any bits, exponents within 24", total, [](SplitMix64& rng, float* y, float* x) {
-    for (int i = 0; i < kRow; ++i) {
-      x[i] = rng.AnyBits();
-      y[i] = std::ldexp(x[i], static_cast<int>(rng.Next() % 48) - 24) * rng.Uniform(-2, 2);
-    }
-    return 0.0f;
-  });
-  RunAtan2("any bits", total / 4, [](SplitMix64& rng, float* y, float* x) {
-    for (int i = 0; i < kRow; ++i) {
-      y[i] = rng.AnyBits();
-      x[i] = rng.AnyBits();
-    }
-    return 0.0f;
-  });
+  if (!powOnly) {
+    RunAtan2("chroma of random 16-bit colours", total, [](SplitMix64& rng, float* y, float* x) {
+      for (int i = 0; i < kRow; ++i) {
+        const float r = rng.Uniform(0, 1), g = rng.Uniform(0, 1), b = rng.Uniform(0, 1);
+        const float luma = 0.299f * r + 0.587f * g + 0.114f * b;
+        const float u = (b - luma) / 1.772f, v = (r - luma) / 1.402f;
+        y[i] = u * -0.9475003f - v * 0.31975487f;
+        x[i] = u * -0.31975487f + v * 0.9475003f;
+      }
+      return 0.0f;
+    });
+    RunAtan2("uniform in [-3, 3]^2", total, [](SplitMix64& rng, float* y, float* x) {
+      for (int i = 0; i < kRow; ++i) {
+        y[i] = rng.Uniform(-3, 3);
+        x[i] = rng.Uniform(-3, 3);
+      }
+      return 0.0f;
+    });
+    RunAtan2("any bits, exponents within 24", total, [](SplitMix64& rng, float* y, float* x) {
+      for (int i = 0; i < kRow; ++i) {
+        x[i] = rng.AnyBits();
+        y[i] = std::ldexp(x[i], static_cast<int>(rng.Next() % 48) - 24) * rng.Uniform(-2, 2);
+      }
+      return 0.0f;
+    });
+    RunAtan2("any bits", total / 4, [](SplitMix64& rng, float* y, float* x) {
+      for (int i = 0; i < kRow; ++i) {
+        y[i] = rng.AnyBits();
+        x[i] = rng.AnyBits();
+      }
+      return 0.0f;
+    });
+  }
 
+  if (atan2Only) return 0;
   RunPow("levels: base [-0.1,1.5], 1/gamma", total, [](SplitMix64& rng, float* base, float*) {
     for (int i = 0; i < kRow; ++i) base[i] = rng.Uniform(-0.1f, 1.5f);
     return LevelsExponent(rng);

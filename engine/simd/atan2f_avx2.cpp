@@ -171,43 +171,21 @@ int Atan2fRowAvx2(const float* y, const float* x, float* out, int n) {
 }
 
 int Atan2fRowWhereAvx2(const float* y, const float* x, const bool* wanted, float* out, int n) {
-  int fallbacks = 0;
-  int i = 0;
-  while (i + 8 <= n) {
-    // The lanes for atan2f are listed without a branch and computed after each stretch: a
-    // branch per chunk on them would be mispredicted often.
-    int pending[kStretch + 8];
-    int count = 0;
-    const int stretchEnd = std::min(n - 7, i + kStretch);
-    for (; i < stretchEnd; i += 8) {
-      const int wantedMask = WantedLanes(wanted + i, 8);
-      if (wantedMask == 0) continue;
-      const int mask =
-          Atan2f8(_mm256_loadu_ps(y + i), _mm256_loadu_ps(x + i), out + i) & wantedMask;
-      count = AppendLanes(pending, count, i, mask);
-    }
-    for (int p = 0; p < count; ++p) out[pending[p]] = atan2f(y[pending[p]], x[pending[p]]);
-    fallbacks += count;
-  }
-  const int rest = n - i;
-  const int wantedMask = rest > 0 ? WantedLanes(wanted + i, rest) : 0;
-  if (wantedMask != 0) {
-    // Lanes past the end take an ordinary ratio and are dropped.
-    float ys[8] = {1, 1, 1, 1, 1, 1, 1, 1}, xs[8] = {2, 2, 2, 2, 2, 2, 2, 2}, res[8];
-    for (int lane = 0; lane < rest; ++lane) {
-      ys[lane] = y[i + lane];
-      xs[lane] = x[i + lane];
-    }
-    int mask = Atan2f8(_mm256_loadu_ps(ys), _mm256_loadu_ps(xs), res) & wantedMask;
-    while (mask != 0) {
-      const int lane = __builtin_ctz(static_cast<unsigned>(mask));
-      res[lane] = atan2f(ys[lane], xs[lane]);
-      mask &= mask - 1;
-      ++fallbacks;
-    }
-    for (int lane = 0; lane < rest; ++lane) out[i + lane] = res[lane];
-  }
-  return fallbacks;
+  return MaskedRow(
+      wanted, out, n,
+      [&](int i, float* dst) {
+        return Atan2f8(_mm256_loadu_ps(y + i), _mm256_loadu_ps(x + i), dst);
+      },
+      [&](int i, int rest, float* dst) {
+        // Lanes past the end take an ordinary ratio and are dropped.
+        float ys[8] = {1, 1, 1, 1, 1, 1, 1, 1}, xs[8] = {2, 2, 2, 2, 2, 2, 2, 2};
+        for (int lane = 0; lane < rest; ++lane) {
+          ys[lane] = y[i + lane];
+          xs[lane] = x[i + lane];
+        }
+        return Atan2f8(_mm256_loadu_ps(ys), _mm256_loadu_ps(xs), dst);
+      },
+      [&](int k) { return atan2f(y[k], x[k]); });
 }
 
 }  // namespace kelvane::simd

@@ -4,8 +4,11 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#include "engine/simd/wanted_lanes.h"
 
 namespace kelvane::simd {
 
@@ -34,6 +37,45 @@ inline int AppendLanes(int* list, int count, int start, int mask) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(list + count),
                       _mm256_add_epi32(lanes, _mm256_set1_epi32(start)));
   return count + __builtin_popcount(static_cast<unsigned>(mask));
+}
+
+// One masked row for any kernel: chunk(i, dst) computes the eight elements from i into dst,
+// tail(i, rest, dst) the last rest (< 8) elements with padding lanes of its own choosing; each
+// returns the lanes the run-time must redo, and runtime(k) gives element k from the run-time.
+// Returns the number of elements the run-time computed.
+template <typename Chunk, typename Tail, typename Runtime>
+inline int MaskedRow(const bool* wanted, float* out, int n, Chunk chunk, Tail tail,
+                     Runtime runtime) {
+  int fallbacks = 0;
+  int i = 0;
+  while (i + 8 <= n) {
+    // The run-time lanes are listed without a branch and computed after each stretch: a
+    // branch per chunk on them would be mispredicted often.
+    int pending[kStretch + 8];
+    int count = 0;
+    const int stretchEnd = std::min(n - 7, i + kStretch);
+    for (; i < stretchEnd; i += 8) {
+      const int wantedMask = WantedLanes(wanted + i, 8);
+      if (wantedMask == 0) continue;
+      count = AppendLanes(pending, count, i, chunk(i, out + i) & wantedMask);
+    }
+    for (int p = 0; p < count; ++p) out[pending[p]] = runtime(pending[p]);
+    fallbacks += count;
+  }
+  const int rest = n - i;
+  const int wantedMask = rest > 0 ? WantedLanes(wanted + i, rest) : 0;
+  if (wantedMask != 0) {
+    float res[8];
+    int mask = tail(i, rest, res) & wantedMask;
+    while (mask != 0) {
+      const int lane = __builtin_ctz(static_cast<unsigned>(mask));
+      res[lane] = runtime(i + lane);
+      mask &= mask - 1;
+      ++fallbacks;
+    }
+    for (int lane = 0; lane < rest; ++lane) out[i + lane] = res[lane];
+  }
+  return fallbacks;
 }
 
 }  // namespace kelvane::simd

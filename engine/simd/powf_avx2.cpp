@@ -196,40 +196,18 @@ int PowfRowWhereAvx2(const float* base, float exponent, const bool* wanted, floa
   const ScaledLog2 log2(static_cast<double>(exponent));
   const __m256i margin = Splat64(MarginUnits(exponent));
   const bool positiveExponent = exponent > 0.0f;
-  int fallbacks = 0;
-  int i = 0;
-  while (i + 8 <= n) {
-    // The lanes for powf are listed without a branch and computed after each stretch: a
-    // branch per chunk on them would be mispredicted often.
-    int pending[kStretch + 8];
-    int count = 0;
-    const int stretchEnd = std::min(n - 7, i + kStretch);
-    for (; i < stretchEnd; i += 8) {
-      const int wantedMask = WantedLanes(wanted + i, 8);
-      if (wantedMask == 0) continue;
-      const int mask =
-          Powf8(_mm256_loadu_ps(base + i), y, log2, margin, positiveExponent, out + i) & wantedMask;
-      count = AppendLanes(pending, count, i, mask);
-    }
-    for (int p = 0; p < count; ++p) out[pending[p]] = powf(base[pending[p]], exponent);
-    fallbacks += count;
-  }
-  const int rest = n - i;
-  const int wantedMask = rest > 0 ? WantedLanes(wanted + i, rest) : 0;
-  if (wantedMask != 0) {
-    // Lanes past the end take a base of 1 and are dropped.
-    float in[8] = {1, 1, 1, 1, 1, 1, 1, 1}, res[8];
-    for (int lane = 0; lane < rest; ++lane) in[lane] = base[i + lane];
-    int mask = Powf8(_mm256_loadu_ps(in), y, log2, margin, positiveExponent, res) & wantedMask;
-    while (mask != 0) {
-      const int lane = __builtin_ctz(static_cast<unsigned>(mask));
-      res[lane] = powf(in[lane], exponent);
-      mask &= mask - 1;
-      ++fallbacks;
-    }
-    for (int lane = 0; lane < rest; ++lane) out[i + lane] = res[lane];
-  }
-  return fallbacks;
+  return MaskedRow(
+      wanted, out, n,
+      [&](int i, float* dst) {
+        return Powf8(_mm256_loadu_ps(base + i), y, log2, margin, positiveExponent, dst);
+      },
+      [&](int i, int rest, float* dst) {
+        // Lanes past the end take a base of 1 and are dropped.
+        float in[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+        for (int lane = 0; lane < rest; ++lane) in[lane] = base[i + lane];
+        return Powf8(_mm256_loadu_ps(in), y, log2, margin, positiveExponent, dst);
+      },
+      [&](int k) { return powf(base[k], exponent); });
 }
 
 }  // namespace kelvane::simd

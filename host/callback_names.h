@@ -15,5 +15,16 @@ inline constexpr std::string_view kReleaseStringCache = "releaseStringCache";
 inline constexpr std::string_view kNewHandle = "newHandle";
 inline constexpr std::string_view kFormattedPrint = "formattedPrint";
 inline constexpr std::string_view kStringCopy = "stringCopy";
+// Render services: suites, worlds, image copy and the render commands' checkouts.
+inline constexpr std::string_view kAcquireSuite = "acquireSuite";
+inline constexpr std::string_view kReleaseSuite = "releaseSuite";
+inline constexpr std::string_view kNewWorld = "newWorld";
+inline constexpr std::string_view kDisposeWorld = "disposeWorld";
+inline constexpr std::string_view kGetPixelFormat = "getPixelFormat";
+inline constexpr std::string_view kTransformCopy = "transformCopy";
+inline constexpr std::string_view kCopyImage = "copyImage";
+inline constexpr std::string_view kCheckoutLayer = "checkoutLayer";
+inline constexpr std::string_view kCheckoutLayerPixels = "checkoutLayerPixels";
+inline constexpr std::string_view kCheckoutOutput = "checkoutOutput";
 
 }  // namespace kelvane::host::callback

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "entry/host_records.h"
+#include "host/callback_names.h"
 
 namespace kelvane::host {
 
@@ -14,13 +15,6 @@ class CallbackFaults;
 class SuiteHost;
 class WorldRegistry;
 struct CallContext;
-
-namespace callback {
-inline constexpr std::string_view kCopyImage = "copyImage";
-inline constexpr std::string_view kCheckoutLayer = "checkoutLayer";
-inline constexpr std::string_view kCheckoutLayerPixels = "checkoutLayerPixels";
-inline constexpr std::string_view kCheckoutOutput = "checkoutOutput";
-}  // namespace callback
 
 struct RenderCall {
   CallbackFaults* faults = nullptr;

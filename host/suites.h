@@ -12,18 +12,10 @@
 
 #include "entry/host_records.h"
 #include "host/callback_faults.h"
+#include "host/callback_names.h"
 #include "host/worlds.h"
 
 namespace kelvane::host {
-
-namespace callback {
-inline constexpr std::string_view kAcquireSuite = "acquireSuite";
-inline constexpr std::string_view kReleaseSuite = "releaseSuite";
-inline constexpr std::string_view kNewWorld = "newWorld";
-inline constexpr std::string_view kDisposeWorld = "disposeWorld";
-inline constexpr std::string_view kGetPixelFormat = "getPixelFormat";
-inline constexpr std::string_view kTransformCopy = "transformCopy";
-}  // namespace callback
 
 // "name/version", the key under which suites are offered and counted.
 std::string SuiteKey(std::string_view name, int version);

@@ -90,7 +90,8 @@ KELVANE_INLINE void PowChains(const __m128* m, const __m128i* k, __m256d y, cons
   __m256d nb[K], f[K], p[K];
   KELVANE_EACH(i, K) {
     nb[i] = _mm256_add_pd(t[i], Splat(6755399441055744.0));  // 1.5 * 2^52: n in the low bits
-    f[i] = _mm256_sub_pd(t[i], _mm256_round_pd(t[i], _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+    const __m256d n = _mm256_round_pd(t[i], _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    f[i] = _mm256_sub_pd(t[i], n);
   }
   const auto e = [](int j) { return Splat(kExp2P[j]); };
   KELVANE_EACH(i, K) {

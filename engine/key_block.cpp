@@ -57,6 +57,23 @@ inline void WindowScores(const BlockWindow& w, const float* x, float* score, std
   for (std::int32_t j = 0; j < n; ++j) score[j] = WindowScore<kNonCyclic, kInvert>(w, x[j]);
 }
 
+// The score where it is flat (0 or 1, as WindowScore gives it there), or -1 on a ramp: there
+// only the exact hue decides, so its ramp value is not worked out (no divisions).
+template <bool kInvert>
+inline float SettledScore(const BlockWindow& w, float x) {
+  const float core = InCore<false>(w, x) ? 1.0f : w.coreOutside;
+  const float f = WrapOnce(x - w.softStart, 1.0f);
+  const bool upZero = (f >= w.upSpan) | (f < 0.0f);
+  const float g = WrapOnce(x - w.coreEnd, 1.0f);
+  const bool downZero = (g >= w.downSpan) | (g < 0.0f);
+  float m = ClampUnit(core);
+  if (kInvert) m = ClampUnit(1.0f - m);
+  // Float selections throughout, so that the caller's loop vectorises.
+  const float ramps = (upZero ? 0.0f : 1.0f) + (downZero ? 0.0f : 1.0f);
+  const float onRamp = core < 1.0f ? ramps : 0.0f;
+  return onRamp != 0.0f ? -1.0f : m;
+}
+
 inline float Distance(float a, float b) { return a > b ? a - b : b - a; }
 
 // Where exact[j] is 1, h[j] becomes the window score of the atan2f hue: the exact hues in one
@@ -139,15 +156,16 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
     const float margin = finite ? kHueShortcutMargin : INFINITY;
     float approximate[kBlockPixels];
     for (std::int32_t j = 0; j < n; ++j) approximate[j] = ClampUnit(ApproximateHue(u[j], v[j]));
-    WindowScores<false, kInvert>(hue, approximate, h, n);
     for (std::int32_t j = 0; j < n; ++j) {
       const float x = approximate[j];
+      const float settledScore = SettledScore<kInvert>(hue, x);
       const float nearest =
           std::min(std::min(Distance(x, hue.softStart), Distance(x, hue.coreStart)),
                    std::min(Distance(x, hue.coreEnd), Distance(x, hue.softEnd)));
-      const float settled = ((h[j] == 0.0f) | (h[j] == 1.0f)) ? nearest : 0.0f;
+      const float settled = settledScore >= 0.0f ? nearest : 0.0f;
       // Pixels that another window already rules out need no exact hue either.
       const float ruledOut = ((s[j] == 0.0f) | (l[j] == 0.0f)) ? 1.0f : 0.0f;
+      h[j] = settledScore;
       exact[j] = ((settled > margin) | (ruledOut != 0.0f)) ? 0.0f : 1.0f;
     }
     int anyExact = 0;  // a separate integer reduction, so that the loop above vectorises

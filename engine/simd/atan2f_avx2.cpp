@@ -171,11 +171,11 @@ int Atan2fRowAvx2(const float* y, const float* x, float* out, int n) {
 }
 
 int Atan2fRowWhereAvx2(const float* y, const float* x, const bool* wanted, float* out, int n) {
-  return MaskedRow(
-      wanted, out, n,
-      [&](int i, float* dst) {
-        return Atan2f8(_mm256_loadu_ps(y + i), _mm256_loadu_ps(x + i), dst);
-      },
+  const auto eight = [&](int i, float* dst) {
+    return Atan2f8(_mm256_loadu_ps(y + i), _mm256_loadu_ps(x + i), dst);
+  };
+  return MaskedRow<8>(
+      wanted, out, n, eight, eight,
       [&](int i, int rest, float* dst) {
         // Lanes past the end take an ordinary ratio and are dropped.
         float ys[8] = {1, 1, 1, 1, 1, 1, 1, 1}, xs[8] = {2, 2, 2, 2, 2, 2, 2, 2};

@@ -39,28 +39,42 @@ inline int AppendLanes(int* list, int count, int start, int mask) {
   return count + __builtin_popcount(static_cast<unsigned>(mask));
 }
 
-// One masked row for any kernel: chunk(i, dst) computes the eight elements from i into dst,
-// tail(i, rest, dst) the last rest (< 8) elements with padding lanes of its own choosing; each
-// returns the lanes the run-time must redo, and runtime(k) gives element k from the run-time.
-// Returns the number of elements the run-time computed.
-template <typename Chunk, typename Tail, typename Runtime>
-inline int MaskedRow(const bool* wanted, float* out, int n, Chunk chunk, Tail tail,
+// One masked row for any kernel, in chunks of kLanes (8 or 16) elements: wide(i, dst) computes
+// the kLanes elements from i into dst, eight(i, dst) eight of them, tail(i, rest, dst) the last
+// rest (< 8) elements with padding lanes of its own choosing; each returns a bit mask of the
+// lanes the run-time must redo, and runtime(k) gives element k from the run-time. Returns the
+// number of elements the run-time computed.
+template <int kLanes, typename Wide, typename Eight, typename Tail, typename Runtime>
+inline int MaskedRow(const bool* wanted, float* out, int n, Wide wide, Eight eight, Tail tail,
                      Runtime runtime) {
+  static_assert(kLanes == 8 || kLanes == 16, "chunks of one or two groups of eight");
+  static_assert(kStretch % kLanes == 0, "whole chunks per stretch");
   int fallbacks = 0;
   int i = 0;
-  while (i + 8 <= n) {
-    // The run-time lanes are listed without a branch and computed after each stretch: a
-    // branch per chunk on them would be mispredicted often.
-    int pending[kStretch + 8];
-    int count = 0;
-    const int stretchEnd = std::min(n - 7, i + kStretch);
-    for (; i < stretchEnd; i += 8) {
-      const int wantedMask = WantedLanes(wanted + i, 8);
-      if (wantedMask == 0) continue;
-      count = AppendLanes(pending, count, i, chunk(i, out + i) & wantedMask);
-    }
+  // The run-time lanes are listed without a branch and computed after each stretch: a branch
+  // per chunk on them would be mispredicted often.
+  int pending[kStretch + 16];
+  const auto flush = [&](int count) {
     for (int p = 0; p < count; ++p) out[pending[p]] = runtime(pending[p]);
     fallbacks += count;
+  };
+  while (i + kLanes <= n) {
+    int count = 0;
+    const int stretchEnd = std::min(n - (kLanes - 1), i + kStretch);
+    for (; i < stretchEnd; i += kLanes) {
+      int wantedMask = WantedLanes(wanted + i, 8);
+      if (kLanes == 16) wantedMask |= WantedLanes(wanted + i + 8, 8) << 8;
+      if (wantedMask == 0) continue;
+      const int redo = wide(i, out + i) & wantedMask;
+      count = AppendLanes(pending, count, i, redo & 0xff);
+      if (kLanes == 16) count = AppendLanes(pending, count, i + 8, redo >> 8);
+    }
+    flush(count);
+  }
+  if (kLanes == 16 && i + 8 <= n) {
+    const int wantedMask = WantedLanes(wanted + i, 8);
+    if (wantedMask != 0) flush(AppendLanes(pending, 0, i, eight(i, out + i) & wantedMask));
+    i += 8;
   }
   const int rest = n - i;
   const int wantedMask = rest > 0 ? WantedLanes(wanted + i, rest) : 0;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/simd/lane_lists.h"
 #include "engine/simd/wanted_lanes.h"
@@ -54,59 +55,71 @@ struct ScaledLog2 {
   }
 };
 
-inline __m256d YLog2Near1(__m256d m, const ScaledLog2& c) {
-  const __m256d s = _mm256_div_pd(_mm256_sub_pd(m, Splat(1.0)), _mm256_add_pd(m, Splat(1.0)));
-  const __m256d w = _mm256_mul_pd(s, s);
-  // Estrin's scheme: short dependency chains, so that neighbouring lanes' work overlaps.
-  const __m256d w2 = _mm256_mul_pd(w, w);
-  const __m256d q01 = _mm256_fmadd_pd(c.q[1], w, c.q[0]);
-  const __m256d q23 = _mm256_fmadd_pd(c.q[3], w, c.q[2]);
-  const __m256d q = _mm256_fmadd_pd(q23, w2, q01);
-  return _mm256_fmadd_pd(_mm256_mul_pd(s, w), q, _mm256_mul_pd(s, c.lead));
-}
+#if defined(__GNUC__)
+#define KELVANE_INLINE inline __attribute__((always_inline))
+#else
+#define KELVANE_INLINE inline
+#endif
+#define KELVANE_EACH(i, count) _Pragma("GCC unroll 8") for (int i = 0; i < (count); ++i)
 
-// 2^t for |t| <= 200.
-inline __m256d Exp2(__m256d t) {
-  const __m256d roundMagic = Splat(6755399441055744.0);  // 1.5 * 2^52
-  const __m256d nb = _mm256_add_pd(t, roundMagic);
-  const __m256d n = _mm256_sub_pd(nb, roundMagic);
-  const __m256d f = _mm256_sub_pd(t, n);
-  const __m256d f2 = _mm256_mul_pd(f, f);
-  const __m256d f4 = _mm256_mul_pd(f2, f2);
-  const auto c = [](int k) { return Splat(kExp2P[k]); };
-  const __m256d a01 = _mm256_fmadd_pd(c(1), f, c(0));
-  const __m256d a23 = _mm256_fmadd_pd(c(3), f, c(2));
-  const __m256d a45 = _mm256_fmadd_pd(c(5), f, c(4));
-  const __m256d a67 = _mm256_fmadd_pd(c(7), f, c(6));
-  const __m256d b0 = _mm256_fmadd_pd(a23, f2, a01);
-  const __m256d b1 = _mm256_fmadd_pd(a67, f2, a45);
-  const __m256d p = _mm256_fmadd_pd(_mm256_fmadd_pd(c(8), f4, b1), f4, b0);
-  // n's integer sits in the low bits of nb; shifting it into the exponent field drops the rest.
-  const __m256d scale = _mm256_castsi256_pd(
-      _mm256_slli_epi64(_mm256_add_epi64(_mm256_castpd_si256(nb), Splat64(1023)), 52));
-  return _mm256_mul_pd(p, scale);
-}
-
-// Four lanes of x^y; sets bits of *fallback for lanes whose rounding is not certain or whose
-// result is not a normal float.
-// Four lanes of m^y * 2^(k y), m and k from SplitNormal.
-inline __m128 Pow4(__m128 m, __m128i k, __m256d y, const ScaledLog2& log2, __m256i margin,
-                   int* fallback) {
-  const __m256d ylog2m = YLog2Near1(_mm256_cvtps_pd(m), log2);
-  const __m256d kd = _mm256_cvtepi32_pd(k);
-  __m256d t = _mm256_fmadd_pd(y, kd, ylog2m);  // y * k is exact
-  t = _mm256_min_pd(_mm256_max_pd(t, Splat(-200.0)), Splat(200.0));
-  const __m256d r = Exp2(t);
-
-  const __m256i low = _mm256_and_si256(_mm256_castpd_si256(r), Splat64((1LL << 29) - 1));
-  const __m256i fromMid = _mm256_sub_epi64(low, Splat64(kMidpointUnits));
-  const __m256i nearMid =
-      _mm256_and_si256(_mm256_cmpgt_epi64(margin, fromMid),
-                       _mm256_cmpgt_epi64(fromMid, _mm256_sub_epi64(_mm256_setzero_si256(), margin)));
-  const __m256d outOfRange = _mm256_or_pd(_mm256_cmp_pd(r, Splat(0x1p-126), _CMP_LT_OQ),
-                                          _mm256_cmp_pd(r, Splat(0x1p127), _CMP_GE_OQ));
-  *fallback = _mm256_movemask_pd(_mm256_or_pd(_mm256_castsi256_pd(nearMid), outOfRange));
-  return _mm256_cvtpd_ps(r);
+// K independent four-lane chains of m^y * 2^(k y), m and k from SplitNormal, advanced step by
+// step together: one chain alone is a long dependency chain, and interleaving them in the
+// instruction stream keeps the vector units busy. Sets fallback[i] to a 4-bit mask of lanes
+// whose rounding is not certain or whose result is not a normal float.
+template <int K>
+KELVANE_INLINE void PowChains(const __m128* m, const __m128i* k, __m256d y, const ScaledLog2& c,
+                              __m256i margin, __m128* out, int* fallback) {
+  __m256d s[K], w[K], t[K];
+  KELVANE_EACH(i, K) {
+    const __m256d md = _mm256_cvtps_pd(m[i]);
+    s[i] = _mm256_div_pd(_mm256_sub_pd(md, Splat(1.0)), _mm256_add_pd(md, Splat(1.0)));
+  }
+  KELVANE_EACH(i, K) w[i] = _mm256_mul_pd(s[i], s[i]);
+  KELVANE_EACH(i, K) {
+    // y log2 m = y lead s + s^3 y Q(s^2), Q by Estrin's scheme.
+    const __m256d w2 = _mm256_mul_pd(w[i], w[i]);
+    const __m256d q01 = _mm256_fmadd_pd(c.q[1], w[i], c.q[0]);
+    const __m256d q23 = _mm256_fmadd_pd(c.q[3], w[i], c.q[2]);
+    const __m256d q = _mm256_fmadd_pd(q23, w2, q01);
+    const __m256d ylog2m =
+        _mm256_fmadd_pd(_mm256_mul_pd(s[i], w[i]), q, _mm256_mul_pd(s[i], c.lead));
+    const __m256d tk = _mm256_fmadd_pd(y, _mm256_cvtepi32_pd(k[i]), ylog2m);  // y * k is exact
+    t[i] = _mm256_min_pd(_mm256_max_pd(tk, Splat(-200.0)), Splat(200.0));
+  }
+  // 2^t = 2^n 2^f, n = t rounded to nearest even (both ways below round the same), |f| <= 1/2.
+  __m256d nb[K], f[K], p[K];
+  KELVANE_EACH(i, K) {
+    nb[i] = _mm256_add_pd(t[i], Splat(6755399441055744.0));  // 1.5 * 2^52: n in the low bits
+    const __m256d n = _mm256_round_pd(t[i], _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    f[i] = _mm256_sub_pd(t[i], n);
+  }
+  const auto e = [](int j) { return Splat(kExp2P[j]); };
+  KELVANE_EACH(i, K) {
+    const __m256d f2 = _mm256_mul_pd(f[i], f[i]);
+    const __m256d f4 = _mm256_mul_pd(f2, f2);
+    const __m256d a01 = _mm256_fmadd_pd(e(1), f[i], e(0));
+    const __m256d a23 = _mm256_fmadd_pd(e(3), f[i], e(2));
+    const __m256d a45 = _mm256_fmadd_pd(e(5), f[i], e(4));
+    const __m256d a67 = _mm256_fmadd_pd(e(7), f[i], e(6));
+    const __m256d b0 = _mm256_fmadd_pd(a23, f2, a01);
+    const __m256d b1 = _mm256_fmadd_pd(a67, f2, a45);
+    p[i] = _mm256_fmadd_pd(_mm256_fmadd_pd(e(8), f4, b1), f4, b0);
+  }
+  KELVANE_EACH(i, K) {
+    // Shifting n into the exponent field drops the rest of nb.
+    const __m256d scale = _mm256_castsi256_pd(
+        _mm256_slli_epi64(_mm256_add_epi64(_mm256_castpd_si256(nb[i]), Splat64(1023)), 52));
+    const __m256d r = _mm256_mul_pd(p[i], scale);
+    const __m256i low = _mm256_and_si256(_mm256_castpd_si256(r), Splat64((1LL << 29) - 1));
+    const __m256i fromMid = _mm256_sub_epi64(low, Splat64(kMidpointUnits));
+    const __m256i nearMid = _mm256_and_si256(
+        _mm256_cmpgt_epi64(margin, fromMid),
+        _mm256_cmpgt_epi64(fromMid, _mm256_sub_epi64(_mm256_setzero_si256(), margin)));
+    const __m256d outOfRange = _mm256_or_pd(_mm256_cmp_pd(r, Splat(0x1p-126), _CMP_LT_OQ),
+                                            _mm256_cmp_pd(r, Splat(0x1p127), _CMP_GE_OQ));
+    fallback[i] = _mm256_movemask_pd(_mm256_or_pd(_mm256_castsi256_pd(nearMid), outOfRange));
+    out[i] = _mm256_cvtpd_ps(r);
+  }
 }
 
 // Positive normal x as m * 2^k with m in [sqrt(1/2), sqrt(2)), all in float bits.
@@ -116,32 +129,63 @@ inline __m256 SplitNormal(__m256 x, __m256i* k) {
   return _mm256_castsi256_ps(_mm256_sub_epi32(bits, _mm256_slli_epi32(*k, 23)));
 }
 
-// Eight lanes; returns a bit mask of lanes the caller must compute with powf. A +0 base with
-// a positive exponent gives +0 here (levels clip to 0 often); other zeros, negative,
-// subnormal (whose handling would depend on the denormals-are-zero mode), infinite and
-// not-a-number bases follow the library's rules there.
-inline int Powf8(__m256 base, __m256d y, const ScaledLog2& log2, __m256i margin,
-                 bool positiveExponent, float* out) {
-  const __m256i bits = _mm256_castps_si256(base);
-  const __m256i plusZero = positiveExponent ? _mm256_cmpeq_epi32(bits, _mm256_setzero_si256())
-                                            : _mm256_setzero_si256();
-  const __m256i special = _mm256_andnot_si256(
-      plusZero, _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(0x00800000), bits),
-                                _mm256_cmpgt_epi32(bits, _mm256_set1_epi32(0x7f7fffff))));
-  const __m256 safe = _mm256_blendv_ps(base, _mm256_set1_ps(1.0f),
-                                       _mm256_castsi256_ps(_mm256_or_si256(special, plusZero)));
-  int lowFallback = 0, highFallback = 0;
-  __m256i k;
-  const __m256 m = SplitNormal(safe, &k);
-  const __m128 lo =
-      Pow4(_mm256_castps256_ps128(m), _mm256_castsi256_si128(k), y, log2, margin, &lowFallback);
-  const __m128 hi = Pow4(_mm256_extractf128_ps(m, 1), _mm256_extracti128_si256(k, 1), y, log2,
-                         margin, &highFallback);
-  const __m256 result = _mm256_set_m128(hi, lo);
-  _mm256_storeu_ps(out, _mm256_andnot_ps(_mm256_castsi256_ps(plusZero), result));
-  return _mm256_movemask_ps(_mm256_castsi256_ps(special)) | lowFallback | (highFallback << 4);
+struct PowParams {
+  __m256d y;
+  ScaledLog2 log2;
+  __m256i margin;
+  bool positiveExponent;
+  explicit PowParams(float exponent)
+      : y(Splat(static_cast<double>(exponent))),
+        log2(static_cast<double>(exponent)),
+        margin(Splat64(MarginUnits(exponent))),
+        positiveExponent(exponent > 0.0f) {}
+};
+
+// J groups of eight lanes from base to out; returns a bit mask (8 bits per group) of lanes the
+// caller must compute with powf. A +0 base with a positive exponent gives +0 here (levels clip
+// to 0 often); other zeros, negative, subnormal (whose handling would depend on the
+// denormals-are-zero mode), infinite and not-a-number bases follow the library's rules there.
+template <int J>
+KELVANE_INLINE int PowfLanes(const float* base, const PowParams& params, float* out) {
+  __m256i plusZero[J], special[J];
+  __m128 m[2 * J], r[2 * J];
+  __m128i k[2 * J];
+  int fallback[2 * J];
+  KELVANE_EACH(j, J) {
+    const __m256 lanes = _mm256_loadu_ps(base + 8 * j);
+    const __m256i bits = _mm256_castps_si256(lanes);
+    plusZero[j] = params.positiveExponent ? _mm256_cmpeq_epi32(bits, _mm256_setzero_si256())
+                                          : _mm256_setzero_si256();
+    special[j] = _mm256_andnot_si256(
+        plusZero[j], _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(0x00800000), bits),
+                                     _mm256_cmpgt_epi32(bits, _mm256_set1_epi32(0x7f7fffff))));
+    const __m256 safe = _mm256_blendv_ps(
+        lanes, _mm256_set1_ps(1.0f), _mm256_castsi256_ps(_mm256_or_si256(special[j], plusZero[j])));
+    __m256i exponentBits;
+    const __m256 mantissa = SplitNormal(safe, &exponentBits);
+    m[2 * j] = _mm256_castps256_ps128(mantissa);
+    m[2 * j + 1] = _mm256_extractf128_ps(mantissa, 1);
+    k[2 * j] = _mm256_castsi256_si128(exponentBits);
+    k[2 * j + 1] = _mm256_extracti128_si256(exponentBits, 1);
+  }
+  PowChains<2 * J>(m, k, params.y, params.log2, params.margin, r, fallback);
+  int mask = 0;
+  KELVANE_EACH(j, J) {
+    const __m256 result = _mm256_set_m128(r[2 * j + 1], r[2 * j]);
+    _mm256_storeu_ps(out + 8 * j, _mm256_andnot_ps(_mm256_castsi256_ps(plusZero[j]), result));
+    mask |= (_mm256_movemask_ps(_mm256_castsi256_ps(special[j])) | fallback[2 * j] |
+             (fallback[2 * j + 1] << 4))
+            << (8 * j);
+  }
+  return mask;
 }
 
+// Lanes past the end of a row take a base of 1 and are dropped.
+inline int PowfTail(const float* base, int rest, const PowParams& params, float* out) {
+  float in[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  for (int lane = 0; lane < rest; ++lane) in[lane] = base[lane];
+  return PowfLanes<1>(in, params, out) & ((1 << rest) - 1);
+}
 
 }  // namespace
 
@@ -150,38 +194,36 @@ int PowfRowAvx2(const float* base, float exponent, float* out, int n) {
     for (int i = 0; i < n; ++i) out[i] = powf(base[i], exponent);
     return n;
   }
-  const __m256d y = Splat(static_cast<double>(exponent));
-  const ScaledLog2 log2(static_cast<double>(exponent));
-  const __m256i margin = Splat64(MarginUnits(exponent));
-  const bool positiveExponent = exponent > 0.0f;
+  const PowParams params(exponent);
   int fallbacks = 0;
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256 lanes = _mm256_loadu_ps(base + i);
-    int mask = Powf8(lanes, y, log2, margin, positiveExponent, out + i);
-    if (mask == 0) continue;
-    float in[8];  // out may be base
-    _mm256_storeu_ps(in, lanes);
+  const auto redo = [&](int start, int mask, const float* in) {
     while (mask != 0) {
       const int lane = __builtin_ctz(static_cast<unsigned>(mask));
-      out[i + lane] = powf(in[lane], exponent);
+      out[start + lane] = powf(in[lane], exponent);
       mask &= mask - 1;
       ++fallbacks;
     }
+  };
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    float in[16];  // out may be base
+    std::memcpy(in, base + i, sizeof in);
+    const int mask = PowfLanes<2>(in, params, out + i);
+    if (mask != 0) redo(i, mask, in);
+  }
+  for (; i + 8 <= n; i += 8) {
+    float in[8];
+    std::memcpy(in, base + i, sizeof in);
+    const int mask = PowfLanes<1>(in, params, out + i);
+    if (mask != 0) redo(i, mask, in);
   }
   if (i < n) {
-    float in[8] = {1, 1, 1, 1, 1, 1, 1, 1}, res[8];
     const int rest = n - i;
-    for (int lane = 0; lane < rest; ++lane) in[lane] = base[i + lane];
-    int mask =
-        Powf8(_mm256_loadu_ps(in), y, log2, margin, positiveExponent, res) & ((1 << rest) - 1);
-    while (mask != 0) {
-      const int lane = __builtin_ctz(static_cast<unsigned>(mask));
-      res[lane] = powf(in[lane], exponent);
-      mask &= mask - 1;
-      ++fallbacks;
-    }
-    for (int lane = 0; lane < rest; ++lane) out[i + lane] = res[lane];
+    float in[8], res[8];
+    std::memcpy(in, base + i, sizeof(float) * static_cast<unsigned>(rest));
+    const int mask = PowfTail(in, rest, params, res);
+    std::memcpy(out + i, res, sizeof(float) * static_cast<unsigned>(rest));
+    redo(i, mask, in);
   }
   return fallbacks;
 }
@@ -192,21 +234,11 @@ int PowfRowWhereAvx2(const float* base, float exponent, const bool* wanted, floa
       if (wanted[i]) out[i] = powf(base[i], exponent);
     return n;
   }
-  const __m256d y = Splat(static_cast<double>(exponent));
-  const ScaledLog2 log2(static_cast<double>(exponent));
-  const __m256i margin = Splat64(MarginUnits(exponent));
-  const bool positiveExponent = exponent > 0.0f;
-  return MaskedRow(
-      wanted, out, n,
-      [&](int i, float* dst) {
-        return Powf8(_mm256_loadu_ps(base + i), y, log2, margin, positiveExponent, dst);
-      },
-      [&](int i, int rest, float* dst) {
-        // Lanes past the end take a base of 1 and are dropped.
-        float in[8] = {1, 1, 1, 1, 1, 1, 1, 1};
-        for (int lane = 0; lane < rest; ++lane) in[lane] = base[i + lane];
-        return Powf8(_mm256_loadu_ps(in), y, log2, margin, positiveExponent, dst);
-      },
+  const PowParams params(exponent);
+  return MaskedRow<16>(
+      wanted, out, n, [&](int i, float* dst) { return PowfLanes<2>(base + i, params, dst); },
+      [&](int i, float* dst) { return PowfLanes<1>(base + i, params, dst); },
+      [&](int i, int rest, float* dst) { return PowfTail(base + i, rest, params, dst); },
       [&](int k) { return powf(base[k], exponent); });
 }
 

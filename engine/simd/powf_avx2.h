@@ -1,4 +1,4 @@
-// glibc's powf for a row sharing one exponent, 8 lanes at a time, bit for bit. Only on x86-64
+// glibc's powf for a row sharing one exponent, 16 lanes at a time, bit for bit. Only on x86-64
 // glibc builds, and only to be called when CpuHasAvx2Fma().
 #pragma once
 

@@ -13,6 +13,7 @@
 
 #include "engine/simd/lane_lists.h"
 #include "engine/simd/wanted_lanes.h"
+#include "platform/vector_clones.h"
 
 namespace kelvane::simd {
 namespace {
@@ -55,11 +56,6 @@ struct ScaledLog2 {
   }
 };
 
-#if defined(__GNUC__)
-#define KELVANE_INLINE inline __attribute__((always_inline))
-#else
-#define KELVANE_INLINE inline
-#endif
 #define KELVANE_EACH(i, count) _Pragma("GCC unroll 8") for (int i = 0; i < (count); ++i)
 
 // Results with |t| below this are normal floats far from both ends of the range; beyond it
@@ -73,7 +69,7 @@ constexpr double kMaxVectorT = 125.0;
 // of chain 2i, then of chain 2i + 1) of lanes whose rounding is not certain or whose result
 // lies beyond the normal range.
 template <int K>
-KELVANE_INLINE void PowChains(const __m128* m, const __m128i* k, __m256d y, const ScaledLog2& c,
+KELVANE_ALWAYS_INLINE inline void PowChains(const __m128* m, const __m128i* k, __m256d y, const ScaledLog2& c,
                               __m256i margin, __m128* out, int* fallback) {
   static_assert(K % 2 == 0, "chains in pairs");
   __m256d s[K], w[K], t[K];
@@ -166,7 +162,7 @@ struct PowParams {
 // to 0 often); other zeros, negative, subnormal (whose handling would depend on the
 // denormals-are-zero mode), infinite and not-a-number bases follow the library's rules there.
 template <int J>
-KELVANE_INLINE int PowfLanes(const float* base, const PowParams& params, float* out) {
+KELVANE_ALWAYS_INLINE inline int PowfLanes(const float* base, const PowParams& params, float* out) {
   __m256i plusZero[J], special[J];
   __m128 m[2 * J], r[2 * J];
   __m128i k[2 * J];

@@ -56,7 +56,6 @@ struct ScaledLog2 {
   }
 };
 
-#define KELVANE_EACH(i, count) _Pragma("GCC unroll 8") for (int i = 0; i < (count); ++i)
 
 // Results with |t| below this are normal floats far from both ends of the range; beyond it
 // (rare: huge or tiny results) the lane goes to powf, which also covers the scale bits of 2^n
@@ -162,7 +161,8 @@ struct PowParams {
 // to 0 often); other zeros, negative, subnormal (whose handling would depend on the
 // denormals-are-zero mode), infinite and not-a-number bases follow the library's rules there.
 template <int J>
-KELVANE_ALWAYS_INLINE inline int PowfLanes(const float* base, const PowParams& params, float* out) {
+KELVANE_ALWAYS_INLINE inline std::uint32_t PowfLanes(const float* base, const PowParams& params,
+                                                  float* out) {
   __m256i plusZero[J], special[J];
   __m128 m[2 * J], r[2 * J];
   __m128i k[2 * J];
@@ -185,17 +185,18 @@ KELVANE_ALWAYS_INLINE inline int PowfLanes(const float* base, const PowParams& p
     k[2 * j + 1] = _mm256_extracti128_si256(exponentBits, 1);
   }
   PowChains<2 * J>(m, k, params.y, params.log2, params.margin, r, fallback);
-  int mask = 0;
+  std::uint32_t mask = 0;
   KELVANE_EACH(j, J) {
     const __m256 result = _mm256_set_m128(r[2 * j + 1], r[2 * j]);
     _mm256_storeu_ps(out + 8 * j, _mm256_andnot_ps(_mm256_castsi256_ps(plusZero[j]), result));
-    mask |= (_mm256_movemask_ps(_mm256_castsi256_ps(special[j])) | fallback[j]) << (8 * j);
+    const int lanes = _mm256_movemask_ps(_mm256_castsi256_ps(special[j])) | fallback[j];
+    mask |= static_cast<std::uint32_t>(lanes) << (8 * j);
   }
   return mask;
 }
 
 // Lanes past the end of a row take a base of 1 and are dropped.
-inline int PowfTail(const float* base, int rest, const PowParams& params, float* out) {
+inline std::uint32_t PowfTail(const float* base, int rest, const PowParams& params, float* out) {
   float in[8] = {1, 1, 1, 1, 1, 1, 1, 1};
   for (int lane = 0; lane < rest; ++lane) in[lane] = base[lane];
   return PowfLanes<1>(in, params, out) & ((1 << rest) - 1);
@@ -222,20 +223,20 @@ int PowfRowAvx2(const float* base, float exponent, float* out, int n) {
   for (; i + 16 <= n; i += 16) {
     float in[16];  // out may be base
     std::memcpy(in, base + i, sizeof in);
-    const int mask = PowfLanes<2>(in, params, out + i);
+    const int mask = static_cast<int>(PowfLanes<2>(in, params, out + i));
     if (mask != 0) redo(i, mask, in);
   }
   for (; i + 8 <= n; i += 8) {
     float in[8];
     std::memcpy(in, base + i, sizeof in);
-    const int mask = PowfLanes<1>(in, params, out + i);
+    const int mask = static_cast<int>(PowfLanes<1>(in, params, out + i));
     if (mask != 0) redo(i, mask, in);
   }
   if (i < n) {
     const int rest = n - i;
     float in[8], res[8];
     std::memcpy(in, base + i, sizeof(float) * static_cast<unsigned>(rest));
-    const int mask = PowfTail(in, rest, params, res);
+    const int mask = static_cast<int>(PowfTail(in, rest, params, res));
     std::memcpy(out + i, res, sizeof(float) * static_cast<unsigned>(rest));
     redo(i, mask, in);
   }

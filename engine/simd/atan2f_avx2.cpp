@@ -28,9 +28,10 @@ constexpr float kAT[11] = {3.3333334327e-01f,  -2.0000000298e-01f, 1.4285714924e
 constexpr float kPi = 3.1415927410e+00f;
 constexpr float kPiLo = -8.7422776573e-08f;
 
-// With normal y and x this keeps |y / x| within [2^-21, 2^21]: clear of the library's special
-// branches for huge exponent gaps and of atanf's own thresholds for tiny and huge arguments.
-constexpr int kMaxExponentGap = 20;
+// With normal y and x this keeps |y / x| within (2^-25, 2^26): clear of the library's special
+// branches for exponent gaps beyond 26 and inside the range AtanPositive follows atanf in.
+// Hue axes a rounding error off zero fall in the wider gaps, so they matter.
+constexpr int kMaxExponentGap = 24;
 
 inline __m256 Splat(float v) { return _mm256_set1_ps(v); }
 inline __m256 Mul(__m256 a, __m256 b) { return _mm256_mul_ps(a, b); }

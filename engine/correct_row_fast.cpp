@@ -12,12 +12,6 @@ namespace kelvane {
 
 namespace {
 
-#if defined(__GNUC__)
-#define KELVANE_ALWAYS_INLINE __attribute__((always_inline))
-#else
-#define KELVANE_ALWAYS_INLINE
-#endif
-
 constexpr std::int32_t N = kBlockPixels;
 
 struct FastTerms {

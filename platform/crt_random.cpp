@@ -23,11 +23,12 @@ namespace {
 
 thread_local std::uint32_t crtState = 1;
 
-// Eight interleaved copies of the generator, each stepping eight draws at a time (a^8 and
-// the matching increment), give the same sequence without a multiply chain per value.
+// Sixteen interleaved copies of the generator give the same sequence without a multiply
+// chain per value: copy l starts l + 1 steps ahead of the state, and each copy then steps
+// sixteen draws at a time (a^16 and the matching increment).
 constexpr std::uint32_t kMultiplier = 214013u;
 constexpr std::uint32_t kIncrement = 2531011u;
-constexpr int kLanes = 8;
+constexpr int kLanes = 16;
 
 struct Jump {
   std::uint32_t multiplier = 1, increment = 0;
@@ -42,6 +43,18 @@ constexpr Jump JumpOf(int steps) {
   return j;
 }
 
+struct LaneStarts {
+  std::uint32_t multiplier[kLanes] = {}, increment[kLanes] = {};
+  constexpr LaneStarts() {
+    for (int l = 0; l < kLanes; ++l) {
+      const Jump j = JumpOf(l + 1);
+      multiplier[l] = j.multiplier;
+      increment[l] = j.increment;
+    }
+  }
+};
+
+constexpr LaneStarts kLaneStarts{};
 constexpr Jump kJump = JumpOf(kLanes);
 
 }  // namespace
@@ -59,10 +72,8 @@ void CrtRandFill(int* values, int count) {
   int i = 0;
   if (count >= kLanes) {
     std::uint32_t lane[kLanes];
-    for (int l = 0; l < kLanes; ++l) {
-      state = state * kMultiplier + kIncrement;
-      lane[l] = state;
-    }
+    for (int l = 0; l < kLanes; ++l)
+      lane[l] = state * kLaneStarts.multiplier[l] + kLaneStarts.increment[l];
     for (; i + kLanes <= count; i += kLanes) {
       for (int l = 0; l < kLanes; ++l) values[i + l] = static_cast<int>((lane[l] >> 16) & 0x7fffu);
       state = lane[kLanes - 1];

@@ -8,3 +8,11 @@
 #else
 #define KELVANE_VECTOR_CLONES
 #endif
+
+// Forces a helper inline, so that it is compiled inside each clone (or target-specific
+// function) that calls it.
+#if defined(__GNUC__)
+#define KELVANE_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define KELVANE_ALWAYS_INLINE
+#endif

@@ -12,6 +12,10 @@
 
 namespace kelvane::simd {
 
+// A loop over the independent groups or chains of a kernel step, unrolled so that their
+// instructions interleave.
+#define KELVANE_EACH(i, count) _Pragma("GCC unroll 8") for (int i = 0; i < (count); ++i)
+
 // Elements per stretch of a masked row whose run-time lanes are listed before they are
 // computed; a list has room for kStretch + 8 entries.
 constexpr int kStretch = 64;
@@ -39,21 +43,22 @@ inline int AppendLanes(int* list, int count, int start, int mask) {
   return count + __builtin_popcount(static_cast<unsigned>(mask));
 }
 
-// One masked row for any kernel, in chunks of kLanes (8 or 16) elements: wide(i, dst) computes
-// the kLanes elements from i into dst, eight(i, dst) eight of them, tail(i, rest, dst) the last
-// rest (< 8) elements with padding lanes of its own choosing; each returns a bit mask of the
-// lanes the run-time must redo, and runtime(k) gives element k from the run-time. Returns the
-// number of elements the run-time computed.
+// One masked row for any kernel, in chunks of kLanes (8, 16, 24 or 32) elements: wide(i, dst)
+// computes the kLanes elements from i into dst, eight(i, dst) eight of them, tail(i, rest, dst)
+// the last rest (< 8) elements with padding lanes of its own choosing; each returns a bit mask
+// of the lanes the run-time must redo, and runtime(k) gives element k from the run-time.
+// Returns the number of elements the run-time computed.
 template <int kLanes, typename Wide, typename Eight, typename Tail, typename Runtime>
 inline int MaskedRow(const bool* wanted, float* out, int n, Wide wide, Eight eight, Tail tail,
                      Runtime runtime) {
-  static_assert(kLanes == 8 || kLanes == 16, "chunks of one or two groups of eight");
+  static_assert(kLanes % 8 == 0 && kLanes <= 32, "whole groups of eight, at most 32 lanes");
   static_assert(kStretch % kLanes == 0, "whole chunks per stretch");
+  constexpr int kGroups = kLanes / 8;
   int fallbacks = 0;
   int i = 0;
   // The run-time lanes are listed without a branch and computed after each stretch: a branch
   // per chunk on them would be mispredicted often.
-  int pending[kStretch + 16];
+  int pending[kStretch + 8];
   const auto flush = [&](int count) {
     for (int p = 0; p < count; ++p) out[pending[p]] = runtime(pending[p]);
     fallbacks += count;
@@ -62,25 +67,31 @@ inline int MaskedRow(const bool* wanted, float* out, int n, Wide wide, Eight eig
     int count = 0;
     const int stretchEnd = std::min(n - (kLanes - 1), i + kStretch);
     for (; i < stretchEnd; i += kLanes) {
-      int wantedMask = WantedLanes(wanted + i, 8);
-      if (kLanes == 16) wantedMask |= WantedLanes(wanted + i + 8, 8) << 8;
+      std::uint32_t wantedMask = 0;
+      for (int g = 0; g < kGroups; ++g)
+        wantedMask |= static_cast<std::uint32_t>(WantedLanes(wanted + i + 8 * g, 8)) << (8 * g);
       if (wantedMask == 0) continue;
-      const int redo = wide(i, out + i) & wantedMask;
-      count = AppendLanes(pending, count, i, redo & 0xff);
-      if (kLanes == 16) count = AppendLanes(pending, count, i + 8, redo >> 8);
+      const std::uint32_t redo = wide(i, out + i) & wantedMask;
+      for (int g = 0; g < kGroups; ++g)
+        count = AppendLanes(pending, count, i + 8 * g, static_cast<int>((redo >> (8 * g)) & 0xff));
     }
     flush(count);
   }
-  if (kLanes == 16 && i + 8 <= n) {
-    const int wantedMask = WantedLanes(wanted + i, 8);
-    if (wantedMask != 0) flush(AppendLanes(pending, 0, i, eight(i, out + i) & wantedMask));
-    i += 8;
+  if (kLanes > 8) {
+    // Fewer than kLanes left: whole groups of eight one at a time.
+    int count = 0;
+    for (; i + 8 <= n; i += 8) {
+      const int wantedMask = WantedLanes(wanted + i, 8);
+      if (wantedMask != 0)
+        count = AppendLanes(pending, count, i, static_cast<int>(eight(i, out + i)) & wantedMask);
+    }
+    flush(count);
   }
   const int rest = n - i;
   const int wantedMask = rest > 0 ? WantedLanes(wanted + i, rest) : 0;
   if (wantedMask != 0) {
     float res[8];
-    int mask = tail(i, rest, res) & wantedMask;
+    int mask = static_cast<int>(tail(i, rest, res)) & wantedMask;
     while (mask != 0) {
       const int lane = __builtin_ctz(static_cast<unsigned>(mask));
       res[lane] = runtime(i + lane);

@@ -13,6 +13,7 @@
 
 #include "engine/simd/lane_lists.h"
 #include "engine/simd/wanted_lanes.h"
+#include "platform/vector_clones.h"
 
 namespace kelvane::simd {
 namespace {
@@ -34,13 +35,13 @@ constexpr double kExp2P[9] = {1.0,
                               1.3255224878668817e-06};
 
 constexpr std::int32_t kSqrtHalfFloatBits = 0x3f3504f3;
-constexpr std::int64_t kMidpointUnits = 1LL << 28;  // the dropped 29 bits of a float rounding
+constexpr std::int32_t kMidpointUnits = 1 << 28;  // the dropped 29 bits of a float rounding
 
-// The midpoint margin for one exponent, in units of 2^-29 float ulp.
-std::int64_t MarginUnits(float exponent) {
+// The midpoint margin for one exponent, in units of 2^-29 float ulp (below 2^28).
+std::int32_t MarginUnits(float exponent) {
   const double ulps = std::max(kPowfMidpointMarginUlp,
                                std::fabs(static_cast<double>(exponent)) * kPowfMarginUlpPerExponent);
-  return static_cast<std::int64_t>(ulps * (1LL << 29));
+  return static_cast<std::int32_t>(ulps * (1 << 29));
 }
 
 inline __m256d Splat(double v) { return _mm256_set1_pd(v); }
@@ -55,20 +56,21 @@ struct ScaledLog2 {
   }
 };
 
-#if defined(__GNUC__)
-#define KELVANE_INLINE inline __attribute__((always_inline))
-#else
-#define KELVANE_INLINE inline
-#endif
-#define KELVANE_EACH(i, count) _Pragma("GCC unroll 8") for (int i = 0; i < (count); ++i)
 
-// K independent four-lane chains of m^y * 2^(k y), m and k from SplitNormal, advanced step by
-// step together: one chain alone is a long dependency chain, and interleaving them in the
-// instruction stream keeps the vector units busy. Sets fallback[i] to a 4-bit mask of lanes
-// whose rounding is not certain or whose result is not a normal float.
+// Results with |t| below this are normal floats far from both ends of the range; beyond it
+// (rare: huge or tiny results) the lane goes to powf, which also covers the scale bits of 2^n
+// wrapping for very large |t|.
+constexpr double kMaxVectorT = 125.0;
+
+// K (even) independent four-lane chains of m^y * 2^(k y), m and k from SplitNormal, advanced
+// step by step together: one chain alone is a long dependency chain, and interleaving them in
+// the instruction stream keeps the vector units busy. Sets fallback[i] to an 8-bit mask (lanes
+// of chain 2i, then of chain 2i + 1) of lanes whose rounding is not certain or whose result
+// lies beyond the normal range.
 template <int K>
-KELVANE_INLINE void PowChains(const __m128* m, const __m128i* k, __m256d y, const ScaledLog2& c,
+KELVANE_ALWAYS_INLINE inline void PowChains(const __m128* m, const __m128i* k, __m256d y, const ScaledLog2& c,
                               __m256i margin, __m128* out, int* fallback) {
+  static_assert(K % 2 == 0, "chains in pairs");
   __m256d s[K], w[K], t[K];
   KELVANE_EACH(i, K) {
     const __m256d md = _mm256_cvtps_pd(m[i]);
@@ -83,8 +85,7 @@ KELVANE_INLINE void PowChains(const __m128* m, const __m128i* k, __m256d y, cons
     const __m256d q = _mm256_fmadd_pd(q23, w2, q01);
     const __m256d ylog2m =
         _mm256_fmadd_pd(_mm256_mul_pd(s[i], w[i]), q, _mm256_mul_pd(s[i], c.lead));
-    const __m256d tk = _mm256_fmadd_pd(y, _mm256_cvtepi32_pd(k[i]), ylog2m);  // y * k is exact
-    t[i] = _mm256_min_pd(_mm256_max_pd(tk, Splat(-200.0)), Splat(200.0));
+    t[i] = _mm256_fmadd_pd(y, _mm256_cvtepi32_pd(k[i]), ylog2m);  // y * k is exact
   }
   // 2^t = 2^n 2^f, n = t rounded to nearest even (both ways below round the same), |f| <= 1/2.
   __m256d nb[K], f[K], p[K];
@@ -105,20 +106,34 @@ KELVANE_INLINE void PowChains(const __m128* m, const __m128i* k, __m256d y, cons
     const __m256d b1 = _mm256_fmadd_pd(a67, f2, a45);
     p[i] = _mm256_fmadd_pd(_mm256_fmadd_pd(e(8), f4, b1), f4, b0);
   }
+  __m256d r[K];
   KELVANE_EACH(i, K) {
     // Shifting n into the exponent field drops the rest of nb.
     const __m256d scale = _mm256_castsi256_pd(
         _mm256_slli_epi64(_mm256_add_epi64(_mm256_castpd_si256(nb[i]), Splat64(1023)), 52));
-    const __m256d r = _mm256_mul_pd(p[i], scale);
-    const __m256i low = _mm256_and_si256(_mm256_castpd_si256(r), Splat64((1LL << 29) - 1));
-    const __m256i fromMid = _mm256_sub_epi64(low, Splat64(kMidpointUnits));
-    const __m256i nearMid = _mm256_and_si256(
-        _mm256_cmpgt_epi64(margin, fromMid),
-        _mm256_cmpgt_epi64(fromMid, _mm256_sub_epi64(_mm256_setzero_si256(), margin)));
-    const __m256d outOfRange = _mm256_or_pd(_mm256_cmp_pd(r, Splat(0x1p-126), _CMP_LT_OQ),
-                                            _mm256_cmp_pd(r, Splat(0x1p127), _CMP_GE_OQ));
-    fallback[i] = _mm256_movemask_pd(_mm256_or_pd(_mm256_castsi256_pd(nearMid), outOfRange));
-    out[i] = _mm256_cvtpd_ps(r);
+    r[i] = _mm256_mul_pd(p[i], scale);
+    out[i] = _mm256_cvtpd_ps(r[i]);
+  }
+  // The checks for two chains at once on 32-bit lanes: the low half of each double holds the
+  // 29 bits that the float rounding drops. The shuffle orders the lanes as chain a 0 1, chain
+  // b 0 1 | a 2 3, b 2 3.
+  const auto lowHalves = [](__m256d a, __m256d b) {
+    return _mm256_castps_si256(
+        _mm256_shuffle_ps(_mm256_castpd_ps(a), _mm256_castpd_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
+  };
+  const __m256d absMask = _mm256_castsi256_pd(Splat64(0x7fffffffffffffffLL));
+  KELVANE_EACH(i, K / 2) {
+    const __m256i dropped =
+        _mm256_and_si256(lowHalves(r[2 * i], r[2 * i + 1]), _mm256_set1_epi32((1 << 29) - 1));
+    const __m256i fromMid = _mm256_sub_epi32(dropped, _mm256_set1_epi32(kMidpointUnits));
+    const __m256i nearMid = _mm256_cmpgt_epi32(margin, _mm256_abs_epi32(fromMid));
+    const auto beyond = [&](__m256d tt) {
+      return _mm256_cmp_pd(_mm256_and_pd(tt, absMask), Splat(kMaxVectorT), _CMP_GE_OQ);
+    };
+    const __m256i extreme = lowHalves(beyond(t[2 * i]), beyond(t[2 * i + 1]));
+    const int lanes = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(nearMid, extreme)));
+    // Back to chain order: a 0 1 2 3, b 0 1 2 3.
+    fallback[i] = (lanes & 0xc3) | ((lanes & 0x0c) << 2) | ((lanes & 0x30) >> 2);
   }
 }
 
@@ -137,7 +152,7 @@ struct PowParams {
   explicit PowParams(float exponent)
       : y(Splat(static_cast<double>(exponent))),
         log2(static_cast<double>(exponent)),
-        margin(Splat64(MarginUnits(exponent))),
+        margin(_mm256_set1_epi32(MarginUnits(exponent))),
         positiveExponent(exponent > 0.0f) {}
 };
 
@@ -146,11 +161,12 @@ struct PowParams {
 // to 0 often); other zeros, negative, subnormal (whose handling would depend on the
 // denormals-are-zero mode), infinite and not-a-number bases follow the library's rules there.
 template <int J>
-KELVANE_INLINE int PowfLanes(const float* base, const PowParams& params, float* out) {
+KELVANE_ALWAYS_INLINE inline std::uint32_t PowfLanes(const float* base, const PowParams& params,
+                                                  float* out) {
   __m256i plusZero[J], special[J];
   __m128 m[2 * J], r[2 * J];
   __m128i k[2 * J];
-  int fallback[2 * J];
+  int fallback[J];
   KELVANE_EACH(j, J) {
     const __m256 lanes = _mm256_loadu_ps(base + 8 * j);
     const __m256i bits = _mm256_castps_si256(lanes);
@@ -169,19 +185,18 @@ KELVANE_INLINE int PowfLanes(const float* base, const PowParams& params, float* 
     k[2 * j + 1] = _mm256_extracti128_si256(exponentBits, 1);
   }
   PowChains<2 * J>(m, k, params.y, params.log2, params.margin, r, fallback);
-  int mask = 0;
+  std::uint32_t mask = 0;
   KELVANE_EACH(j, J) {
     const __m256 result = _mm256_set_m128(r[2 * j + 1], r[2 * j]);
     _mm256_storeu_ps(out + 8 * j, _mm256_andnot_ps(_mm256_castsi256_ps(plusZero[j]), result));
-    mask |= (_mm256_movemask_ps(_mm256_castsi256_ps(special[j])) | fallback[2 * j] |
-             (fallback[2 * j + 1] << 4))
-            << (8 * j);
+    const int lanes = _mm256_movemask_ps(_mm256_castsi256_ps(special[j])) | fallback[j];
+    mask |= static_cast<std::uint32_t>(lanes) << (8 * j);
   }
   return mask;
 }
 
 // Lanes past the end of a row take a base of 1 and are dropped.
-inline int PowfTail(const float* base, int rest, const PowParams& params, float* out) {
+inline std::uint32_t PowfTail(const float* base, int rest, const PowParams& params, float* out) {
   float in[8] = {1, 1, 1, 1, 1, 1, 1, 1};
   for (int lane = 0; lane < rest; ++lane) in[lane] = base[lane];
   return PowfLanes<1>(in, params, out) & ((1 << rest) - 1);
@@ -208,20 +223,20 @@ int PowfRowAvx2(const float* base, float exponent, float* out, int n) {
   for (; i + 16 <= n; i += 16) {
     float in[16];  // out may be base
     std::memcpy(in, base + i, sizeof in);
-    const int mask = PowfLanes<2>(in, params, out + i);
+    const int mask = static_cast<int>(PowfLanes<2>(in, params, out + i));
     if (mask != 0) redo(i, mask, in);
   }
   for (; i + 8 <= n; i += 8) {
     float in[8];
     std::memcpy(in, base + i, sizeof in);
-    const int mask = PowfLanes<1>(in, params, out + i);
+    const int mask = static_cast<int>(PowfLanes<1>(in, params, out + i));
     if (mask != 0) redo(i, mask, in);
   }
   if (i < n) {
     const int rest = n - i;
     float in[8], res[8];
     std::memcpy(in, base + i, sizeof(float) * static_cast<unsigned>(rest));
-    const int mask = PowfTail(in, rest, params, res);
+    const int mask = static_cast<int>(PowfTail(in, rest, params, res));
     std::memcpy(out + i, res, sizeof(float) * static_cast<unsigned>(rest));
     redo(i, mask, in);
   }

@@ -103,9 +103,11 @@ inline float Blend(float zone, float t, float s, float d, float h) {
   return r;
 }
 
-// The input-levels base of one group, as the level curve computes it.
+// The input-levels base of one group, as the level curve computes it, into base and power
+// (where the powers then replace it; written here, a separate copy would be a library call).
 template <bool kNegativeBaseToZero>
-inline void LevelBases(const LevelTerms& t, const float* yd, float* base, std::int32_t n) {
+inline void LevelBases(const LevelTerms& t, const float* yd, float* base, float* power,
+                       std::int32_t n) {
   const float blackIn = t.blackIn;
   const float rangeIn = t.rangeIn;
   for (std::int32_t j = 0; j < n; ++j) {
@@ -114,6 +116,7 @@ inline void LevelBases(const LevelTerms& t, const float* yd, float* base, std::i
     float b = rangeIn == 0.0f ? step : ratio;
     if (kNegativeBaseToZero) b = b < 0.0f ? 0.0f : b;
     base[j] = b;
+    power[j] = b;
   }
 }
 
@@ -155,16 +158,15 @@ inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, c
       continue;
     }
     const LevelTerms& level = p.group[g].level;
-    float base[N];
-    if (level.integralExponent) {
-      LevelBases<false>(level, yd, base, n);
-    } else {
-      LevelBases<true>(level, yd, base, n);
-    }
     // powf(x, 1) is x for every x, so an exponent of exactly 1 needs no call; elsewhere the
     // bases only give the powers that are not read a defined value.
+    float base[N];
     float power[N];
-    for (std::int32_t j = 0; j < n; ++j) power[j] = base[j];
+    if (level.integralExponent) {
+      LevelBases<false>(level, yd, base, power, n);
+    } else {
+      LevelBases<true>(level, yd, base, power, n);
+    }
     if (!f.identity[g]) {
       // Only the powers that are read, in one row call that gives powf's own values.
       simd::PowfRowWhere(f.key.kernels, base, level.exponent, needs[g], power, n);

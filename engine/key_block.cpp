@@ -66,8 +66,7 @@ inline float SettledScore(const BlockWindow& w, float x) {
   const bool upZero = (f >= w.upSpan) | (f < 0.0f);
   const float g = WrapOnce(x - w.coreEnd, 1.0f);
   const bool downZero = (g >= w.downSpan) | (g < 0.0f);
-  float m = ClampUnit(core);
-  if (kInvert) m = ClampUnit(1.0f - m);
+  const float m = kInvert ? 1.0f - core : core;  // core is 0 or 1
   // Float selections throughout, so that the caller's loop vectorises.
   const float ramps = (upZero ? 0.0f : 1.0f) + (downZero ? 0.0f : 1.0f);
   const float onRamp = core < 1.0f ? ramps : 0.0f;

@@ -43,7 +43,7 @@ inline int AppendLanes(int* list, int count, int start, int mask) {
   return count + __builtin_popcount(static_cast<unsigned>(mask));
 }
 
-// One masked row for any kernel, in chunks of kLanes (8, 16, 24 or 32) elements: wide(i, dst)
+// One masked row for any kernel, in chunks of kLanes (8, 16 or 32) elements: wide(i, dst)
 // computes the kLanes elements from i into dst, eight(i, dst) eight of them, tail(i, rest, dst)
 // the last rest (< 8) elements with padding lanes of its own choosing; each returns a bit mask
 // of the lanes the run-time must redo, and runtime(k) gives element k from the run-time.
@@ -51,7 +51,7 @@ inline int AppendLanes(int* list, int count, int start, int mask) {
 template <int kLanes, typename Wide, typename Eight, typename Tail, typename Runtime>
 inline int MaskedRow(const bool* wanted, float* out, int n, Wide wide, Eight eight, Tail tail,
                      Runtime runtime) {
-  static_assert(kLanes % 8 == 0 && kLanes <= 32, "whole groups of eight, at most 32 lanes");
+  static_assert(kLanes == 8 || kLanes == 16 || kLanes == 32, "one, two or four groups of eight");
   static_assert(kStretch % kLanes == 0, "whole chunks per stretch");
   constexpr int kGroups = kLanes / 8;
   int fallbacks = 0;

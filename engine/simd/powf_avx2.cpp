@@ -56,7 +56,6 @@ struct ScaledLog2 {
   }
 };
 
-
 // Results with |t| below this are normal floats far from both ends of the range; beyond it
 // (rare: huge or tiny results) the lane goes to powf, which also covers the scale bits of 2^n
 // wrapping for very large |t|.
@@ -68,8 +67,9 @@ constexpr double kMaxVectorT = 125.0;
 // of chain 2i, then of chain 2i + 1) of lanes whose rounding is not certain or whose result
 // lies beyond the normal range.
 template <int K>
-KELVANE_ALWAYS_INLINE inline void PowChains(const __m128* m, const __m128i* k, __m256d y, const ScaledLog2& c,
-                              __m256i margin, __m128* out, int* fallback) {
+KELVANE_ALWAYS_INLINE inline void PowChains(const __m128* m, const __m128i* k, __m256d y,
+                                            const ScaledLog2& c, __m256i margin, __m128* out,
+                                            int* fallback) {
   static_assert(K % 2 == 0, "chains in pairs");
   __m256d s[K], w[K], t[K];
   KELVANE_EACH(i, K) {
@@ -162,7 +162,7 @@ struct PowParams {
 // denormals-are-zero mode), infinite and not-a-number bases follow the library's rules there.
 template <int J>
 KELVANE_ALWAYS_INLINE inline std::uint32_t PowfLanes(const float* base, const PowParams& params,
-                                                  float* out) {
+                                                     float* out) {
   __m256i plusZero[J], special[J];
   __m128 m[2 * J], r[2 * J];
   __m128i k[2 * J];

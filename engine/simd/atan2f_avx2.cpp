@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "engine/simd/lane_lists.h"
 #include "engine/simd/wanted_lanes.h"
@@ -177,41 +176,11 @@ constexpr int kRowGroups = 4;
 }  // namespace
 
 int Atan2fRowAvx2(const float* y, const float* x, float* out, int n) {
-  int fallbacks = 0;
-  const auto redo = [&](int start, std::uint32_t mask, const float* ys, const float* xs) {
-    while (mask != 0) {
-      const int lane = __builtin_ctz(mask);
-      out[start + lane] = atan2f(ys[lane], xs[lane]);
-      mask &= mask - 1;
-      ++fallbacks;
-    }
-  };
-  constexpr int kWide = 8 * kRowGroups;
-  int i = 0;
-  for (; i + kWide <= n; i += kWide) {
-    float ys[kWide], xs[kWide];  // out may be y or x
-    std::memcpy(ys, y + i, sizeof ys);
-    std::memcpy(xs, x + i, sizeof xs);
-    const std::uint32_t mask = Atan2fLanes<kRowGroups>(ys, xs, out + i);
-    if (mask != 0) redo(i, mask, ys, xs);
-  }
-  for (; i + 8 <= n; i += 8) {
-    float ys[8], xs[8];
-    std::memcpy(ys, y + i, sizeof ys);
-    std::memcpy(xs, x + i, sizeof xs);
-    const std::uint32_t mask = Atan2fLanes<1>(ys, xs, out + i);
-    if (mask != 0) redo(i, mask, ys, xs);
-  }
-  if (i < n) {
-    const int rest = n - i;
-    float ys[8], xs[8], res[8];
-    std::memcpy(ys, y + i, sizeof(float) * static_cast<unsigned>(rest));
-    std::memcpy(xs, x + i, sizeof(float) * static_cast<unsigned>(rest));
-    const std::uint32_t mask = Atan2fTail(ys, xs, rest, res);
-    std::memcpy(out + i, res, sizeof(float) * static_cast<unsigned>(rest));
-    redo(i, mask, ys, xs);
-  }
-  return fallbacks;
+  return WholeRow<8 * kRowGroups>(
+      out, n, [&](int i, float* dst) { return Atan2fLanes<kRowGroups>(y + i, x + i, dst); },
+      [&](int i, float* dst) { return Atan2fLanes<1>(y + i, x + i, dst); },
+      [&](int i, int rest, float* dst) { return Atan2fTail(y + i, x + i, rest, dst); },
+      [&](int k) { return atan2f(y[k], x[k]); });
 }
 
 int Atan2fRowWhereAvx2(const float* y, const float* x, const bool* wanted, float* out, int n) {

@@ -103,4 +103,27 @@ inline int MaskedRow(const bool* wanted, float* out, int n, Wide wide, Eight eig
   return fallbacks;
 }
 
+// One whole row for any kernel, with the same callbacks as MaskedRow. Each chunk's results go
+// to a local buffer first, so that out may be one of the inputs: the run-time lanes still read
+// the inputs as they were. Returns the number of elements the run-time computed.
+template <int kLanes, typename Wide, typename Eight, typename Tail, typename Runtime>
+inline int WholeRow(float* out, int n, Wide wide, Eight eight, Tail tail, Runtime runtime) {
+  int fallbacks = 0;
+  const auto finish = [&](int start, int count, std::uint32_t redo, float* res) {
+    while (redo != 0) {
+      const int lane = __builtin_ctz(redo);
+      res[lane] = runtime(start + lane);
+      redo &= redo - 1;
+      ++fallbacks;
+    }
+    std::memcpy(out + start, res, sizeof(float) * static_cast<unsigned>(count));
+  };
+  float res[kLanes];
+  int i = 0;
+  for (; i + kLanes <= n; i += kLanes) finish(i, kLanes, wide(i, res), res);
+  for (; i + 8 <= n; i += 8) finish(i, 8, eight(i, res), res);
+  if (i < n) finish(i, n - i, tail(i, n - i, res), res);
+  return fallbacks;
+}
+
 }  // namespace kelvane::simd

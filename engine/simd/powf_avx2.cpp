@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "engine/simd/lane_lists.h"
 #include "engine/simd/wanted_lanes.h"
@@ -210,37 +209,11 @@ int PowfRowAvx2(const float* base, float exponent, float* out, int n) {
     return n;
   }
   const PowParams params(exponent);
-  int fallbacks = 0;
-  const auto redo = [&](int start, int mask, const float* in) {
-    while (mask != 0) {
-      const int lane = __builtin_ctz(static_cast<unsigned>(mask));
-      out[start + lane] = powf(in[lane], exponent);
-      mask &= mask - 1;
-      ++fallbacks;
-    }
-  };
-  int i = 0;
-  for (; i + 16 <= n; i += 16) {
-    float in[16];  // out may be base
-    std::memcpy(in, base + i, sizeof in);
-    const int mask = static_cast<int>(PowfLanes<2>(in, params, out + i));
-    if (mask != 0) redo(i, mask, in);
-  }
-  for (; i + 8 <= n; i += 8) {
-    float in[8];
-    std::memcpy(in, base + i, sizeof in);
-    const int mask = static_cast<int>(PowfLanes<1>(in, params, out + i));
-    if (mask != 0) redo(i, mask, in);
-  }
-  if (i < n) {
-    const int rest = n - i;
-    float in[8], res[8];
-    std::memcpy(in, base + i, sizeof(float) * static_cast<unsigned>(rest));
-    const int mask = static_cast<int>(PowfTail(in, rest, params, res));
-    std::memcpy(out + i, res, sizeof(float) * static_cast<unsigned>(rest));
-    redo(i, mask, in);
-  }
-  return fallbacks;
+  return WholeRow<16>(
+      out, n, [&](int i, float* dst) { return PowfLanes<2>(base + i, params, dst); },
+      [&](int i, float* dst) { return PowfLanes<1>(base + i, params, dst); },
+      [&](int i, int rest, float* dst) { return PowfTail(base + i, rest, params, dst); },
+      [&](int k) { return powf(base[k], exponent); });
 }
 
 int PowfRowWhereAvx2(const float* base, float exponent, const bool* wanted, float* out, int n) {

@@ -74,7 +74,7 @@ int RunDemo(const CommonOptions& common, const DemoOptions& options) {
       Set(session, "SplitLayout", "Vertical");
       HostPixels output;
       if (!session.Render(input, 0, RenderVia::Render, output))
-        return kExitInterrupted;
+        return InterruptExitCode();
       images.push_back(FromHostLayout(output));
     }
     WriteImageFile((dir / view.file).string(), images.back());

@@ -86,9 +86,8 @@ void ReadInto(OIIO::ImageInput& in, const std::string& path, RgbaImage& out) {
 void CheckSize(const std::string& path, const OIIO::ImageSpec& imageSpec, std::uint64_t maxPixels) {
   const std::uint64_t pixels = static_cast<std::uint64_t>(imageSpec.width) * static_cast<std::uint64_t>(imageSpec.height);
   if (pixels > maxPixels)
-    throw CliError(fmt::format("image {} is {}x{} ({} megapixels), over the limit of {} megapixels; raise it "
-                               "with --max-pixels", path, imageSpec.width, imageSpec.height,
-                               pixels / 1'000'000, maxPixels / 1'000'000));
+    throw CliError(fmt::format("image {} is {}x{}, {} pixels, over the limit of {}; raise it with --max-pixels",
+                               path, imageSpec.width, imageSpec.height, pixels, maxPixels));
 }
 
 bool DiskIsFull(const std::string& file) {

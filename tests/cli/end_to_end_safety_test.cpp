@@ -264,6 +264,8 @@ TEST(KelvaneSafety, BadOptionsGetAShortClearMessage) {
        "unknown host callback 'bogus'; the callbacks are checkoutParam, checkinParam"},
       {"negative jobs", {"render", "@/chart.png", "-o", "@/out.png", "-j", "-1"}, "--jobs: Value -1 not in range 0 to 1024"},
       {"jobs not a number", {"render", "@/chart.png", "-o", "@/out.png", "-j", "many"}, "--jobs"},
+      {"a clock past the largest time", {"render", "@/chart.png", "-o", "@/out.png", "--clock", "99999999999999999999"},
+       "--clock: expected whole seconds"},
       {"zero pixels", {"render", "@/chart.png", "-o", "@/out.png", "--max-pixels", "0"}, "--max-pixels"},
       {"pipl of a device", {"pipl", "/dev/zero"}, "/dev/zero: not a regular file"},
       {"pipl of a folder", {"pipl", "@"}, "not a regular file"},

@@ -29,7 +29,31 @@ struct RenderOptions {
   int threads = 0;                 // 0: all cores
   std::optional<long long> clock;  // pinned dither seed time
   std::vector<std::string> hostFaults;  // CALLBACK=CODE: that host callback fails with CODE
+  bool skipExisting = false;       // leave frames whose output is already complete
 };
+
+// kelvane farm slurm: an sbatch array job rendering a sequence in chunks.
+struct FarmSlurmOptions {
+  std::string input;
+  std::string output;
+  std::string preset;
+  std::string frames;                   // "A-B"; default: the input frames found
+  int chunk = 10;                       // frames per array task
+  std::optional<long long> clock;       // pinned dither seed time, passed to every task
+  std::vector<std::string> sbatchArgs;  // sbatch options, one #SBATCH line each
+  std::string script;                   // default: beside the output
+  bool submit = false;
+};
+
+// kelvane farm status: which frames of an output sequence a re-run would still render.
+struct FarmStatusOptions {
+  std::string output;
+  std::string frames;
+  int threads = 0;  // 0: all cores
+};
+
+// Exit code of `farm status` when frames are still to render.
+constexpr int kExitIncomplete = 3;
 
 struct ParamsOptions {
   bool json = false;
@@ -48,5 +72,7 @@ int RunParams(const CommonOptions& common, const ParamsOptions& options);
 int RunAbout(const CommonOptions& common);
 int RunDemo(const CommonOptions& common, const DemoOptions& options);
 int RunPipl(const PiplOptions& options);
+int RunFarmSlurm(const CommonOptions& common, const FarmSlurmOptions& options);
+int RunFarmStatus(const FarmStatusOptions& options);
 
 }  // namespace kelvane::cli

@@ -159,4 +159,23 @@ grep -q "unreadable.* 48$" "$work/status3.txt" || fail "farm status does not see
   --clock "$clock" --frames 1-48 --skip-existing -q
 same_as_reference "$out3"
 
+echo "== mistakes are refused before anything is written or submitted"
+refused() {
+  local expect=$1 out
+  shift
+  if out=$("$kelvane" farm slurm "$@" 2>&1); then fail "farm slurm $* was accepted"; fi
+  grep -qF -- "$expect" <<<"$out" || fail "farm slurm $*: expected '$expect' in: $out"
+}
+in="$work/in/shot.####.png"
+refused "is not a sequence" "$work/in/shot.0001.png" -o "$work/x.####.png" --preset "$work/grade.json"
+refused "is not a sequence" "$in" -o "$work/x.png" --preset "$work/grade.json"
+refused "output folder does not exist" "$in" -o "$work/nowhere/x.####.png" --preset "$work/grade.json"
+refused "choose its size with --chunk" "$in" -o "$work/x.####.png" --preset "$work/grade.json" --sbatch-arg=--array=1-3
+refused "cannot go into an #SBATCH line" "$in" -o "$work/x.####.png" --preset "$work/grade.json" \
+  "--sbatch-arg=--comment=a"$'\n'"#SBATCH --wrap=x"
+refused "malformed preset" "$in" -o "$work/x.####.png" --preset "$work/chart/before.png"
+rm "$work/in/shot.0020.png"
+refused "have a gap at frame 20" "$in" -o "$work/x.####.png" --preset "$work/grade.json"
+ls "$work"/*.sbatch >/dev/null 2>&1 && fail "a refused job left a script"
+
 echo "farm test passed"

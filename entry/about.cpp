@@ -1,5 +1,5 @@
 #include "entry/lifecycle.h"
-#include "entry/string_lookup.h"
+#include "host_interface/string_lookup.h"
 #include "entry/string_table.h"
 
 namespace kelvane {

@@ -6,25 +6,10 @@
 #include <span>
 #include <string_view>
 
+#include "host_interface/param_kinds.h"
 #include "params/param_ids.h"
 
 namespace kelvane {
-
-enum ParamKind : std::int32_t {
-  ParamKindAngle = 3,
-  ParamKindCheckbox = 4,
-  ParamKindColor = 5,
-  ParamKindPopup = 7,
-  ParamKindFloatSlider = 10,
-  ParamKindGroupStart = 13,
-  ParamKindGroupEnd = 14,
-};
-
-enum ParamFlag : std::uint32_t {
-  ParamFlagNoAnimation = 0x2,
-  ParamFlagGroupTwirl = 0x20,
-  ParamFlagNotifyChange = 0x40,
-};
 
 // A string number that is not looked up (group ends have no name).
 constexpr std::int32_t kNoString = -1;

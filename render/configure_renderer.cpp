@@ -1,6 +1,6 @@
 #include "render/configure_renderer.h"
 
-#include "engine/image_desc.h"
+#include "host_interface/error_codes.h"
 #include "params/param_ids.h"
 #include "params/read_back.h"
 

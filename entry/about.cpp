@@ -5,7 +5,7 @@
 namespace kelvane {
 
 HostErrorCode HandleAbout(HostInput* in, HostOutput* out) {
-  const char* format = LookupString(in, kAboutString);
+  const char* format = LookupString(in, kStrAbout);
   in->utilities->formattedPrint(out->returnMessage, format, 1, 0);
   return kNoError;
 }

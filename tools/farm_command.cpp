@@ -1,5 +1,6 @@
 // kelvane farm slurm: checks the job here (effect, preset, frames, folders), then writes the
 // array-job script and, when asked, submits it.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "tools/effect_session.h"
 #include "tools/farm_script.h"
 #include "tools/farm_submit.h"
+#include "tools/frame_check.h"
 #include "tools/frame_pattern.h"
 #include "tools/preset.h"
 #include "tools/script_quoting.h"
@@ -32,15 +34,24 @@ FramePattern SequenceOrThrow(const std::string& path, const char* what) {
   return *pattern;
 }
 
+// The frames asked for (default: first to last input found), every one with its input.
 FrameRange FramesToRender(const FarmSlurmOptions& options, const FramePattern& input) {
-  if (!options.frames.empty()) return ParseFrameRange(options.frames);
   const std::vector<int> found = FindFrames(input);
-  if (found.empty()) throw CliError("input not found: no files match " + options.input);
-  for (std::size_t i = 1; i < found.size(); ++i)
-    if (found[i] != found[i - 1] + 1)
-      throw CliError(fmt::format("the input frames {}-{} have a gap at frame {}: give --frames A-B",
-                                 found.front(), found.back(), found[i - 1] + 1));
-  return {found.front(), found.back()};
+  if (found.empty() && options.frames.empty()) throw CliError("input not found: no files match " + options.input);
+  const FrameRange range =
+      options.frames.empty() ? FrameRange{found.front(), found.back()} : ParseFrameRange(options.frames);
+  std::vector<int> missing;
+  auto next = std::lower_bound(found.begin(), found.end(), range.first);
+  for (int f = range.first; f <= range.last; ++f) {
+    if (next != found.end() && *next == f)
+      ++next;
+    else
+      missing.push_back(f);
+  }
+  if (!missing.empty())
+    throw CliError(fmt::format("input frames missing from {}: {} (of {}-{})", options.input, FrameList(missing),
+                               range.first, range.last));
+  return range;
 }
 
 // "shot.####.exr" gives "shot": names the job, its logs and its script.

@@ -1,11 +1,10 @@
 // kelvane farm status: the frames of a sequence that are done and those a re-run would
 // render, as `kelvane render --skip-existing` sees them.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "tools/cli_error.h"
 #include "tools/commands.h"
@@ -13,21 +12,6 @@
 #include "tools/frame_pattern.h"
 
 namespace kelvane::cli {
-namespace {
-
-// "1-16, 20, 25-48" for ascending frame numbers.
-std::string Ranges(const std::vector<int>& frames) {
-  std::vector<std::string> parts;
-  for (std::size_t i = 0; i < frames.size();) {
-    std::size_t j = i;
-    while (j + 1 < frames.size() && frames[j + 1] == frames[j] + 1) ++j;
-    parts.push_back(i == j ? std::to_string(frames[i]) : fmt::format("{}-{}", frames[i], frames[j]));
-    i = j + 1;
-  }
-  return fmt::format("{}", fmt::join(parts, ", "));
-}
-
-}  // namespace
 
 int RunFarmStatus(const FarmStatusOptions& options) {
   const auto pattern = ParseFramePattern(options.output);
@@ -58,7 +42,7 @@ int RunFarmStatus(const FarmStatusOptions& options) {
   std::printf("%s, frames %d-%d:\n", options.output.c_str(), range.first, range.last);
   for (const Row& row : rows)
     if (!row.frames.empty())
-      std::printf("  %-28s %6zu  %s\n", row.label, row.frames.size(), Ranges(row.frames).c_str());
+      std::printf("  %-28s %6zu  %s\n", row.label, row.frames.size(), FrameList(row.frames).c_str());
   return rows[0].frames.size() == frames.size() ? kExitOk : kExitIncomplete;
 }
 

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "tools/image_files.h"
 
 namespace kelvane::cli {
@@ -53,6 +55,17 @@ std::size_t DropCompleteFrames(std::vector<FrameTask>& tasks, int threads) {
   const std::size_t dropped = tasks.size() - remaining.size();
   tasks = std::move(remaining);
   return dropped;
+}
+
+std::string FrameList(const std::vector<int>& frames) {
+  std::vector<std::string> parts;
+  for (std::size_t i = 0; i < frames.size();) {
+    std::size_t j = i;
+    while (j + 1 < frames.size() && frames[j + 1] == frames[j] + 1) ++j;
+    parts.push_back(i == j ? std::to_string(frames[i]) : fmt::format("{}-{}", frames[i], frames[j]));
+    i = j + 1;
+  }
+  return fmt::format("{}", fmt::join(parts, ", "));
 }
 
 }  // namespace kelvane::cli

@@ -18,4 +18,7 @@ std::vector<FrameFileState> CheckFrameFiles(const std::vector<std::string>& path
 // Removes the tasks whose output is complete; returns how many it removed.
 std::size_t DropCompleteFrames(std::vector<FrameTask>& tasks, int threads);
 
+// Ascending frame numbers as ranges for people: "1-16, 20, 25-48".
+std::string FrameList(const std::vector<int>& frames);
+
 }  // namespace kelvane::cli

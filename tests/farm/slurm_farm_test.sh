@@ -175,7 +175,9 @@ refused "cannot go into an #SBATCH line" "$in" -o "$work/x.####.png" --preset "$
   "--sbatch-arg=--comment=a"$'\n'"#SBATCH --wrap=x"
 refused "malformed preset" "$in" -o "$work/x.####.png" --preset "$work/chart/before.png"
 rm "$work/in/shot.0020.png"
-refused "have a gap at frame 20" "$in" -o "$work/x.####.png" --preset "$work/grade.json"
+refused "input frames missing from $in: 20 (of 1-48)" "$in" -o "$work/x.####.png" --preset "$work/grade.json"
+refused "input frames missing from $in: 20, 49-50 (of 1-50)" "$in" -o "$work/x.####.png" --preset "$work/grade.json" \
+  --frames 1-50
 ls "$work"/*.sbatch >/dev/null 2>&1 && fail "a refused job left a script"
 
 echo "farm test passed"

@@ -1,6 +1,7 @@
 # A throw-away one-node Slurm cluster on this machine: munged, slurmctld and slurmd with their
 # own key, state, spool, sockets and ports under one folder. Source it, then:
-#   slurm_cluster_start DIR CPUS   (exports SLURM_CONF; the clients then talk to this cluster)
+#   slurm_cluster_start DIR CPUS   (exports SLURM_CONF; the clients then talk to this cluster;
+#                                   DIR is emptied first)
 #   slurm_cluster_stop             (stops what start started; safe to call more than once)
 
 slurm_cluster_missing() {
@@ -37,6 +38,7 @@ slurm_cluster_start() {
   local dir=$1 cpus=$2 host user sbin=/usr/sbin
   host=$(hostname -s)
   user=$(id -un)
+  rm -rf "$dir"
   mkdir -p "$dir/munge" "$dir/state" "$dir/spool" "$dir/log"
   chmod 700 "$dir/munge"
   "$sbin/mungekey" --create --keyfile="$dir/munge/munge.key" --bits=1024 >/dev/null
@@ -47,11 +49,15 @@ slurm_cluster_start() {
   for _ in $(seq 50); do [ -S "$dir/munge/socket" ] && break; sleep 0.1; done
   [ -S "$dir/munge/socket" ] || { echo "munged did not start; its log:" >&2; cat "$dir/log/munged.log" >&2; return 1; }
 
+  local ctld_port slurmd_port
+  ctld_port=$(slurm_free_port)
+  slurmd_port=$(slurm_free_port)
+  while [ "$slurmd_port" = "$ctld_port" ]; do slurmd_port=$(slurm_free_port); done
   cat >"$dir/slurm.conf" <<CONF
 ClusterName=kelvanetest
 SlurmctldHost=$host(127.0.0.1)
-SlurmctldPort=$(slurm_free_port)
-SlurmdPort=$(slurm_free_port)
+SlurmctldPort=$ctld_port
+SlurmdPort=$slurmd_port
 SlurmUser=$user
 SlurmdUser=$user
 AuthType=auth/munge

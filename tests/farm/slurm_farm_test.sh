@@ -33,7 +33,12 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # Two CPUs whatever the machine: the first job runs two tasks at a time, the second one.
-slurm_cluster_start "$work/cluster" 2
+# Another cluster may take a port between its choice and the bind; then start again.
+for attempt in 1 2 3; do
+  slurm_cluster_start "$work/cluster" 2 && break
+  slurm_cluster_stop
+  [ "$attempt" -lt 3 ] || fail "the test cluster did not start"
+done
 
 # Inputs: the built-in chart as 48 frames, a grade that changes with the frame, and a folder
 # name that shell and sbatch quoting must both survive.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -17,6 +16,7 @@
 #include "tools/frame_pattern.h"
 #include "tools/preset.h"
 #include "tools/script_quoting.h"
+#include "tools/whole_file.h"
 
 namespace kelvane::cli {
 namespace {
@@ -80,28 +80,13 @@ void CheckSbatchArgs(const std::vector<std::string>& args) {
   }
 }
 
-// Written whole or not at all, and executable, so it also runs by hand.
+// Executable, so that it also runs by hand.
 void WriteScript(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".partial";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      throw CliError("cannot write " + path);
-    }
-  }
+  WriteFileWhole(path, text);
   std::error_code ec;
-  fs::permissions(temporary, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                 fs::perms::others_read | fs::perms::others_exec, ec);
-  if (!ec) fs::rename(temporary, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw CliError("cannot write " + path + ": " + ec.message());
-  }
+  fs::permissions(WriteTargetOf(path), fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                  fs::perm_options::add, ec);
+  if (ec) throw CliError("cannot make " + path + " executable: " + ec.message());
 }
 
 }  // namespace

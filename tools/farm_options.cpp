@@ -30,7 +30,7 @@ void AddFarmCommands(CLI::App& app, FarmCommands& farm) {
   farm.status->add_option("OUTPUT", t.output, "Output sequence pattern")->required();
   farm.status->add_option("--frames", t.frames, "Frames of the sequence: A-B")->required();
   farm.status->add_option("-j,--jobs", t.threads, "Files checked in parallel (default: all cores)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Range(0, kMaxJobs));
 }
 
 }  // namespace kelvane::cli

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "tools/cli_error.h"
 #include "tools/commands.h"
 #include "tools/frame_check.h"
@@ -18,6 +20,8 @@ int RunFarmStatus(const FarmStatusOptions& options) {
   if (!pattern)
     throw CliError("the output " + options.output + " is not a sequence: give its frame pattern, e.g. shot.####.exr");
   const FrameRange range = ParseFrameRange(options.frames);
+  if (static_cast<long long>(range.last) - range.first + 1 > kMaxFramesPerCommand)
+    throw CliError(fmt::format("--frames {}: at most {} frames at a time", options.frames, kMaxFramesPerCommand));
   std::vector<int> frames;
   std::vector<std::string> paths;
   for (int f = range.first; f <= range.last; ++f) {

@@ -202,11 +202,12 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   if (options.skipExisting) {
     const std::size_t asked = plan.tasks.size();
     const std::size_t done = DropCompleteFrames(plan.tasks, plan.threads);
-    if (!common.quiet && plan.tasks.empty()) std::fprintf(stderr, "kelvane: all %zu frames already complete\n", asked);
-    if (plan.tasks.empty()) return kExitOk;
-    if (!common.quiet)
+    if (!common.quiet && plan.tasks.empty())
+      std::fprintf(stderr, "kelvane: all %zu frames already complete\n", asked);
+    else if (!common.quiet)
       std::fprintf(stderr, "kelvane: %zu of %zu frames already complete; rendering %zu\n", done, asked,
                    plan.tasks.size());
+    if (plan.tasks.empty()) return kExitOk;
   }
   plan.showProgress = !common.quiet && plan.tasks.size() > 1;
   plan.maxPixels = options.maxPixels;

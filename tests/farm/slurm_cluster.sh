@@ -12,13 +12,18 @@ slurm_cluster_missing() {
   echo "${missing[@]}"
 }
 
-# A TCP port nothing listens on, from a range away from the usual services.
+# A TCP port no socket of this machine uses, from a range away from the usual services.
 slurm_free_port() {
-  local port used
-  used=$(ss -Htan 2>/dev/null | awk '{print $4}' | sed 's/.*://')
+  local port used="" local_address table
+  for table in /proc/net/tcp /proc/net/tcp6; do
+    [ -r "$table" ] || continue
+    while read -r _ local_address _; do
+      used+=" $((16#${local_address##*:})) "
+    done < <(tail -n +2 "$table")
+  done
   while :; do
     port=$((20000 + RANDOM % 20000))
-    grep -qx "$port" <<<"$used" || { echo "$port"; return; }
+    [[ "$used" == *" $port "* ]] || { echo "$port"; return; }
   done
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/colour_management.h"
+
 namespace kelvane::cli {
 
 constexpr int kExitOk = 0;
@@ -36,6 +38,26 @@ struct RenderOptions {
   bool overwriteInput = false;     // allow an output to replace an input
   std::uint64_t maxPixels = 1'000'000'000;  // largest input image, in pixels
   bool skipExisting = false;       // leave frames whose output is already complete
+  ColourOptions colour;
+};
+
+// kelvane preview and kelvane scopes: one image, or one frame of a sequence, and a grade.
+struct PreviewOptions {
+  std::string input;
+  std::string output;
+  std::string preset;
+  std::vector<std::string> sets;   // NAME=VALUE
+  std::optional<int> frame;        // of a sequence; the first one found by default
+  long long clock = 1;             // pinned dither seed time, so sheets repeat
+  ColourOptions colour;
+};
+
+struct BakeLutOptions {
+  std::string output;
+  std::string preset;
+  std::vector<std::string> sets;
+  int size = 33;
+  int frame = 0;  // where keyframed parameters are read
 };
 
 // kelvane farm slurm: an sbatch array job rendering a sequence in chunks.
@@ -80,5 +102,8 @@ int RunDemo(const CommonOptions& common, const DemoOptions& options);
 int RunPipl(const PiplOptions& options);
 int RunFarmSlurm(const CommonOptions& common, const FarmSlurmOptions& options);
 int RunFarmStatus(const FarmStatusOptions& options);
+int RunPreview(const CommonOptions& common, const PreviewOptions& options);
+int RunScopes(const CommonOptions& common, const PreviewOptions& options);
+int RunBakeLut(const CommonOptions& common, const BakeLutOptions& options);
 
 }  // namespace kelvane::cli

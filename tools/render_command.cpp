@@ -20,6 +20,7 @@
 #include "tools/effect_session.h"
 #include "tools/frame_check.h"
 #include "tools/frame_pattern.h"
+#include "tools/grade_settings.h"
 #include "tools/interrupt.h"
 #include "tools/partial_files.h"
 #include "tools/param_value.h"
@@ -168,17 +169,6 @@ std::vector<Pick> ResolvePicks(const ParamCatalog& catalog, const std::vector<st
   return out;
 }
 
-std::vector<ParamSetting> ResolveSettings(const ParamCatalog& catalog, const RenderOptions& options) {
-  std::vector<ParamSetting> settings;
-  if (!options.preset.empty()) settings = LoadPreset(options.preset, catalog);
-  for (const std::string& text : options.sets) {
-    const auto [name, value] = SplitAssignment(text, "--set");
-    const ParamInfo& param = catalog.Resolve(name);
-    settings.push_back({param.index, false, {{0, ParseParamValue(param, value)}}});
-  }
-  return settings;
-}
-
 }  // namespace
 
 int RunRender(const CommonOptions& common, const RenderOptions& options) {
@@ -188,9 +178,10 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   plan.tasks = PlanFrames(options);
 
   EffectSession session(common.effectPath);
-  const std::vector<ParamSetting> settings = ResolveSettings(session.Catalog(), options);
+  const std::vector<ParamSetting> settings = ResolveSettings(session.Catalog(), options.preset, options.sets);
   const std::vector<Pick> picks = ResolvePicks(session.Catalog(), options.picks);
   CheckInputsAndOutputs(plan.tasks, options);
+  const std::unique_ptr<ColourManagement> colour = MakeColourManagement(options.colour);
 
   if (options.clock) session.PinClock(*options.clock);
   ArmHostFaults(session, options.hostFaults);
@@ -211,6 +202,7 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   }
   plan.showProgress = !common.quiet && plan.tasks.size() > 1;
   plan.maxPixels = options.maxPixels;
+  plan.colour = colour.get();
   InstallInterruptHandler();
   RemoveLeftovers(plan.tasks);
   const FramesOutcome outcome = RenderFrames(session, plan);

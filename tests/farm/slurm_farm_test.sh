@@ -118,6 +118,7 @@ wait_for_job "$job"
 done_before=$(find "$out2" -name 'g.*.png' | wc -l)
 [ "$done_before" -ge 8 ] || fail "no chunk finished before the cancel"
 [ "$done_before" -lt 48 ] || fail "the job finished before it could be cancelled"
+echo "   cancelled with $done_before of 48 frames complete"
 set +e
 "$kelvane" farm status "$out2/g.####.png" --frames 1-48 >"$work/status.txt"
 status_rc=$?

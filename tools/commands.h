@@ -100,10 +100,10 @@ int RunParams(const CommonOptions& common, const ParamsOptions& options);
 int RunAbout(const CommonOptions& common);
 int RunDemo(const CommonOptions& common, const DemoOptions& options);
 int RunPipl(const PiplOptions& options);
-int RunFarmSlurm(const CommonOptions& common, const FarmSlurmOptions& options);
-int RunFarmStatus(const FarmStatusOptions& options);
 int RunPreview(const CommonOptions& common, const PreviewOptions& options);
 int RunScopes(const CommonOptions& common, const PreviewOptions& options);
 int RunBakeLut(const CommonOptions& common, const BakeLutOptions& options);
+int RunFarmSlurm(const CommonOptions& common, const FarmSlurmOptions& options);
+int RunFarmStatus(const FarmStatusOptions& options);
 
 }  // namespace kelvane::cli

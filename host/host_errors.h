@@ -2,7 +2,7 @@
 // the effect's own codes so that a test sees whose failure it is.
 #pragma once
 
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 
 namespace kelvane::host {
 

@@ -167,6 +167,19 @@ TEST(KelvaneSafety, DamagedOversizedAndHostileInputsFailInOneLineAndChangeNothin
   }
 }
 
+TEST(KelvaneSafety, MemoryThatRunsOutIsNamedInOneLine) {
+  ScratchFolder dir("memory");
+  // 900 megapixels passes the size limit; 2 GB of address space cannot hold its samples.
+  testing::WriteBytes(dir / "wide.png", PngHeader(30000, 30000));
+  WriteImageFile(dir / "out.png", testing::SmallChart());
+  const auto before = Snapshot(dir.Path());
+  const testing::RunResult run = dir.Kelvane({"render", dir / "wide.png", "-o", dir / "out.png", "-q", "-j", "2"},
+                                             "ulimit -v 2000000; ");
+  ExpectOneLineError(run, "out of memory");
+  EXPECT_THAT(run.err, HasSubstr("not enough memory to read image " + dir / "wide.png" + " (30000x30000"));
+  EXPECT_EQ(Snapshot(dir.Path()), before);
+}
+
 struct SourceCase {
   const char* what;
   std::vector<std::string> args;  // after "render"

@@ -81,6 +81,22 @@ TEST(KelvaneSafety, AFullDiskFailsTheFrameAndKeepsWhatWasThere) {
   }
 }
 
+TEST(KelvaneSafety, AFolderThatCannotBeWrittenIsNamedWithTheCause) {
+  for (const char* name : {"out.png", "out.sgi"}) {
+    ScratchFolder dir("readonly");
+    testing::SmallDisk disk(dir.Path() / "disk");
+    if (!disk.Mounted()) GTEST_SKIP() << "a read-only disk needs a small tmpfs (" << disk.WhyNot() << ")";
+    WriteImageFile(dir / "chart.png", testing::SmallChart());
+    WriteImageFile(dir / "disk/" + name, testing::Noise(8, 8, SampleDepth::k8));
+    disk.MakeReadOnly();
+    const auto before = Snapshot(dir.Path() / "disk");
+    const testing::RunResult run = dir.Kelvane({"render", dir / "chart.png", "-o", dir / "disk/" + name, "-q"});
+    ExpectOneLineError(run, name);
+    EXPECT_THAT(run.err, HasSubstr("cannot write " + dir / "disk/" + name + ": read-only file system")) << name;
+    EXPECT_EQ(Snapshot(dir.Path() / "disk"), before) << name;
+  }
+}
+
 // A PNG whose header claims a size; no pixel data follows.
 std::string PngHeader(std::uint32_t width, std::uint32_t height) {
   auto be32 = [](std::uint32_t v) {

@@ -201,6 +201,7 @@ TEST_P(RenderByDepth, OutputLargerThanInputIsWrittenOnlyWhereTheInputIs) {
 }
 
 TEST_P(RenderByDepth, WithoutSuiteServicesTheDepthQueryFailsWithItsMessage) {
+  SetSplit(Params(), 2, 50.0);
   RenderOptions options;
   options.removeSuiteServices = true;
   const FrameImage before = Untouched(4, 2, Depth());
@@ -209,6 +210,9 @@ TEST_P(RenderByDepth, WithoutSuiteServicesTheDepthQueryFailsWithItsMessage) {
   EXPECT_EQ(outcome.status, 516);
   EXPECT_TRUE(outcome.messageShown);
   EXPECT_EQ(outcome.message, "Not able to acquire LMFX Suite.");
+  // Without a depth nothing is read and nothing is written, not even the split view's copy.
+  EXPECT_TRUE(outcome.paramCheckouts.empty());
+  EXPECT_EQ(Faults().CallCount(host::callback::kCopyImage), 0);
   EXPECT_EQ(outcome.output, before);
 }
 

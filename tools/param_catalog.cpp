@@ -115,7 +115,7 @@ const ParamInfo& ParamCatalog::Resolve(std::string_view typed) const {
   const bool numeric = ec == std::errc() && end == typed.data() + typed.size();
   const ParamRow* named = numeric ? nullptr : FindParam(typed);
   for (const ParamInfo& p : params_) {
-    if (numeric ? p.index == index : named != nullptr && p.index == named->index) {
+    if (numeric ? p.index == index : named != nullptr && p.cliName == named->Identifier()) {
       if (!p.HasValue())
         throw CliError(fmt::format("parameter '{}' is a {} ({}), which holds no value", typed,
                                    p.KindName(), p.cliName));

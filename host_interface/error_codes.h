@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 namespace kelvane {
 
@@ -17,5 +18,20 @@ constexpr HostErrorCode kSuiteError = 516;         // suite acquisition, release
 struct KelvaneFault {
   HostErrorCode errorCode;
 };
+
+// Runs steps that return a status; whatever they throw becomes the status instead, so
+// that nothing crosses into the host.
+template <class Steps>
+HostErrorCode StatusOf(Steps&& steps) noexcept {
+  try {
+    return steps();
+  } catch (const KelvaneFault& fault) {
+    return fault.errorCode;
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
+  } catch (...) {
+    return kUnexpectedFailure;
+  }
+}
 
 }  // namespace kelvane

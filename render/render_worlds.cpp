@@ -1,7 +1,6 @@
 #include "render/render_worlds.h"
 
 #include <initializer_list>
-#include <new>
 
 #include "engine/image_desc.h"
 #include "engine/kelvane_renderer.h"
@@ -136,22 +135,6 @@ void RenderByPlan(HostInput* in, HostOutput* out, std::int32_t depth, const Dept
   }
 }
 
-// The one way a render fails: whatever it throws becomes the status, and nothing crosses
-// into the host.
-template <class Steps>
-HostErrorCode StatusOf(Steps&& steps) noexcept {
-  try {
-    steps();
-    return kNoError;
-  } catch (const KelvaneFault& fault) {
-    return fault.errorCode;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  } catch (...) {
-    return kUnexpectedFailure;
-  }
-}
-
 }  // namespace
 
 HostErrorCode RenderWorlds(HostInput* in, HostOutput* out, EffectWorld* input,
@@ -163,8 +146,11 @@ HostErrorCode RenderWorlds(HostInput* in, HostOutput* out, EffectWorld* input,
   const DepthPlan plan = PlanFor(depth);
 
   RenderResources held;
-  HostErrorCode status =
-      StatusOf([&] { RenderByPlan(in, out, depth, plan, input, output, held); });
+  // The one way a render fails: whatever it throws becomes the status.
+  HostErrorCode status = StatusOf([&] {
+    RenderByPlan(in, out, depth, plan, input, output, held);
+    return kNoError;
+  });
   // StatusOf lets nothing through, so the temporary images and suites always go back.
   held.Release(in, out, status);
   return status;

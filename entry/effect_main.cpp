@@ -62,6 +62,7 @@ CommandHandler FindHandler(std::int32_t selector) {
 }  // namespace
 }  // namespace kelvane
 
+// The host looks the entry point up by this name: fixed.
 extern "C" KELVANE_EXPORT kelvane::HostErrorCode EffectMainExtra(
     std::int32_t selector, kelvane::HostInput* in, kelvane::HostOutput* out,
     kelvane::ParamEntry** params, kelvane::EffectWorld* output, void* extra) {

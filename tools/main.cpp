@@ -7,6 +7,7 @@
 #include "host/effect_path.h"
 #include "tools/cli_error.h"
 #include "tools/commands.h"
+#include "tools/farm_options.h"
 
 using namespace kelvane::cli;
 
@@ -88,6 +89,9 @@ int main(int argc, char** argv) {
   renderCmd->add_option("-j,--jobs", render.threads, "Frames rendered in parallel (default: all cores)")
       ->group("Rendering")
       ->check(CLI::Range(0, kMaxJobs));
+  renderCmd->add_flag("--skip-existing", render.skipExisting,
+                      "Leave frames whose output file is already complete and readable; render the rest")
+      ->group("Rendering");
   renderCmd->add_option("--clock", render.clock,
                         "Pin the time the effect seeds its dither with (seconds), for repeatable renders")
       ->group("Rendering");
@@ -96,7 +100,6 @@ int main(int argc, char** argv) {
                         "how the effect reports it")
       ->group("Host")
       ->allow_extra_args(false);
-  AddColourOptions(*renderCmd, render.colour);
   renderCmd->add_flag("--overwrite-input", render.overwriteInput,
                       "Allow an output to replace an input file (refused otherwise)")
       ->group("Files");
@@ -104,6 +107,7 @@ int main(int argc, char** argv) {
       ->group("Files")
       ->capture_default_str()
       ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 48));
+  AddColourOptions(*renderCmd, render.colour);
   renderCmd->add_flag("-q,--quiet", common.quiet, "No progress bar");
   renderCmd->footer(
       "Frame patterns: '#' (one per digit, shot.####.exr) or '%d'/'%04d' stand for the frame number. An "
@@ -149,6 +153,9 @@ int main(int argc, char** argv) {
   CLI::App* piplCmd = app.add_subcommand("pipl", "Print the property list resource of a Windows effect DLL");
   piplCmd->add_option("PATH", pipl.path, "The DLL, e.g. build/windows/Kelvane.dll")->required();
 
+  FarmCommands farm;
+  AddFarmCommands(app, farm);
+
   CLI11_PARSE(app, argc, argv);
 
   try {
@@ -160,6 +167,8 @@ int main(int argc, char** argv) {
     if (previewCmd->parsed()) return RunPreview(common, preview);
     if (scopesCmd->parsed()) return RunScopes(common, scopes);
     if (bakeCmd->parsed()) return RunBakeLut(common, bake);
+    if (farm.slurm->parsed()) return RunFarmSlurm(common, farm.slurmOptions);
+    if (farm.status->parsed()) return RunFarmStatus(farm.statusOptions);
   } catch (const CliError& e) {
     std::fprintf(stderr, "kelvane: error: %s\n", e.what());
     return kExitFailure;

@@ -25,9 +25,9 @@ struct FramePlan {
   RenderVia via = RenderVia::Render;
   int threads = 1;
   bool showProgress = false;
+  std::uint64_t maxPixels = 1'000'000'000;  // largest input image
   // Files are converted into its working space and back; null leaves pixels as stored.
   const ColourManagement* colour = nullptr;
-  std::uint64_t maxPixels = 1'000'000'000;  // largest input image
 };
 
 struct FramesOutcome {

@@ -40,6 +40,9 @@ FrameRange FramesToRender(const FarmSlurmOptions& options, const FramePattern& i
   if (found.empty() && options.frames.empty()) throw CliError("input not found: no files match " + options.input);
   const FrameRange range =
       options.frames.empty() ? FrameRange{found.front(), found.back()} : ParseFrameRange(options.frames);
+  if (static_cast<long long>(range.last) - range.first + 1 > kMaxFramesPerCommand)
+    throw CliError(fmt::format("frames {}-{}: one job renders at most {} frames; split the range", range.first,
+                               range.last, kMaxFramesPerCommand));
   std::vector<int> missing;
   auto next = std::lower_bound(found.begin(), found.end(), range.first);
   for (int f = range.first; f <= range.last; ++f) {
@@ -75,7 +78,7 @@ void CheckSbatchArgs(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (arg.empty() || arg[0] != '-')
       throw CliError("--sbatch-arg " + arg + ": give one sbatch option, e.g. --sbatch-arg=--partition=render");
-    if (arg == "-a" || arg.rfind("--array", 0) == 0 || arg.rfind("-a", 0) == 0)
+    if (arg.rfind("--array", 0) == 0 || arg.rfind("-a", 0) == 0)
       throw CliError("--sbatch-arg " + arg + ": the array is one task per chunk; choose its size with --chunk");
   }
 }

@@ -118,6 +118,7 @@ wait_for_job "$job"
 done_before=$(find "$out2" -name 'g.*.png' | wc -l)
 [ "$done_before" -ge 8 ] || fail "no chunk finished before the cancel"
 [ "$done_before" -lt 48 ] || fail "the job finished before it could be cancelled"
+echo "   cancelled with $done_before of 48 frames complete"
 set +e
 "$kelvane" farm status "$out2/g.####.png" --frames 1-48 >"$work/status.txt"
 status_rc=$?
@@ -176,6 +177,9 @@ refused "is not a sequence" "$work/in/shot.0001.png" -o "$work/x.####.png" --pre
 refused "is not a sequence" "$in" -o "$work/x.png" --preset "$work/grade.json"
 refused "output folder does not exist" "$in" -o "$work/nowhere/x.####.png" --preset "$work/grade.json"
 refused "choose its size with --chunk" "$in" -o "$work/x.####.png" --preset "$work/grade.json" --sbatch-arg=--array=1-3
+refused "choose its size with --chunk" "$in" -o "$work/x.####.png" --preset "$work/grade.json" --sbatch-arg=-a1-3
+refused "give one sbatch option" "$in" -o "$work/x.####.png" --preset "$work/grade.json" --sbatch-arg=render
+refused "at most 1000000 frames" "$in" -o "$work/x.####.png" --preset "$work/grade.json" --frames 0-999999999
 refused "cannot go into an #SBATCH line" "$in" -o "$work/x.####.png" --preset "$work/grade.json" \
   "--sbatch-arg=--comment=a"$'\n'"#SBATCH --wrap=x"
 refused "malformed preset" "$in" -o "$work/x.####.png" --preset "$work/chart/before.png"

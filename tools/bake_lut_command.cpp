@@ -11,7 +11,6 @@
 #include "tools/effect_session.h"
 #include "tools/grade_settings.h"
 #include "tools/grade_views.h"
-#include "tools/image_files.h"
 #include "tools/interrupt.h"
 #include "tools/interrupt_watch.h"
 #include "tools/lut_bake.h"

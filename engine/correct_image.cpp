@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/correct_image_paths.h"
+#include "engine/cpu_path_kernels.h"
 #include "engine/row_conversion.h"
 #include "platform/pixel_format.h"
 
@@ -38,7 +39,9 @@ HostErrorCode CorrectImageOn(PipelinePath path, const KelvaneFilterRenderer& ren
   float* outputScratch = &scratch[rowPixels].v;
   const std::int32_t scratchRowBytes = static_cast<std::int32_t>(rowPixels * sizeof(WorkingPixel));
   const bool directOutput = destinationFormat == format::kVUya;
-  const auto correctRow = path == PipelinePath::Reference ? CorrectRowReference : CorrectRowFast;
+  const CorrectRowFn correctRow = path == PipelinePath::Reference
+                                      ? CorrectRowReference
+                                      : kCorrectRowFast[static_cast<int>(cpu::Active())];
 
   const char* sourceBase = static_cast<const char*>(sourcePixels);
   char* destinationBase = static_cast<char*>(destinationPixels);

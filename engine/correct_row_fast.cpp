@@ -2,13 +2,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/correct_row.h"
+#include "engine/cpu_path_kernels.h"
 #include "engine/key_block.h"
 #include "engine/simd/simd_math.h"
 #include "platform/crt_random.h"
-#include "platform/vector_clones.h"
 
-namespace kelvane {
+// Compiled once per processor path, into the namespace KELVANE_PATH_NS.
+namespace kelvane::KELVANE_PATH_NS {
 
 namespace {
 
@@ -284,7 +284,6 @@ inline void StoreNeutral(const PipelineTerms& p, float* out, const float* y, con
   }
 }
 
-KELVANE_VECTOR_CLONES
 void MaskBlock(const FastTerms& f, const float* in, float* out, std::int32_t n) {
   Block b;
   b.Load(in, n);
@@ -296,7 +295,6 @@ void MaskBlock(const FastTerms& f, const float* in, float* out, std::int32_t n) 
 }
 
 // The key does not reach this view, so it is not computed.
-KELVANE_VECTOR_CLONES
 void TonalRangeBlock(const FastTerms& f, const float* in, float* out, std::int32_t n) {
   const PipelineTerms& p = f.p;
   Block b;
@@ -312,7 +310,6 @@ void TonalRangeBlock(const FastTerms& f, const float* in, float* out, std::int32
 }
 
 template <bool kLumaOnly, bool kDither>
-KELVANE_VECTOR_CLONES
 void CorrectedBlock(const FastTerms& f, const float* in, float* out, std::int32_t n) {
   const PipelineTerms& p = f.p;
   Block b;
@@ -367,4 +364,4 @@ void CorrectRowFast(const PipelineTerms& terms, const float* in, float* out, std
   }
 }
 
-}  // namespace kelvane
+}  // namespace kelvane::KELVANE_PATH_NS

@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "engine/simd/simd_math.h"
-#include "platform/vector_clones.h"
 
-namespace kelvane {
+namespace kelvane::KELVANE_PATH_NS {
 
 namespace {
 
@@ -124,7 +123,6 @@ BlockKey::BlockKey(const KeySettings& settings)
       kernels(simd::CurrentMathKernels()) {}
 
 template <bool kInvert>
-KELVANE_VECTOR_CLONES
 void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, float* k,
                               std::int32_t n) const {
   // Local copies: the vectoriser leaves loops alone that read through references.
@@ -199,4 +197,13 @@ void BlockKey::Compute(const float* y, const float* u, const float* v, float* k,
   }
 }
 
-}  // namespace kelvane
+void KeyBlock(const KeySettings& settings, const float* y, const float* u, const float* v,
+              float* k, std::int32_t n) {
+  const BlockKey key(settings);
+  for (std::int32_t start = 0; start < n; start += kBlockPixels) {
+    const std::int32_t count = n - start < kBlockPixels ? n - start : kBlockPixels;
+    key.Compute(y + start, u + start, v + start, k + start, count);
+  }
+}
+
+}  // namespace kelvane::KELVANE_PATH_NS

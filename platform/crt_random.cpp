@@ -1,6 +1,5 @@
 #include "platform/crt_random.h"
 
-#include "platform/vector_clones.h"
 
 #if defined(_WIN32)
 #include <cstdlib>
@@ -66,7 +65,6 @@ int CrtRand() {
   return static_cast<int>((crtState >> 16) & 0x7fffu);
 }
 
-KELVANE_VECTOR_CLONES
 void CrtRandFill(int* values, int count) {
   std::uint32_t state = crtState;
   int i = 0;

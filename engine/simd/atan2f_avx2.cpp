@@ -11,7 +11,7 @@
 
 #include "engine/simd/lane_lists.h"
 #include "engine/simd/wanted_lanes.h"
-#include "platform/vector_clones.h"
+#include "platform/cpu_path.h"
 
 namespace kelvane::simd {
 namespace {

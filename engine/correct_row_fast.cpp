@@ -177,8 +177,7 @@ inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, c
   }
   for (std::int32_t j = 0; j < n; ++j) {
     const float band = Blend(zone[j], t[j], curve[1][j], curve[2][j], curve[3][j]);
-    // A key of 0 keeps the input luma whenever the correction is finite.
-    outY[j] = k[j] == 0.0f ? y[j] : KeyedAverage(band, curve[0][j], y[j], k[j]);
+    outY[j] = KeyedAverage(band, curve[0][j], y[j], k[j]);
   }
 }
 

@@ -110,9 +110,11 @@ KELVANE_ALWAYS_INLINE inline float BalanceChroma(float target, float c, float mi
   return ((target - c) * mix + c) * saturation;
 }
 
-// The average of master and band correction, blended with the input by the key.
+// The average of master and band correction, blended with the input by the key. A key of
+// exactly 0 keeps the input, also where the correction is not finite (0 x NaN is NaN).
 KELVANE_ALWAYS_INLINE inline float KeyedAverage(float band, float master, float input, float key) {
-  return ((band - master) * 0.5f + master - input) * key + input;
+  const float blended = ((band - master) * 0.5f + master - input) * key + input;
+  return key == 0.0f ? input : blended;
 }
 
 }  // namespace kelvane

@@ -1,6 +1,8 @@
 #include "platform/cpu_path.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 namespace kelvane::cpu {
 
@@ -27,6 +29,20 @@ bool Detect(Path path) {
 #endif
 }
 
+// The path named by the environment variable, when it names one this processor runs: tests and
+// benchmarks run a whole process, the effect library included, on a narrower path.
+bool PathFromEnvironment(Path* path) {
+  const char* name = std::getenv(kPathVariable);
+  if (name == nullptr) return false;
+  for (Path candidate : kAllPaths) {
+    if (std::strcmp(name, Name(candidate)) == 0 && Supported(candidate)) {
+      *path = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool Supported(Path path) {
@@ -39,12 +55,14 @@ bool Supported(Path path) {
 Path Active() {
   int active = gActive.load(std::memory_order_relaxed);
   if (active == kUndecided) {
-    Path widest = Path::Baseline;
-    for (Path path : kAllPaths)
-      if (Supported(path)) widest = path;
+    Path chosen = Path::Baseline;
+    if (!PathFromEnvironment(&chosen)) {
+      for (Path path : kAllPaths)
+        if (Supported(path)) chosen = path;
+    }
     // Every thread that races here decides the same.
     int expected = kUndecided;
-    gActive.compare_exchange_strong(expected, static_cast<int>(widest), std::memory_order_relaxed);
+    gActive.compare_exchange_strong(expected, static_cast<int>(chosen), std::memory_order_relaxed);
     active = gActive.load(std::memory_order_relaxed);
   }
   return static_cast<Path>(active);

@@ -17,9 +17,11 @@ constexpr Path kAllPaths[kPathCount] = {Path::Baseline, Path::Avx2, Path::Avx512
 // The processor (and the operating system, which must save the wide registers) runs `path`.
 bool Supported(Path path);
 
-// The widest supported path, decided on the first call; later calls return the same path
-// (until UsePath). Reading it is one relaxed load.
+// Decided on the first call: the path that the environment variable KELVANE_CPU_PATH names
+// ("baseline", "avx2", "avx512") if this processor runs it, otherwise the widest supported one.
+// Later calls return the same path (until UsePath). Reading it is one relaxed load.
 Path Active();
+inline constexpr char kPathVariable[] = "KELVANE_CPU_PATH";
 
 // For tests and benchmarks, in the manner of a CPU-flag mask: makes `path` the active one if
 // the processor supports it and returns true; otherwise changes nothing and returns false.

@@ -1,4 +1,5 @@
-// The fast row kernel against the reference one, on frames of every host layout.
+// The fast row kernel of every processor path against the reference one, on frames of every
+// host layout: the same bytes, floats included.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,23 +12,12 @@
 #include "frames.h"
 #include "pipeline_fixtures.h"
 #include "platform/crt_random.h"
+#include "tests/platform/cpu_paths.h"
 
 namespace kelvane {
 namespace {
 
 using namespace kelvane::testing;
-
-// Distance in units in the last place; NaNs of either sign count as equal to each other.
-std::int64_t UlpDistance(float a, float b) {
-  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) ? 0 : INT64_MAX;
-  auto ordered = [](float f) {
-    std::int32_t i;
-    std::memcpy(&i, &f, 4);
-    return i < 0 ? -static_cast<std::int64_t>(i & 0x7fffffff) : static_cast<std::int64_t>(i);
-  };
-  const std::int64_t d = ordered(a) - ordered(b);
-  return d < 0 ? -d : d;
-}
 
 Frame Render(PipelinePath path, const KelvaneFilterRenderer& renderer, const Frame& source) {
   Frame out = source;
@@ -41,20 +31,22 @@ Frame Render(PipelinePath path, const KelvaneFilterRenderer& renderer, const Fra
 }
 
 void ExpectSameOutputs(const Frame& reference, const Frame& fast, const std::string& what) {
-  if (BytesPerChannel(reference.format) < 4) {
-    EXPECT_TRUE(reference.bytes == fast.bytes) << what;
-    return;
-  }
-  const std::size_t count = reference.bytes.size() / 4;
-  std::int64_t worst = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    float a, b;
-    std::memcpy(&a, reference.bytes.data() + 4 * i, 4);
-    std::memcpy(&b, fast.bytes.data() + 4 * i, 4);
-    worst = std::max(worst, UlpDistance(a, b));
-  }
-  EXPECT_LE(worst, 4) << what;
+  if (reference.bytes == fast.bytes) return;
+  const std::size_t bytes = std::min(reference.bytes.size(), fast.bytes.size());
+  std::size_t first = 0;
+  while (first < bytes && reference.bytes[first] == fast.bytes[first]) ++first;
+  ADD_FAILURE() << what << ": first different byte " << first << " of " << bytes;
 }
+
+using testing_paths::ScopedPath;
+
+class PipelinePaths : public ::testing::TestWithParam<cpu::Path> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(scope_.ok()); }
+
+ private:
+  ScopedPath scope_{GetParam()};
+};
 
 struct Preset {
   const char* name;
@@ -112,7 +104,7 @@ Frame WithUnusualPixels(Frame frame) {
   return frame;
 }
 
-TEST(PipelinePaths, FastKernelMatchesTheReferenceOnEveryLayoutAndView) {
+TEST_P(PipelinePaths, FastKernelMatchesTheReferenceOnEveryLayoutAndView) {
   const PixelFormatCode formats[] = {format::kArgb8, format::kBgra8, format::kArgb16,
                                      format::kBgra16, format::kArgb32, format::kVUya};
   for (PixelFormatCode code : formats) {
@@ -137,7 +129,7 @@ TEST(PipelinePaths, FastKernelMatchesTheReferenceOnEveryLayoutAndView) {
 }
 
 // The frames and settings of bench_engine, at full size.
-TEST(PipelinePaths, FastKernelMatchesTheReferenceOnTheBenchmarkFrames) {
+TEST_P(PipelinePaths, FastKernelMatchesTheReferenceOnTheBenchmarkFrames) {
   struct Case {
     PixelFormatCode format;
     bool heavy;
@@ -159,6 +151,9 @@ TEST(PipelinePaths, FastKernelMatchesTheReferenceOnTheBenchmarkFrames) {
                       "format " + std::to_string(c.format) + " mode " + std::to_string(c.mode));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cpu, PipelinePaths, ::testing::ValuesIn(testing_paths::SupportedPaths()),
+                         [](const auto& info) { return std::string(cpu::Name(info.param)); });
 
 }  // namespace
 }  // namespace kelvane

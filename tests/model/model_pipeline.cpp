@@ -144,7 +144,8 @@ void Pipeline::Pixel(const float in[4], float out[4], Lcg& random) const {
   for (int b = 0; b < 4; ++b) L[b] = Level(t.group[b], yd);
   const float y = yd / kFullScale;
   const float bandLuma = BandBlend(s, t.g, t.m, y, L[1], L[2], L[3]);
-  const float outLuma = ((bandLuma - L[0]) * 0.5f + L[0] - Y) * k + Y;
+  // A key of exactly 0 leaves the pixel as it was, even where the correction is not finite.
+  const float outLuma = k == 0.0f ? Y : ((bandLuma - L[0]) * 0.5f + L[0] - Y) * k + Y;
   if (s.outputMode == 2) {
     out[0] = kNeutralV;
     out[1] = kNeutralU;
@@ -165,8 +166,8 @@ void Pipeline::Pixel(const float in[4], float out[4], Lcg& random) const {
   }
   const float bandU = BandBlend(s, t.g, t.m, y, ub[1], ub[2], ub[3]);
   const float bandV = BandBlend(s, t.g, t.m, y, vb[1], vb[2], vb[3]);
-  const float uout = ((bandU - um) * 0.5f + um - U) * k + U;
-  const float vout = ((bandV - vm) * 0.5f + vm - V) * k + V;
+  const float uout = k == 0.0f ? U : ((bandU - um) * 0.5f + um - U) * k + U;
+  const float vout = k == 0.0f ? V : ((bandV - vm) * 0.5f + vm - V) * k + V;
   out[0] = vout;
   out[1] = uout;
   out[2] = outLuma;

@@ -73,6 +73,13 @@ KELVANE_ALWAYS_INLINE inline float LevelCurve(const LevelTerms& t, float yd) {
 }
 
 enum class BandZone : std::uint8_t { Shadow, Highlight, Mid, ShadowBlend, HighlightBlend };
+constexpr int kBandZoneCount = 5;
+
+// Group indices of PipelineTerms::group.
+constexpr int kMasterGroup = BandIndex(ToneBand::Master);
+constexpr int kShadowGroup = BandIndex(ToneBand::Shadows);
+constexpr int kMidtoneGroup = BandIndex(ToneBand::Midtones);
+constexpr int kHighlightGroup = BandIndex(ToneBand::Highlights);
 
 struct BandPick {
   BandZone zone;

@@ -5,6 +5,7 @@
 
 #include "platform/cpu_path.h"
 #include "engine/colour_helpers.h"
+#include "engine/crmath/crmath.h"
 
 namespace kelvane::inline_helpers {
 
@@ -24,7 +25,7 @@ KELVANE_ALWAYS_INLINE inline float HueOfAngle(float angle) {
 }
 
 KELVANE_ALWAYS_INLINE inline float ChromaHue(float u, float v) {
-  return HueOfAngle(atan2f(HueAxisY(u, v), HueAxisX(u, v)));
+  return HueOfAngle(crmath::Atan2f(HueAxisY(u, v), HueAxisX(u, v)));
 }
 
 KELVANE_ALWAYS_INLINE inline float ChromaSaturation(float u, float v) { return sqrtf(u * u + v * v) / kCornerChroma; }

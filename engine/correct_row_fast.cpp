@@ -4,7 +4,7 @@
 
 #include "engine/cpu_path_kernels.h"
 #include "engine/key_block.h"
-#include "engine/simd/simd_math.h"
+#include "engine/path_math.h"
 #include "platform/crt_random.h"
 
 // Compiled once per processor path, into the namespace KELVANE_PATH_NS.
@@ -185,7 +185,7 @@ inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, c
     }
     if (!f.identity[g]) {
       // Only the powers that are read, in one row call that gives powf's own values.
-      simd::PowfRowWhere(f.key.kernels, base, level.exponent, needs[g], power, n);
+      PowfWhere(base, level.exponent, needs[g], power, n);
     }
     const float rangeOut = level.rangeOut;
     const float blackOut = level.blackOut;

@@ -10,7 +10,6 @@
 
 #include "engine/cpu_path_kernels.h"
 #include "engine/fast_key.h"
-#include "engine/simd/simd_math.h"
 
 namespace kelvane::KELVANE_PATH_NS {
 
@@ -26,7 +25,6 @@ struct BlockWindow {
 struct BlockKey {
   FastKey key;
   BlockWindow hue, saturation, luma;
-  simd::MathKernels kernels;  // taken when the key is made, for a row of work
   explicit BlockKey(const KeySettings& settings);
   // k[j] for n pixels (n at most kBlockPixels) given their luma and chroma.
   void Compute(const float* y, const float* u, const float* v, float* k, std::int32_t n) const;

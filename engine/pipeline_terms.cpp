@@ -39,7 +39,7 @@ PipelineTerms DerivePipelineTerms(const KelvaneFilterRenderer& r, PixelFormatCod
       g.cosPhi = cosf(phi);
       g.sinPhi = sinf(phi);
     }
-    const float theta = atan2f(r.chromaScaleV * b.wheelY, r.chromaScaleU * b.wheelX);
+    const float theta = crmath::Atan2f(r.chromaScaleV * b.wheelY, r.chromaScaleU * b.wheelX);
     g.targetU = cosf(-theta) * radius;
     g.targetV = sinf(-theta) * radius;
     g.mix = b.balanceGain * b.balanceMagnitude;

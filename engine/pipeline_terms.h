@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/cpu_path.h"
+#include "engine/crmath/crmath.h"
 #include "engine/kelvane_renderer.h"
 
 namespace kelvane {
@@ -69,7 +70,7 @@ KELVANE_ALWAYS_INLINE inline float LevelCurve(const LevelTerms& t, float yd) {
     base = (yd - t.blackIn) / t.rangeIn;
     if (base < 0.0f && !t.integralExponent) base = 0.0f;
   }
-  return powf(base, t.exponent) * t.rangeOut + t.blackOut;
+  return crmath::Powf(base, t.exponent) * t.rangeOut + t.blackOut;
 }
 
 enum class BandZone : std::uint8_t { Shadow, Highlight, Mid, ShadowBlend, HighlightBlend };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include "engine/correct_image_paths.h"
 #include "frames.h"
@@ -150,6 +151,25 @@ TEST_P(PipelinePaths, FastKernelMatchesTheReferenceOnTheBenchmarkFrames) {
     ExpectSameOutputs(reference, fast,
                       "format " + std::to_string(c.format) + " mode " + std::to_string(c.mode));
   }
+}
+
+// A host thread in another floating-point mode (flush-to-zero, denormals-are-zero, rounding
+// toward zero) gets the frame of the default mode, and its mode back.
+TEST_P(PipelinePaths, TheHostsFloatingPointModeChangesNothing) {
+  const Frame source = WithUnusualPixels(MakeFrame(format::kVUya, 67, 23));
+  KelvaneFilterRenderer renderer(nullptr);
+  ApplyHeavySettings(renderer);
+  const Frame expected = Render(PipelinePath::Fast, renderer, source);
+  const unsigned original = _mm_getcsr();
+  const unsigned hostMode = (original & ~0x6000u) | 0x6000u | 0x8000u | 0x0040u;
+  _mm_setcsr(hostMode);
+  const Frame fast = Render(PipelinePath::Fast, renderer, source);
+  const Frame reference = Render(PipelinePath::Reference, renderer, source);
+  const unsigned after = _mm_getcsr();
+  _mm_setcsr(original);
+  EXPECT_EQ(after & ~0x3fu, hostMode & ~0x3fu);
+  ExpectSameOutputs(expected, fast, "fast");
+  ExpectSameOutputs(expected, reference, "reference");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cpu, PipelinePaths, ::testing::ValuesIn(testing_paths::SupportedPaths()),

@@ -47,7 +47,7 @@ float Level(const GroupTerms& t, float yd) {
     base = (yd - t.blackIn) / t.rangeIn;
     if (base < 0.0f && floorf(t.exponent) != t.exponent) base = 0.0f;
   }
-  return powf(base, t.exponent) * t.rangeOut + t.blackOut;
+  return CorrectPowf(base, t.exponent) * t.rangeOut + t.blackOut;
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ Pipeline::Pipeline(const Settings& settings, std::uint32_t sourceFormat) : terms
     GroupTerms& gt = t.group[b];
     const float wheelX = cosf(gs.balanceAngle) * gs.balanceMagnitude;
     const float wheelY = sinf(gs.balanceAngle) * gs.balanceMagnitude;
-    const float theta = atan2f(kChromaScaleV * wheelY, kChromaScaleU * wheelX);
+    const float theta = CorrectAtan2f(kChromaScaleV * wheelY, kChromaScaleU * wheelX);
     gt.targetU = cosf(-theta) * radius;
     gt.targetV = sinf(-theta) * radius;
     gt.mix = gs.balanceGain * gs.balanceMagnitude;

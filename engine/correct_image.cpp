@@ -11,6 +11,7 @@
 #include "engine/correct_image_paths.h"
 #include "engine/cpu_path_kernels.h"
 #include "engine/row_conversion.h"
+#include "platform/crt_random.h"
 #include "platform/pixel_format.h"
 
 namespace kelvane {
@@ -80,9 +81,12 @@ HostErrorCode CorrectImageOn(PipelinePath path, const KelvaneFilterRenderer& ren
     }
     HostInput* host = renderer.host;
     if (host != nullptr && host->progress != nullptr) {
+      // The host sees the run-time's generator where one draw per dithered pixel leaves it.
+      platform::CrtSyncRuntime();
       status = host->progress(host->effectRef, i, height);
     }
   }
+  platform::CrtSyncRuntime();
   return status;
 }
 

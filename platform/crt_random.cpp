@@ -1,22 +1,10 @@
 #include "platform/crt_random.h"
 
-
 #if defined(_WIN32)
 #include <cstdlib>
 #endif
 
 namespace platform {
-
-#if defined(_WIN32)
-
-void CrtSeed(std::uint32_t seed) { std::srand(seed); }
-int CrtRand() { return std::rand(); }
-
-void CrtRandFill(int* values, int count) {
-  for (int i = 0; i < count; ++i) values[i] = std::rand();
-}
-
-#else
 
 namespace {
 
@@ -58,7 +46,18 @@ constexpr Jump kJump = JumpOf(kLanes);
 
 }  // namespace
 
-void CrtSeed(std::uint32_t seed) { crtState = seed; }
+void CrtSeed(std::uint32_t seed) {
+  crtState = seed;
+#if defined(_WIN32)
+  std::srand(seed);
+#endif
+}
+
+void CrtSyncRuntime() {
+#if defined(_WIN32)
+  std::srand(crtState);  // the run-time's generator continues where ours stands
+#endif
+}
 
 int CrtRand() {
   crtState = crtState * kMultiplier + kIncrement;
@@ -84,7 +83,5 @@ void CrtRandFill(int* values, int count) {
   }
   crtState = state;
 }
-
-#endif
 
 }  // namespace platform

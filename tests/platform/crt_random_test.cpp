@@ -1,6 +1,7 @@
 #include "platform/crt_random.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -30,6 +31,23 @@ TEST(CrtRandom, FollowsTheRunTimeGenerator) {
     ASSERT_GE(value, 0);
     ASSERT_LE(value, kCrtRandMax);
   }
+}
+
+// After a sync the run-time's own rand continues the sequence (on Windows, where the dither
+// draws from the run-time's generator; elsewhere there is no run-time generator to follow).
+TEST(CrtRandom, TheRunTimeContinuesWhereTheSequenceStands) {
+#if defined(_WIN32)
+  const std::vector<int> expected = Draw(4242, 70);
+  CrtSeed(4242);
+  EXPECT_EQ(std::rand(), expected[0]);  // seeded alike
+  CrtSeed(4242);
+  std::vector<int> values(64);
+  CrtRandFill(values.data(), 64);
+  CrtSyncRuntime();
+  for (int i = 64; i < 70; ++i) EXPECT_EQ(std::rand(), expected[i]) << i;
+#else
+  GTEST_SKIP() << "the run-time's generator is followed only on Windows";
+#endif
 }
 
 TEST(CrtRandom, FillContinuesTheSameSequence) {

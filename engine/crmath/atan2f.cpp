@@ -64,7 +64,7 @@ float Atan2Slow(double ay, double ax, Octant o, bool negativeY) {
     r = o.negativeX ? Add(kHalfPiDd, a) : Add(kHalfPiDd, Neg(a));
   }
   if (negativeY) r = Neg(r);
-  float out;
+  float out = 0.0f;
   if (RoundToFloat(r.hi, r.lo, (r.hi < 0 ? -r.hi : r.hi) * kAtanSlowMargin, &out)) return out;
   // atan z lies strictly between z (1 - z^2 / 3) and z. Only for a tiny z is that interval too
   // narrow for a double-double; when z is then exactly halfway between two floats (possible
@@ -119,7 +119,7 @@ float Atan2f(float y, float x) {
     r = o.negativeX ? kHalfPi + a : kHalfPi - a;
   }
   if (negativeY) r = -r;
-  float out;
+  float out = 0.0f;
   if (RoundToFloat(r, 0.0, (r < 0 ? -r : r) * kAtanFastMargin, &out)) return out;
   return Atan2Slow(ay, ax, o, negativeY);
 }

@@ -81,7 +81,7 @@ float PowSlow(float x, float y, Reduced r) {
   const Dd p = HornerDd(kExp2SeriesDd, f);
   const double scale = PowerOfTwo(static_cast<int>(n));
   const double hi = p.hi * scale, lo = p.lo * scale;
-  float out;
+  float out = 0.0f;
   if (RoundToFloat(hi, lo, hi * kPowSlowMargin, &out)) return out;
   NoteUndecided();
   RoundToFloat(hi, lo, 0.0, &out);
@@ -97,7 +97,7 @@ float PowPositive(float x, float y) {
   if (t < kPowZeroT) return 0.0f;
   const double n = RoundToInteger(t);
   const double v = Exp2Reduced(t - n) * PowerOfTwo(static_cast<int>(n));
-  float out;
+  float out = 0.0f;
   if (RoundToFloat(v, 0.0, v * kPowFastMargin, &out)) return out;
   return PowSlow(x, y, r);
 }

@@ -36,12 +36,12 @@ PipelineTerms DerivePipelineTerms(const KelvaneFilterRenderer& r, PixelFormatCod
       g.sinPhi = 0.0f;
     } else {
       const float phi = -(r.balance[BandIndex(ToneBand::Master)].hueAngle + b.hueAngle);
-      g.cosPhi = cosf(phi);
-      g.sinPhi = sinf(phi);
+      g.cosPhi = crmath::Cosf(phi);
+      g.sinPhi = crmath::Sinf(phi);
     }
     const float theta = crmath::Atan2f(r.chromaScaleV * b.wheelY, r.chromaScaleU * b.wheelX);
-    g.targetU = cosf(-theta) * radius;
-    g.targetV = sinf(-theta) * radius;
+    g.targetU = crmath::Cosf(-theta) * radius;
+    g.targetV = crmath::Sinf(-theta) * radius;
     g.mix = b.balanceGain * b.balanceMagnitude;
     g.saturation = b.saturation;
     g.level.blackIn = full * l.inputBlack;

@@ -45,6 +45,10 @@ float CorrectAtan2f(float y, float x) {
   return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
 }
 
+float CorrectCosf(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
+
+float CorrectSinf(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
+
 float Wrap(float v) {
   if (v > 1.0f) return static_cast<float>(Fmod(v, 1.0));
   if (v < 0.0f) return static_cast<float>(Fmod(v, 1.0) + 1.0);

@@ -89,11 +89,11 @@ Pipeline::Pipeline(const Settings& settings, std::uint32_t sourceFormat) : terms
   for (int b = 0; b < 4; ++b) {
     const GroupSettings& gs = settings.groups[b];
     GroupTerms& gt = t.group[b];
-    const float wheelX = cosf(gs.balanceAngle) * gs.balanceMagnitude;
-    const float wheelY = sinf(gs.balanceAngle) * gs.balanceMagnitude;
+    const float wheelX = CorrectCosf(gs.balanceAngle) * gs.balanceMagnitude;
+    const float wheelY = CorrectSinf(gs.balanceAngle) * gs.balanceMagnitude;
     const float theta = CorrectAtan2f(kChromaScaleV * wheelY, kChromaScaleU * wheelX);
-    gt.targetU = cosf(-theta) * radius;
-    gt.targetV = sinf(-theta) * radius;
+    gt.targetU = CorrectCosf(-theta) * radius;
+    gt.targetV = CorrectSinf(-theta) * radius;
     gt.mix = gs.balanceGain * gs.balanceMagnitude;
     gt.saturation = gs.saturation;
     gt.blackIn = kFullScale * gs.inputBlack;
@@ -104,8 +104,8 @@ Pipeline::Pipeline(const Settings& settings, std::uint32_t sourceFormat) : terms
     if (!(gt.rangeIn == kFullScale) || !(gt.rangeOut == kFullScale)) t.levelsActive = true;
     if (b > 0) {
       const float phi = -(settings.groups[0].hueAngle + gs.hueAngle);
-      gt.cosPhi = cosf(phi);
-      gt.sinPhi = sinf(phi);
+      gt.cosPhi = CorrectCosf(phi);
+      gt.sinPhi = CorrectSinf(phi);
     }
   }
   t.dither = t.levelsActive && DitheredFormat(sourceFormat);

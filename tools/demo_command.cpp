@@ -2,7 +2,6 @@
 // and a contact sheet of them all.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "tools/cli_error.h"
 #include "tools/commands.h"
@@ -15,6 +14,7 @@
 #include "tools/interrupt_watch.h"
 #include "tools/param_value.h"
 #include "tools/test_chart.h"
+#include "tools/whole_file.h"
 
 namespace kelvane::cli {
 namespace {
@@ -58,7 +58,7 @@ int RunDemo(const CommonOptions& common, const DemoOptions& options) {
   const std::string gradePath = (dir / "grade.json").string();
   for (const ParamSetting& setting : ParsePreset(kDemoGradeJson, "demo grade", session.Catalog()))
     session.Apply(setting);
-  std::ofstream(gradePath) << kDemoGradeJson;
+  WriteFileWhole(gradePath, kDemoGradeJson);
 
   InstallInterruptHandler();
   InterruptWatch watch(session);
@@ -74,7 +74,7 @@ int RunDemo(const CommonOptions& common, const DemoOptions& options) {
       Set(session, "SplitLayout", "Vertical");
       HostPixels output;
       if (!session.Render(input, 0, RenderVia::Render, output))
-        return kExitInterrupted;
+        return InterruptExitCode();
       images.push_back(FromHostLayout(output));
     }
     WriteImageFile((dir / view.file).string(), images.back());

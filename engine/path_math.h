@@ -1,5 +1,7 @@
-// The maths rows of the per-path block kernels. The functions are correctly rounded, so every
-// processor path, build and run-time computes the same bits. For the per-path sources only.
+// The maths rows of the per-path block kernels: the row forms of the correctly rounded powf and
+// atan2f for the instruction set this copy is compiled for. Every form gives the scalar
+// functions' bits, so every processor path, build and run-time computes the same values. For
+// the per-path sources only.
 #pragma once
 
 #if !defined(KELVANE_PATH_NS)
@@ -8,23 +10,34 @@
 
 #include <cstdint>
 
-#include "engine/crmath/crmath.h"
+#include "engine/simd/math_rows.h"
 
 namespace kelvane::KELVANE_PATH_NS {
 namespace {
 
-// out[j] = x^exponent of base[j] where wanted[j]; other elements of out are left as they are.
+// out[j] = base[j] to the power exponent where wanted[j]; other elements of out are left
+// unspecified.
 inline void PowfWhere(const float* base, float exponent, const bool* wanted, float* out,
                       std::int32_t n) {
-  for (std::int32_t j = 0; j < n; ++j)
-    if (wanted[j]) out[j] = crmath::Powf(base[j], exponent);
+#if defined(__AVX512F__)
+  simd::PowfRowWhereAvx512(base, exponent, wanted, out, n);
+#elif defined(__AVX2__)
+  simd::PowfRowWhereAvx2(base, exponent, wanted, out, n);
+#else
+  simd::PowfRowWhereBaseline(base, exponent, wanted, out, n);
+#endif
 }
 
-// out[j] = the angle of (x[j], y[j]) where wanted[j]; other elements are left as they are.
+// out[j] = the angle of (x[j], y[j]) where wanted[j]; other elements are left unspecified.
 inline void Atan2fWhere(const float* y, const float* x, const bool* wanted, float* out,
                         std::int32_t n) {
-  for (std::int32_t j = 0; j < n; ++j)
-    if (wanted[j]) out[j] = crmath::Atan2f(y[j], x[j]);
+#if defined(__AVX512F__)
+  simd::Atan2fRowWhereAvx512(y, x, wanted, out, n);
+#elif defined(__AVX2__)
+  simd::Atan2fRowWhereAvx2(y, x, wanted, out, n);
+#else
+  simd::Atan2fRowWhereBaseline(y, x, wanted, out, n);
+#endif
 }
 
 }  // namespace

@@ -108,10 +108,9 @@ float Atan2f(float y, float x) {
 
   const double ay = ayf, ax = axf;
   const Octant o{ay > ax, negativeX};
-  const double z = o.swapped ? ax / ay : ay / ax;
-  const int j = CentreIndex(z);
-  const double c = j * 0.0625;
-  const double a = kAtanCentre[j] + AtanSmall((z - c) / (1.0 + z * c));
+  const double lo = o.swapped ? ax : ay, hi = o.swapped ? ay : ax;
+  const int j = CentreIndex(lo / hi);
+  const double a = kAtanCentre[j] + AtanSmall(ReducedRatio(lo, hi, j * 0.0625));
   double r;
   if (!o.swapped) {
     r = o.negativeX ? kPi - a : a;

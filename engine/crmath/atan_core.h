@@ -1,13 +1,18 @@
 // The double-precision core of atan2f shared by the scalar function and every vector form
 // (compiled anew for each instruction set, internal linkage as in pow_core.h).
 //
-// For z = min(|y|, |x|) / max(|y|, |x|) in [0, 1]: atan z = atan c + atan z' with c = j / 16,
-// j = min(round(16 z), 15) and z' = (z - c) / (1 + z c), |z'| <= 0.0323; atan z' by its Taylor
-// series to z'^11 (truncation below 2^-63). z - c is exact; z carries 2^-53 and z' about
-// 2^-51.4 of itself, and atan z >= z pi/4, so the sum atan c + atan z' has a relative error
-// below 2^-49.6 with or without fused multiply-adds; the quadrant step (pi - a, pi/2 -+ a with
-// a <= pi/4 in the subtractions) adds at most 2^-52. The rounding test uses 2^-45.
+// For lo = min(|y|, |x|) and hi = max(|y|, |x|), z = lo / hi in [0, 1]: atan z = atan c +
+// atan z' with c = j / 16 for a j near 16 z (any j within 1/32 + 2^-9 of it will do; callers
+// round 16 z in double or in float) and z' = (lo - c hi) / (hi + c lo), |z'| <= 0.034. The
+// products c hi and c lo are exact (c has 4 bits), so z' carries at most 3 roundings (2^-51.4
+// of itself). atan z' by its Taylor series to z'^11 (truncation below 2^-61, evaluation within
+// 2^-52). atan z >= z pi/4 and atan c <= 2 atan z, so the sum atan c + atan z' (atan c rounded
+// to double) has a relative error below 2^-49.5 with or without fused multiply-adds; the
+// quadrant step (pi - a and pi/2 -+ a with a <= pi/4) adds at most 2^-52. The rounding test
+// uses 2^-45.
 #pragma once
+
+#include "engine/crmath/polynomial.h"
 
 namespace kelvane::crmath {
 namespace {
@@ -27,13 +32,16 @@ constexpr double kHalfPi = 0x1.921fb54442d18p+0;
 
 constexpr double kAtanFastMargin = 0x1p-45;
 
-// atan z' for |z'| <= 0.0323.
+// atan z' for |z'| <= 0.034.
 template <class D>
 inline D AtanSmall(D z) {
-  const D w = z * z;
-  D p = w * kAtanSeries[5] + kAtanSeries[4];
-  for (int i = 3; i >= 0; --i) p = p * w + kAtanSeries[i];
-  return z * p;
+  return z * Estrin(kAtanSeries, z * z);
+}
+
+// z' for the centre c.
+template <class D>
+inline D ReducedRatio(D lo, D hi, D c) {
+  return (lo - c * hi) / (hi + c * lo);
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 // linkage, so that no instruction set's copy stands in for another's).
 //
 // Error bound. log2 m = s P(s^2) with s = (m - 1) / (m + 1), |s| <= 0.1716, P the atanh
-// series of degree 9 (truncation below 2^-55): relative error below 4.5 * 2^-53 = 2^-50.8 with
-// or without fused multiply-adds. y k is exact, and |y log2 m| <= |t| for t = y k + y log2 m,
+// series of degree 9 (truncation below 2^-55; its first term holds all but 1 % of the sum, so
+// Estrin's scheme stays within 2.1 * 2^-53): relative error below 5 * 2^-53 = 2^-50.7 with or
+// without fused multiply-adds. y k is exact, and |y log2 m| <= |t| for t = y k + y log2 m,
 // so t's absolute error is below |t| 2^-50.2, at most 2^-43 for the |t| <= 152 that matter.
-// 2^f for |f| <= 1/2 by the Taylor series of degree 13 (truncation below 2^-57, evaluation
-// below 2^-51). The relative error of the result is therefore below 2^-43.4; the rounding test
+// 2^f for |f| <= 1/2 by the Taylor series of degree 13 (truncation below 2^-57, Estrin's
+// scheme within 5 * 2^-53 of sum |c[k] f^k| <= 2 * 2^f, so below 2^-49.6). The relative error of the result is therefore below 2^-43.4; the rounding test
 // uses 2^-41.
 #pragma once
+
+#include "engine/crmath/polynomial.h"
 
 namespace kelvane::crmath {
 namespace {
@@ -38,18 +41,13 @@ constexpr double kPowZeroT = -152.0;
 template <class D>
 inline D Log2Reduced(D m) {
   const D s = (m - 1.0) / (m + 1.0);
-  const D w = s * s;
-  D p = w * kLog2Series[9] + kLog2Series[8];
-  for (int i = 7; i >= 0; --i) p = p * w + kLog2Series[i];
-  return s * p;
+  return s * Estrin(kLog2Series, s * s);
 }
 
 // 2^f for |f| <= 1/2.
 template <class D>
 inline D Exp2Reduced(D f) {
-  D p = f * kExp2Series[13] + kExp2Series[12];
-  for (int i = 11; i >= 0; --i) p = p * f + kExp2Series[i];
-  return p;
+  return Estrin(kExp2Series, f);
 }
 
 // Rounds t to the nearest integer (ties to even) for |t| < 2^51, as a double.

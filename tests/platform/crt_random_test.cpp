@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/cpu_paths.h"
+
 namespace platform {
 namespace {
 
@@ -62,21 +64,24 @@ TEST(CrtRandom, FillContinuesTheSameSequence) {
   EXPECT_EQ(values, expected);
 }
 
-TEST(CrtRandom, FillOfAnyLengthContinuesTheSequence) {
-  // Lengths around the fill's eight-way stride, in a row, then single draws.
-  const int lengths[] = {1, 7, 8, 9, 15, 16, 17, 64, 3, 0, 24, 63};
+TEST(CrtRandom, FillOfAnyLengthContinuesTheSequenceOnEveryPath) {
+  // Lengths around the fill's sixteen-way stride, in a row, then single draws.
+  const int lengths[] = {1, 7, 8, 9, 15, 16, 17, 64, 3, 0, 24, 63, 33};
   int total = 0;
   for (int n : lengths) total += n;
   const std::vector<int> expected = Draw(4242, total + 5);
-  CrtSeed(4242);
-  std::vector<int> values(total + 5);
-  int at = 0;
-  for (int n : lengths) {
-    CrtRandFill(values.data() + at, n);
-    at += n;
+  for (kelvane::cpu::Path path : kelvane::testing_paths::SupportedPaths()) {
+    const kelvane::testing_paths::ScopedPath scope(path);
+    CrtSeed(4242);
+    std::vector<int> values(total + 5);
+    int at = 0;
+    for (int n : lengths) {
+      CrtRandFill(values.data() + at, n);
+      at += n;
+    }
+    for (; at < total + 5; ++at) values[at] = CrtRand();
+    EXPECT_EQ(values, expected) << kelvane::cpu::Name(path);
   }
-  for (; at < total + 5; ++at) values[at] = CrtRand();
-  EXPECT_EQ(values, expected);
 }
 
 TEST(CrtRandom, EachThreadHasItsOwnSequence) {

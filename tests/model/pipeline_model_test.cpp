@@ -69,7 +69,7 @@ void Compare(const PathCase& pathCase, const Settings& settings, std::uint32_t s
   ModelCorrectImage(settings, sourceFormat, destinationFormat, source.First(), source.rowBytes,
                     model.First(), model.rowBytes, source.width, source.height, random);
   EXPECT_EQ(engineNext, random.Next()) << "random draws differ: " << context;
-  const std::string differences = Differences(engine, model, 0);
+  const std::string differences = Differences(engine, model);
   EXPECT_EQ(differences, "") << context;
   if (differences.empty()) {
     EXPECT_EQ(engine.bytes, model.bytes) << "padding or layout differs: " << context;
@@ -252,7 +252,7 @@ TEST(RowModel, ToAndFromWorkingEveryFormat) {
       ConvertRowFromWorking(working.data(), width * 16, engineOut.First(), engineOut.rowBytes,
                             format, width);
       RowFromWorking(working.data(), modelOut.First(), format, width);
-      ASSERT_EQ(Differences(engineOut, modelOut, 0), "") << Name(format) << " from working";
+      ASSERT_EQ(Differences(engineOut, modelOut), "") << Name(format) << " from working";
     }
   }
 }

@@ -8,7 +8,7 @@
 #include "engine/crmath/crmath.h"
 #include "engine/crmath/double_double.h"
 #include "engine/crmath/float_rounding.h"
-#include "engine/crmath/undecided.h"
+#include "engine/crmath/counters.h"
 
 namespace kelvane::crmath {
 namespace {
@@ -51,6 +51,7 @@ inline int CentreIndex(double z) {
 }
 
 float Atan2Slow(double ay, double ax, Octant o, bool negativeY) {
+  NoteAtan2SlowPath();
   const Dd z = o.swapped ? Div(ax, ay) : Div(ay, ax);
   const int j = CentreIndex(z.hi);
   const double c = j * 0.0625;

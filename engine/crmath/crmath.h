@@ -21,4 +21,12 @@ float Cosf(float x);
 // exact case. Never seen in the exhaustive and random checks; kept observable for them.
 long long UndecidedRoundings();
 
+// How often each function's double evaluation left the rounding to the slow path, since the
+// process started (all threads).
+struct SlowPathCounts {
+  long long powf;
+  long long atan2f;
+};
+SlowPathCounts SlowPaths();
+
 }  // namespace kelvane::crmath

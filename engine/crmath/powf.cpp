@@ -10,7 +10,7 @@
 #include "engine/crmath/exact_pow.h"
 #include "engine/crmath/float_rounding.h"
 #include "engine/crmath/pow_core.h"
-#include "engine/crmath/undecided.h"
+#include "engine/crmath/counters.h"
 
 namespace kelvane::crmath {
 namespace {
@@ -71,6 +71,7 @@ inline Reduced Reduce(float x) {
 }
 
 float PowSlow(float x, float y, Reduced r) {
+  NotePowSlowPath();
   double exact;
   if (ExactPow(x, y, &exact)) return static_cast<float>(exact);  // one rounding of the exact value
   const Dd s = Div(r.m - 1.0, r.m + 1.0);

@@ -8,7 +8,7 @@
 #include "engine/crmath/crmath.h"
 #include "engine/crmath/double_double.h"
 #include "engine/crmath/float_rounding.h"
-#include "engine/crmath/undecided.h"
+#include "engine/crmath/counters.h"
 
 namespace kelvane::crmath {
 namespace {

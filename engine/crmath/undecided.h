@@ -1,8 +1,0 @@
-// The count behind UndecidedRoundings().
-#pragma once
-
-namespace kelvane::crmath {
-
-void NoteUndecided();
-
-}  // namespace kelvane::crmath

@@ -18,7 +18,9 @@
 #include "tools/cli_error.h"
 #include "tools/commands.h"
 #include "tools/effect_session.h"
+#include "tools/frame_check.h"
 #include "tools/frame_pattern.h"
+#include "tools/grade_settings.h"
 #include "tools/interrupt.h"
 #include "tools/partial_files.h"
 #include "tools/param_value.h"
@@ -167,17 +169,6 @@ std::vector<Pick> ResolvePicks(const ParamCatalog& catalog, const std::vector<st
   return out;
 }
 
-std::vector<ParamSetting> ResolveSettings(const ParamCatalog& catalog, const RenderOptions& options) {
-  std::vector<ParamSetting> settings;
-  if (!options.preset.empty()) settings = LoadPreset(options.preset, catalog);
-  for (const std::string& text : options.sets) {
-    const auto [name, value] = SplitAssignment(text, "--set");
-    const ParamInfo& param = catalog.Resolve(name);
-    settings.push_back({param.index, false, {{0, ParseParamValue(param, value)}}});
-  }
-  return settings;
-}
-
 }  // namespace
 
 int RunRender(const CommonOptions& common, const RenderOptions& options) {
@@ -187,9 +178,10 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   plan.tasks = PlanFrames(options);
 
   EffectSession session(common.effectPath);
-  const std::vector<ParamSetting> settings = ResolveSettings(session.Catalog(), options);
+  const std::vector<ParamSetting> settings = ResolveSettings(session.Catalog(), options.preset, options.sets);
   const std::vector<Pick> picks = ResolvePicks(session.Catalog(), options.picks);
   CheckInputsAndOutputs(plan.tasks, options);
+  const std::unique_ptr<ColourManagement> colour = MakeColourManagement(options.colour);
 
   if (options.clock) session.PinClock(*options.clock);
   ArmHostFaults(session, options.hostFaults);
@@ -198,8 +190,19 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   for (const Pick& pick : picks) session.Pick(*pick.param, pick.rgb, plan.tasks.front().frame);
 
   plan.threads = options.threads > 0 ? options.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (options.skipExisting) {
+    const std::size_t asked = plan.tasks.size();
+    const std::size_t done = DropCompleteFrames(plan.tasks, plan.threads);
+    if (!common.quiet && plan.tasks.empty())
+      std::fprintf(stderr, "kelvane: all %zu frames already complete\n", asked);
+    else if (!common.quiet)
+      std::fprintf(stderr, "kelvane: %zu of %zu frames already complete; rendering %zu\n", done, asked,
+                   plan.tasks.size());
+    if (plan.tasks.empty()) return kExitOk;
+  }
   plan.showProgress = !common.quiet && plan.tasks.size() > 1;
   plan.maxPixels = options.maxPixels;
+  plan.colour = colour.get();
   InstallInterruptHandler();
   RemoveLeftovers(plan.tasks);
   const FramesOutcome outcome = RenderFrames(session, plan);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/colour_management.h"
 #include "tools/effect_session.h"
 #include "tools/image_buffer.h"
 
@@ -25,6 +26,8 @@ struct FramePlan {
   int threads = 1;
   bool showProgress = false;
   std::uint64_t maxPixels = 1'000'000'000;  // largest input image
+  // Files are converted into its working space and back; null leaves pixels as stored.
+  const ColourManagement* colour = nullptr;
 };
 
 struct FramesOutcome {

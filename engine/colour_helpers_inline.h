@@ -28,12 +28,15 @@ KELVANE_ALWAYS_INLINE inline float ChromaHue(float u, float v) {
   return HueOfAngle(crmath::Atan2f(HueAxisY(u, v), HueAxisX(u, v)));
 }
 
-KELVANE_ALWAYS_INLINE inline float ChromaSaturation(float u, float v) { return sqrtf(u * u + v * v) / kCornerChroma; }
+KELVANE_ALWAYS_INLINE inline float ChromaSaturation(float u, float v) {
+  return sqrtf(u * u + v * v) / kCornerChroma;
+}
 
 // On a straight axis (nonCyclic) only a core whose start lies above its end runs across the
 // ends; a value below an ordinary core's start must not fold onto its far end, which would put
 // exactly 0 (pure grey, pure black) inside every core that ends at 1.
-KELVANE_ALWAYS_INLINE inline float InCoreRange(float lo, float hi, float period, float x, bool nonCyclic = false) {
+KELVANE_ALWAYS_INLINE inline float InCoreRange(float lo, float hi, float period, float x,
+                                               bool nonCyclic = false) {
   float d = x - lo;
   const bool below = d < 0.0f;
   if (below) d += period;
@@ -46,7 +49,8 @@ KELVANE_ALWAYS_INLINE inline float InCoreRange(float lo, float hi, float period,
   return (lo > hi && lo - hi < kFullCircleTolerance) ? 1.0f : 0.0f;
 }
 
-KELVANE_ALWAYS_INLINE inline float RampUp(float coreStart, float softStart, float period, float x, bool nonCyclic) {
+KELVANE_ALWAYS_INLINE inline float RampUp(float coreStart, float softStart, float period, float x,
+                                          bool nonCyclic) {
   float f = x - softStart;
   if (f < 0.0f) f += period;
   float span = coreStart - softStart;
@@ -57,7 +61,8 @@ KELVANE_ALWAYS_INLINE inline float RampUp(float coreStart, float softStart, floa
   return f / span;
 }
 
-KELVANE_ALWAYS_INLINE inline float RampDown(float coreEnd, float softEnd, float period, float x, bool nonCyclic) {
+KELVANE_ALWAYS_INLINE inline float RampDown(float coreEnd, float softEnd, float period, float x,
+                                            bool nonCyclic) {
   float f = x - coreEnd;
   // Below the core end nothing on a straight axis is on the falling edge (no fold from 0 to 1).
   if (nonCyclic && f < 0.0f) return 0.0f;
@@ -70,8 +75,9 @@ KELVANE_ALWAYS_INLINE inline float RampDown(float coreEnd, float softEnd, float 
   return 1.0f - f / span;
 }
 
-KELVANE_ALWAYS_INLINE inline float RangeMembership(float softStart, float coreStart, float coreEnd, float softEnd,
-                             float period, float x, bool nonCyclic) {
+KELVANE_ALWAYS_INLINE inline float RangeMembership(float softStart, float coreStart, float coreEnd,
+                                                   float softEnd, float period, float x,
+                                                   bool nonCyclic) {
   const float core = InCoreRange(coreStart, coreEnd, period, x, nonCyclic);
   float up = 0.0f;
   float down = 0.0f;

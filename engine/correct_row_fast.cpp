@@ -24,7 +24,8 @@ constexpr float kShadowBlendZone = ZoneValue(BandZone::ShadowBlend);
 constexpr float kHighlightBlendZone = ZoneValue(BandZone::HighlightBlend);
 constexpr std::uint32_t ZoneBit(BandZone zone) { return 1u << static_cast<int>(zone); }
 // The zones whose blend reads each band group.
-constexpr std::uint32_t kShadowGroupZones = ZoneBit(BandZone::Shadow) | ZoneBit(BandZone::ShadowBlend);
+constexpr std::uint32_t kShadowGroupZones =
+    ZoneBit(BandZone::Shadow) | ZoneBit(BandZone::ShadowBlend);
 constexpr std::uint32_t kMidtoneGroupZones =
     ZoneBit(BandZone::Mid) | ZoneBit(BandZone::ShadowBlend) | ZoneBit(BandZone::HighlightBlend);
 constexpr std::uint32_t kHighlightGroupZones =
@@ -376,7 +377,8 @@ void CorrectRowFast(const PipelineTerms& terms, const float* in, float* out, std
   const BlockFn block = ChooseBlock(terms);
   for (std::int32_t start = 0; start < width; start += N) {
     const std::int32_t n = width - start < N ? width - start : N;
-    block(f, in + 4 * static_cast<std::ptrdiff_t>(start), out + 4 * static_cast<std::ptrdiff_t>(start), n);
+    const std::ptrdiff_t offset = 4 * static_cast<std::ptrdiff_t>(start);
+    block(f, in + offset, out + offset, n);
   }
 }
 

@@ -114,7 +114,8 @@ KELVANE_ALWAYS_INLINE inline float ApplyBand(BandPick pick, float s, float d, fl
 }
 
 // Moves a chroma component toward the wheel target by the mix, then scales by saturation.
-KELVANE_ALWAYS_INLINE inline float BalanceChroma(float target, float c, float mix, float saturation) {
+KELVANE_ALWAYS_INLINE inline float BalanceChroma(float target, float c, float mix,
+                                                 float saturation) {
   return ((target - c) * mix + c) * saturation;
 }
 

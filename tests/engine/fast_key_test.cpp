@@ -82,26 +82,27 @@ TEST(BlockKey, EqualsTheStepByStepKeyBitForBit) {
   wrapCore.hueEnd = 0.3f;
   keys.push_back(wrapCore);
   for (cpu::Path path : testing_paths::SupportedPaths()) {
-  for (const KeySettings& key : keys) {
-    float y[kBlockPixels], u[kBlockPixels], v[kBlockPixels], k[kBlockPixels];
-    for (int round = 0; round < 8; ++round) {
-      for (int j = 0; j < kBlockPixels; ++j) {
-        y[j] = luma(random);
-        u[j] = chroma(random);
-        v[j] = chroma(random);
-        if (j % 16 == 0) u[j] = v[j] = 0.0f;
-        if (j % 29 == 0) u[j] *= 1e-6f;
-      }
-      const int n = round == 7 ? 37 : kBlockPixels;
-      kKeyBlock[static_cast<int>(path)](key, y, u, v, k, n);
-      for (int j = 0; j < n; ++j) {
-        const float expected = KeyMembership(y[j], u[j], v[j], key);
-        ASSERT_EQ(std::memcmp(&k[j], &expected, 4), 0)
-            << cpu::Name(path) << ": pixel " << y[j] << " " << u[j] << " " << v[j] << " key " << expected << " vs "
-            << k[j] << " hue window " << key.hueStart << ".." << key.hueEnd;
+    for (const KeySettings& key : keys) {
+      float y[kBlockPixels], u[kBlockPixels], v[kBlockPixels], k[kBlockPixels];
+      for (int round = 0; round < 8; ++round) {
+        for (int j = 0; j < kBlockPixels; ++j) {
+          y[j] = luma(random);
+          u[j] = chroma(random);
+          v[j] = chroma(random);
+          if (j % 16 == 0) u[j] = v[j] = 0.0f;
+          if (j % 29 == 0) u[j] *= 1e-6f;
+        }
+        const int n = round == 7 ? 37 : kBlockPixels;
+        kKeyBlock[static_cast<int>(path)](key, y, u, v, k, n);
+        for (int j = 0; j < n; ++j) {
+          const float expected = KeyMembership(y[j], u[j], v[j], key);
+          ASSERT_EQ(std::memcmp(&k[j], &expected, 4), 0)
+              << cpu::Name(path) << ": pixel " << y[j] << " " << u[j] << " " << v[j] << " key "
+              << expected << " vs " << k[j] << " hue window " << key.hueStart << ".."
+              << key.hueEnd;
+        }
       }
     }
-  }
   }
 }
 

@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
     rates.push_back(frames * double(kWidth) * kHeight / elapsed / 1e6);
   }
   std::sort(rates.begin(), rates.end());
-  const double median = rates.size() % 2 ? rates[rates.size() / 2]
-                                         : (rates[rates.size() / 2 - 1] + rates[rates.size() / 2]) / 2;
+  const std::size_t mid = rates.size() / 2;
+  const double median = rates.size() % 2 ? rates[mid] : (rates[mid - 1] + rates[mid]) / 2;
   std::printf("heavy argb on path %s: best %.2f median %.2f MP/s over %d rounds\n",
               cpu::Name(cpu::Active()), rates.back(), median, rounds);
   return 0;

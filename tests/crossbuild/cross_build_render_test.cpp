@@ -1,11 +1,13 @@
 // Kelvane.dll under Wine and Kelvane.so natively, each on every processor path this machine
 // runs, render the same frames with the same parameters and dither seed: the same bytes at 8,
-// 16 and 32 bits, floats included.
+// 16 and 32 bits, floats included; and the engines of both builds render the benchmark frames
+// alike.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -83,6 +85,52 @@ TEST(CrossBuildRender, EveryBuildAndProcessorPathGivesTheSameBytes) {
   }
   for (const std::string& directory : directories) rmdir(directory.c_str());
   rmdir(base.c_str());
+  if (!haveWindows) GTEST_SKIP() << "no Windows build or no wine: compared the native paths only";
+}
+
+// The output of a command, or "" with a failure.
+std::string Output(const std::string& command) {
+  std::string text;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    ADD_FAILURE() << "cannot run " << command;
+    return text;
+  }
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+    for (char* c = buffer; *c != 0; ++c)
+      if (*c != '\r') text += *c;
+  }
+  EXPECT_EQ(pclose(pipe), 0) << command;
+  return text;
+}
+
+// The 1920 x 1080 frames of the engine benchmark, by the engine code of each build on each path
+// (frame_timer prints a hash of each frame).
+TEST(CrossBuildRender, EveryBuildAndProcessorPathRendersTheBenchmarkFramesAlike) {
+  const std::string windowsTimer = std::string(KELVANE_WINDOWS_BUILD_DIR) + "/frame_timer.exe";
+  const bool haveWindows =
+      Exists(windowsTimer) && std::system("command -v wine >/dev/null 2>&1") == 0;
+  std::string first;
+  for (cpu::Path path : cpu::kAllPaths) {
+    if (!cpu::Supported(path)) continue;
+    const std::string env = std::string(cpu::kPathVariable) + "=" + cpu::Name(path) + " ";
+    std::vector<std::string> commands = {env + "'" + std::string(KELVANE_NATIVE_FRAME_TIMER) +
+                                         "' --frames"};
+    if (haveWindows) {
+      commands.push_back(env + "WINEDEBUG=-all wine '" + windowsTimer + "' --frames");
+    }
+    for (const std::string& command : commands) {
+      std::string hashes = Output(command);
+      // Lines "NAME on path PATH: frame HASH": the same but for the path.
+      const std::string onPath = std::string(" on path ") + cpu::Name(path);
+      for (std::size_t at = hashes.find(onPath); at != std::string::npos; at = hashes.find(onPath))
+        hashes.erase(at, onPath.size());
+      EXPECT_NE(hashes, "") << command;
+      if (first.empty()) first = hashes;
+      EXPECT_EQ(hashes, first) << command;
+    }
+  }
   if (!haveWindows) GTEST_SKIP() << "no Windows build or no wine: compared the native paths only";
 }
 

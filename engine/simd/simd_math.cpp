@@ -29,7 +29,9 @@ MathIsa BestMathIsa() {
   return best;
 }
 
-bool MathIsaSupported(MathIsa isa) { return static_cast<int>(isa) <= static_cast<int>(BestMathIsa()); }
+bool MathIsaSupported(MathIsa isa) {
+  return static_cast<int>(isa) <= static_cast<int>(BestMathIsa());
+}
 
 MathKernels CurrentMathKernels() { return BestMathIsa(); }
 bool SimdMathAvailable() { return BestMathIsa() != MathIsa::Baseline; }

@@ -114,6 +114,17 @@ KELVANE_MATH_INLINE Pair ToDoubles(VI v) {
   return {{ToDouble(HalfOfInts(v, 0)), ToDouble(HalfOfInts(v, 1))}};
 }
 
+// 1 / v within 2^-11 (the processor's reciprocal estimate).
+KELVANE_MATH_INLINE VF ApproximateReciprocal(VF v) {
+#if defined(__AVX512F__) && KELVANE_MATH_LANES == 16
+  return (VF)(_mm512_rcp14_ps((__m512)v));
+#elif defined(__AVX2__) && KELVANE_MATH_LANES == 8
+  return (VF)(_mm256_rcp_ps((__m256)v));
+#else
+  return (VF)(_mm_rcp_ps((__m128)v));
+#endif
+}
+
 // Bit l set where lane l of a half chunk's double mask is set.
 KELVANE_MATH_INLINE unsigned HalfLaneBits(VL m) {
 #if defined(__AVX512DQ__) && KELVANE_MATH_LANES == 16
@@ -255,6 +266,8 @@ constexpr std::int32_t kPiFloatBits = 0x40490fdb;
 constexpr std::int32_t kHalfPiFloatBits = 0x3fc90fdb;
 // kAtanFastMargin in last places: 2^-45 of r < 2^-44 of its binade.
 constexpr std::int64_t kAtanMarginUnits = std::int64_t{1} << 8;
+// The largest reduced ratio the series' error bound covers.
+constexpr double kAtanMaxReduced = 0.0339;
 // Angles below this (subnormal float results near) go to the scalar function.
 constexpr double kAtanVectorMin = 0x1p-125;
 
@@ -270,13 +283,14 @@ KELVANE_MATH_INLINE unsigned Atan2Lanes(const float* yIn, const float* xIn, floa
   VI hi32 = swapped32 ? ya : xa;
   hi32 = (hi32 == 0 || nonFinite) ? 0x3f800000 : hi32;  // ordinary operands in unused lanes
   const VF loF = (VF)(lo32), hiF = (VF)(hi32);
-  // The centre from a float ratio: within 2^-20 of 16 z, so within 1/32 + 2^-20 of the centre.
-  VI j = __builtin_convertvector(loF / hiF * 16.0f + 0.5f, VI);
+  // The centre from a float ratio within 2^-11 of z: j / 16 within 1/32 + 2^-11 of z.
+  VI j = __builtin_convertvector(loF * ApproximateReciprocal(hiF) * 16.0f + 0.5f, VI);
   j = j > 15 ? 15 : j;
   j = j < 0 ? 0 : j;
   const VI negativeX32 = xb < 0;
   const Pair c = ToDoubles(j) * 0.0625;
-  const Pair reduced = AtanSmall(ReducedRatio(ToDoubles(loF), ToDoubles(hiF), c));
+  const Pair ratio = ReducedRatio(ToDoubles(loF), ToDoubles(hiF), c);
+  const Pair reduced = AtanSmall(ratio);
   VD r[2];
   unsigned undecided = 0;
   for (int h = 0; h < 2; ++h) {
@@ -284,7 +298,11 @@ KELVANE_MATH_INLINE unsigned Atan2Lanes(const float* yIn, const float* xIn, floa
     const VL swapped = __builtin_convertvector(HalfOfInts(swapped32, h), VL);
     const VL negativeX = __builtin_convertvector(HalfOfInts(negativeX32, h), VL);
     r[h] = swapped ? (negativeX ? kHalfPi + a : kHalfPi - a) : (negativeX ? kPi - a : a);
-    undecided |= HalfLaneBits(NearMidpoint(r[h], kAtanMarginUnits) | (r[h] < kAtanVectorMin))
+    // The series' bound needs |z'| <= 0.034, which an estimate from extreme magnitudes (where
+    // the reciprocal estimate fails) may miss.
+    const VD absRatio = (VD)((VL)(ratio.h[h]) & 0x7fffffffffffffffLL);
+    undecided |= HalfLaneBits(NearMidpoint(r[h], kAtanMarginUnits) | (r[h] < kAtanVectorMin) |
+                              (absRatio > kAtanMaxReduced))
                  << (kHalf * h);
   }
   const VF rf = JoinFloats(ToFloat(r[0]), ToFloat(r[1]));

@@ -18,6 +18,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 
 #include "engine/crmath/atan_core.h"
@@ -117,7 +118,7 @@ KELVANE_MATH_INLINE Pair ToDoubles(VI v) {
 // 1 / v within 2^-11 (the processor's reciprocal estimate).
 KELVANE_MATH_INLINE VF ApproximateReciprocal(VF v) {
 #if defined(__AVX512F__) && KELVANE_MATH_LANES == 16
-  return (VF)(_mm512_rcp14_ps((__m512)v));
+  return (VF)(_mm512_maskz_rcp14_ps(0xffff, (__m512)v));
 #elif defined(__AVX2__) && KELVANE_MATH_LANES == 8
   return (VF)(_mm256_rcp_ps((__m256)v));
 #else
@@ -207,7 +208,7 @@ struct PowRow {
   }
 };
 
-// Results beyond 2^+-125 (near the ends of the float range) go to the scalar function.
+// Results from 2^+-125 to the ends of the float range go to the scalar function.
 constexpr double kPowVectorMaxT = 125.0;
 // kPowFastMargin in units of the double's last place: 2^-41 of r < 2^-40 of its binade.
 constexpr std::int64_t kPowMarginUnits = std::int64_t{1} << 12;
@@ -243,10 +244,14 @@ KELVANE_MATH_INLINE unsigned PowLanes(const float* base, const PowRow& row, floa
   unsigned undecided = 0;
   for (int h = 0; h < 2; ++h) {
     const VL scaleBits = ((VL)(shifted.h[h]) + 1023) << 52;
-    r[h] = p.h[h] * (VD)(scaleBits);
+    // Beyond the ends of the float range the result is 0 or an infinity whatever t's error.
+    const VL underflow = t.h[h] < kPowZeroT, overflow = t.h[h] > kPowOverflowT;
+    VD v = p.h[h] * (VD)(scaleBits);
+    v = underflow ? 0.0 : v;
+    r[h] = overflow ? static_cast<double>(INFINITY) : v;
     const VD absT = (VD)((VL)(t.h[h]) & 0x7fffffffffffffffLL);
-    undecided |= HalfLaneBits(NearMidpoint(r[h], kPowMarginUnits) | (absT > kPowVectorMaxT))
-                 << (kHalf * h);
+    const VL nearEnds = (absT > kPowVectorMaxT) & ~(underflow | overflow);
+    undecided |= HalfLaneBits(NearMidpoint(r[h], kPowMarginUnits) | nearEnds) << (kHalf * h);
   }
   VF result = JoinFloats(ToFloat(r[0]), ToFloat(r[1]));
   if (row.oddExponent) {

@@ -254,7 +254,9 @@ bool Random(long long millions, int threads) {
       RowChecker powChecker(pow), atanChecker(atan2);
       std::vector<float> a(kRow), b(kRow);
       for (long long row; (row = next++) < rows;) {
-        SplitMix64 rng{static_cast<std::uint64_t>(row) * 0x9e3779b97f4a7c15ULL + 77};
+        // A hashed seed per row: consecutive plain seeds would give overlapping streams.
+        SplitMix64 seeder{static_cast<std::uint64_t>(row)};
+        SplitMix64 rng{seeder.Next()};
         const int kind = static_cast<int>(row % 4);
         // Rows of 64 bases share an exponent, as in a render.
         for (int start = 0; start < kRow; start += 64) {

@@ -108,6 +108,17 @@ KELVANE_PAIR_OP(*)
 KELVANE_PAIR_OP(/)
 #undef KELVANE_PAIR_OP
 
+// f applied to the two halves: in step where the registers hold both (AVX-512), one half
+// after the other where they do not (two halves' chains would spill).
+template <class F, class... Args>
+KELVANE_MATH_INLINE Pair Halves(F f, Args... args) {
+#if KELVANE_MATH_LANES == 16
+  return f(args...);
+#else
+  return {{f(args.h[0]...), f(args.h[1]...)}};
+#endif
+}
+
 KELVANE_MATH_INLINE Pair ToDoubles(VF v) {
   return {{ToDouble(HalfOfFloats(v, 0)), ToDouble(HalfOfFloats(v, 1))}};
 }
@@ -237,9 +248,11 @@ KELVANE_MATH_INLINE unsigned PowLanes(const float* base, const PowRow& row, floa
   const VI k = (safe - 0x3f3504f3) >> 23;
   const VI mBits = safe - (k << 23);
   const VF mf = (VF)(mBits);
-  const Pair t = row.y * ToDoubles(k) + row.y * Log2Reduced(ToDoubles(mf));
+  const Pair t = Halves([&](auto kd, auto m) { return row.y * kd + row.y * Log2Reduced(m); },
+                        ToDoubles(k), ToDoubles(mf));
   const Pair shifted = t + 0x1.8p52;  // t rounded to an integer n in its low bits
-  const Pair p = Exp2Reduced(t - (shifted - 0x1.8p52));
+  const Pair p = Halves([](auto tt, auto st) { return Exp2Reduced(tt - (st - 0x1.8p52)); }, t,
+                        shifted);
   VD r[2];
   unsigned undecided = 0;
   for (int h = 0; h < 2; ++h) {
@@ -294,8 +307,9 @@ KELVANE_MATH_INLINE unsigned Atan2Lanes(const float* yIn, const float* xIn, floa
   j = j < 0 ? 0 : j;
   const VI negativeX32 = xb < 0;
   const Pair c = ToDoubles(j) * 0.0625;
-  const Pair ratio = ReducedRatio(ToDoubles(loF), ToDoubles(hiF), c);
-  const Pair reduced = AtanSmall(ratio);
+  const Pair ratio = Halves([](auto lo, auto hi, auto cc) { return ReducedRatio(lo, hi, cc); },
+                            ToDoubles(loF), ToDoubles(hiF), c);
+  const Pair reduced = Halves([](auto z) { return AtanSmall(z); }, ratio);
   VD r[2];
   unsigned undecided = 0;
   for (int h = 0; h < 2; ++h) {

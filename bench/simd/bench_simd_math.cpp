@@ -21,9 +21,9 @@ struct HueRow {
   HueRow() : y(kWidth), x(kWidth), out(kWidth) {
     SplitMix64 rng{1};
     for (int i = 0; i < kWidth; ++i) {
-      const auto pair = ChromaHuePair(static_cast<int>(rng.Next() % 256),
-                                      static_cast<int>(rng.Next() % 256),
-                                      static_cast<int>(rng.Next() % 256));
+      const auto pair =
+          ChromaHuePair(static_cast<int>(rng.Next() % 256), static_cast<int>(rng.Next() % 256),
+                        static_cast<int>(rng.Next() % 256));
       y[i] = pair.y;
       x[i] = pair.x;
     }

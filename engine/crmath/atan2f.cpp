@@ -5,34 +5,44 @@
 #include <limits>
 
 #include "engine/crmath/atan_core.h"
+#include "engine/crmath/counters.h"
 #include "engine/crmath/crmath.h"
 #include "engine/crmath/double_double.h"
 #include "engine/crmath/float_rounding.h"
-#include "engine/crmath/counters.h"
 
 namespace kelvane::crmath {
 namespace {
 
 // atan(j / 16) in double-double.
-constexpr Dd kAtanCentreDd[16] = {
-    {0.0, 0.0},
-    {0x1.ff55bb72cfdeap-5, -0x1.c934d86d23f1dp-60}, {0x1.fd5ba9aac2f6ep-4, -0x1.cd37686760c17p-59},
-    {0x1.7b97b4bce5b02p-3, 0x1.347b0b4f881cap-58}, {0x1.f5b75f92c80ddp-3, 0x1.8ab6e3cf7afbdp-57},
-    {0x1.362773707ebccp-2, -0x1.963a544b672d8p-57}, {0x1.6f61941e4def1p-2, -0x1.c63aae6f6e918p-56},
-    {0x1.a64eec3cc23fdp-2, -0x1.24dec1b50b7ffp-56}, {0x1.dac670561bb4fp-2, 0x1.a2b7f222f65e2p-56},
-    {0x1.0657e94db30d0p-1, -0x1.d5b495f6349e6p-56}, {0x1.1e00babdefeb4p-1, -0x1.928df287a668fp-58},
-    {0x1.345f01cce37bbp-1, 0x1.1021137c71102p-55}, {0x1.4978fa3269ee1p-1, 0x1.2419a87f2a458p-56},
-    {0x1.5d58987169b18p-1, 0x1.0028e4bc5e7cap-57}, {0x1.700a7c5784634p-1, -0x1.8c34d25aadef6p-56},
-    {0x1.819d0b7158a4dp-1, -0x1.bf76229d3b917p-56}};
+constexpr Dd kAtanCentreDd[16] = {{0.0, 0.0},
+                                  {0x1.ff55bb72cfdeap-5, -0x1.c934d86d23f1dp-60},
+                                  {0x1.fd5ba9aac2f6ep-4, -0x1.cd37686760c17p-59},
+                                  {0x1.7b97b4bce5b02p-3, 0x1.347b0b4f881cap-58},
+                                  {0x1.f5b75f92c80ddp-3, 0x1.8ab6e3cf7afbdp-57},
+                                  {0x1.362773707ebccp-2, -0x1.963a544b672d8p-57},
+                                  {0x1.6f61941e4def1p-2, -0x1.c63aae6f6e918p-56},
+                                  {0x1.a64eec3cc23fdp-2, -0x1.24dec1b50b7ffp-56},
+                                  {0x1.dac670561bb4fp-2, 0x1.a2b7f222f65e2p-56},
+                                  {0x1.0657e94db30d0p-1, -0x1.d5b495f6349e6p-56},
+                                  {0x1.1e00babdefeb4p-1, -0x1.928df287a668fp-58},
+                                  {0x1.345f01cce37bbp-1, 0x1.1021137c71102p-55},
+                                  {0x1.4978fa3269ee1p-1, 0x1.2419a87f2a458p-56},
+                                  {0x1.5d58987169b18p-1, 0x1.0028e4bc5e7cap-57},
+                                  {0x1.700a7c5784634p-1, -0x1.8c34d25aadef6p-56},
+                                  {0x1.819d0b7158a4dp-1, -0x1.bf76229d3b917p-56}};
 // (-1)^n / (2 n + 1) in double-double; after n = 11 the truncation is below 2^-112.
-constexpr Dd kAtanSeriesDd[12] = {
-    {1.0, 0.0},
-    {-0x1.5555555555555p-2, -0x1.5555555555555p-56}, {0x1.999999999999ap-3, -0x1.999999999999ap-57},
-    {-0x1.2492492492492p-3, -0x1.2492492492492p-57}, {0x1.c71c71c71c71cp-4, 0x1.c71c71c71c71cp-58},
-    {-0x1.745d1745d1746p-4, 0x1.745d1745d1746p-59}, {0x1.3b13b13b13b14p-4, -0x1.3b13b13b13b14p-58},
-    {-0x1.1111111111111p-4, -0x1.1111111111111p-60}, {0x1.e1e1e1e1e1e1ep-5, 0x1.e1e1e1e1e1e1ep-61},
-    {-0x1.af286bca1af28p-5, -0x1.af286bca1af28p-59}, {0x1.8618618618618p-5, 0x1.8618618618618p-59},
-    {-0x1.642c8590b2164p-5, -0x1.642c8590b2164p-60}};
+constexpr Dd kAtanSeriesDd[12] = {{1.0, 0.0},
+                                  {-0x1.5555555555555p-2, -0x1.5555555555555p-56},
+                                  {0x1.999999999999ap-3, -0x1.999999999999ap-57},
+                                  {-0x1.2492492492492p-3, -0x1.2492492492492p-57},
+                                  {0x1.c71c71c71c71cp-4, 0x1.c71c71c71c71cp-58},
+                                  {-0x1.745d1745d1746p-4, 0x1.745d1745d1746p-59},
+                                  {0x1.3b13b13b13b14p-4, -0x1.3b13b13b13b14p-58},
+                                  {-0x1.1111111111111p-4, -0x1.1111111111111p-60},
+                                  {0x1.e1e1e1e1e1e1ep-5, 0x1.e1e1e1e1e1e1ep-61},
+                                  {-0x1.af286bca1af28p-5, -0x1.af286bca1af28p-59},
+                                  {0x1.8618618618618p-5, 0x1.8618618618618p-59},
+                                  {-0x1.642c8590b2164p-5, -0x1.642c8590b2164p-60}};
 constexpr Dd kPiDd = {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53};
 constexpr Dd kHalfPiDd = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
 
@@ -41,7 +51,7 @@ constexpr double kAtanSlowMargin = 0x1p-95;
 
 // Which of the four forms the angle takes, from |y| <= |x| and the sign of x.
 struct Octant {
-  bool swapped;   // |y| > |x|: the angle is pi/2 -+ atan(|x| / |y|)
+  bool swapped;  // |y| > |x|: the angle is pi/2 -+ atan(|x| / |y|)
   bool negativeX;
 };
 
@@ -85,9 +95,9 @@ inline float Signed(bool negative, std::uint32_t bits) {
   const float v = std::bit_cast<float>(bits);
   return negative ? -v : v;
 }
-constexpr std::uint32_t kPiBits = 0x40490fdbu;            // pi rounded to float
-constexpr std::uint32_t kHalfPiBits = 0x3fc90fdbu;        // pi / 2
-constexpr std::uint32_t kQuarterPiBits = 0x3f490fdbu;     // pi / 4
+constexpr std::uint32_t kPiBits = 0x40490fdbu;              // pi rounded to float
+constexpr std::uint32_t kHalfPiBits = 0x3fc90fdbu;          // pi / 2
+constexpr std::uint32_t kQuarterPiBits = 0x3f490fdbu;       // pi / 4
 constexpr std::uint32_t kThreeQuarterPiBits = 0x4016cbe4u;  // 3 pi / 4
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The vector forms of crmath's powf and atan2f, written once with GCC vector types of
 // KELVANE_MATH_LANES lanes and compiled once per instruction set (math_rows_*.cpp include this
-// file, the lane count following the compiler's instruction-set flags; everything here has internal linkage, so no instruction
-// set's copy can stand in for another's). Each lane runs the same double core as the scalar
-// function with the same rounding test; a lane the test cannot decide, and the rare special
-// operands, go to the scalar function. A correctly rounded result is unique, so every
+// file, the lane count following the compiler's instruction-set flags; everything here has internal
+// linkage, so no instruction set's copy can stand in for another's). Each lane runs the same double
+// core as the scalar function with the same rounding test; a lane the test cannot decide, and the
+// rare special operands, go to the scalar function. A correctly rounded result is unique, so every
 // instruction set gives the scalar function's bits.
 //
 // Wide values live in registers or in memcpy'd locals (no aligned spills are assumed).
@@ -18,6 +18,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 
 #include "engine/crmath/atan_core.h"
@@ -89,6 +90,52 @@ KELVANE_MATH_INLINE VF JoinFloats(VFh a, VFh b) {
 KELVANE_MATH_INLINE VD ToDouble(VFh v) { return __builtin_convertvector(v, VD); }
 KELVANE_MATH_INLINE VD ToDouble(VIh v) { return __builtin_convertvector(v, VD); }
 KELVANE_MATH_INLINE VFh ToFloat(VD v) { return __builtin_convertvector(v, VFh); }
+
+// The two halves of a chunk's doubles, advanced in step so that their independent chains
+// of dependent operations interleave; the cores in crmath take it like a double.
+struct Pair {
+  VD h[2];
+};
+#define KELVANE_PAIR_OP(op)                                                                       \
+  KELVANE_MATH_INLINE Pair operator op(Pair a, Pair b) {                                          \
+    return {{a.h[0] op b.h[0], a.h[1] op b.h[1]}};                                                \
+  }                                                                                               \
+  KELVANE_MATH_INLINE Pair operator op(Pair a, double b) { return {{a.h[0] op b, a.h[1] op b}}; } \
+  KELVANE_MATH_INLINE Pair operator op(double a, Pair b) { return {{a op b.h[0], a op b.h[1]}}; }
+KELVANE_PAIR_OP(+)
+KELVANE_PAIR_OP(-)
+KELVANE_PAIR_OP(*)
+KELVANE_PAIR_OP(/)
+#undef KELVANE_PAIR_OP
+
+// f applied to the two halves: in step where the registers hold both (AVX-512), one half
+// after the other where they do not (two halves' chains would spill).
+template <class F, class... Args>
+KELVANE_MATH_INLINE Pair Halves(F f, Args... args) {
+#if KELVANE_MATH_LANES == 16
+  return f(args...);
+#else
+  return {{f(args.h[0]...), f(args.h[1]...)}};
+#endif
+}
+
+KELVANE_MATH_INLINE Pair ToDoubles(VF v) {
+  return {{ToDouble(HalfOfFloats(v, 0)), ToDouble(HalfOfFloats(v, 1))}};
+}
+KELVANE_MATH_INLINE Pair ToDoubles(VI v) {
+  return {{ToDouble(HalfOfInts(v, 0)), ToDouble(HalfOfInts(v, 1))}};
+}
+
+// 1 / v within 2^-11 (the processor's reciprocal estimate).
+KELVANE_MATH_INLINE VF ApproximateReciprocal(VF v) {
+#if defined(__AVX512F__) && KELVANE_MATH_LANES == 16
+  return (VF)(_mm512_maskz_rcp14_ps(0xffff, (__m512)v));
+#elif defined(__AVX2__) && KELVANE_MATH_LANES == 8
+  return (VF)(_mm256_rcp_ps((__m256)v));
+#else
+  return (VF)(_mm_rcp_ps((__m128)v));
+#endif
+}
 
 // Bit l set where lane l of a half chunk's double mask is set.
 KELVANE_MATH_INLINE unsigned HalfLaneBits(VL m) {
@@ -172,7 +219,7 @@ struct PowRow {
   }
 };
 
-// Results beyond 2^+-125 (near the ends of the float range) go to the scalar function.
+// Results from 2^+-125 to the ends of the float range go to the scalar function.
 constexpr double kPowVectorMaxT = 125.0;
 // kPowFastMargin in units of the double's last place: 2^-41 of r < 2^-40 of its binade.
 constexpr std::int64_t kPowMarginUnits = std::int64_t{1} << 12;
@@ -181,7 +228,7 @@ constexpr std::int64_t kFloatMidpoint = std::int64_t{1} << 28;
 
 // Lanes whose double result lies within `units` last places of a float rounding midpoint.
 KELVANE_MATH_INLINE VL NearMidpoint(VD r, std::int64_t units) {
-  const VL dropped = ((VL)(r) & kFloatDroppedBits) - kFloatMidpoint;
+  const VL dropped = ((VL)(r)&kFloatDroppedBits) - kFloatMidpoint;
   return (dropped < units) & (dropped > -units);
 }
 
@@ -201,16 +248,23 @@ KELVANE_MATH_INLINE unsigned PowLanes(const float* base, const PowRow& row, floa
   const VI k = (safe - 0x3f3504f3) >> 23;
   const VI mBits = safe - (k << 23);
   const VF mf = (VF)(mBits);
+  const Pair t = Halves([&](auto kd, auto m) { return row.y * kd + row.y * Log2Reduced(m); },
+                        ToDoubles(k), ToDoubles(mf));
+  const Pair shifted = t + 0x1.8p52;  // t rounded to an integer n in its low bits
+  const Pair p = Halves([](auto tt, auto st) { return Exp2Reduced(tt - (st - 0x1.8p52)); }, t,
+                        shifted);
   VD r[2];
   unsigned undecided = 0;
   for (int h = 0; h < 2; ++h) {
-    const VD t = row.y * ToDouble(HalfOfInts(k, h)) + row.y * Log2Reduced(ToDouble(HalfOfFloats(mf, h)));
-    const VD shifted = t + 0x1.8p52;  // t rounded to an integer n in its low bits
-    const VD n = shifted - 0x1.8p52;
-    const VL scaleBits = ((VL)(shifted) + 1023) << 52;
-    r[h] = Exp2Reduced(t - n) * (VD)(scaleBits);
-    const VD absT = (VD)((VL)(t) & 0x7fffffffffffffffLL);
-    undecided |= HalfLaneBits(NearMidpoint(r[h], kPowMarginUnits) | (absT > kPowVectorMaxT)) << (kHalf * h);
+    const VL scaleBits = ((VL)(shifted.h[h]) + 1023) << 52;
+    // Beyond the ends of the float range the result is 0 or an infinity whatever t's error.
+    const VL underflow = t.h[h] < kPowZeroT, overflow = t.h[h] > kPowOverflowT;
+    VD v = p.h[h] * (VD)(scaleBits);
+    v = underflow ? 0.0 : v;
+    r[h] = overflow ? static_cast<double>(INFINITY) : v;
+    const VD absT = (VD)((VL)(t.h[h]) & 0x7fffffffffffffffLL);
+    const VL nearEnds = (absT > kPowVectorMaxT) & ~(underflow | overflow);
+    undecided |= HalfLaneBits(NearMidpoint(r[h], kPowMarginUnits) | nearEnds) << (kHalf * h);
   }
   VF result = JoinFloats(ToFloat(r[0]), ToFloat(r[1]));
   if (row.oddExponent) {
@@ -230,6 +284,8 @@ constexpr std::int32_t kPiFloatBits = 0x40490fdb;
 constexpr std::int32_t kHalfPiFloatBits = 0x3fc90fdb;
 // kAtanFastMargin in last places: 2^-45 of r < 2^-44 of its binade.
 constexpr std::int64_t kAtanMarginUnits = std::int64_t{1} << 8;
+// The largest reduced ratio the series' error bound covers.
+constexpr double kAtanMaxReduced = 0.0339;
 // Angles below this (subnormal float results near) go to the scalar function.
 constexpr double kAtanVectorMin = 0x1p-125;
 
@@ -245,22 +301,28 @@ KELVANE_MATH_INLINE unsigned Atan2Lanes(const float* yIn, const float* xIn, floa
   VI hi32 = swapped32 ? ya : xa;
   hi32 = (hi32 == 0 || nonFinite) ? 0x3f800000 : hi32;  // ordinary operands in unused lanes
   const VF loF = (VF)(lo32), hiF = (VF)(hi32);
-  // The centre from a float ratio: within 2^-20 of 16 z, so within 1/32 + 2^-20 of the centre.
-  VI j = __builtin_convertvector(loF / hiF * 16.0f + 0.5f, VI);
+  // The centre from a float ratio within 2^-11 of z: j / 16 within 1/32 + 2^-11 of z.
+  VI j = __builtin_convertvector(loF * ApproximateReciprocal(hiF) * 16.0f + 0.5f, VI);
   j = j > 15 ? 15 : j;
   j = j < 0 ? 0 : j;
   const VI negativeX32 = xb < 0;
+  const Pair c = ToDoubles(j) * 0.0625;
+  const Pair ratio = Halves([](auto lo, auto hi, auto cc) { return ReducedRatio(lo, hi, cc); },
+                            ToDoubles(loF), ToDoubles(hiF), c);
+  const Pair reduced = Halves([](auto z) { return AtanSmall(z); }, ratio);
   VD r[2];
   unsigned undecided = 0;
   for (int h = 0; h < 2; ++h) {
-    const VD lo = ToDouble(HalfOfFloats(loF, h)), hi = ToDouble(HalfOfFloats(hiF, h));
-    const VIh jh = HalfOfInts(j, h);
-    const VD c = ToDouble(jh) * 0.0625;
-    const VD a = AtanCentre(jh) + AtanSmall(ReducedRatio(lo, hi, c));
+    const VD a = AtanCentre(HalfOfInts(j, h)) + reduced.h[h];
     const VL swapped = __builtin_convertvector(HalfOfInts(swapped32, h), VL);
     const VL negativeX = __builtin_convertvector(HalfOfInts(negativeX32, h), VL);
     r[h] = swapped ? (negativeX ? kHalfPi + a : kHalfPi - a) : (negativeX ? kPi - a : a);
-    undecided |= HalfLaneBits(NearMidpoint(r[h], kAtanMarginUnits) | (r[h] < kAtanVectorMin)) << (kHalf * h);
+    // The series' bound needs |z'| <= 0.034, which an estimate from extreme magnitudes (where
+    // the reciprocal estimate fails) may miss.
+    const VD absRatio = (VD)((VL)(ratio.h[h]) & 0x7fffffffffffffffLL);
+    undecided |= HalfLaneBits(NearMidpoint(r[h], kAtanMarginUnits) | (r[h] < kAtanVectorMin) |
+                              (absRatio > kAtanMaxReduced))
+                 << (kHalf * h);
   }
   const VF rf = JoinFloats(ToFloat(r[0]), ToFloat(r[1]));
   VI out = (VI)(rf);
@@ -294,8 +356,7 @@ KELVANE_MATH_INLINE bool AnyWanted(const bool* wanted, int count) {
 // wanted, chunks with nothing wanted are skipped and unwanted scalar lanes are not computed.
 // Returns how many elements went to the scalar function.
 template <class Lanes, class Scalar>
-KELVANE_MATH_INLINE int RunRow(int n, const bool* wanted, float* out, Lanes lanes,
-                               Scalar scalar) {
+KELVANE_MATH_INLINE int RunRow(int n, const bool* wanted, float* out, Lanes lanes, Scalar scalar) {
   int scalarCount = 0;
   float chunk[kLanes];
   for (int i = 0; i < n; i += kLanes) {

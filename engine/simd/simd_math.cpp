@@ -22,6 +22,8 @@ MathIsa MathIsaOf(cpu::Path path) { return static_cast<MathIsa>(static_cast<int>
 
 MathIsa BestMathIsa() { return MathIsaOf(cpu::Active()); }
 
-bool MathIsaSupported(MathIsa isa) { return cpu::Supported(static_cast<cpu::Path>(static_cast<int>(isa))); }
+bool MathIsaSupported(MathIsa isa) {
+  return cpu::Supported(static_cast<cpu::Path>(static_cast<int>(isa)));
+}
 
 }  // namespace kelvane::simd

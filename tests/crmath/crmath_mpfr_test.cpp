@@ -25,8 +25,8 @@ struct Mismatches {
   void Check(const char* what, float a, float b, float got, float want) {
     if (SameFloat(got, want)) return;
     if (++count <= 5)
-      ADD_FAILURE() << what << "(" << std::hexfloat << a << ", " << b << ") = " << want
-                    << ", got " << got;
+      ADD_FAILURE() << what << "(" << std::hexfloat << a << ", " << b << ") = " << want << ", got "
+                    << got;
   }
 };
 
@@ -69,8 +69,9 @@ TEST(CrmathAgainstMpfr, Atan2fOverTheWholeRangeAndOnColourHues) {
   for (int i = 0; i < 150000; ++i) {
     const float y = rng.AnyBits(), x = rng.AnyBits();
     m.Check("atan2f", y, x, Atan2f(y, x), ref.Atan2(y, x));
-    const auto pair = ChromaHuePair(static_cast<int>(rng.Next() % 256), static_cast<int>(rng.Next() % 256),
-                                    static_cast<int>(rng.Next() % 256));
+    const auto pair =
+        ChromaHuePair(static_cast<int>(rng.Next() % 256), static_cast<int>(rng.Next() % 256),
+                      static_cast<int>(rng.Next() % 256));
     m.Check("atan2f", pair.y, pair.x, Atan2f(pair.y, pair.x), ref.Atan2(pair.y, pair.x));
     // Tiny ratios, where subnormal and halfway results are.
     const float ys = std::bit_cast<float>(static_cast<std::uint32_t>(rng.Next() % 0x01000000u));

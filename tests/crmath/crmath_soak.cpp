@@ -59,7 +59,8 @@ bool ScreenedFloat(double v, float* out) {
   const double fd = f;
   const double up = std::nextafter(f, INFINITY), down = std::nextafter(f, -INFINITY);
   const double margin = a * kScreenMargin;
-  if (std::fabs(v - (fd + up) / 2) <= margin || std::fabs(v - (fd + down) / 2) <= margin) return false;
+  if (std::fabs(v - (fd + up) / 2) <= margin || std::fabs(v - (fd + down) / 2) <= margin)
+    return false;
   *out = f;
   return true;
 }
@@ -91,18 +92,27 @@ class RowChecker {
   explicit RowChecker(Tally& tally) : tally_(tally), isas_(SupportedIsas()) {}
 
   void Pow(const float* base, float exponent, int n) {
-    Check(n, [&](int i) { return std::pow(static_cast<double>(base[i]), static_cast<double>(exponent)); },
-          [&](int i) { return ref_.Pow(base[i], exponent); },
-          [&](int i) { return kelvane::crmath::Powf(base[i], exponent); },
-          [&](MathIsa isa, float* out) { return kelvane::simd::MathRowsFor(isa).powf(base, exponent, out, n); },
-          [&](int i) { Report("powf", base[i], exponent); });
+    Check(
+        n,
+        [&](int i) {
+          return std::pow(static_cast<double>(base[i]), static_cast<double>(exponent));
+        },
+        [&](int i) { return ref_.Pow(base[i], exponent); },
+        [&](int i) { return kelvane::crmath::Powf(base[i], exponent); },
+        [&](MathIsa isa, float* out) {
+          return kelvane::simd::MathRowsFor(isa).powf(base, exponent, out, n);
+        },
+        [&](int i) { Report("powf", base[i], exponent); });
   }
   void Atan2(const float* y, const float* x, int n) {
-    Check(n, [&](int i) { return std::atan2(static_cast<double>(y[i]), static_cast<double>(x[i])); },
-          [&](int i) { return ref_.Atan2(y[i], x[i]); },
-          [&](int i) { return kelvane::crmath::Atan2f(y[i], x[i]); },
-          [&](MathIsa isa, float* out) { return kelvane::simd::MathRowsFor(isa).atan2f(y, x, out, n); },
-          [&](int i) { Report("atan2f", y[i], x[i]); });
+    Check(
+        n, [&](int i) { return std::atan2(static_cast<double>(y[i]), static_cast<double>(x[i])); },
+        [&](int i) { return ref_.Atan2(y[i], x[i]); },
+        [&](int i) { return kelvane::crmath::Atan2f(y[i], x[i]); },
+        [&](MathIsa isa, float* out) {
+          return kelvane::simd::MathRowsFor(isa).atan2f(y, x, out, n);
+        },
+        [&](int i) { Report("atan2f", y[i], x[i]); });
   }
 
  private:
@@ -157,8 +167,11 @@ void Parallel(long long count, int threads, Tally& tally, Work work) {
 }
 
 void Print(const char* what, const Tally& t, double seconds) {
-  std::printf("%-34s checked %13lld  MPFR-arbitrated %9lld  mismatches %lld  row lanes to scalar %lld  (%.0f s)\n",
-              what, t.checked.load(), t.arbitrated.load(), t.mismatches.load(), t.scalarLanes.load(), seconds);
+  std::printf(
+      "%-34s checked %13lld  MPFR-arbitrated %9lld  mismatches %lld  row lanes to scalar %lld  "
+      "(%.0f s)\n",
+      what, t.checked.load(), t.arbitrated.load(), t.mismatches.load(), t.scalarLanes.load(),
+      seconds);
   std::fflush(stdout);
 }
 
@@ -194,28 +207,33 @@ bool Colours(int threads) {
 
 // Every float in [-0.1, 1.5] as a base, for each exponent.
 bool Levels(int threads) {
-  const float gammas[] = {0.1f, 0.25f, 0.5f, 0.7f, 0.9f, 1.1f, 1.5f, 1.8f, 2.2f, 2.4f, 3.0f, 5.0f, 9.97f};
-  constexpr std::uint32_t kTop = 0x3fc00000u;             // 1.5
-  constexpr std::uint32_t kNegativeTop = 0x3dcccccdu;     // 0.1 (as -0.1)
+  const float gammas[] = {0.1f, 0.25f, 0.5f, 0.7f, 0.9f, 1.1f, 1.5f,
+                          1.8f, 2.2f,  2.4f, 3.0f, 5.0f, 9.97f};
+  constexpr std::uint32_t kTop = 0x3fc00000u;          // 1.5
+  constexpr std::uint32_t kNegativeTop = 0x3dcccccdu;  // 0.1 (as -0.1)
   constexpr std::uint32_t kChunk = 1u << 16;
-  const long long positiveChunks = (kTop + kChunk) / kChunk, negativeChunks = (kNegativeTop + kChunk) / kChunk;
+  const long long positiveChunks = (kTop + kChunk) / kChunk,
+                  negativeChunks = (kNegativeTop + kChunk) / kChunk;
   bool ok = true;
   for (float gamma : gammas) {
     const float exponent = 1.0f / gamma;
     Tally tally;
     const auto start = std::chrono::steady_clock::now();
-    Parallel(positiveChunks + negativeChunks, threads, tally, [&](long long item, RowChecker& checker) {
-      const bool negative = item >= positiveChunks;
-      const std::uint32_t first = static_cast<std::uint32_t>((negative ? item - positiveChunks : item) * kChunk);
-      const std::uint32_t last = std::min(first + kChunk - 1, negative ? kNegativeTop : kTop);
-      static thread_local std::vector<float> base(kChunk);
-      int n = 0;
-      for (std::uint64_t bits = first; bits <= last; ++bits) {
-        const std::uint32_t b = static_cast<std::uint32_t>(bits) | (negative ? 0x80000000u : 0u);
-        std::memcpy(&base[n++], &b, 4);
-      }
-      checker.Pow(base.data(), exponent, n);
-    });
+    Parallel(
+        positiveChunks + negativeChunks, threads, tally, [&](long long item, RowChecker& checker) {
+          const bool negative = item >= positiveChunks;
+          const std::uint32_t first =
+              static_cast<std::uint32_t>((negative ? item - positiveChunks : item) * kChunk);
+          const std::uint32_t last = std::min(first + kChunk - 1, negative ? kNegativeTop : kTop);
+          static thread_local std::vector<float> base(kChunk);
+          int n = 0;
+          for (std::uint64_t bits = first; bits <= last; ++bits) {
+            const std::uint32_t b =
+                static_cast<std::uint32_t>(bits) | (negative ? 0x80000000u : 0u);
+            std::memcpy(&base[n++], &b, 4);
+          }
+          checker.Pow(base.data(), exponent, n);
+        });
     char what[64];
     std::snprintf(what, sizeof what, "powf, [-0.1, 1.5] ^ (1/%g)", gamma);
     Print(what, tally, Since(start));
@@ -236,24 +254,42 @@ bool Random(long long millions, int threads) {
       RowChecker powChecker(pow), atanChecker(atan2);
       std::vector<float> a(kRow), b(kRow);
       for (long long row; (row = next++) < rows;) {
-        SplitMix64 rng{static_cast<std::uint64_t>(row) * 0x9e3779b97f4a7c15ULL + 77};
+        // A hashed seed per row: consecutive plain seeds would give overlapping streams.
+        SplitMix64 seeder{static_cast<std::uint64_t>(row)};
+        SplitMix64 rng{seeder.Next()};
         const int kind = static_cast<int>(row % 4);
         // Rows of 64 bases share an exponent, as in a render.
         for (int start = 0; start < kRow; start += 64) {
           float exponent;
           for (int i = start; i < start + 64; ++i) {
             switch (kind) {
-              case 0: a[i] = rng.AnyBits(); break;
-              case 1: a[i] = rng.Uniform(0.0f, 2.0f); break;
-              case 2: a[i] = rng.Uniform(0.5f, 2.0f); break;
-              default: a[i] = static_cast<float>(rng.Next() % 8192) * 0x1p-10f; break;
+              case 0:
+                a[i] = rng.AnyBits();
+                break;
+              case 1:
+                a[i] = rng.Uniform(0.0f, 2.0f);
+                break;
+              case 2:
+                a[i] = rng.Uniform(0.5f, 2.0f);
+                break;
+              default:
+                a[i] = static_cast<float>(rng.Next() % 8192) * 0x1p-10f;
+                break;
             }
           }
           switch (kind) {
-            case 0: exponent = rng.AnyBits(); break;
-            case 1: exponent = rng.Uniform(-50.0f, 50.0f); break;
-            case 2: exponent = rng.AnyBits(); break;
-            default: exponent = static_cast<float>(static_cast<int>(rng.Next() % 64) - 32) * 0.125f; break;
+            case 0:
+              exponent = rng.AnyBits();
+              break;
+            case 1:
+              exponent = rng.Uniform(-50.0f, 50.0f);
+              break;
+            case 2:
+              exponent = rng.AnyBits();
+              break;
+            default:
+              exponent = static_cast<float>(static_cast<int>(rng.Next() % 64) - 32) * 0.125f;
+              break;
           }
           powChecker.Pow(a.data() + start, exponent, 64);
         }
@@ -278,10 +314,14 @@ int main(int argc, char** argv) {
   int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "colours") colours = true;
-    else if (arg == "levels") levels = true;
-    else if (arg == "random" && i + 1 < argc) randomMillions = std::atoll(argv[++i]);
-    else if (arg == "threads" && i + 1 < argc) threads = std::max(1, std::atoi(argv[++i]));
+    if (arg == "colours")
+      colours = true;
+    else if (arg == "levels")
+      levels = true;
+    else if (arg == "random" && i + 1 < argc)
+      randomMillions = std::atoll(argv[++i]);
+    else if (arg == "threads" && i + 1 < argc)
+      threads = std::max(1, std::atoi(argv[++i]));
     else {
       std::fprintf(stderr, "usage: crmath_soak [colours] [levels] [random MILLIONS] [threads N]\n");
       return 2;
@@ -299,8 +339,8 @@ int main(int argc, char** argv) {
   if (levels) ok = Levels(threads) && ok;
   if (randomMillions > 0) ok = Random(randomMillions, threads) && ok;
   const auto slow = kelvane::crmath::SlowPaths();
-  std::printf("slow paths: powf %lld, atan2f %lld; undecided roundings %lld\n", slow.powf, slow.atan2f,
-              kelvane::crmath::UndecidedRoundings());
+  std::printf("slow paths: powf %lld, atan2f %lld; undecided roundings %lld\n", slow.powf,
+              slow.atan2f, kelvane::crmath::UndecidedRoundings());
   std::printf(ok ? "PASS\n" : "FAIL\n");
   return ok ? 0 : 1;
 }

@@ -1,17 +1,18 @@
 // Every instruction set's row forms must give the scalar crmath functions' bits on every
 // input: whole rows, masked rows, rows of every tail length, in place.
+#include "engine/simd/simd_math.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/crmath/crmath.h"
-#include "engine/simd/simd_math.h"
 #include "tests/simd/chroma_pairs.h"
 
 namespace kelvane::simd {
@@ -33,9 +34,12 @@ const MathIsa kAllIsas[] = {MathIsa::Baseline, MathIsa::Avx2Fma, MathIsa::Avx512
 
 std::string IsaName(MathIsa isa) {
   switch (isa) {
-    case MathIsa::Baseline: return "baseline";
-    case MathIsa::Avx2Fma: return "avx2";
-    case MathIsa::Avx512: return "avx512";
+    case MathIsa::Baseline:
+      return "baseline";
+    case MathIsa::Avx2Fma:
+      return "avx2";
+    case MathIsa::Avx512:
+      return "avx512";
   }
   return "?";
 }
@@ -66,16 +70,37 @@ class RowsOnEveryIsa : public ::testing::TestWithParam<MathIsa> {
     for (std::size_t i = 0; i < y.size(); ++i) {
       const float expected = crmath::Atan2f(y[i], x[i]);
       if (Bits(out[i]) != Bits(expected) && ++shown <= 5)
-        ADD_FAILURE() << "atan2f(" << y[i] << ", " << x[i] << ") = " << expected
-                      << ", row gave " << out[i];
+        ADD_FAILURE() << "atan2f(" << y[i] << ", " << x[i] << ") = " << expected << ", row gave "
+                      << out[i];
     }
   }
 };
 
-const float kSpecials[] = {0.0f,     -0.0f,   1.0f,     -1.0f,    2.0f,     -2.0f,   0.5f,
-                           -0.5f,    3.0f,    -3.0f,    kInf,     -kInf,    kNaN,    -kNaN,
-                           0x1p-149f, -0x1p-149f, 0x1p-126f, 0x1.fffffep127f, -0x1.fffffep127f,
-                           0x1p24f,  -0x1p24f, 1e-20f,  1e20f,    0.70710677f, 1.4142135f};
+const float kSpecials[] = {0.0f,
+                           -0.0f,
+                           1.0f,
+                           -1.0f,
+                           2.0f,
+                           -2.0f,
+                           0.5f,
+                           -0.5f,
+                           3.0f,
+                           -3.0f,
+                           kInf,
+                           -kInf,
+                           kNaN,
+                           -kNaN,
+                           0x1p-149f,
+                           -0x1p-149f,
+                           0x1p-126f,
+                           0x1.fffffep127f,
+                           -0x1.fffffep127f,
+                           0x1p24f,
+                           -0x1p24f,
+                           1e-20f,
+                           1e20f,
+                           0.70710677f,
+                           1.4142135f};
 
 TEST_P(RowsOnEveryIsa, Atan2fOfEverySpecialPair) {
   std::vector<float> y, x;
@@ -90,7 +115,8 @@ TEST_P(RowsOnEveryIsa, Atan2fOfEverySpecialPair) {
 TEST_P(RowsOnEveryIsa, PowfOfSpecialBasesAndExponents) {
   const std::vector<float> bases(std::begin(kSpecials), std::end(kSpecials));
   for (float e : kSpecials) ExpectPowRow(bases, e);
-  for (float e : {0.5f, 1.5f, 2.5f, 7.0f, -7.0f, 1.0f / 3.0f, 1e-30f, 1e30f, -1e30f}) ExpectPowRow(bases, e);
+  for (float e : {0.5f, 1.5f, 2.5f, 7.0f, -7.0f, 1.0f / 3.0f, 1e-30f, 1e30f, -1e30f})
+    ExpectPowRow(bases, e);
 }
 
 TEST_P(RowsOnEveryIsa, Atan2fOfEightBitColourHues) {
@@ -162,15 +188,19 @@ TEST_P(RowsOnEveryIsa, MaskedRowsComputeTheWantedElements) {
       x[i] = rng.Uniform(-1.0f, 1.0f);
       base[i] = i % 11 == 0 ? -0.0f : rng.Uniform(-0.1f, 1.2f);
       // sparse, runs, everything, nothing
-      wanted[i] = pattern == 0 ? rng.Next() % 7 == 0 : pattern == 1 ? (i / 20) % 2 == 0 : pattern == 2;
+      wanted[i] = pattern == 0   ? rng.Next() % 7 == 0
+                  : pattern == 1 ? (i / 20) % 2 == 0
+                                 : pattern == 2;
     }
     std::fill(angle.begin(), angle.end(), 7.0f);
     Rows().atan2fWhere(y.data(), x.data(), wanted.get(), angle.data(), n);
     Rows().powfWhere(base.data(), 3.0f, wanted.get(), power.data(), n);
     for (int i = 0; i < n; ++i) {
       if (!wanted[i]) continue;
-      EXPECT_EQ(Bits(angle[i]), Bits(crmath::Atan2f(y[i], x[i]))) << "pattern " << pattern << " i " << i;
-      EXPECT_EQ(Bits(power[i]), Bits(crmath::Powf(base[i], 3.0f))) << "pattern " << pattern << " i " << i;
+      EXPECT_EQ(Bits(angle[i]), Bits(crmath::Atan2f(y[i], x[i])))
+          << "pattern " << pattern << " i " << i;
+      EXPECT_EQ(Bits(power[i]), Bits(crmath::Powf(base[i], 3.0f)))
+          << "pattern " << pattern << " i " << i;
     }
   }
 }
@@ -181,8 +211,9 @@ TEST_P(RowsOnEveryIsa, OrdinaryValuesRarelyNeedTheScalarFunction) {
   SplitMix64 rng{16};
   std::vector<float> y(1 << 16), x(1 << 16), base(1 << 16), out(1 << 16);
   for (std::size_t i = 0; i < y.size(); ++i) {
-    const auto pair = ChromaHuePair(static_cast<int>(rng.Next() % 256),
-                                    static_cast<int>(rng.Next() % 256), static_cast<int>(rng.Next() % 256));
+    const auto pair =
+        ChromaHuePair(static_cast<int>(rng.Next() % 256), static_cast<int>(rng.Next() % 256),
+                      static_cast<int>(rng.Next() % 256));
     y[i] = pair.y;
     x[i] = pair.x;
     base[i] = rng.Uniform(0.001f, 1.0f);

@@ -33,6 +33,7 @@ struct RenderOptions {
 
 struct ParamsOptions {
   bool json = false;
+  std::string name;  // one parameter in full; empty: all
 };
 
 struct DemoOptions {

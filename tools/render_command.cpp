@@ -2,7 +2,9 @@
 // renders the frames.
 #include <OpenImageIO/imageio.h>
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -45,9 +47,23 @@ std::vector<FrameTask> PlanFrames(const RenderOptions& options) {
   std::vector<int> frames;
   if (range) {
     for (int f = range->first; f <= range->last; ++f) frames.push_back(f);
+    if (input) {
+      const std::vector<int> found = FindFrames(*input);
+      std::vector<int> missing;
+      std::set_difference(frames.begin(), frames.end(), found.begin(), found.end(), std::back_inserter(missing));
+      if (!missing.empty())
+        throw CliError(fmt::format("--frames {} names {} the sequence {} lacks: {}", options.frames,
+                                   missing.size() == 1 ? "a frame" : "frames", options.input,
+                                   FrameListText(missing)));
+    }
   } else if (input) {
     frames = FindFrames(*input);
     if (frames.empty()) throw CliError("input not found: no files match " + options.input);
+    if (const std::vector<int> gaps = GapsIn(frames); !gaps.empty())
+      std::fprintf(stderr, "kelvane: warning: the sequence %s lacks %s %s between its first frame %d and its "
+                   "last %d; rendering the %zu frames it has\n",
+                   options.input.c_str(), gaps.size() == 1 ? "frame" : "frames", FrameListText(gaps).c_str(),
+                   frames.front(), frames.back(), frames.size());
   } else if (output) {
     throw CliError("the output " + options.output + " is a sequence but the input is one image: give --frames A-B");
   } else {

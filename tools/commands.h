@@ -22,7 +22,8 @@ struct RenderOptions {
   std::string output;
   std::string preset;
   std::vector<std::string> sets;   // NAME=VALUE
-  std::vector<std::string> picks;  // NAME=R,G,B
+  std::vector<std::string> picks;  // NAME=R,G,B, NAME=@X,Y or NAME=@X,Y,N
+  std::string savePreset;          // write the values the render uses here
   std::string depth;               // "", "8", "16" or "32"
   std::string via = "render";
   std::string frames;              // "A-B"

@@ -114,13 +114,28 @@ void EffectSession::Apply(const ParamSetting& setting) {
   }
 }
 
-void EffectSession::Pick(const ParamInfo& colour, Rgb rgb, int frame) {
+std::vector<int> EffectSession::Pick(const ParamInfo& colour, Rgb rgb, int frame) {
   host::HostSimulator& host = state_->host;
   host.SetTime(frame * kFrameTimeStep, kFrameTimeStep, kFrameTimeScale);
   const host::ParamChangeOutcome outcome = host::SetColorValue(host, colour.index, ToArgb(rgb));
   if (outcome.code != kNoError)
     throw CliError(fmt::format("the effect failed on the pick of {} with {}", colour.cliName,
                                FailureText(outcome.code, outcome.call->out)));
+  return {outcome.updated.begin(), outcome.updated.end()};
+}
+
+ParamValue EffectSession::ValueAt(const ParamInfo& param, int frame) const {
+  ParamEntry entry{};
+  if (!state_->host.Params().Evaluate(param.index, frame * kFrameTimeStep, kFrameTimeStep, kFrameTimeScale, &entry))
+    return {};
+  switch (param.kind) {
+    case ParamKindFloatSlider: return {entry.u.slider.value, {}};
+    case ParamKindAngle: return {entry.u.angle.value / 65536.0, {}};
+    case ParamKindPopup: return {static_cast<double>(entry.u.popup.value), {}};
+    case ParamKindCheckbox: return {entry.u.checkbox.value != 0 ? 1.0 : 0.0, {}};
+    case ParamKindColor: return {0, {entry.u.color.value[1], entry.u.color.value[2], entry.u.color.value[3]}};
+    default: return {};
+  }
 }
 
 bool EffectSession::Render(const HostPixels& input, int frame, RenderVia via, HostPixels& output) {

@@ -32,14 +32,19 @@ int main(int argc, char** argv) {
   renderCmd->add_option("--preset", render.preset, "JSON preset of parameter values and keyframes")
       ->group("Parameters");
   renderCmd->add_option("--set", render.sets,
-                        "Set a parameter: NAME=VALUE (names as in 'kelvane params'; may repeat)")
+                        "Set a parameter: NAME=VALUE (names as in 'kelvane params'; may repeat; colours take --pick)")
       ->group("Parameters")
       ->allow_extra_args(false);
   renderCmd->add_option("--pick", render.picks,
-                        "Pick a colour: NAME=R,G,B for a balance colour or picker; the effect derives "
-                        "the levels or wheel values from it (may repeat)")
+                        "Pick a balance colour or level picker, as an eyedropper does: NAME=R,G,B (8-bit), "
+                        "NAME=@X,Y (the input's pixel) or NAME=@X,Y,N (the mean of N x N pixels around it), "
+                        "at the first frame rendered; the effect derives the levels or wheel values "
+                        "from it (may repeat; applied in order, after --preset and --set)")
       ->group("Parameters")
       ->allow_extra_args(false);
+  renderCmd->add_option("--save-preset", render.savePreset,
+                        "Write every value the render uses, picks resolved, as a preset that renders the same")
+      ->group("Parameters");
   renderCmd->add_option("--depth", render.depth, "Host image depth: 8, 16 or 32 (default: from the input)")
       ->group("Rendering");
   renderCmd->add_option("--via", render.via,

@@ -12,6 +12,8 @@
 #include <fmt/format.h>
 
 #include "tools/cli_error.h"
+#include "tools/colour_pick.h"
+#include "tools/image_files.h"
 #include "tools/commands.h"
 #include "tools/effect_session.h"
 #include "tools/frame_pattern.h"
@@ -92,36 +94,77 @@ void CheckInputsAndOutputs(const std::vector<FrameTask>& tasks) {
     throw CliError("cannot write " + tasks.front().output + ": no image format for that file name");
 }
 
-struct Pick {
-  const ParamInfo* param;
-  Rgb rgb;
-};
-
-std::vector<Pick> ResolvePicks(const ParamCatalog& catalog, const std::vector<std::string>& picks) {
-  std::vector<std::string> colours;
-  for (const ParamInfo& p : catalog.All())
-    if (p.kind == ParamKindColor) colours.push_back(p.cliName);
-  std::vector<Pick> out;
-  for (const std::string& text : picks) {
-    const auto [name, value] = SplitAssignment(text, "--pick");
-    const ParamInfo& param = catalog.Resolve(name);
-    if (param.kind != ParamKindColor)
-      throw CliError(fmt::format("--pick {}: {} is a {}, not a colour; pick one of {}", text, param.cliName,
-                                 param.KindName(), fmt::join(colours, ", ")));
-    out.push_back({&param, ParseRgb(value, param.cliName)});
-  }
-  return out;
+[[noreturn]] void RefuseColourSet(const ParamInfo& param, std::string_view text) {
+  throw CliError(fmt::format(
+      "--set {}: {} is a colour the effect only reads when it is picked (it then derives {}); --set "
+      "would store it and change nothing. Use --pick {}=R,G,B, or --pick {}=@X,Y to sample the input",
+      text, param.cliName, param.cliName.ends_with("Balance") ? "a band's balance wheel" : "the band's input level",
+      param.cliName, param.cliName));
 }
 
-std::vector<ParamSetting> ResolveSettings(const ParamCatalog& catalog, const RenderOptions& options) {
+// The values to store, in order (preset first, then --set); the preset's colours are picks by
+// value and come back in `picks`, ahead of the --pick ones.
+std::vector<ParamSetting> ResolveSettings(const ParamCatalog& catalog, const RenderOptions& options,
+                                          std::vector<PickRequest>& picks) {
   std::vector<ParamSetting> settings;
-  if (!options.preset.empty()) settings = LoadPreset(options.preset, catalog);
+  if (!options.preset.empty()) {
+    for (ParamSetting& setting : LoadPreset(options.preset, catalog)) {
+      const ParamInfo& param = catalog.Resolve(std::to_string(setting.index));
+      if (param.kind == ParamKindColor)
+        picks.push_back({&param, "", setting.keys.front().value.rgb, std::nullopt});
+      else
+        settings.push_back(std::move(setting));
+    }
+  }
   for (const std::string& text : options.sets) {
     const auto [name, value] = SplitAssignment(text, "--set");
     const ParamInfo& param = catalog.Resolve(name);
+    if (param.kind == ParamKindColor) RefuseColourSet(param, text);
     settings.push_back({param.index, false, {{0, ParseParamValue(param, value)}}});
   }
+  for (const std::string& text : options.picks) picks.push_back(ParsePick(catalog, text));
   return settings;
+}
+
+std::string ValuesText(const EffectSession& session, const std::vector<int>& indices, int frame) {
+  std::vector<std::string> parts;
+  for (int index : indices) {
+    const ParamInfo& param = session.Catalog().Resolve(std::to_string(index));
+    parts.push_back(fmt::format("{} = {}", param.cliName, FormatValue(param, session.ValueAt(param, frame))));
+  }
+  return parts.empty() ? "nothing (the effect changed no value)" : fmt::format("{}", fmt::join(parts, ", "));
+}
+
+// Makes each pick as the user's at the first frame rendered, through the effect's
+// parameter-changed handling; returns the colours picked, resolved, for a saved preset.
+std::vector<ParamSetting> MakePicks(EffectSession& session, const std::vector<PickRequest>& picks,
+                                    const FrameTask& at, bool quiet) {
+  std::optional<RgbaImage> image;
+  std::vector<ParamSetting> made;
+  for (const PickRequest& pick : picks) {
+    Rgb rgb{};
+    std::string source;
+    if (pick.sample) {
+      if (!image) image = ReadImageFile(at.input);
+      const SampledColour sampled = SampleImage(*image, *pick.sample, pick.text);
+      rgb = sampled.rgb;
+      source = fmt::format(" sampled {:.2f},{:.2f},{:.2f} (8-bit units) from {}", sampled.mean[0], sampled.mean[1],
+                           sampled.mean[2], at.input);
+      if (sampled.clipped)
+        std::fprintf(stderr, "kelvane: warning: --pick %s: the sample %.4g,%.4g,%.4g lies outside what the picker "
+                     "holds (8-bit 0 to 255) and is clipped to %d,%d,%d\n",
+                     pick.text.c_str(), sampled.mean[0] / 255, sampled.mean[1] / 255, sampled.mean[2] / 255, rgb[0],
+                     rgb[1], rgb[2]);
+    } else {
+      rgb = *pick.rgb;
+    }
+    const std::vector<int> changed = session.Pick(*pick.param, rgb, at.frame);
+    if (!quiet)
+      std::fprintf(stderr, "kelvane: pick %s = %d,%d,%d%s: %s\n", pick.param->cliName.c_str(), rgb[0], rgb[1],
+                   rgb[2], source.c_str(), ValuesText(session, changed, at.frame).c_str());
+    made.push_back({pick.param->index, false, {{0, {0, rgb}}}});
+  }
+  return made;
 }
 
 }  // namespace
@@ -133,8 +176,8 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   plan.tasks = PlanFrames(options);
 
   EffectSession session(common.effectPath);
-  const std::vector<ParamSetting> settings = ResolveSettings(session.Catalog(), options);
-  const std::vector<Pick> picks = ResolvePicks(session.Catalog(), options.picks);
+  std::vector<PickRequest> picks;
+  const std::vector<ParamSetting> settings = ResolveSettings(session.Catalog(), options, picks);
   CheckInputsAndOutputs(plan.tasks);
 
   if (options.clock) session.PinClock(*options.clock);
@@ -148,7 +191,9 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   }
   for (const ParamSetting& setting : settings) session.Apply(setting);
   // Picks come after the values they may read (the gray picker reads the black and white levels).
-  for (const Pick& pick : picks) session.Pick(*pick.param, pick.rgb, plan.tasks.front().frame);
+  const std::vector<ParamSetting> picked = MakePicks(session, picks, plan.tasks.front(), common.quiet);
+  if (!options.savePreset.empty())
+    SavePreset(options.savePreset, PresetText(session.Catalog(), settings, picked));
 
   plan.threads = options.threads > 0 ? options.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   plan.showProgress = !common.quiet && plan.tasks.size() > 1;

@@ -48,7 +48,7 @@ TEST(KelvaneErrors, EachFailureIsNamedAndWritesNothing) {
        {"@/chart.png", "-o", "@/out.png", "--set", "Output=Masks"},
        "invalid value 'Masks' for Output: expected one of Composite|Luma|Mask|Tonal Range"},
       {"checkbox", {"@/chart.png", "-o", "@/out.png", "--set", "ShowSplitView=maybe"}, "on/off"},
-      {"colour", {"@/chart.png", "-o", "@/out.png", "--set", "GrayBalance=1,2"}, "R,G,B"},
+      {"colour", {"@/chart.png", "-o", "@/out.png", "--pick", "GrayBalance=1,2"}, "R,G,B"},
       {"no equals", {"@/chart.png", "-o", "@/out.png", "--set", "MasterSaturation"}, "NAME=VALUE"},
       {"malformed preset",
        {"@/chart.png", "-o", "@/out.png", "--preset", "@/bad.json"},

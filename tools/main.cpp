@@ -82,7 +82,17 @@ int main(int argc, char** argv) {
   renderCmd->add_option("--save-preset", render.savePreset,
                         "Write every value the render uses, picks resolved, as a preset that renders the same")
       ->group("Parameters");
-  renderCmd->add_option("--depth", render.depth, "Host image depth: 8, 16 or 32 (default: from the input)")
+  renderCmd->add_option("-d", render.outputDepth,
+                        "Output file depth: uint8, uint16, half or float (default: the input's; channels and "
+                        "colour-space metadata always follow the input)")
+      ->group("Files");
+  renderCmd->add_option("--compression", render.compression,
+                        "Output compression as OpenImageIO names it: zip:LEVEL, piz, lzw, none, ... (default: "
+                        "fast ones, PNG level 1 with the SUB row filter, EXR and TIFF zip:1)")
+      ->group("Files");
+  renderCmd->add_option("--depth", render.depth,
+                        "Host image depth: 8, 16 or 32 (default: 8 for 8-bit files, 32 for the rest, where a "
+                        "16-bit file's values survive exactly; 16 takes the host's own 0..32768 path)")
       ->group("Rendering");
   renderCmd->add_option("--via", render.via,
                         "How the host renders: 'render' (plain render) or 'checkout' (pre-render, "

@@ -21,6 +21,7 @@
 #include "tools/image_files.h"
 #include "tools/commands.h"
 #include "tools/effect_session.h"
+#include "tools/file_frame.h"
 #include "tools/frame_pattern.h"
 #include "tools/grade_settings.h"
 #include "tools/interrupt.h"
@@ -210,6 +211,7 @@ std::vector<ParamSetting> MakePicks(EffectSession& session, const std::vector<Pi
 int RunRender(const CommonOptions& common, const RenderOptions& options) {
   FramePlan plan;
   plan.depth = ParseDepth(options.depth);
+  if (!options.outputDepth.empty()) plan.outputType = ParseSampleType(options.outputDepth);
   plan.via = ParseVia(options.via);
   plan.tasks = PlanFrames(options);
 
@@ -236,6 +238,9 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   plan.showProgress = !common.quiet && plan.tasks.size() > 1;
   plan.maxPixels = options.maxPixels;
   plan.colour = colour.get();
+  plan.write.compression = options.compression;
+  plan.splitView = session.ValueAt(session.Catalog().Resolve("ShowSplitView"), plan.tasks.front().frame).number != 0;
+  plan.quiet = common.quiet;
   InstallInterruptHandler();
   RemoveLeftovers(plan.tasks);
   const FramesOutcome outcome = RenderFrames(session, plan);

@@ -44,7 +44,7 @@ FileFrame ReadFileHeader(const std::string& path, std::uint64_t maxPixels);
 // The first image of a file. Throws CliError naming the path.
 FileFrame ReadFileFrame(const std::string& path, std::uint64_t maxPixels);
 
-// How a frame is compressed: empty for the format's fast default (PNG level 1 with the SUB
+// How a frame is compressed: empty for the format's fast default (PNG level 3 with the SUB
 // row filter, EXR and TIFF zip at level 1), else OpenImageIO's "compression" spelling such as
 // "zip:6", "piz", "lzw", "none"; for PNG "zip:N" sets the level.
 struct WriteSettings {

@@ -291,7 +291,9 @@ void SetCompression(const std::string& path, const std::string& formatName, cons
   for (const char* name : {"compression", "Compression", "png:compressionLevel", "png:filter", "tiff:zipquality"})
     imageSpec.erase_attribute(name);
   if (formatName == "png") {
-    int level = 1;
+    // Level 3 is zlib's fastest but one in practice (levels 1 to 3 share the fast matcher)
+    // and gives about a tenth fewer bytes than 1 on grainy footage.
+    int level = 3;
     if (asked == "none") level = 0;
     else if (asked.size() == 5 && asked.starts_with("zip:") && asked[4] >= '0' && asked[4] <= '9') level = asked[4] - '0';
     else if (!asked.empty() && asked != "zip")

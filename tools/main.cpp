@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
       ->group("Files");
   renderCmd->add_option("--compression", render.compression,
                         "Output compression as OpenImageIO names it: zip:LEVEL, piz, lzw, none, ... (default: "
-                        "fast ones, PNG level 1 with the SUB row filter, EXR and TIFF zip:1)")
+                        "fast ones, PNG level 3 with the SUB row filter, EXR and TIFF zip:1)")
       ->group("Files");
   renderCmd->add_option("--depth", render.depth,
                         "Host image depth: 8, 16 or 32 (default: 8 for 8-bit files, 32 for the rest, where a "

@@ -1,11 +1,8 @@
 #include "tools/preset.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -13,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/cli_error.h"
+#include "tools/whole_file.h"
 #include "tools/preset_scan.h"
 
 namespace kelvane::cli {
@@ -208,28 +206,6 @@ std::string PresetText(const ParamCatalog& catalog, const std::vector<ParamSetti
   return document.dump(2) + "\n";
 }
 
-void SavePreset(const std::string& path, const std::string& text) {
-  namespace fs = std::filesystem;
-  const fs::path target(path);
-  const fs::path temporary =
-      target.parent_path() / fmt::format(".{}.partial-{}", target.filename().string(), ::getpid());
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.flush();
-    if (!file) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      throw CliError("cannot write preset " + path);
-    }
-  }
-  std::error_code ec;
-  fs::rename(temporary, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw CliError("cannot write preset " + path + ": " + ec.message());
-  }
-}
+void SavePreset(const std::string& path, const std::string& text) { WriteFileWhole(path, text); }
 
 }  // namespace kelvane::cli

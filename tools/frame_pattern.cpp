@@ -99,14 +99,13 @@ std::vector<int> GapsIn(const std::vector<int>& found) {
   return gaps;
 }
 
-std::string FrameListText(const std::vector<int>& frames) {
-  constexpr int kRunsShown = 12;
+std::string FrameListText(const std::vector<int>& frames, int maxRuns) {
   std::string text;
   int runs = 0;
   for (std::size_t i = 0; i < frames.size();) {
     std::size_t end = i;
     while (end + 1 < frames.size() && frames[end + 1] == frames[end] + 1) ++end;
-    if (runs == kRunsShown) {
+    if (runs == maxRuns) {
       text += fmt::format(" and {} more frames", frames.size() - i);
       break;
     }

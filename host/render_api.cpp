@@ -125,6 +125,7 @@ RenderOutcome RenderServices::Render(const FrameImage& input, const RenderOption
   io.height = input.height;
   io.depth = input.depth;
   io.fill = [&input](HostWorld& world) {
+    if (input.RowBytes() == 0) return;  // a frame without pixels has no rows to copy
     for (int y = 0; y < input.height; ++y) std::memcpy(world.Row(y), input.Row(y), input.RowBytes());
   };
   if (input.pixels.size() != input.RowBytes() * std::size_t(input.height))

@@ -1,6 +1,7 @@
 #include "tools/image_files.h"
 
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imageio.h>
@@ -114,11 +115,13 @@ bool DiskIsFull(const std::string& file) {
   return ::statvfs(folder.empty() ? "." : folder.c_str(), &disk) == 0 && disk.f_bavail == 0;
 }
 
-// A library's own message seldom says why a file could not be written; a full disk is the
-// usual reason, so it is named when it is the case.
+// A library's own message seldom says why a file could not be written; a full disk or a
+// folder we may not write is named when it is the case.
 [[noreturn]] void WriterFailed(const std::string& path, const std::string& temporary, std::string why) {
   why = why.empty() ? "the image writer failed" : FirstLine(why);
+  const fs::path folder = fs::path(temporary).parent_path();
   if (DiskIsFull(temporary)) why = CauseOf(ENOSPC) + ": " + why;
+  else if (::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0) why = CauseOf(errno) + ": " + why;
   throw CliError("cannot write " + path + ": " + why);
 }
 

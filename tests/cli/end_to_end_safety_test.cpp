@@ -81,6 +81,22 @@ TEST(KelvaneSafety, AFullDiskFailsTheFrameAndKeepsWhatWasThere) {
   }
 }
 
+TEST(KelvaneSafety, AFolderThatCannotBeWrittenIsNamedWithTheCause) {
+  for (const char* name : {"out.png", "out.sgi"}) {
+    ScratchFolder dir("readonly");
+    testing::SmallDisk disk(dir.Path() / "disk");
+    if (!disk.Mounted()) GTEST_SKIP() << "a read-only disk needs a small tmpfs (" << disk.WhyNot() << ")";
+    WriteImageFile(dir / "chart.png", testing::SmallChart());
+    WriteImageFile(dir / "disk/" + name, testing::Noise(8, 8, SampleDepth::k8));
+    disk.MakeReadOnly();
+    const auto before = Snapshot(dir.Path() / "disk");
+    const testing::RunResult run = dir.Kelvane({"render", dir / "chart.png", "-o", dir / "disk/" + name, "-q"});
+    ExpectOneLineError(run, name);
+    EXPECT_THAT(run.err, HasSubstr("cannot write " + dir / "disk/" + name + ": read-only file system")) << name;
+    EXPECT_EQ(Snapshot(dir.Path() / "disk"), before) << name;
+  }
+}
+
 // A PNG whose header claims a size; no pixel data follows.
 std::string PngHeader(std::uint32_t width, std::uint32_t height) {
   auto be32 = [](std::uint32_t v) {
@@ -165,6 +181,19 @@ TEST(KelvaneSafety, DamagedOversizedAndHostileInputsFailInOneLineAndChangeNothin
     EXPECT_THAT(run.err, HasSubstr(InFolder(c.message, dir))) << c.what;
     EXPECT_EQ(Snapshot(dir.Path()), before) << c.what << ": files changed or were left behind";
   }
+}
+
+TEST(KelvaneSafety, MemoryThatRunsOutIsNamedInOneLine) {
+  ScratchFolder dir("memory");
+  // 900 megapixels passes the size limit; 2 GB of address space cannot hold its samples.
+  testing::WriteBytes(dir / "wide.png", PngHeader(30000, 30000));
+  WriteImageFile(dir / "out.png", testing::SmallChart());
+  const auto before = Snapshot(dir.Path());
+  const testing::RunResult run = dir.Kelvane({"render", dir / "wide.png", "-o", dir / "out.png", "-q", "-j", "2"},
+                                             "ulimit -v 2000000; ");
+  ExpectOneLineError(run, "out of memory");
+  EXPECT_THAT(run.err, HasSubstr("not enough memory to read image " + dir / "wide.png" + " (30000x30000"));
+  EXPECT_EQ(Snapshot(dir.Path()), before);
 }
 
 struct SourceCase {
@@ -264,6 +293,8 @@ TEST(KelvaneSafety, BadOptionsGetAShortClearMessage) {
        "unknown host callback 'bogus'; the callbacks are checkoutParam, checkinParam"},
       {"negative jobs", {"render", "@/chart.png", "-o", "@/out.png", "-j", "-1"}, "--jobs: Value -1 not in range 0 to 1024"},
       {"jobs not a number", {"render", "@/chart.png", "-o", "@/out.png", "-j", "many"}, "--jobs"},
+      {"a clock past the largest time", {"render", "@/chart.png", "-o", "@/out.png", "--clock", "99999999999999999999"},
+       "--clock: expected whole seconds"},
       {"zero pixels", {"render", "@/chart.png", "-o", "@/out.png", "--max-pixels", "0"}, "--max-pixels"},
       {"pipl of a device", {"pipl", "/dev/zero"}, "/dev/zero: not a regular file"},
       {"pipl of a folder", {"pipl", "@"}, "not a regular file"},

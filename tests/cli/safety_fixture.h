@@ -56,6 +56,9 @@ class SmallDisk {
   bool Mounted() const { return mounted_; }
   const std::string& WhyNot() const { return why_; }
 
+  // From now on nothing can be written to it.
+  void MakeReadOnly() const { ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m"); }
+
   // Writes a filler file until no byte more fits.
   void Fill() const {
     std::ofstream filler(path_ / "filler", std::ios::binary);

@@ -134,14 +134,16 @@ int main(int argc, char** argv) {
   Pass(frames, threads, seed, second, leakedSecond);
 
   std::size_t failed = 0, wrongSize = 0, differ = 0;
+  std::uint64_t all = 0;  // to compare separate runs
   for (std::size_t i = 0; i < frames; ++i) {
+    all = (all ^ first[i].digest) * 1099511628211ull;
     failed += first[i].status != kNoError;
     wrongSize += !first[i].rightSize;
     differ += first[i].digest != second[i].digest || first[i].status != second[i].status;
   }
   std::printf("frames %zu x 2 passes on %d threads, seed %llu: failed %zu, wrong size %zu, differing between "
-              "passes %zu, worlds or suites left %s\n",
+              "passes %zu, worlds or suites left %s; digest %016llx\n",
               frames, threads, static_cast<unsigned long long>(seed), failed, wrongSize, differ,
-              leakedFirst || leakedSecond ? "yes" : "no");
+              leakedFirst || leakedSecond ? "yes" : "no", static_cast<unsigned long long>(all));
   return failed || wrongSize || differ || leakedFirst || leakedSecond ? 1 : 0;
 }

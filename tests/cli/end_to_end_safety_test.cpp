@@ -266,6 +266,32 @@ TEST(KelvaneSafety, AnOutputThatIsAnInputIsRefusedUnlessAsked) {
   EXPECT_NE(Bytes(dir / "in.png"), original);
 }
 
+TEST(KelvaneSafety, SheetsAndLutsNeverReplaceWhatTheyAreMadeFrom) {
+  const SourceCase cases[] = {
+      {"preview onto its image", {"preview", "@/in.png", "-o", "@/in.png"}},
+      {"preview through a symlink", {"preview", "@/in.png", "-o", "@/link.png"}},
+      {"preview onto its preset",
+       {"preview", "@/in.png", "-o", "@/grade.png", "--preset", "@/grade.png"}},
+      {"scopes onto its image", {"scopes", "@/in.png", "-o", "@/hard.png"}},
+      {"bake-lut onto its preset", {"bake-lut", "-o", "@/grade.cube", "--preset", "@/grade.cube"}},
+  };
+  for (const SourceCase& c : cases) {
+    ScratchFolder dir("sheets");
+    WriteImageFile(dir / "in.png", testing::SmallChart());
+    fs::create_symlink(dir / "in.png", dir / "link.png");
+    fs::create_hard_link(dir / "in.png", dir / "hard.png");
+    dir.Write("grade.png", "{\"MasterSaturation\": 150}");
+    dir.Write("grade.cube", "{\"MasterSaturation\": 150}");
+    const auto before = Snapshot(dir.Path());
+    std::vector<std::string> args = {"-q"};
+    for (const std::string& arg : c.args) args.insert(args.end() - 1, InFolder(arg, dir));
+    const testing::RunResult refused = dir.Kelvane(args);
+    ExpectOneLineError(refused, c.what);
+    EXPECT_THAT(refused.err, HasSubstr("is the input")) << c.what;
+    EXPECT_EQ(Snapshot(dir.Path()), before) << c.what;
+  }
+}
+
 TEST(KelvaneSafety, AnOutputSymlinkIsWrittenThrough) {
   ScratchFolder dir("symlink");
   WriteImageFile(dir / "chart.png", testing::SmallChart());

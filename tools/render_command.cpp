@@ -1,7 +1,5 @@
 // kelvane render: checks everything the user asked for before any pixel is read, then
 // renders the frames.
-#include <sys/stat.h>
-
 #include <OpenImageIO/imageio.h>
 
 #include <algorithm>
@@ -9,7 +7,6 @@
 #include <iterator>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <thread>
 
@@ -30,6 +27,7 @@
 #include "tools/param_value.h"
 #include "tools/preset.h"
 #include "tools/render_frames.h"
+#include "tools/source_files.h"
 #include "tools/whole_file.h"
 
 namespace kelvane::cli {
@@ -101,30 +99,13 @@ std::vector<FrameTask> PlanFrames(const RenderOptions& options) {
   return tasks;
 }
 
-using FileId = std::pair<dev_t, ino_t>;
-
-std::optional<FileId> IdOf(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-  return FileId{info.st_dev, info.st_ino};
-}
-
-// Sources are compared as files (after symlinks, and hard links alike), so no spelling of a
-// path can slip an input under an output.
+// Sources are compared as files, so no spelling of a path can slip an input under an output.
 void RefuseOverwritingSources(const std::vector<FrameTask>& tasks, const RenderOptions& options) {
   if (options.overwriteInput) return;
-  std::map<FileId, std::string> sources;
-  for (const FrameTask& task : tasks)
-    if (auto id = IdOf(task.input)) sources.try_emplace(*id, task.input);
-  if (!options.preset.empty())
-    if (auto id = IdOf(options.preset)) sources.try_emplace(*id, options.preset);
-  for (const FrameTask& task : tasks) {
-    const auto id = IdOf(task.output);
-    if (!id) continue;
-    if (auto found = sources.find(*id); found != sources.end())
-      throw CliError(fmt::format("the output {} is the input {}: refusing to replace a source (give "
-                                 "--overwrite-input to do so)", task.output, found->second));
-  }
+  SourceFiles sources;
+  for (const FrameTask& task : tasks) sources.Add(task.input);
+  sources.Add(options.preset);
+  for (const FrameTask& task : tasks) sources.RefuseAsOutput(task.output, "give --overwrite-input to do so");
 }
 
 void CheckInputsAndOutputs(const std::vector<FrameTask>& tasks, const RenderOptions& options) {

@@ -2,15 +2,21 @@
 // failures the user must see.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tools/colour_management.h"
 
 namespace kelvane::cli {
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
-constexpr int kExitInterrupted = 130;
+// Exit code after a signal: InterruptExitCode() (tools/interrupt.h).
+
+constexpr int kMaxFramesPerCommand = 1'000'000;
+constexpr int kMaxJobs = 1024;
 
 struct CommonOptions {
   std::string effectPath;  // the effect library; default beside the executable
@@ -29,7 +35,53 @@ struct RenderOptions {
   int threads = 0;                 // 0: all cores
   std::optional<long long> clock;  // pinned dither seed time
   std::vector<std::string> hostFaults;  // CALLBACK=CODE: that host callback fails with CODE
+  bool overwriteInput = false;     // allow an output to replace an input
+  std::uint64_t maxPixels = 1'000'000'000;  // largest input image, in pixels
+  bool skipExisting = false;       // leave frames whose output is already complete
+  ColourOptions colour;
 };
+
+// kelvane preview and kelvane scopes: one image, or one frame of a sequence, and a grade.
+struct PreviewOptions {
+  std::string input;
+  std::string output;
+  std::string preset;
+  std::vector<std::string> sets;   // NAME=VALUE
+  std::optional<int> frame;        // of a sequence; the first one found by default
+  long long clock = 1;             // pinned dither seed time, so sheets repeat
+  ColourOptions colour;
+};
+
+struct BakeLutOptions {
+  std::string output;
+  std::string preset;
+  std::vector<std::string> sets;
+  int size = 33;
+  int frame = 0;  // where keyframed parameters are read
+};
+
+// kelvane farm slurm: an sbatch array job rendering a sequence in chunks.
+struct FarmSlurmOptions {
+  std::string input;
+  std::string output;
+  std::string preset;
+  std::string frames;                   // "A-B"; default: the input frames found
+  int chunk = 10;                       // frames per array task
+  std::optional<long long> clock;       // pinned dither seed time, passed to every task
+  std::vector<std::string> sbatchArgs;  // sbatch options, one #SBATCH line each
+  std::string script;                   // default: beside the output
+  bool submit = false;
+};
+
+// kelvane farm status: which frames of an output sequence a re-run would still render.
+struct FarmStatusOptions {
+  std::string output;
+  std::string frames;
+  int threads = 0;  // 0: all cores
+};
+
+// Exit code of `farm status` when frames are still to render.
+constexpr int kExitIncomplete = 3;
 
 struct ParamsOptions {
   bool json = false;
@@ -48,5 +100,10 @@ int RunParams(const CommonOptions& common, const ParamsOptions& options);
 int RunAbout(const CommonOptions& common);
 int RunDemo(const CommonOptions& common, const DemoOptions& options);
 int RunPipl(const PiplOptions& options);
+int RunPreview(const CommonOptions& common, const PreviewOptions& options);
+int RunScopes(const CommonOptions& common, const PreviewOptions& options);
+int RunBakeLut(const CommonOptions& common, const BakeLutOptions& options);
+int RunFarmSlurm(const CommonOptions& common, const FarmSlurmOptions& options);
+int RunFarmStatus(const FarmStatusOptions& options);
 
 }  // namespace kelvane::cli

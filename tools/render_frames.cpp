@@ -48,21 +48,25 @@ class FrameRunner {
   bool ShouldStop() const { return session_.StopRequested() || InterruptRequested(); }
 
   const RgbaImage& Input(const std::string& path, RgbaImage& own) {
-    if (readsOf_[path] == 1) return own = ReadImageFile(path);
+    if (readsOf_[path] == 1) return own = ReadImageFile(path, plan_.maxPixels);
     std::lock_guard lock(cacheMutex_);
     auto [it, fresh] = cache_.try_emplace(path);
-    if (fresh) it->second = ReadImageFile(path);
+    if (fresh) it->second = ReadImageFile(path, plan_.maxPixels);
     return it->second;
   }
 
   void RenderOne(const FrameTask& task) {
     RgbaImage own;
     const RgbaImage& file = Input(task.input, own);
-    const HostPixels input = ToHostLayout(file, HostDepthFor(file, plan_.depth));
+    const std::string space = plan_.colour ? plan_.colour->FileSpace(task.input) : "";
+    RgbaImage working;
+    const RgbaImage& source = plan_.colour ? (working = plan_.colour->ToWorking(file, space)) : file;
+    const HostPixels input = ToHostLayout(source, HostDepthFor(source, plan_.depth));
     HostPixels output;
     if (!session_.Render(input, task.frame, plan_.via, output)) return;
     if (ShouldStop()) return;
-    WriteImageFile(task.output, FromHostLayout(output));
+    WriteImageFile(task.output, plan_.colour ? plan_.colour->FromWorking(FromHostLayout(output), space, file.depth)
+                                             : FromHostLayout(output));
     ++written_;
     progress_.FrameDone();
   }
@@ -74,6 +78,8 @@ class FrameRunner {
       const FrameTask& task = plan_.tasks[i];
       try {
         RenderOne(task);
+      } catch (const std::bad_alloc&) {
+        Fail(fmt::format("frame {}: not enough memory to render {}", task.frame, task.input));
       } catch (const CliError& e) {
         Fail(plan_.tasks.size() > 1 ? fmt::format("frame {}: {}", task.frame, e.what()) : e.what());
       } catch (const std::exception& e) {

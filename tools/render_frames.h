@@ -2,10 +2,12 @@
 // command, as a host does; every file appears whole or not at all.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tools/colour_management.h"
 #include "tools/effect_session.h"
 #include "tools/image_buffer.h"
 
@@ -23,6 +25,9 @@ struct FramePlan {
   RenderVia via = RenderVia::Render;
   int threads = 1;
   bool showProgress = false;
+  std::uint64_t maxPixels = 1'000'000'000;  // largest input image
+  // Files are converted into its working space and back; null leaves pixels as stored.
+  const ColourManagement* colour = nullptr;
 };
 
 struct FramesOutcome {

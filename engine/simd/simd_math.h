@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/simd/math_rows.h"
+#include "platform/cpu_path.h"
 
 namespace kelvane::simd {
 
@@ -24,23 +25,9 @@ struct MathRows {
 // The rows for isa; the caller makes sure the processor has it.
 const MathRows& MathRowsFor(MathIsa isa);
 
-// The widest of the three this processor supports (checked once).
-MathIsa BestMathIsa();
+// The instruction set of a processor path (platform/cpu_path.h), and whether it runs here.
+MathIsa MathIsaOf(cpu::Path path);
+MathIsa BestMathIsa();  // of the active path
 bool MathIsaSupported(MathIsa isa);
-
-// The entry points the engine's rows called before the per-instruction-set rows; they give
-// the C run-time's results, as the engine's reference path still does, and go away when both
-// take crmath's functions.
-using MathKernels = MathIsa;
-MathKernels CurrentMathKernels();
-bool SimdMathAvailable();  // BestMathIsa() is not the baseline
-void Atan2fRow(const float* y, const float* x, float* out, int n);
-void PowfRow(const float* base, float exponent, float* out, int n);
-void Atan2fRowWhere(const float* y, const float* x, const bool* wanted, float* out, int n);
-void PowfRowWhere(const float* base, float exponent, const bool* wanted, float* out, int n);
-void Atan2fRowWhere(MathKernels kernels, const float* y, const float* x, const bool* wanted,
-                    float* out, int n);
-void PowfRowWhere(MathKernels kernels, const float* base, float exponent, const bool* wanted,
-                  float* out, int n);
 
 }  // namespace kelvane::simd

@@ -114,30 +114,62 @@ void EffectSession::Apply(const ParamSetting& setting) {
   }
 }
 
-void EffectSession::Pick(const ParamInfo& colour, Rgb rgb, int frame) {
+std::vector<int> EffectSession::Pick(const ParamInfo& colour, Rgb rgb, int frame) {
   host::HostSimulator& host = state_->host;
   host.SetTime(frame * kFrameTimeStep, kFrameTimeStep, kFrameTimeScale);
   const host::ParamChangeOutcome outcome = host::SetColorValue(host, colour.index, ToArgb(rgb));
   if (outcome.code != kNoError)
     throw CliError(fmt::format("the effect failed on the pick of {} with {}", colour.cliName,
                                FailureText(outcome.code, outcome.call->out)));
+  return {outcome.updated.begin(), outcome.updated.end()};
 }
 
-bool EffectSession::Render(const HostPixels& input, int frame, RenderVia via, HostPixels& output) {
+ParamValue EffectSession::ValueAt(const ParamInfo& param, int frame) const {
+  ParamEntry entry{};
+  if (!state_->host.Params().Evaluate(param.index, frame * kFrameTimeStep, kFrameTimeStep, kFrameTimeScale, &entry))
+    return {};
+  switch (param.kind) {
+    case ParamKindFloatSlider: return {entry.u.slider.value, {}};
+    case ParamKindAngle: return {entry.u.angle.value / 65536.0, {}};
+    case ParamKindPopup: return {static_cast<double>(entry.u.popup.value), {}};
+    case ParamKindCheckbox: return {entry.u.checkbox.value != 0 ? 1.0 : 0.0, {}};
+    case ParamKindColor: return {0, {entry.u.color.value[1], entry.u.color.value[2], entry.u.color.value[3]}};
+    default: return {};
+  }
+}
+
+namespace {
+
+host::RenderOptions OptionsAt(int frame, RenderVia via) {
   host::RenderOptions options;
   options.path = via == RenderVia::Checkout ? host::RenderPath::PreRenderThenCheckout : host::RenderPath::Render;
   options.time = frame * kFrameTimeStep;
   options.timeStep = kFrameTimeStep;
   options.timeScale = kFrameTimeScale;
-  host::RenderOutcome outcome = state_->render.Render(input, options);
+  return options;
+}
+
+}  // namespace
+
+bool EffectSession::Finished(const host::RenderOutcome& outcome) const {
   if (outcome.status == kStopAnswer && StopRequested()) return false;
   if (outcome.status != kNoError) {
     const std::string& message = outcome.message;
     throw CliError(message.empty() ? fmt::format("the effect failed with code {}", outcome.status)
                                    : fmt::format("the effect failed with code {}: {}", outcome.status, message));
   }
+  return true;
+}
+
+bool EffectSession::Render(const HostPixels& input, int frame, RenderVia via, HostPixels& output) {
+  host::RenderOutcome outcome = state_->render.Render(input, OptionsAt(frame, via));
+  if (!Finished(outcome)) return false;
   output = std::move(outcome.output);
   return true;
+}
+
+bool EffectSession::Render(const host::WorldIo& io, int frame, RenderVia via) {
+  return Finished(state_->render.Render(io, OptionsAt(frame, via)));
 }
 
 void EffectSession::RequestStop() {

@@ -1,10 +1,11 @@
 // The vector forms of crmath's powf and atan2f, written once with GCC vector types of
 // KELVANE_MATH_LANES lanes and compiled once per instruction set (math_rows_*.cpp include this
 // file, the lane count following the compiler's instruction-set flags; everything here has internal
-// linkage, so no instruction set's copy can stand in for another's). Each lane runs the same double
-// core as the scalar function with the same rounding test; a lane the test cannot decide, and the
-// rare special operands, go to the scalar function. A correctly rounded result is unique, so every
-// instruction set gives the scalar function's bits.
+// linkage, so no instruction set's copy can stand in for another's). atan2f's lanes run the same
+// double core as the scalar function, powf's a table-driven one (pow_tables.h), each with a
+// rounding test for its proven error bound; a lane the test cannot decide, and the rare special
+// operands, go to the scalar function. A correctly rounded result is unique, so every instruction
+// set gives the scalar function's bits.
 //
 // Wide values live in registers or in memcpy'd locals (no aligned spills are assumed).
 #pragma once
@@ -24,6 +25,7 @@
 #include "engine/crmath/atan_core.h"
 #include "engine/crmath/crmath.h"
 #include "engine/crmath/pow_core.h"
+#include "engine/simd/pow_tables.h"
 
 // Lanes per chunk: a register of floats for the instruction set this file is compiled for.
 #ifndef KELVANE_MATH_LANES
@@ -205,12 +207,70 @@ KELVANE_MATH_INLINE VD AtanCentre(VIh j) {
 
 // ---- powf -------------------------------------------------------------------------------
 
+// The table-driven core (pow_tables.h) where table look-ups are single permutes (AVX-512);
+// elsewhere gathers or scalar loads cost more than the division and longer series of crmath's
+// core (pow_core.h) that it saves.
+#if KELVANE_MATH_LANES == 16
+#define KELVANE_POW_TABLES 1
+constexpr std::int32_t kPowReduce = kPowReduceBase;
+#else
+#define KELVANE_POW_TABLES 0
+constexpr std::int32_t kPowReduce = 0x3f3504f3;  // m in [sqrt(1/2), sqrt(2))
+#endif
+// crmath's kPowFastMargin in units of the double's last place: 2^-41 of r < 2^-40 of its binade.
+constexpr std::int64_t kPowDivisionMarginUnits = std::int64_t{1} << 12;
+
+// table[p] for p the low 4 bits of each lane's index (half a chunk).
+KELVANE_MATH_INLINE VD TableAt(const double (&table)[16], VL index) {
+#if defined(__AVX512F__) && KELVANE_MATH_LANES == 16
+  __m512d t0, t1;
+  std::memcpy(&t0, table, 64);
+  std::memcpy(&t1, table + 8, 64);
+  __m512i i;
+  std::memcpy(&i, &index, 64);
+  const __m512d v = _mm512_permutex2var_pd(t0, i, t1);  // uses the low 4 bits only
+  VD out;
+  std::memcpy(&out, &v, 64);
+  return out;
+#elif defined(__AVX2__) && KELVANE_MATH_LANES == 8
+  __m256i i;
+  const VL low = index & 15;
+  std::memcpy(&i, &low, 32);
+  const __m256d v = _mm256_i64gather_pd(table, i, 8);
+  VD out;
+  std::memcpy(&out, &v, 32);
+  return out;
+#else
+  VD out;
+  for (int l = 0; l < kHalf; ++l) out[l] = table[index[l] & 15];
+  return out;
+#endif
+}
+KELVANE_MATH_INLINE Pair TableAt(const double (&table)[16], const VL (&index)[2]) {
+  return {{TableAt(table, index[0]), TableAt(table, index[1])}};
+}
+
+// The table index of a reduced m in the low 4 bits (see pow_tables.h).
+KELVANE_MATH_INLINE VL PowIndex(VD m) { return ((VL)(m) + (std::int64_t{1} << 47)) >> 48; }
+
+// t = y log2(m 2^k) for the reduced m (pow_tables.h has the error bound).
+template <class D, class I>
+KELVANE_MATH_INLINE D PowT(D m, D k, const I& index, double y) {
+  const D r = m * TableAt(kPowInvC, index) - 1.0;
+  const D l = TableAt(kPowLog2C, index) + r * Estrin(kLog2p1Series, r);
+  return y * k + y * l;
+}
+
 struct PowRow {
   double y;
+  std::int64_t marginUnits;
   bool positiveExponent;
   bool integerExponent;
   bool oddExponent;
-  explicit PowRow(float exponent) : y(exponent), positiveExponent(exponent > 0.0f) {
+  explicit PowRow(float exponent)
+      : y(exponent),
+        marginUnits(KELVANE_POW_TABLES ? PowMarginUnits(exponent) : kPowDivisionMarginUnits),
+        positiveExponent(exponent > 0.0f) {
     const float a = exponent < 0 ? -exponent : exponent;
     const bool big = a >= 0x1p24f;  // every such float is an even integer
     const auto whole = big ? 0 : static_cast<std::int32_t>(a);
@@ -219,10 +279,6 @@ struct PowRow {
   }
 };
 
-// Results from 2^+-125 to the ends of the float range go to the scalar function.
-constexpr double kPowVectorMaxT = 125.0;
-// kPowFastMargin in units of the double's last place: 2^-41 of r < 2^-40 of its binade.
-constexpr std::int64_t kPowMarginUnits = std::int64_t{1} << 12;
 constexpr std::int64_t kFloatDroppedBits = (std::int64_t{1} << 29) - 1;
 constexpr std::int64_t kFloatMidpoint = std::int64_t{1} << 28;
 
@@ -245,18 +301,34 @@ KELVANE_MATH_INLINE unsigned PowLanes(const float* base, const PowRow& row, floa
   // A negative base has no real power for a non-integer exponent.
   const VI noRealPower = row.integerExponent ? VI{} : (negative & ~special);
   const VI safe = (special | plusZero) ? 0x3f800000 : magnitude;
-  const VI k = (safe - 0x3f3504f3) >> 23;
+  const VI k = (safe - kPowReduce) >> 23;
   const VI mBits = safe - (k << 23);
-  const VF mf = (VF)(mBits);
-  const Pair t = Halves([&](auto kd, auto m) { return row.y * kd + row.y * Log2Reduced(m); },
-                        ToDoubles(k), ToDoubles(mf));
+  const Pair m = ToDoubles((VF)(mBits));
+  const Pair kd = ToDoubles(k);
+#if KELVANE_POW_TABLES
+  const VL index[2] = {PowIndex(m.h[0]), PowIndex(m.h[1])};
+  const Pair t = PowT(m, kd, index, row.y);
+  const Pair shifted = t * 16.0 + 0x1.8p52;  // round(16 t) in its low bits
+  const Pair g = t - (shifted - 0x1.8p52) * 0.0625;
+  Pair p = Estrin(kExp2ShortSeries, g);
+  VL n[2];
+  for (int h = 0; h < 2; ++h) {
+    const VL rounded = (VL)(shifted.h[h]);
+    p.h[h] *= TableAt(kPowExp2J, rounded);
+    n[h] = rounded >> 4;
+  }
+#else
+  const Pair t =
+      Halves([&](auto kk, auto mm) { return row.y * kk + row.y * Log2Reduced(mm); }, kd, m);
   const Pair shifted = t + 0x1.8p52;  // t rounded to an integer n in its low bits
   const Pair p =
       Halves([](auto tt, auto st) { return Exp2Reduced(tt - (st - 0x1.8p52)); }, t, shifted);
+  const VL n[2] = {(VL)(shifted.h[0]), (VL)(shifted.h[1])};
+#endif
   VD r[2];
   unsigned undecided = 0;
   for (int h = 0; h < 2; ++h) {
-    const VL scaleBits = ((VL)(shifted.h[h]) + 1023) << 52;
+    const VL scaleBits = (n[h] + 1023) << 52;
     // Beyond the ends of the float range the result is 0 or an infinity whatever t's error.
     const VL underflow = t.h[h]<kPowZeroT, overflow = t.h[h]> kPowOverflowT;
     VD v = p.h[h] * (VD)(scaleBits);
@@ -264,7 +336,7 @@ KELVANE_MATH_INLINE unsigned PowLanes(const float* base, const PowRow& row, floa
     r[h] = overflow ? static_cast<double>(INFINITY) : v;
     const VD absT = (VD)((VL)(t.h[h]) & 0x7fffffffffffffffLL);
     const VL nearEnds = (absT > kPowVectorMaxT) & ~(underflow | overflow);
-    undecided |= HalfLaneBits(NearMidpoint(r[h], kPowMarginUnits) | nearEnds) << (kHalf * h);
+    undecided |= HalfLaneBits(NearMidpoint(r[h], row.marginUnits) | nearEnds) << (kHalf * h);
   }
   VF result = JoinFloats(ToFloat(r[0]), ToFloat(r[1]));
   if (row.oddExponent) {

@@ -1,0 +1,83 @@
+// Tables, series and error bound of the vector powf core (math_kernels.h, PowT / PowLanes).
+//
+// x = m 2^k with m in [0.734375, 1.46875) (float bits of m from kPowReduceBase on), split in 16
+// intervals of 2^19 float bit patterns: i = (bits(m) - kPowReduceBase) >> 19, the interval with
+// 1 being i = 8. For each, a 20-bit inv_c near 2 / (ends' sum) and log2(1 / inv_c) rounded to
+// double. r = m inv_c - 1 is exact (m has 24 bits, inv_c 20, and the product lies within a
+// factor 2 of 1), |r| <= 0.02942 (largest over the intervals' ends, computed exactly).
+// log2 m = log2(1 / inv_c) + log2(1 + r), the second by its Taylor series to r^7.
+//
+// Error bound (every path, with or without fused multiply-adds):
+// - L = log2 c + r Q(r): truncation |r|^8 / (8 (1 - |r|) ln 2) < 2^-43.12; coefficients and
+//   Estrin's evaluation of Q (4 * 2^-53 of sum |q_n r^n| <= 1.47), times |r|, and the product
+//   and sum rounding (2^-53 of |r Q| <= 0.043 and of |L| <= 0.56), and the table entry (2^-54 of
+//   0.56): below 2^-52.8 together. So |L - log2 m| < E_L = 2^-43.09.
+// - t = y k + y L: y k is exact (24 and 8 bits); |y L| <= |t| for k = 0, and for k != 0
+//   |L| <= 0.56 <= 1.26 |k + L|, so the two roundings add at most 2.27 * 2^-53 |t|, below 2^-44.8
+//   for |t| <= 126 (larger |t| go to the scalar function). With the error of L:
+//   |t - y log2 x| < |y| E_L + E_T, E_T = 2^-44.75.
+// - 2^t = 2^n 2^(j/16) 2^g, 16 n + j = round(16 t), g = t - (16 n + j) / 16 exact (Sterbenz),
+//   |g| <= 1/32. P(g), Taylor series of 2^g to g^5: truncation (|g| ln 2)^6 / 6! e^(|g| ln 2)
+//   < 2^-42.63, Estrin's evaluation 4 * 2^-53 of sum |p_k g^k| <= 1.022, the table entry 2^-53,
+//   the product 2^-53, 2^n exact: E_X = 2^-42.61 relative.
+// (Short series: for the exponents of levels the bound stays near 2^-42, so about one lane in
+// 2^17 goes to the scalar function.)
+// Relative error of the result: ln 2 (|y| E_L + E_T) (1 + 2^-40) + E_X, which PowMarginUnits
+// turns into the rounding test's distance for a row's exponent y.
+#pragma once
+
+#include <cstdint>
+
+namespace kelvane::simd {
+namespace {
+
+// Float bits of the smallest reduced m, 0.734375 (1 lies in the middle of interval 8).
+constexpr std::int32_t kPowReduceBase = 0x3f3c0000;
+
+// The tables are rotated so that the low 4 bits of (bits(double m) + 2^47) >> 48 index them
+// directly: bits(double m) = (bits(float m) << 29) + (896 << 52), which gives i + 8 (mod 16).
+alignas(64) constexpr double kPowInvC[16] = {
+    0x1.fc08000000000p-1, 0x1.e1e1e00000000p-1, 0x1.c71c800000000p-1, 0x1.af28600000000p-1,
+    0x1.9999a00000000p-1, 0x1.8618600000000p-1, 0x1.745d200000000p-1, 0x1.642c800000000p-1,
+    0x1.5555600000000p+0, 0x1.47ae200000000p+0, 0x1.3b13c00000000p+0, 0x1.2f68400000000p+0,
+    0x1.2492400000000p+0, 0x1.1a7ba00000000p+0, 0x1.1111200000000p+0, 0x1.0842200000000p+0};
+// log2(1 / kPowInvC[p]), rounded to nearest.
+alignas(64) constexpr double kPowLog2C[16] = {
+    0x1.6fdf461d2e4f8p-7,  0x1.663f86c1d8a22p-4,  0x1.5c01474aa1452p-3,  0x1.fbc1bc5aa17d8p-3,
+    0x1.49a76da78a81bp-2,  0x1.91bbae57434ccp-2,  0x1.d6751b6343f11p-2,  0x1.0c105b9807741p-1,
+    -0x1.a8ffc5429eb79p-2, -0x1.6cb12a763c489p-2, -0x1.32c03376e3769p-2, -0x1.f5fd1725fca86p-3,
+    -0x1.8a892456dccd2p-3, -0x1.22db440a72bd4p-3, -0x1.7d618c96da670p-4, -0x1.773c011bdf1ecp-5};
+// 2^(j / 16), rounded to nearest.
+alignas(64) constexpr double kPowExp2J[16] = {
+    0x1.0000000000000p+0, 0x1.0b5586cf9890fp+0, 0x1.172b83c7d517bp+0, 0x1.2387a6e756238p+0,
+    0x1.306fe0a31b715p+0, 0x1.3dea64c123422p+0, 0x1.4bfdad5362a27p+0, 0x1.5ab07dd485429p+0,
+    0x1.6a09e667f3bcdp+0, 0x1.7a11473eb0187p+0, 0x1.8ace5422aa0dbp+0, 0x1.9c49182a3f090p+0,
+    0x1.ae89f995ad3adp+0, 0x1.c199bdd85529cp+0, 0x1.d5818dcfba487p+0, 0x1.ea4afa2a490dap+0};
+// (-1)^(n+1) / (n ln 2), n = 1..7: log2(1 + r) = r * sum(q[n-1] r^(n-1)).
+constexpr double kLog2p1Series[7] = {
+    0x1.71547652b82fep+0, -0x1.71547652b82fep-1, 0x1.ec709dc3a03fdp-2, -0x1.71547652b82fep-2,
+    0x1.2776c50ef9bfep-2, -0x1.ec709dc3a03fdp-3, 0x1.a61762a7aded9p-3};
+// (ln 2)^k / k!, k = 0..5.
+constexpr double kExp2ShortSeries[6] = {0x1.0000000000000p+0, 0x1.62e42fefa39efp-1,
+                                        0x1.ebfbdff82c58fp-3, 0x1.c6b08d704a0c0p-5,
+                                        0x1.3b2ab6fba4e77p-7, 0x1.5d87fe78a6731p-10};
+
+constexpr double kPowErrorLog = 0x1.ep-44;  // E_L, above 2^-43.128
+constexpr double kPowErrorT = 0x1.3p-45;    // E_T = 2^-44.75, above 2^-44.84
+constexpr double kPowErrorExp = 0x1.5p-43;  // E_X, above 2^-42.62
+constexpr double kPowVectorMaxT = 125.0;    // |t| beyond: the scalar function
+
+// The rounding test's distance from a float midpoint for exponent y, in last places of the
+// double result r: a relative error b of r < 2^(e+1) is below b 2^53 last places 2^(e-52).
+// Saturates where every lane would go to the scalar function anyway.
+inline std::int64_t PowMarginUnits(double y) {
+  const double a = y < 0 ? -y : y;
+  const double relative =
+      0x1.62e44p-1 * (a * kPowErrorLog + kPowErrorT) * (1 + 0x1p-40) + kPowErrorExp;
+  const double units = relative * 0x1p53;
+  if (!(units < 0x1p29)) return std::int64_t{1} << 29;
+  return static_cast<std::int64_t>(units) + 2;
+}
+
+}  // namespace
+}  // namespace kelvane::simd

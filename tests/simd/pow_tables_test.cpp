@@ -1,0 +1,74 @@
+// The vector powf core's error bound (engine/simd/pow_tables.h) rests on its tables: each entry
+// the nearest double to its value, each reduction interval indexed to its own entries, and
+// r = m inv_c - 1 exact and within the bound used there. MPFR gives the values.
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/simd/math_kernels.h"
+
+namespace kelvane::simd {
+namespace {
+
+constexpr double kLargestReduced = 0.02942;  // the |r| of pow_tables.h's proof
+
+// An MPFR number of 256 bits, freed on scope exit.
+struct Big {
+  mpfr_t v;
+  Big() { mpfr_init2(v, 256); }
+  ~Big() { mpfr_clear(v); }
+  double Nearest() const { return mpfr_get_d(v, MPFR_RNDN); }
+};
+
+TEST(PowTables, EveryReductionIntervalUsesItsOwnEntriesAndStaysWithinTheBound) {
+  for (std::int32_t i = 0; i < 16; ++i) {
+    const std::int32_t first = kPowReduceBase + i * (1 << 19), last = first + (1 << 19) - 1;
+    const int entry = (i + 8) & 15;
+    const double inv = kPowInvC[entry];
+    // 20 significant bits at most: m (24 bits) times inv_c is exact in a double.
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(inv) & ((std::uint64_t{1} << 32) - 1), 0u) << i;
+    for (std::int32_t bits : {first, last}) {
+      const double m = std::bit_cast<float>(bits);
+      VD lanes;
+      for (int l = 0; l < kHalf; ++l) lanes[l] = m;
+      EXPECT_EQ(PowIndex(lanes)[0] & 15, entry) << "interval " << i << " m " << m;
+      const double r = m * inv - 1.0;
+      EXPECT_EQ(r, std::fma(m, inv, -1.0)) << "r not exact, m " << m;
+      EXPECT_LE(std::fabs(r), kLargestReduced) << "m " << m;
+    }
+  }
+}
+
+TEST(PowTables, EntriesAreTheNearestDoubles) {
+  for (int p = 0; p < 16; ++p) {
+    Big x;
+    mpfr_set_d(x.v, kPowInvC[p], MPFR_RNDN);
+    mpfr_log2(x.v, x.v, MPFR_RNDN);
+    mpfr_neg(x.v, x.v, MPFR_RNDN);
+    EXPECT_EQ(kPowLog2C[p], x.Nearest()) << "log2 entry " << p;
+    mpfr_set_d(x.v, p / 16.0, MPFR_RNDN);
+    mpfr_exp2(x.v, x.v, MPFR_RNDN);
+    EXPECT_EQ(kPowExp2J[p], x.Nearest()) << "2^(j/16) entry " << p;
+  }
+  Big ln2, term;
+  mpfr_const_log2(ln2.v, MPFR_RNDN);
+  for (int n = 1; n <= static_cast<int>(std::size(kLog2p1Series)); ++n) {
+    mpfr_mul_si(term.v, ln2.v, n % 2 ? n : -n, MPFR_RNDN);
+    mpfr_si_div(term.v, 1, term.v, MPFR_RNDN);
+    EXPECT_EQ(kLog2p1Series[n - 1], term.Nearest()) << "log2(1 + r) coefficient " << n;
+  }
+  mpfr_set_si(term.v, 1, MPFR_RNDN);
+  for (int k = 0; k < static_cast<int>(std::size(kExp2ShortSeries)); ++k) {
+    if (k > 0) {
+      mpfr_mul(term.v, term.v, ln2.v, MPFR_RNDN);
+      mpfr_div_si(term.v, term.v, k, MPFR_RNDN);
+    }
+    EXPECT_EQ(kExp2ShortSeries[k], term.Nearest()) << "2^g coefficient " << k;
+  }
+}
+
+}  // namespace
+}  // namespace kelvane::simd

@@ -178,48 +178,6 @@ KELVANE_MATH_INLINE unsigned LaneBits(VI m) {
 #endif
 }
 
-// kAtanCentre[j] for j in [0, 15], half a chunk.
-KELVANE_MATH_INLINE VD AtanCentre(VIh j) {
-#if defined(__AVX512F__) && KELVANE_MATH_LANES == 16
-  __m512d t0, t1;
-  std::memcpy(&t0, kAtanCentre, 64);
-  std::memcpy(&t1, kAtanCentre + 8, 64);
-  __m256i j32;
-  std::memcpy(&j32, &j, 32);
-  const __m512d v = _mm512_permutex2var_pd(t0, _mm512_maskz_cvtepi32_epi64(0xff, j32), t1);
-  VD out;
-  std::memcpy(&out, &v, 64);
-  return out;
-#elif defined(__AVX2__) && KELVANE_MATH_LANES == 8
-  __m128i j32;
-  std::memcpy(&j32, &j, 16);
-  const __m256d v = _mm256_mask_i32gather_pd(_mm256_setzero_pd(), kAtanCentre, j32,
-                                             _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
-  VD out;
-  std::memcpy(&out, &v, 32);
-  return out;
-#else
-  VD out;
-  for (int l = 0; l < kHalf; ++l) out[l] = kAtanCentre[j[l]];
-  return out;
-#endif
-}
-
-// ---- powf -------------------------------------------------------------------------------
-
-// The table-driven core (pow_tables.h) where table look-ups are single permutes (AVX-512);
-// elsewhere gathers or scalar loads cost more than the division and longer series of crmath's
-// core (pow_core.h) that it saves.
-#if KELVANE_MATH_LANES == 16
-#define KELVANE_POW_TABLES 1
-constexpr std::int32_t kPowReduce = kPowReduceBase;
-#else
-#define KELVANE_POW_TABLES 0
-constexpr std::int32_t kPowReduce = 0x3f3504f3;  // m in [sqrt(1/2), sqrt(2))
-#endif
-// crmath's kPowFastMargin in units of the double's last place: 2^-41 of r < 2^-40 of its binade.
-constexpr std::int64_t kPowDivisionMarginUnits = std::int64_t{1} << 12;
-
 // table[p] for p the low 4 bits of each lane's index (half a chunk).
 KELVANE_MATH_INLINE VD TableAt(const double (&table)[16], VL index) {
 #if defined(__AVX512F__) && KELVANE_MATH_LANES == 16
@@ -249,6 +207,26 @@ KELVANE_MATH_INLINE VD TableAt(const double (&table)[16], VL index) {
 KELVANE_MATH_INLINE Pair TableAt(const double (&table)[16], const VL (&index)[2]) {
   return {{TableAt(table, index[0]), TableAt(table, index[1])}};
 }
+
+// kAtanCentre[j] for j in [0, 15], half a chunk.
+KELVANE_MATH_INLINE VD AtanCentre(VIh j) {
+  return TableAt(kAtanCentre, __builtin_convertvector(j, VL));
+}
+
+// ---- powf -------------------------------------------------------------------------------
+
+// The table-driven core (pow_tables.h) where table look-ups are single permutes (AVX-512);
+// elsewhere gathers or scalar loads cost more than the division and longer series of crmath's
+// core (pow_core.h) that it saves.
+#if KELVANE_MATH_LANES == 16
+#define KELVANE_POW_TABLES 1
+constexpr std::int32_t kPowReduce = kPowReduceBase;
+#else
+#define KELVANE_POW_TABLES 0
+constexpr std::int32_t kPowReduce = 0x3f3504f3;  // m in [sqrt(1/2), sqrt(2))
+#endif
+// crmath's kPowFastMargin in units of the double's last place: 2^-41 of r < 2^-40 of its binade.
+constexpr std::int64_t kPowDivisionMarginUnits = std::int64_t{1} << 12;
 
 // The table index of a reduced m in the low 4 bits (see pow_tables.h).
 KELVANE_MATH_INLINE VL PowIndex(VD m) { return ((VL)(m) + (std::int64_t{1} << 47)) >> 48; }

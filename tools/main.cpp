@@ -8,23 +8,11 @@
 #include "tools/cli_error.h"
 #include "tools/commands.h"
 #include "tools/farm_options.h"
+#include "tools/render_options.h"
 
 using namespace kelvane::cli;
 
 namespace {
-
-void AddColourOptions(CLI::App& cmd, ColourOptions& colour) {
-  cmd.add_option("--working-space", colour.workingSpace,
-                 "Grade in this colour space: the input is converted into it and the output back (e.g. sRGB)")
-      ->group("Colour management");
-  cmd.add_option("--input-space", colour.inputSpace,
-                 "The input's colour space when its files do not say (needs --working-space)")
-      ->group("Colour management");
-  cmd.add_option("--ocio", colour.ocioConfig,
-                 "OpenColorIO configuration for the colour spaces (default: $OCIO, else the built-in "
-                 "linear, sRGB and Rec709)")
-      ->group("Colour management");
-}
 
 void AddGradeOptions(CLI::App& cmd, std::string& preset, std::vector<std::string>& sets) {
   cmd.add_option("--preset", preset, "JSON preset of parameter values and keyframes")->group("Parameters");
@@ -63,52 +51,7 @@ int main(int argc, char** argv) {
 
   RenderOptions render;
   CLI::App* renderCmd = app.add_subcommand("render", "Colour-correct an image or an image sequence");
-  renderCmd->add_option("INPUT", render.input,
-                        "Input image, or a sequence pattern (shot.####.exr, shot.%04d.exr)")
-      ->required();
-  renderCmd->add_option("-o,--output", render.output, "Output image or sequence pattern")->required();
-  renderCmd->add_option("--preset", render.preset, "JSON preset of parameter values and keyframes")
-      ->group("Parameters");
-  renderCmd->add_option("--set", render.sets,
-                        "Set a parameter: NAME=VALUE (names as in 'kelvane params'; may repeat)")
-      ->group("Parameters")
-      ->allow_extra_args(false);
-  renderCmd->add_option("--pick", render.picks,
-                        "Pick a colour: NAME=R,G,B for a balance colour or picker; the effect derives "
-                        "the levels or wheel values from it (may repeat)")
-      ->group("Parameters")
-      ->allow_extra_args(false);
-  renderCmd->add_option("--depth", render.depth, "Host image depth: 8, 16 or 32 (default: from the input)")
-      ->group("Rendering");
-  renderCmd->add_option("--via", render.via,
-                        "How the host renders: 'render' (plain render) or 'checkout' (pre-render, "
-                        "then checkout render)")
-      ->group("Rendering")
-      ->capture_default_str();
-  renderCmd->add_option("--frames", render.frames, "Frames to render from a sequence: A-B")->group("Rendering");
-  renderCmd->add_option("-j,--jobs", render.threads, "Frames rendered in parallel (default: all cores)")
-      ->group("Rendering")
-      ->check(CLI::Range(0, kMaxJobs));
-  renderCmd->add_flag("--skip-existing", render.skipExisting,
-                      "Leave frames whose output file is already complete and readable; render the rest")
-      ->group("Rendering");
-  renderCmd->add_option("--clock", render.clock,
-                        "Pin the time the effect seeds its dither with (seconds), for repeatable renders")
-      ->group("Rendering");
-  renderCmd->add_option("--fail-host-call", render.hostFaults,
-                        "Make every call of a host callback fail: NAME=CODE (e.g. checkoutParam=5), to see "
-                        "how the effect reports it")
-      ->group("Host")
-      ->allow_extra_args(false);
-  renderCmd->add_flag("--overwrite-input", render.overwriteInput,
-                      "Allow an output to replace an input file (refused otherwise)")
-      ->group("Files");
-  renderCmd->add_option("--max-pixels", render.maxPixels, "Largest input image in pixels")
-      ->group("Files")
-      ->capture_default_str()
-      ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 48));
-  AddColourOptions(*renderCmd, render.colour);
-  renderCmd->add_flag("-q,--quiet", common.quiet, "No progress bar");
+  const RenderOptionSet renderOptions(*renderCmd, render, common.quiet, false);
   renderCmd->footer(
       "Frame patterns: '#' (one per digit, shot.####.exr) or '%d'/'%04d' stand for the frame number. An "
       "input that exists under its own name is that file, so a still may be called 'take #2.png'; the "
@@ -167,7 +110,11 @@ int main(int argc, char** argv) {
     if (previewCmd->parsed()) return RunPreview(common, preview);
     if (scopesCmd->parsed()) return RunScopes(common, scopes);
     if (bakeCmd->parsed()) return RunBakeLut(common, bake);
-    if (farm.slurm->parsed()) return RunFarmSlurm(common, farm.slurmOptions);
+    if (farm.slurm->parsed()) {
+      farm.slurmOptions.taskArgs = farm.slurmRender->TaskArgs();
+      farm.slurmOptions.taskFiles = farm.slurmRender->TaskFiles();
+      return RunFarmSlurm(common, farm.slurmOptions);
+    }
     if (farm.status->parsed()) return RunFarmStatus(farm.statusOptions);
   } catch (const CliError& e) {
     std::fprintf(stderr, "kelvane: error: %s\n", e.what());

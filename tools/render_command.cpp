@@ -50,9 +50,13 @@ RenderVia ParseVia(const std::string& text) {
 // A name is a frame pattern only where it names frames: an input file that exists under
 // its own name is that file, and the output is a pattern only for numbered frames (a
 // sequence input or --frames).
-std::vector<FrameTask> PlanFrames(const RenderOptions& options) {
+std::optional<FramePattern> InputPattern(const RenderOptions& options) {
   std::error_code ec;
-  const auto input = fs::is_regular_file(options.input, ec) ? std::nullopt : ParseFramePattern(options.input);
+  return fs::is_regular_file(options.input, ec) ? std::nullopt : ParseFramePattern(options.input);
+}
+
+std::vector<FrameTask> PlanFrames(const RenderOptions& options) {
+  const auto input = InputPattern(options);
   const std::optional<FrameRange> range =
       options.frames.empty() ? std::nullopt : std::optional(ParseFrameRange(options.frames));
   const auto output = input || range ? ParseFramePattern(options.output) : std::nullopt;
@@ -169,6 +173,14 @@ std::vector<Pick> ResolvePicks(const ParamCatalog& catalog, const std::vector<st
   return out;
 }
 
+// The frame the picks are made at, with its input: the first frame asked for unless
+// --pick-frame names another (a farm's tasks all pick where the job starts).
+FrameTask PickTask(const std::vector<FrameTask>& tasks, const RenderOptions& options) {
+  if (!options.pickFrame) return tasks.front();
+  const auto input = InputPattern(options);
+  return {*options.pickFrame, input ? input->PathFor(*options.pickFrame) : options.input, ""};
+}
+
 }  // namespace
 
 int RunRender(const CommonOptions& common, const RenderOptions& options) {
@@ -187,7 +199,7 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   ArmHostFaults(session, options.hostFaults);
   for (const ParamSetting& setting : settings) session.Apply(setting);
   // Picks come after the values they may read (the gray picker reads the black and white levels).
-  for (const Pick& pick : picks) session.Pick(*pick.param, pick.rgb, plan.tasks.front().frame);
+  for (const Pick& pick : picks) session.Pick(*pick.param, pick.rgb, PickTask(plan.tasks, options).frame);
 
   plan.threads = options.threads > 0 ? options.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   if (options.skipExisting) {
@@ -211,6 +223,14 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
     return InterruptExitCode();
   }
   return kExitOk;
+}
+
+void CheckRenderSettings(EffectSession& session, const RenderOptions& options) {
+  ParseDepth(options.depth);
+  ParseVia(options.via);
+  ResolveSettings(session.Catalog(), options.preset, options.sets);
+  ResolvePicks(session.Catalog(), options.picks);
+  MakeColourManagement(options.colour);
 }
 
 }  // namespace kelvane::cli

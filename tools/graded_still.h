@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "tools/colour_management.h"
@@ -20,6 +21,8 @@ class GradedStill {
 
   EffectSession& Session() { return session_; }
   bool HasGrade() const { return hasGrade_; }
+  // Whether the preset or a --set gives the parameter a value.
+  bool UserSets(const std::string& cliName) const;
   int Frame() const { return frame_; }
   // The pixels the effect is handed (in the working space when colour-managed), and the
   // depth the host renders them at.
@@ -32,6 +35,7 @@ class GradedStill {
   EffectSession session_;
   std::unique_ptr<ColourManagement> colour_;
   bool hasGrade_ = false;
+  std::set<int> userSet_;  // parameter indices
   int frame_ = 0;
   std::string path_;
   std::string space_;

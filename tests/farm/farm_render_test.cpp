@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "tests/cli/half_ocio_config.h"
 #include "tests/cli/kelvane_runner.h"
 #include "tools/image_files.h"
 
@@ -76,22 +77,7 @@ class FarmRender : public ::testing::Test {
     dir_.Write("it's a \"grade\".json",
                R"({ "MasterInputBlack": [[1, 0], [6, 90]], "MasterInputWhite": [[1, 255], [6, 190]],
                     "MasterSaturation": [[1, 80], [6, 160]] })");
-    // "half" holds half of the reference "lin" values.
-    dir_.Write("test.ocio", R"(ocio_profile_version: 1
-search_path: .
-strictparsing: true
-roles:
-  default: lin
-  scene_linear: lin
-colorspaces:
-  - !<ColorSpace>
-    name: lin
-    bitdepth: 32f
-  - !<ColorSpace>
-    name: half
-    bitdepth: 32f
-    to_reference: !<MatrixTransform> {matrix: [2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1]}
-)");
+    dir_.Write("test.ocio", testing::kHalfOcioConfig);
   }
 
   // kelvane ARGS run from the scratch folder.

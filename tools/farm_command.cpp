@@ -122,8 +122,11 @@ int RunFarmSlurm(const CommonOptions& common, const FarmSlurmOptions& options) {
   CheckRenderSettings(session, render);
 
   // Every task picks where the job starts, as one render of all the frames would.
+  const int pickFrame = render.pickFrame.value_or(job.frames.first);
+  if (!fs::is_regular_file(input.PathFor(pickFrame), ec))
+    throw CliError(fmt::format("--pick-frame {}: no input frame {}", pickFrame, input.PathFor(pickFrame)));
   job.renderArgs = options.taskArgs;
-  job.renderArgs.push_back(fmt::format("--pick-frame={}", render.pickFrame.value_or(job.frames.first)));
+  job.renderArgs.push_back(fmt::format("--pick-frame={}", pickFrame));
   job.nodeFiles = options.taskFiles;
   // The configuration checked here, not whatever $OCIO a node has.
   const char* ocio = std::getenv("OCIO");

@@ -152,6 +152,7 @@ TEST_F(FarmRender, MistakesInTheRenderOptionsAreRefusedBeforeAScriptIsWritten) {
       {{"--working-space", "nowhere"}, "nowhere"},
       {{"--input-space", "sRGB"}, "need --working-space"},
       {{"--jobs", "5000"}, "--jobs"},
+      {{"--pick-frame", "9"}, "--pick-frame 9: no input frame"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"farm", "slurm", "in/shot.####.png", "-o", "shot.####.png"};

@@ -29,7 +29,8 @@ void AddPreviewOptions(CLI::App& cmd, PreviewOptions& options, bool& quiet) {
       ->group("Rendering");
   cmd.add_option("--clock", options.clock, "Pin the time the effect seeds its dither with (seconds)")
       ->group("Rendering")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->check(WholeSeconds());
   AddColourOptions(cmd, options.colour);
   cmd.add_flag("-q,--quiet", quiet, "Say nothing on success");
 }

@@ -1,5 +1,7 @@
 #include "tools/render_options.h"
 
+#include <charconv>
+#include <climits>
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -7,6 +9,18 @@
 #include "tools/cli_error.h"
 
 namespace kelvane::cli {
+
+const CLI::Validator& WholeSeconds() {
+  static const CLI::Validator validator(
+      [](std::string& text) -> std::string {
+        long long value = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec == std::errc() && end == text.data() + text.size()) return "";
+        return "expected whole seconds between " + std::to_string(LLONG_MIN) + " and " + std::to_string(LLONG_MAX);
+      },
+      "SECONDS");
+  return validator;
+}
 
 std::vector<CLI::Option*> AddColourOptions(CLI::App& cmd, ColourOptions& colour) {
   return {
@@ -80,7 +94,8 @@ RenderOptionSet::RenderOptionSet(CLI::App& cmd, RenderOptions& o, bool& quiet, b
           OnFarm::Farm);
   Declare(cmd.add_option("--clock", o.clock,
                          "Pin the time the effect seeds its dither with (seconds), for repeatable renders")
-              ->group("Rendering"),
+              ->group("Rendering")
+              ->check(WholeSeconds()),
           OnFarm::Forward);
 
   Declare(cmd.add_option("--fail-host-call", o.hostFaults,

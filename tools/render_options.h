@@ -19,6 +19,9 @@ enum class OnFarm {
   Refused,      // makes no sense on a farm; the help says so and giving it is an error
 };
 
+// A --clock value: whole seconds that fit the type (the parser would let larger ones wrap round).
+const CLI::Validator& WholeSeconds();
+
 // --working-space, --input-space and --ocio, as render, preview and scopes take them.
 std::vector<CLI::Option*> AddColourOptions(CLI::App& cmd, ColourOptions& colour);
 

@@ -94,7 +94,7 @@ TEST_F(FarmRender, EveryTaskRendersWhatOneRenderOfTheRangeRenders) {
   const FarmCase cases[] = {
       {"values, depth, host path and a pinned dither",
        {"--set", "MasterSaturation=140", "--set=MidtoneHueAngle=-20", "--depth", "16", "--via", "checkout",
-        "--clock", "11"}},
+        "--clock", "11", "--overwrite-input", "-q"}},
       {"a pick by value on keyframed levels, from a relative preset with quotes in its name",
        {"--preset", "it's a \"grade\".json", "--pick", "MasterInputGrayPicker=150,120,100", "--clock", "7"}},
       {"a pick at a frame of its own", {"--preset", "it's a \"grade\".json", "--pick",

@@ -146,11 +146,8 @@ std::vector<std::string> RenderOptionSet::TaskArgs() const {
     if (option.count() == 0 || entry.use == OnFarm::Farm) continue;
     if (entry.use == OnFarm::Refused)
       throw CliError(fmt::format("{} makes no sense on a farm: {}", LongName(option), option.get_description()));
-    if (option.get_type_size_max() == 0) {  // a flag
-      args.push_back(LongName(option));
-      continue;
-    }
-    // As typed, in one word, so that a value starting with '-' stays a value.
+    // As typed, in one word, so that a value starting with '-' stays a value (a flag's value
+    // is what the parser made of it: --quiet=true).
     for (const std::string& value : option.results())
       args.push_back(LongName(option) + "=" + (entry.use == OnFarm::ForwardFile ? AbsoluteFile(value) : value));
   }

@@ -12,8 +12,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
-# GCC for 64-bit Windows cannot keep the stack aligned beyond 16 bytes, yet spills 32- and
-# 64-byte registers with aligned moves: the assembler turns every aligned vector move into an
-# unaligned one (same speed on aligned data), so a spill on an odd stack slot cannot fault.
-set(CMAKE_C_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
-set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")

@@ -114,13 +114,14 @@ void EffectSession::Apply(const ParamSetting& setting) {
   }
 }
 
-void EffectSession::Pick(const ParamInfo& colour, Rgb rgb, int frame) {
+std::vector<int> EffectSession::Pick(const ParamInfo& colour, Rgb rgb, int frame) {
   host::HostSimulator& host = state_->host;
   host.SetTime(frame * kFrameTimeStep, kFrameTimeStep, kFrameTimeScale);
   const host::ParamChangeOutcome outcome = host::SetColorValue(host, colour.index, ToArgb(rgb));
   if (outcome.code != kNoError)
     throw CliError(fmt::format("the effect failed on the pick of {} with {}", colour.cliName,
                                FailureText(outcome.code, outcome.call->out)));
+  return {outcome.updated.begin(), outcome.updated.end()};
 }
 
 ParamValue EffectSession::ValueAt(const ParamInfo& param, int frame) const {
@@ -137,21 +138,38 @@ ParamValue EffectSession::ValueAt(const ParamInfo& param, int frame) const {
   }
 }
 
-bool EffectSession::Render(const HostPixels& input, int frame, RenderVia via, HostPixels& output) {
+namespace {
+
+host::RenderOptions OptionsAt(int frame, RenderVia via) {
   host::RenderOptions options;
   options.path = via == RenderVia::Checkout ? host::RenderPath::PreRenderThenCheckout : host::RenderPath::Render;
   options.time = frame * kFrameTimeStep;
   options.timeStep = kFrameTimeStep;
   options.timeScale = kFrameTimeScale;
-  host::RenderOutcome outcome = state_->render.Render(input, options);
+  return options;
+}
+
+}  // namespace
+
+bool EffectSession::Finished(const host::RenderOutcome& outcome) const {
   if (outcome.status == kStopAnswer && StopRequested()) return false;
   if (outcome.status != kNoError) {
     const std::string& message = outcome.message;
     throw CliError(message.empty() ? fmt::format("the effect failed with code {}", outcome.status)
                                    : fmt::format("the effect failed with code {}: {}", outcome.status, message));
   }
+  return true;
+}
+
+bool EffectSession::Render(const HostPixels& input, int frame, RenderVia via, HostPixels& output) {
+  host::RenderOutcome outcome = state_->render.Render(input, OptionsAt(frame, via));
+  if (!Finished(outcome)) return false;
   output = std::move(outcome.output);
   return true;
+}
+
+bool EffectSession::Render(const host::WorldIo& io, int frame, RenderVia via) {
+  return Finished(state_->render.Render(io, OptionsAt(frame, via)));
 }
 
 void EffectSession::RequestStop() {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/host_layout.h"
 #include "tools/param_catalog.h"
@@ -31,8 +32,9 @@ class EffectSession {
   // Stores a constant or keyframed value, as a host stores what the user set.
   void Apply(const ParamSetting& setting);
   // Sets a colour as the user's pick at a frame: the host sends CmdParamChanged and keeps the
-  // values the effect derives. Throws CliError when the effect fails.
-  void Pick(const ParamInfo& colour, Rgb rgb, int frame);
+  // values the effect derives. Returns the indices the effect changed. Throws CliError when
+  // the effect fails.
+  std::vector<int> Pick(const ParamInfo& colour, Rgb rgb, int frame);
 
   // The value the host holds for a parameter at a frame, as the tool shows values.
   ParamValue ValueAt(const ParamInfo& param, int frame) const;
@@ -41,6 +43,8 @@ class EffectSession {
   // the render was stopped by RequestStop (then `output` is not to be used). Throws CliError
   // with the effect's code and message when the render fails.
   bool Render(const HostPixels& input, int frame, RenderVia via, HostPixels& output);
+  // As above, with the pixels moved straight into and out of the host's worlds.
+  bool Render(const host::WorldIo& io, int frame, RenderVia via);
 
   // From now on the host's progress callback asks every render in flight, and every later
   // one, to stop. Thread-safe.
@@ -54,6 +58,9 @@ class EffectSession {
   void PinClock(long long seconds);
 
  private:
+  // False when stopped by RequestStop; throws CliError for a failure.
+  bool Finished(const host::RenderOutcome& outcome) const;
+
   struct State;
   std::unique_ptr<State> state_;
 };

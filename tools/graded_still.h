@@ -24,6 +24,7 @@ class GradedStill {
   // Whether the preset or a --set gives the parameter a value.
   bool UserSets(const std::string& cliName) const;
   int Frame() const { return frame_; }
+  const std::string& Path() const { return path_; }  // the image file read
   // The pixels the effect is handed (in the working space when colour-managed), and the
   // depth the host renders them at.
   const RgbaImage& Source() const { return source_; }

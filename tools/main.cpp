@@ -82,8 +82,9 @@ int main(int argc, char** argv) {
   bakeCmd->add_flag("-q,--quiet", common.quiet, "Say nothing on success");
 
   ParamsOptions params;
-  CLI::App* paramsCmd = app.add_subcommand("params", "List the parameters as the effect registers them");
+  CLI::App* paramsCmd = app.add_subcommand("params", "List the parameters as the effect registers them, with what each does");
   paramsCmd->add_flag("--json", params.json, "As JSON");
+  paramsCmd->add_option("NAME", params.name, "One parameter in full: what it does, its unit and convention");
 
   CLI::App* aboutCmd = app.add_subcommand("about", "Show the effect's about text");
 

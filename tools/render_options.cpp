@@ -50,13 +50,16 @@ RenderOptionSet::RenderOptionSet(CLI::App& cmd, RenderOptions& o, bool& quiet, b
 
   Declare(cmd.add_option("--preset", o.preset, "JSON preset of parameter values and keyframes")->group("Parameters"),
           OnFarm::ForwardFile);
-  Declare(cmd.add_option("--set", o.sets, "Set a parameter: NAME=VALUE (names as in 'kelvane params'; may repeat)")
+  Declare(cmd.add_option("--set", o.sets,
+                         "Set a parameter: NAME=VALUE (names as in 'kelvane params'; may repeat; colours take --pick)")
               ->group("Parameters")
               ->allow_extra_args(false),
           OnFarm::Forward);
   Declare(cmd.add_option("--pick", o.picks,
-                         "Pick a colour: NAME=R,G,B for a balance colour or picker; the effect derives "
-                         "the levels or wheel values from it (may repeat)")
+                         "Pick a balance colour or level picker, as an eyedropper does: NAME=R,G,B (8-bit), "
+                         "NAME=@X,Y (the input's pixel) or NAME=@X,Y,N (the mean of N x N pixels around it), "
+                         "at the pick frame; the effect derives the levels or wheel values "
+                         "from it (may repeat; applied in order, after --preset and --set)")
               ->group("Parameters")
               ->allow_extra_args(false),
           OnFarm::Forward);
@@ -66,8 +69,26 @@ RenderOptionSet::RenderOptionSet(CLI::App& cmd, RenderOptions& o, bool& quiet, b
                               "job's first frame)"))
               ->group("Parameters"),
           OnFarm::Farm);
+  Declare(cmd.add_option("--save-preset", o.savePreset,
+                         Help("Write every value the render uses, picks resolved, as a preset that renders the same",
+                              "Refused on a farm, where every task would write it: run kelvane render "
+                              "--save-preset on the first frame"))
+              ->group("Parameters"),
+          OnFarm::Refused);
 
-  Declare(cmd.add_option("--depth", o.depth, "Host image depth: 8, 16 or 32 (default: from the input)")
+  Declare(cmd.add_option("-d", o.outputDepth,
+                         "Output file depth: uint8, uint16, half or float (default: the input's; channels and "
+                         "colour-space metadata always follow the input)")
+              ->group("Files"),
+          OnFarm::Forward);
+  Declare(cmd.add_option("--compression", o.compression,
+                         "Output compression as OpenImageIO names it: zip:LEVEL, piz, lzw, none, ... (default: "
+                         "fast ones, PNG level 3 with the SUB row filter, EXR and TIFF zip:1)")
+              ->group("Files"),
+          OnFarm::Forward);
+  Declare(cmd.add_option("--depth", o.depth,
+                         "Host image depth: 8, 16 or 32 (default: 8 for 8-bit files, 32 for the rest, where a "
+                         "16-bit file's values survive exactly; 16 takes the host's own 0..32768 path)")
               ->group("Rendering"),
           OnFarm::Forward);
   Declare(cmd.add_option("--via", o.via,
@@ -132,6 +153,11 @@ std::string LongName(const CLI::Option& option) {
   return option.get_lnames().empty() ? "-" + option.get_snames().front() : "--" + option.get_lnames().front();
 }
 
+// One word: --name=value, or -dvalue for an option with a short name only.
+std::string OptionWord(const CLI::Option& option, const std::string& value) {
+  return option.get_lnames().empty() ? LongName(option) + value : LongName(option) + "=" + value;
+}
+
 std::string AbsoluteFile(const std::string& path) {
   if (path.empty()) return path;
   return std::filesystem::absolute(path).lexically_normal().string();
@@ -145,11 +171,11 @@ std::vector<std::string> RenderOptionSet::TaskArgs() const {
     const CLI::Option& option = *entry.option;
     if (option.count() == 0 || entry.use == OnFarm::Farm) continue;
     if (entry.use == OnFarm::Refused)
-      throw CliError(fmt::format("{} makes no sense on a farm: {}", LongName(option), option.get_description()));
+      throw CliError(fmt::format("{}: {}", LongName(option), option.get_description()));
     // As typed, in one word, so that a value starting with '-' stays a value (a flag's value
     // is what the parser made of it: --quiet=true).
     for (const std::string& value : option.results())
-      args.push_back(LongName(option) + "=" + (entry.use == OnFarm::ForwardFile ? AbsoluteFile(value) : value));
+      args.push_back(OptionWord(option, entry.use == OnFarm::ForwardFile ? AbsoluteFile(value) : value));
   }
   return args;
 }

@@ -97,6 +97,9 @@ TEST_F(FarmRender, EveryTaskRendersWhatOneRenderOfTheRangeRenders) {
         "--clock", "11", "--overwrite-input", "-q"}},
       {"a pick by value on keyframed levels, from a relative preset with quotes in its name",
        {"--preset", "it's a \"grade\".json", "--pick", "MasterInputGrayPicker=150,120,100", "--clock", "7"}},
+      {"a pick of the job's first frame's pixels, 16-bit files, other compression",
+       {"--preset", "it's a \"grade\".json", "--pick", "MasterInputGrayPicker=@10,8,3", "-d", "uint16",
+        "--compression", "zip:9", "--clock", "7"}},
       {"a pick at a frame of its own", {"--preset", "it's a \"grade\".json", "--pick",
                                         "MasterInputGrayPicker=90,100,110", "--pick-frame", "5", "--clock", "7"}},
       {"colour-managed through a relative configuration",
@@ -153,6 +156,9 @@ TEST_F(FarmRender, MistakesInTheRenderOptionsAreRefusedBeforeAScriptIsWritten) {
       {{"--input-space", "sRGB"}, "need --working-space"},
       {{"--jobs", "5000"}, "--jobs"},
       {{"--pick-frame", "9"}, "--pick-frame 9: no input frame"},
+      {{"--save-preset", "saved.json"}, "--save-preset: Refused on a farm"},
+      {{"--pick", "MasterInputGrayPicker=@1"}, "MasterInputGrayPicker=@1"},
+      {{"-d", "uint12"}, "uint12"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"farm", "slurm", "in/shot.####.png", "-o", "shot.####.png"};

@@ -18,8 +18,6 @@ namespace kelvane {
 
 namespace {
 
-constexpr HostErrorCode kNoMemory = 4;
-
 struct alignas(16) WorkingPixel {
   float v, u, y, a;
 };
@@ -56,7 +54,7 @@ HostErrorCode CorrectImageOn(PipelinePath path, const KelvaneFilterRenderer& ren
   // corrected rows on their way into a non-working destination. Zeroed, so that a source
   // format the converter does not know reads as black rather than as stale memory.
   std::unique_ptr<WorkingPixel[]> scratch(new (std::nothrow) WorkingPixel[2 * rowPixels + 1]());
-  if (!scratch) return kNoMemory;
+  if (!scratch) return kOutOfMemory;
   float* sourceScratch = &scratch[0].v;
   float* outputScratch = &scratch[rowPixels].v;
   const std::int32_t scratchRowBytes = static_cast<std::int32_t>(rowPixels * sizeof(WorkingPixel));

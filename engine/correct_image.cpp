@@ -11,6 +11,7 @@
 #include "engine/correct_image_paths.h"
 #include "engine/cpu_path_kernels.h"
 #include "engine/row_conversion.h"
+#include "host_interface/error_codes.h"
 #include "platform/crt_random.h"
 #include "platform/pixel_format.h"
 

@@ -86,13 +86,14 @@ void Fill(const FileFrame& frame, int y0, host::HostWorld& world) {
   }
 }
 
-template <int H, typename T>
-void Take(const host::HostWorld& world, int y0, FileFrame& out) {
+// `Rows` is a host world or a frame image: anything with Height() rows of ARGB samples.
+template <int H, typename T, typename Rows>
+void Take(const Rows& rows, int y0, FileFrame& out) {
   const int channels = out.Channels();
   const int alpha = out.AlphaChannel();
   const bool grey = out.Grey();
-  for (int y = 0; y < world.Height(); ++y) {
-    const auto* src = reinterpret_cast<const HostSample<H>*>(world.Row(y));
+  for (int y = 0; y < rows.Height(); ++y) {
+    const auto* src = reinterpret_cast<const HostSample<H>*>(rows.Row(y));
     T* dst = reinterpret_cast<T*>(out.Row(y0 + y));
     for (int x = 0; x < out.Width(); ++x, src += 4, dst += channels) {
       if (alpha >= 0) dst[alpha] = FromHost<H, T>(src[0]);
@@ -137,7 +138,17 @@ struct FillOp {
 
 template <int H, typename T>
 struct TakeOp {
-  static void Run(const host::HostWorld& world, int y0, FileFrame& out) { Take<H, T>(world, y0, out); }
+  template <typename Rows>
+  static void Run(const Rows& rows, int y0, FileFrame& out) {
+    Take<H, T>(rows, y0, out);
+  }
+};
+
+// A frame image seen as rows, as a host world is.
+struct ImageRows {
+  const host::FrameImage& image;
+  int Height() const { return image.height; }
+  const std::uint8_t* Row(int y) const { return image.Row(y); }
 };
 
 }  // namespace
@@ -153,6 +164,10 @@ void FillHostRows(const FileFrame& frame, int y0, host::HostWorld& world) {
 
 void TakeHostRows(const host::HostWorld& world, int y0, FileFrame& out) {
   Dispatch<TakeOp>(out.type, world.Depth(), world, y0, out);
+}
+
+void TakeHostRows(const host::FrameImage& image, FileFrame& out) {
+  Dispatch<TakeOp>(out.type, image.depth, ImageRows{image}, 0, out);
 }
 
 }  // namespace kelvane::cli

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "host/render_api.h"
 #include "host/worlds.h"
 #include "tools/file_frame.h"
 #include "tools/image_buffer.h"
@@ -22,5 +23,7 @@ void FillHostRows(const FileFrame& frame, int y0, host::HostWorld& world);
 // them; a grey frame gets the luma (the grey itself where the three are equal); any other
 // channel stays as it was.
 void TakeHostRows(const host::HostWorld& world, int y0, FileFrame& out);
+// The same from a whole frame image in the host's layout.
+void TakeHostRows(const host::FrameImage& image, FileFrame& out);
 
 }  // namespace kelvane::cli

@@ -157,15 +157,20 @@ class FrameRunner {
   void RenderManaged(const FrameTask& task) {
     RgbaImage own;
     const RgbaImage& file = Input(task.input, own);
-    const std::string space = plan_.colour ? plan_.colour->FileSpace(task.input) : "";
-    RgbaImage working;
-    const RgbaImage& source = plan_.colour ? (working = plan_.colour->ToWorking(file, space)) : file;
-    const HostPixels input = ToHostLayout(source, HostDepthFor(source, plan_.depth));
+    const std::string space = plan_.colour->FileSpace(task.input);
+    const RgbaImage working = plan_.colour->ToWorking(file, space);
+    const SampleDepth fileDepth = file.depth;
+    const SampleDepth depth =
+        plan_.depth.value_or(working.depth == SampleDepth::k8 ? SampleDepth::k8 : SampleDepth::k32);
     HostPixels output;
-    if (!session_.Render(input, task.frame, plan_.via, output)) return;
+    if (!session_.Render(ToHostLayout(working, depth), task.frame, plan_.via, output)) return;
     if (ShouldStop()) return;
-    WriteImageFile(task.output, plan_.colour ? plan_.colour->FromWorking(FromHostLayout(output), space, file.depth)
-                                             : FromHostLayout(output));
+    const RgbaImage graded = plan_.colour->FromWorking(FromHostLayout(output), space, fileDepth);
+    // Back into the file's own shape: its channels, type and metadata.
+    const FileFrame stored = ReadFileFrame(task.input, plan_.maxPixels);
+    FileFrame out = ConvertFrame(stored, plan_.outputType.value_or(stored.type));
+    TakeHostRows(ToHostLayout(graded, graded.depth), out);
+    WriteFileFrame(task.output, out, plan_.write);
     ++written_;
     progress_.FrameDone();
   }

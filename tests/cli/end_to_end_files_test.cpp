@@ -134,6 +134,9 @@ TEST(KelvaneFiles, DepthAndCompressionAsAsked) {
       {"rgb16.tif", {"-d", "float", "--compression", "piz"}, "d.exr", SampleType::Float},
       {"rgb8.png", {"--compression", "zip:9"}, "e.png", SampleType::UInt8},
       {"rgb8.png", {"--compression", "none"}, "f.png", SampleType::UInt8},
+      // Graded in another colour space, the file still keeps its shape.
+      {"rgb8.png", {"--working-space", "linear", "--input-space", "sRGB"}, "g.png", SampleType::UInt8},
+      {"rgb16.tif", {"--working-space", "linear", "--input-space", "sRGB", "-d", "half"}, "h.exr", SampleType::Half},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);

@@ -7,6 +7,7 @@
 
 #include "tools/host_layout.h"
 #include "tools/param_catalog.h"
+#include "tools/param_value.h"
 #include "tools/preset.h"
 
 namespace kelvane::cli {
@@ -43,6 +44,11 @@ class EffectSession {
   // one, to stop. Thread-safe.
   void RequestStop();
   bool StopRequested() const;
+  // Lets renders run again after RequestStop, for callers that stop one render at a time.
+  void ClearStop();
+
+  // The value the host holds for a parameter at a frame, as the effect reads it.
+  ParamValue ValueAt(const ParamInfo& param, int frame) const;
 
   // From now on every call of the named host callback fails with `code`.
   void FailHostCall(const std::string& callback, int code);

@@ -7,6 +7,7 @@
 #include "host/effect_path.h"
 #include "tools/cli_error.h"
 #include "tools/commands.h"
+#include "tools/serve/serve_command.h"
 
 using namespace kelvane::cli;
 
@@ -77,6 +78,9 @@ int main(int argc, char** argv) {
   CLI::App* piplCmd = app.add_subcommand("pipl", "Print the property list resource of a Windows effect DLL");
   piplCmd->add_option("PATH", pipl.path, "The DLL, e.g. build/windows/Kelvane.dll")->required();
 
+  ServeOptions serve;
+  CLI::App* serveCmd = AddServeCommand(app, serve);
+
   CLI11_PARSE(app, argc, argv);
 
   try {
@@ -85,6 +89,7 @@ int main(int argc, char** argv) {
     if (aboutCmd->parsed()) return RunAbout(common);
     if (demoCmd->parsed()) return RunDemo(common, demo);
     if (piplCmd->parsed()) return RunPipl(pipl);
+    if (serveCmd->parsed()) return RunServe(common, serve);
   } catch (const CliError& e) {
     std::fprintf(stderr, "kelvane: error: %s\n", e.what());
     return kExitFailure;

@@ -1,0 +1,84 @@
+// What the panel's requests act on: the effect in the host simulator, the grade, the input
+// frames and the preview renders. Requests and answers are JSON; every request is checked
+// whole before anything changes, and a bad one throws CliError with the reason.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/effect_session.h"
+#include "tools/serve/frame_inputs.h"
+#include "tools/serve/grade.h"
+
+namespace kelvane::cli::serve {
+
+using Json = nlohmann::ordered_json;
+
+struct PreviewRequest {
+  int frame = 0;
+  bool proxy = false;
+  bool before = false;              // the input, not rendered
+  std::uint64_t version = 0;        // of the grade the page asks to see
+};
+
+struct Preview {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+  std::uint64_t version = 0;
+  double renderMs = 0;
+};
+
+class PanelSession {
+ public:
+  PanelSession(EffectSession& effect, FrameInputs& inputs);
+
+  // The parameters as the effect registered them, and the input's frames and size.
+  Json Describe() const;
+  // Values at a frame, keyframes, undo state and the grade's version.
+  Json StateAt(int frame);
+
+  // {"frame": F, "gesture": "g1", "set": {NAME: VALUE, ...}, "reset": [NAME, ...]}
+  Json Change(const Json& body);
+  // {"frame": F, "name": COLOUR, "area": {"x0":, "y0":, "x1":, "y1":}} in image pixels
+  Json Pick(const Json& body);
+  // {"name": N, "action": "set" | "delete" | "move", "frame": F, "to": T, "shown": S}
+  // (S: the frame the page shows, whose values the answer carries)
+  Json Keyframe(const Json& body);
+  Json Undo(const Json& body);
+  Json Redo(const Json& body);
+  std::string PresetText();
+  Json LoadPreset(const std::string& text, int frame);
+  Json LoadSettings(std::vector<ParamSetting> settings, int frame);
+
+  // Empty when a newer change arrived before the render finished (it is stopped then).
+  std::optional<Preview> Render(const PreviewRequest& request);
+
+  std::uint64_t Version() const { return version_.load(); }
+
+ private:
+  int FrameOf(const Json& body) const;
+  Json StateLocked(int frame) const;
+  void ApplyToEffect();
+  // Sets a colour as the user's pick; the values the effect derives from it join `next`.
+  void PickInto(GradeSettings& next, const ParamInfo& colour, Rgb rgb, int frame);
+  std::vector<ParamValue> ValuesAt(int frame) const;
+  void Changed();
+  Json ValueJson(const ParamInfo& param, const ParamValue& value) const;
+
+  EffectSession& effect_;
+  FrameInputs& inputs_;
+  Grade grade_;
+  std::mutex editMutex_;    // the grade and the host's values
+  std::mutex renderMutex_;  // one preview render at a time
+  std::atomic<std::uint64_t> version_{1};
+  std::atomic<bool> rendering_{false};
+};
+
+}  // namespace kelvane::cli::serve

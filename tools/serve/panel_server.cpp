@@ -76,13 +76,15 @@ PanelServer::PanelServer(PanelSession& session, GuardRules rules)
   State* state = state_.get();
   http.set_payload_max_length(kMaxRequestBytes);
   http.set_pre_routing_handler([state](const httplib::Request& req, httplib::Response& res) {
+    const std::string originText = req.get_header_value("Origin");
     const std::optional<std::string_view> origin =
-        req.has_header("Origin") ? std::optional<std::string_view>(req.get_header_value("Origin")) : std::nullopt;
+        req.has_header("Origin") ? std::optional<std::string_view>(originText) : std::nullopt;
     const std::string host = req.get_header_value("Host");
     const std::string contentType = req.get_header_value("Content-Type");
     const GuardVerdict verdict = CheckRequest(state->rules, req.method, req.path, host, origin, contentType);
-    // The token is in the address: no page may pass it on, and nothing is kept in caches.
-    res.set_header("Referrer-Policy", "no-referrer");
+    // The token is in the address: only this server may see it as a referrer, and nothing is
+    // kept in caches.
+    res.set_header("Referrer-Policy", "same-origin");
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Content-Type-Options", "nosniff");
     res.set_header("Content-Security-Policy", "default-src 'self'; img-src 'self' data: blob:; frame-ancestors 'none'");

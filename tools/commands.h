@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/colour_management.h"
+
 namespace kelvane::cli {
 
 constexpr int kExitOk = 0;
@@ -29,6 +31,26 @@ struct RenderOptions {
   int threads = 0;                 // 0: all cores
   std::optional<long long> clock;  // pinned dither seed time
   std::vector<std::string> hostFaults;  // CALLBACK=CODE: that host callback fails with CODE
+  ColourOptions colour;
+};
+
+// kelvane preview and kelvane scopes: one image, or one frame of a sequence, and a grade.
+struct PreviewOptions {
+  std::string input;
+  std::string output;
+  std::string preset;
+  std::vector<std::string> sets;   // NAME=VALUE
+  std::optional<int> frame;        // of a sequence; the first one found by default
+  long long clock = 1;             // pinned dither seed time, so sheets repeat
+  ColourOptions colour;
+};
+
+struct BakeLutOptions {
+  std::string output;
+  std::string preset;
+  std::vector<std::string> sets;
+  int size = 33;
+  int frame = 0;  // where keyframed parameters are read
 };
 
 struct ParamsOptions {
@@ -48,5 +70,8 @@ int RunParams(const CommonOptions& common, const ParamsOptions& options);
 int RunAbout(const CommonOptions& common);
 int RunDemo(const CommonOptions& common, const DemoOptions& options);
 int RunPipl(const PiplOptions& options);
+int RunPreview(const CommonOptions& common, const PreviewOptions& options);
+int RunScopes(const CommonOptions& common, const PreviewOptions& options);
+int RunBakeLut(const CommonOptions& common, const BakeLutOptions& options);
 
 }  // namespace kelvane::cli

@@ -4,6 +4,7 @@
 #include <OpenImageIO/imagebufalgo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "tools/host_layout.h"
@@ -16,6 +17,8 @@ constexpr int kLabelHeight = 28;
 constexpr int kFontSize = 20;
 constexpr float kBackground[4] = {0.12f, 0.12f, 0.12f, 1.0f};
 constexpr float kTextColour[4] = {0.92f, 0.92f, 0.92f, 1.0f};
+constexpr float kDividerColour[4] = {1.0f, 0.85f, 0.1f, 1.0f};
+constexpr int kDividerWidth = 2;
 
 OIIO::ImageBuf ToImageBuf(const RgbaImage& image) {
   const RgbaImage eight = ConvertDepth(image, SampleDepth::k8);
@@ -29,6 +32,12 @@ void DrawLabel(OIIO::ImageBuf& sheet, int x, int y, const std::string& text) {
   for (const char* font : {"DejaVuSans", ""})
     if (OIIO::ImageBufAlgo::render_text(sheet, x, y, text, kFontSize, font, kTextColour)) return;
   (void)sheet.geterror();
+}
+
+RgbaImage FromImageBuf(const OIIO::ImageBuf& buf) {
+  RgbaImage out(buf.spec().width, buf.spec().height, SampleDepth::k8);
+  buf.get_pixels(OIIO::ROI(0, out.width, 0, out.height, 0, 1, 0, 4), OIIO::TypeDesc::UINT8, out.samples.data());
+  return out;
 }
 
 }  // namespace
@@ -51,11 +60,31 @@ RgbaImage MakeContactSheet(const std::vector<LabelledImage>& images, int columns
     OIIO::ImageBuf tile = OIIO::ImageBufAlgo::resize(ToImageBuf(image), "", 0.0f,
                                                      OIIO::ROI(0, tileWidth, 0, height, 0, 1, 0, 4));
     OIIO::ImageBufAlgo::paste(sheet, x, y + kLabelHeight, 0, 0, tile);
+    if (images[i].divider) {
+      const int at = x + static_cast<int>(std::lround(*images[i].divider * tileWidth)) - kDividerWidth / 2;
+      OIIO::ImageBufAlgo::fill(sheet, kDividerColour,
+                               OIIO::ROI(at, at + kDividerWidth, y + kLabelHeight, y + kLabelHeight + height, 0, 1, 0, 4));
+    }
     DrawLabel(sheet, x, y + kLabelHeight - 8, images[i].label);
   }
-  RgbaImage out(sheet.spec().width, sheet.spec().height, SampleDepth::k8);
-  sheet.get_pixels(OIIO::ROI(0, out.width, 0, out.height, 0, 1, 0, 4), OIIO::TypeDesc::UINT8, out.samples.data());
-  return out;
+  return FromImageBuf(sheet);
+}
+
+RgbaImage StackSheets(const std::vector<const RgbaImage*>& sheets) {
+  int width = 0;
+  int height = 0;
+  for (const RgbaImage* sheet : sheets) {
+    width = std::max(width, sheet->width);
+    height += sheet->height;
+  }
+  OIIO::ImageBuf stack(OIIO::ImageSpec(std::max(1, width), std::max(1, height), 4, OIIO::TypeDesc::UINT8));
+  OIIO::ImageBufAlgo::fill(stack, kBackground);
+  int y = 0;
+  for (const RgbaImage* sheet : sheets) {
+    OIIO::ImageBufAlgo::paste(stack, 0, y, 0, 0, ToImageBuf(*sheet));
+    y += sheet->height;
+  }
+  return FromImageBuf(stack);
 }
 
 }  // namespace kelvane::cli

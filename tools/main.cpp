@@ -11,6 +11,43 @@
 
 using namespace kelvane::cli;
 
+namespace {
+
+void AddColourOptions(CLI::App& cmd, ColourOptions& colour) {
+  cmd.add_option("--working-space", colour.workingSpace,
+                 "Grade in this colour space: the input is converted into it and the output back (e.g. sRGB)")
+      ->group("Colour management");
+  cmd.add_option("--input-space", colour.inputSpace,
+                 "The input's colour space when its files do not say (needs --working-space)")
+      ->group("Colour management");
+  cmd.add_option("--ocio", colour.ocioConfig,
+                 "OpenColorIO configuration for the colour spaces (default: $OCIO, else the built-in "
+                 "linear, sRGB and Rec709)")
+      ->group("Colour management");
+}
+
+void AddGradeOptions(CLI::App& cmd, std::string& preset, std::vector<std::string>& sets) {
+  cmd.add_option("--preset", preset, "JSON preset of parameter values and keyframes")->group("Parameters");
+  cmd.add_option("--set", sets, "Set a parameter: NAME=VALUE (names as in 'kelvane params'; may repeat)")
+      ->group("Parameters")
+      ->allow_extra_args(false);
+}
+
+void AddPreviewOptions(CLI::App& cmd, PreviewOptions& options, bool& quiet) {
+  cmd.add_option("INPUT", options.input, "Input image, or a sequence pattern (shot.####.exr)")->required();
+  cmd.add_option("-o,--output", options.output, "The PNG to write")->required();
+  AddGradeOptions(cmd, options.preset, options.sets);
+  cmd.add_option("--frame", options.frame, "Frame of a sequence (default: the first found); keyframes are read there")
+      ->group("Rendering");
+  cmd.add_option("--clock", options.clock, "Pin the time the effect seeds its dither with (seconds)")
+      ->group("Rendering")
+      ->capture_default_str();
+  AddColourOptions(cmd, options.colour);
+  cmd.add_flag("-q,--quiet", quiet, "Say nothing on success");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CLI::App app{"kelvane: grade images and image sequences with the Kelvane effect, exactly as a host "
                "renders them.",
@@ -60,7 +97,29 @@ int main(int argc, char** argv) {
                         "how the effect reports it")
       ->group("Host")
       ->allow_extra_args(false);
+  AddColourOptions(*renderCmd, render.colour);
   renderCmd->add_flag("-q,--quiet", common.quiet, "No progress bar");
+
+  PreviewOptions preview;
+  CLI::App* previewCmd = app.add_subcommand(
+      "preview", "Contact sheet of a grade on your image: before, after, split, luma, mask, tonal range, and scopes");
+  AddPreviewOptions(*previewCmd, preview, common.quiet);
+
+  PreviewOptions scopes;
+  CLI::App* scopesCmd = app.add_subcommand(
+      "scopes", "Luma waveform, RGB parade, vectorscope and histogram of an image and of its graded output");
+  AddPreviewOptions(*scopesCmd, scopes, common.quiet);
+
+  BakeLutOptions bake;
+  CLI::App* bakeCmd =
+      app.add_subcommand("bake-lut", "Bake a grade into a .cube 3D LUT for editing systems, ffmpeg and OpenColorIO");
+  bakeCmd->add_option("-o,--output", bake.output, "The .cube file to write")->required();
+  AddGradeOptions(*bakeCmd, bake.preset, bake.sets);
+  bakeCmd->add_option("--size", bake.size, "Lattice points per axis: 17, 33 or 65")
+      ->capture_default_str()
+      ->check(CLI::IsMember({17, 33, 65}));
+  bakeCmd->add_option("--frame", bake.frame, "Frame at which keyframed parameters are read")->capture_default_str();
+  bakeCmd->add_flag("-q,--quiet", common.quiet, "Say nothing on success");
 
   ParamsOptions params;
   CLI::App* paramsCmd = app.add_subcommand("params", "List the parameters as the effect registers them");
@@ -89,6 +148,9 @@ int main(int argc, char** argv) {
     if (aboutCmd->parsed()) return RunAbout(common);
     if (demoCmd->parsed()) return RunDemo(common, demo);
     if (piplCmd->parsed()) return RunPipl(pipl);
+    if (previewCmd->parsed()) return RunPreview(common, preview);
+    if (scopesCmd->parsed()) return RunScopes(common, scopes);
+    if (bakeCmd->parsed()) return RunBakeLut(common, bake);
     if (serveCmd->parsed()) return RunServe(common, serve);
   } catch (const CliError& e) {
     std::fprintf(stderr, "kelvane: error: %s\n", e.what());

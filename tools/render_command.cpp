@@ -13,6 +13,7 @@
 #include "tools/commands.h"
 #include "tools/effect_session.h"
 #include "tools/frame_pattern.h"
+#include "tools/grade_settings.h"
 #include "tools/interrupt.h"
 #include "tools/param_value.h"
 #include "tools/preset.h"
@@ -97,17 +98,6 @@ std::vector<Pick> ResolvePicks(const ParamCatalog& catalog, const std::vector<st
   return out;
 }
 
-std::vector<ParamSetting> ResolveSettings(const ParamCatalog& catalog, const RenderOptions& options) {
-  std::vector<ParamSetting> settings;
-  if (!options.preset.empty()) settings = LoadPreset(options.preset, catalog);
-  for (const std::string& text : options.sets) {
-    const auto [name, value] = SplitAssignment(text, "--set");
-    const ParamInfo& param = catalog.Resolve(name);
-    settings.push_back({param.index, false, {{0, ParseParamValue(param, value)}}});
-  }
-  return settings;
-}
-
 }  // namespace
 
 int RunRender(const CommonOptions& common, const RenderOptions& options) {
@@ -117,9 +107,10 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   plan.tasks = PlanFrames(options);
 
   EffectSession session(common.effectPath);
-  const std::vector<ParamSetting> settings = ResolveSettings(session.Catalog(), options);
+  const std::vector<ParamSetting> settings = ResolveSettings(session.Catalog(), options.preset, options.sets);
   const std::vector<Pick> picks = ResolvePicks(session.Catalog(), options.picks);
   CheckInputsAndOutputs(plan.tasks);
+  const std::unique_ptr<ColourManagement> colour = MakeColourManagement(options.colour);
 
   if (options.clock) session.PinClock(*options.clock);
   for (const std::string& text : options.hostFaults) {
@@ -136,6 +127,7 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
 
   plan.threads = options.threads > 0 ? options.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   plan.showProgress = !common.quiet && plan.tasks.size() > 1;
+  plan.colour = colour.get();
   InstallInterruptHandler();
   const FramesOutcome outcome = RenderFrames(session, plan);
   if (outcome.interrupted) {

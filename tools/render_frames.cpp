@@ -58,11 +58,15 @@ class FrameRunner {
   void RenderOne(const FrameTask& task) {
     RgbaImage own;
     const RgbaImage& file = Input(task.input, own);
-    const HostPixels input = ToHostLayout(file, HostDepthFor(file, plan_.depth));
+    const std::string space = plan_.colour ? plan_.colour->FileSpace(task.input) : "";
+    RgbaImage working;
+    const RgbaImage& source = plan_.colour ? (working = plan_.colour->ToWorking(file, space)) : file;
+    const HostPixels input = ToHostLayout(source, HostDepthFor(source, plan_.depth));
     HostPixels output;
     if (!session_.Render(input, task.frame, plan_.via, output)) return;
     if (ShouldStop()) return;
-    WriteImageFile(task.output, FromHostLayout(output));
+    WriteImageFile(task.output, plan_.colour ? plan_.colour->FromWorking(FromHostLayout(output), space, file.depth)
+                                             : FromHostLayout(output));
     ++written_;
     progress_.FrameDone();
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/colour_management.h"
 #include "tools/effect_session.h"
 #include "tools/image_buffer.h"
 
@@ -23,6 +24,8 @@ struct FramePlan {
   RenderVia via = RenderVia::Render;
   int threads = 1;
   bool showProgress = false;
+  // Files are converted into its working space and back; null leaves pixels as stored.
+  const ColourManagement* colour = nullptr;
 };
 
 struct FramesOutcome {

@@ -1,0 +1,83 @@
+// kelvane bake-lut: the deterministic part of a grade as a .cube 3D LUT for other tools.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "tools/cli_error.h"
+#include "tools/commands.h"
+#include "tools/effect_session.h"
+#include "tools/grade_settings.h"
+#include "tools/grade_views.h"
+#include "tools/image_files.h"
+#include "tools/interrupt.h"
+#include "tools/interrupt_watch.h"
+#include "tools/lut_bake.h"
+
+namespace kelvane::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string GradeName(const BakeLutOptions& options) {
+  std::string name = options.preset.empty() ? "default grade" : fs::path(options.preset).filename().string();
+  for (const std::string& set : options.sets) name += " --set " + set;
+  return name;
+}
+
+// Whole or not at all, like the image files.
+void WriteTextFile(const std::string& path, const std::string& text) {
+  const std::string temporary = TemporaryNameFor(path);
+  {
+    std::ofstream out(temporary, std::ios::binary);
+    out << text;
+    out.close();
+    if (!out) {
+      std::error_code ec;
+      fs::remove(temporary, ec);
+      throw CliError("cannot write " + path);
+    }
+  }
+  std::error_code ec;
+  fs::rename(temporary, path, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    throw CliError("cannot write " + path + ": " + ec.message());
+  }
+}
+
+}  // namespace
+
+int RunBakeLut(const CommonOptions& common, const BakeLutOptions& options) {
+  if (std::find(kLutSizes.begin(), kLutSizes.end(), options.size) == kLutSizes.end())
+    throw CliError(fmt::format("--size {}: use 17, 33 or 65", options.size));
+  const fs::path folder = fs::path(options.output).parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !fs::is_directory(folder, ec)) throw CliError("output folder does not exist: " + folder.string());
+
+  EffectSession session(common.effectPath);
+  for (const ParamSetting& setting : ResolveSettings(session.Catalog(), options.preset, options.sets))
+    session.Apply(setting);
+  // A LUT maps colours to colours: the split view's halves depend on where a pixel is.
+  SetParam(session, "ShowSplitView", "off");
+
+  InstallInterruptHandler();
+  InterruptWatch watch(session);
+  const std::optional<Lut3d> lut = BakeLut(session, options.size, options.frame);
+  if (!lut) return kExitInterrupted;
+  const std::string name = GradeName(options);
+  WriteTextFile(options.output,
+                CubeText(*lut, "Kelvane " + name,
+                         {"Kelvane grade: " + name, fmt::format("Parameters at frame {}", options.frame),
+                          fmt::format("Domain 0..1 of the display-referred image the effect sees; the dither is "
+                                      "averaged out over {} renders",
+                                      kLutDitherPasses)}));
+  if (!common.quiet) std::printf("kelvane bake-lut: wrote %s (%d^3)\n", options.output.c_str(), options.size);
+  return kExitOk;
+}
+
+}  // namespace kelvane::cli

@@ -1,0 +1,115 @@
+#include "tools/colour_management.h"
+
+#include <OpenImageIO/color.h>
+#include <OpenImageIO/imageio.h>
+#include <OpenImageIO/strutil.h>
+
+#include <filesystem>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "tools/cli_error.h"
+#include "tools/host_layout.h"
+
+namespace kelvane::cli {
+
+struct ColourManagement::State {
+  explicit State(const std::string& path) : config(path) {}
+  OIIO::ColorConfig config;
+  std::string workingSpace;
+  std::string inputSpace;
+  std::string source;  // what the configuration is, for messages
+};
+
+namespace {
+
+// The configuration's own spelling of a colour space, role or alias; names are matched
+// regardless of case, as files write them ("Linear", "sRGB").
+std::optional<std::string> CanonicalSpace(const OIIO::ColorConfig& config, const std::string& name) {
+  if (const char* byRole = config.getColorSpaceNameByRole(name); byRole != nullptr && *byRole != '\0')
+    return std::string(byRole);
+  for (const std::string& space : config.getColorSpaceNames()) {
+    if (OIIO::Strutil::iequals(space, name)) return space;
+    for (const std::string& alias : config.getAliases(space))
+      if (OIIO::Strutil::iequals(alias, name)) return space;
+  }
+  return std::nullopt;
+}
+
+void Convert(const OIIO::ColorConfig& config, const std::string& source, RgbaImage& image, const std::string& from,
+             const std::string& to) {
+  if (from == to) return;
+  const OIIO::ColorProcessorHandle processor = config.createColorProcessor(from, to);
+  if (!processor)
+    throw CliError(fmt::format("cannot convert from colour space {} to {} with {}", from, to, source));
+  constexpr OIIO::stride_t kChannel = sizeof(float);
+  processor->apply(image.As<float>(), image.width, image.height, 4, kChannel, 4 * kChannel,
+                   4 * kChannel * static_cast<OIIO::stride_t>(image.width));
+}
+
+}  // namespace
+
+ColourManagement::ColourManagement(const ColourOptions& options) {
+  std::error_code ec;
+  if (!options.ocioConfig.empty() && !std::filesystem::is_regular_file(options.ocioConfig, ec))
+    throw CliError("OpenColorIO configuration not found: " + options.ocioConfig);
+  state_ = std::make_unique<State>(options.ocioConfig);
+  const char* fromEnvironment = std::getenv("OCIO");
+  state_->source = !options.ocioConfig.empty()
+                       ? "the OpenColorIO configuration " + options.ocioConfig
+                       : fromEnvironment && *fromEnvironment ? fmt::format("the OpenColorIO configuration {} (from OCIO)", fromEnvironment)
+                                                             : std::string("the built-in colour spaces");
+  if (state_->config.has_error())
+    throw CliError(fmt::format("cannot load {}: {}", state_->source, state_->config.geterror()));
+  auto resolve = [this](const std::string& name, const char* option) {
+    const std::optional<std::string> space = CanonicalSpace(state_->config, name);
+    if (!space)
+      throw CliError(fmt::format("{} {}: no such colour space in {}; known: {}", option, name, state_->source,
+                                 fmt::join(KnownSpaces(), ", ")));
+    return *space;
+  };
+  state_->workingSpace = resolve(options.workingSpace, "--working-space");
+  if (!options.inputSpace.empty()) state_->inputSpace = resolve(options.inputSpace, "--input-space");
+}
+
+ColourManagement::~ColourManagement() = default;
+
+std::vector<std::string> ColourManagement::KnownSpaces() const { return state_->config.getColorSpaceNames(); }
+
+std::string ColourManagement::FileSpace(const std::string& path) const {
+  if (!state_->inputSpace.empty()) return state_->inputSpace;
+  auto in = OIIO::ImageInput::open(path);
+  if (!in) throw CliError("cannot read image " + path + ": " + OIIO::geterror());
+  const std::string stored = in->spec().get_string_attribute("oiio:ColorSpace");
+  if (stored.empty())
+    throw CliError(fmt::format("{} does not say which colour space it is in: give --input-space", path));
+  const std::optional<std::string> space = CanonicalSpace(state_->config, stored);
+  if (!space)
+    throw CliError(fmt::format("{} is in colour space {}, which {} does not know: give --input-space", path, stored,
+                               state_->source));
+  return *space;
+}
+
+RgbaImage ColourManagement::ToWorking(const RgbaImage& file, const std::string& fileSpace) const {
+  RgbaImage working = ConvertDepth(file, SampleDepth::k32);
+  Convert(state_->config, state_->source, working, fileSpace, state_->workingSpace);
+  return working;
+}
+
+RgbaImage ColourManagement::FromWorking(const RgbaImage& graded, const std::string& fileSpace, SampleDepth depth) const {
+  RgbaImage out = ConvertDepth(graded, SampleDepth::k32);
+  Convert(state_->config, state_->source, out, state_->workingSpace, fileSpace);
+  return depth == SampleDepth::k32 ? out : ConvertDepth(out, depth);
+}
+
+std::unique_ptr<ColourManagement> MakeColourManagement(const ColourOptions& options) {
+  if (options.workingSpace.empty()) {
+    if (!options.inputSpace.empty() || !options.ocioConfig.empty())
+      throw CliError("--input-space and --ocio need --working-space: the space to grade in");
+    return nullptr;
+  }
+  return std::make_unique<ColourManagement>(options);
+}
+
+}  // namespace kelvane::cli

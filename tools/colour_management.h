@@ -1,0 +1,50 @@
+// Colour-managed files: an image is converted from the colour space of its file into the
+// space the grade is made in before the effect sees it, and back afterwards. The
+// conversions are OpenImageIO's: an OpenColorIO configuration when one is named (--ocio, or
+// the OCIO environment variable), its built-in linear, sRGB and Rec709 otherwise.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/image_buffer.h"
+
+namespace kelvane::cli {
+
+struct ColourOptions {
+  std::string workingSpace;  // empty: no colour management
+  std::string inputSpace;    // empty: from each file's metadata
+  std::string ocioConfig;    // empty: $OCIO, else the built-in spaces
+};
+
+class ColourManagement {
+ public:
+  // Loads the configuration and checks that the named spaces exist. Throws CliError.
+  explicit ColourManagement(const ColourOptions& options);
+  ~ColourManagement();
+  ColourManagement(const ColourManagement&) = delete;
+  ColourManagement& operator=(const ColourManagement&) = delete;
+
+  // The space a file's pixels are in: --input-space, else the file's metadata. Throws
+  // CliError naming the file when neither says.
+  std::string FileSpace(const std::string& path) const;
+
+  // File pixels (any depth) to the working space, in float so that nothing is clipped or
+  // quantised on the way. Alpha is carried over unchanged.
+  RgbaImage ToWorking(const RgbaImage& file, const std::string& fileSpace) const;
+  // Graded pixels back to the file's space, at `depth` (floats keep values above 1).
+  RgbaImage FromWorking(const RgbaImage& graded, const std::string& fileSpace, SampleDepth depth) const;
+
+  std::vector<std::string> KnownSpaces() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Null when no working space is asked for. Throws CliError for --input-space or --ocio
+// without a working space, and for what the constructor refuses.
+std::unique_ptr<ColourManagement> MakeColourManagement(const ColourOptions& options);
+
+}  // namespace kelvane::cli

@@ -1,0 +1,41 @@
+// One image the user wants to look at (a file, or one frame of a sequence) with the grade
+// they chose, loaded into the effect: what kelvane preview and kelvane scopes start from.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tools/colour_management.h"
+#include "tools/commands.h"
+#include "tools/effect_session.h"
+#include "tools/image_buffer.h"
+
+namespace kelvane::cli {
+
+class GradedStill {
+ public:
+  // Resolves the grade, the frame and the colour spaces, then reads the image. Throws CliError.
+  GradedStill(const CommonOptions& common, const PreviewOptions& options);
+  ~GradedStill();
+
+  EffectSession& Session() { return session_; }
+  bool HasGrade() const { return hasGrade_; }
+  int Frame() const { return frame_; }
+  // The pixels the effect is handed (in the working space when colour-managed), and the
+  // depth the host renders them at.
+  const RgbaImage& Source() const { return source_; }
+  SampleDepth HostDepth() const { return source_.depth; }
+  // A rendered image as it is to be shown: back in the file's colour space.
+  RgbaImage ForDisplay(const RgbaImage& rendered) const;
+
+ private:
+  EffectSession session_;
+  std::unique_ptr<ColourManagement> colour_;
+  bool hasGrade_ = false;
+  int frame_ = 0;
+  std::string path_;
+  std::string space_;
+  RgbaImage source_;
+};
+
+}  // namespace kelvane::cli

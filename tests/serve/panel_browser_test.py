@@ -291,6 +291,20 @@ def main():
                     "preview against the saved preset")
         print("saved preset:", open(saved).read().replace("\n", " "))
 
+        # Scopes follow the preview; the LUT equals what kelvane bake-lut makes of the preset.
+        wait_for(driver, "return [...document.querySelectorAll('#scopes canvas')].every("
+                 "c => +c.dataset.version === window.panel.state.version);", "the scopes of the preview")
+        driver.find_element(By.ID, "export-lut").click()
+        cube = os.path.join(work, "grade.cube")
+        deadline = time.time() + 20
+        while not os.path.exists(cube) and time.time() < deadline:
+            time.sleep(0.05)
+        check(os.path.exists(cube), "the LUT was not downloaded")
+        baked = os.path.join(work, "baked.cube")
+        subprocess.run([kelvane, "bake-lut", "--preset", saved, "-o", baked, "-q"], check=True)
+        lattice = lambda path: [l for l in open(path).read().splitlines() if l[:1].isdigit() or l[:1] == "-"]
+        check(lattice(cube) == lattice(baked) and lattice(cube), "the panel's LUT differs from kelvane bake-lut")
+
         # Timing: release to full-size preview, and drag steps at proxy size.
         driver.execute_script("window.panel.timings = { release: [], drag: [] };")
         for i in range(6):

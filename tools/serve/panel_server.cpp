@@ -68,6 +68,28 @@ httplib::Server::Handler Guarded(F handler) {
   };
 }
 
+ScopeKind ScopeParam(const httplib::Request& req) {
+  const std::string name = ChoiceParam(req, "kind", {"waveform", "parade", "vectorscope", "histogram"});
+  return name == "waveform" ? ScopeKind::LumaWaveform
+         : name == "parade" ? ScopeKind::RgbParade
+         : name == "vectorscope" ? ScopeKind::Vectorscope
+                                 : ScopeKind::Histogram;
+}
+
+void SendPixels(httplib::Response& res, const Preview& preview) {
+  res.set_header("X-Width", std::to_string(preview.width));
+  res.set_header("X-Height", std::to_string(preview.height));
+  res.set_header("X-Version", std::to_string(preview.version));
+  res.set_header("X-Render-Ms", fmt::format("{:.2f}", preview.renderMs));
+  res.set_content(reinterpret_cast<const char*>(preview.rgba.data()), preview.rgba.size(), "application/octet-stream");
+}
+
+std::uint64_t VersionParam(const httplib::Request& req) {
+  const int version = IntParam(req, "version", 0);
+  return version < 0 ? 0 : static_cast<std::uint64_t>(version);
+}
+
+
 }  // namespace
 
 PanelServer::PanelServer(PanelSession& session, GuardRules rules)
@@ -132,19 +154,20 @@ PanelServer::PanelServer(PanelSession& session, GuardRules rules)
              request.frame = IntParam(req, "frame", 0);
              request.proxy = ChoiceParam(req, "size", {"full", "proxy"}) == "proxy";
              request.before = ChoiceParam(req, "view", {"after", "before"}) == "before";
-             const int version = IntParam(req, "version", 0);
-             request.version = version < 0 ? 0 : static_cast<std::uint64_t>(version);
-             std::optional<Preview> preview = s.Render(request);
-             if (!preview) {
-               SendError(res, 409, "a newer change replaced this preview");
-               return;
-             }
-             res.set_header("X-Width", std::to_string(preview->width));
-             res.set_header("X-Height", std::to_string(preview->height));
-             res.set_header("X-Version", std::to_string(preview->version));
-             res.set_header("X-Render-Ms", fmt::format("{:.2f}", preview->renderMs));
-             res.set_content(reinterpret_cast<const char*>(preview->rgba.data()), preview->rgba.size(),
-                             "application/octet-stream");
+             request.version = VersionParam(req);
+             const std::optional<Preview> preview = s.Render(request);
+             if (!preview) return SendError(res, 409, "a newer change replaced this preview");
+             SendPixels(res, *preview);
+           }));
+  http.Get(root + "/api/scope", Guarded([&s](const httplib::Request& req, httplib::Response& res) {
+             const std::optional<Preview> scope = s.Scope(ScopeParam(req), VersionParam(req), IntParam(req, "frame", 0));
+             if (!scope) return SendError(res, 409, "a newer change replaced this preview");
+             SendPixels(res, *scope);
+           }));
+  http.Get(root + "/api/lut", Guarded([&s](const httplib::Request& req, httplib::Response& res) {
+             const std::string text = s.LutText(IntParam(req, "size", 33), IntParam(req, "frame", 0));
+             res.set_header("Content-Disposition", "attachment; filename=\"grade.cube\"");
+             res.set_content(text, "text/plain; charset=utf-8");
            }));
 }
 

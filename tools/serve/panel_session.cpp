@@ -43,8 +43,8 @@ const ParamInfo& ValueParam(const ParamCatalog& catalog, const std::string& name
 
 }  // namespace
 
-PanelSession::PanelSession(EffectSession& effect, FrameInputs& inputs)
-    : effect_(effect), inputs_(inputs), grade_(effect.Catalog()) {}
+PanelSession::PanelSession(EffectSession& effect, FrameInputs& inputs, std::optional<long long> pinnedClock)
+    : effect_(effect), inputs_(inputs), grade_(effect.Catalog()), pinnedClock_(pinnedClock) {}
 
 Json PanelSession::ValueJson(const ParamInfo& param, const ParamValue& value) const {
   switch (param.kind) {
@@ -81,7 +81,7 @@ Json PanelSession::Describe() const {
           {"width", inputs_.Width()},
           {"height", inputs_.Height()},
           {"proxyFactor", inputs_.ProxyFactorOf()},
-          {"features", {{"scopes", false}, {"lut", false}}}};
+          {"features", {{"scopes", true}, {"lut", true}}}};
 }
 
 std::vector<ParamValue> PanelSession::ValuesAt(int frame) const {
@@ -285,7 +285,7 @@ std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
   const auto input = inputs_.At(request.frame);
   if (request.before) {
     const RgbaImage& file = request.proxy ? input->proxyFile : input->file;
-    return Preview{file.width, file.height, DisplayRgba(file), version_.load(), 0};
+    return Preview{request.frame, request.proxy, file.width, file.height, DisplayRgba(file), version_.load(), 0};
   }
   std::lock_guard lock(renderMutex_);
   if (request.version != version_.load()) return std::nullopt;
@@ -303,7 +303,10 @@ std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
   rendering_ = false;
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   if (!finished || request.version != version_.load()) return std::nullopt;
-  return Preview{output.width, output.height, DisplayRgba(output), request.version, ms};
+  Preview preview{request.frame, request.proxy, output.width, output.height, DisplayRgba(output), request.version, ms};
+  std::lock_guard shownLock(shownMutex_);
+  shown_ = preview;
+  return preview;
 }
 
 }  // namespace kelvane::cli::serve

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/effect_session.h"
+#include "tools/scopes.h"
 #include "tools/serve/frame_inputs.h"
 #include "tools/serve/grade.h"
 
@@ -28,6 +29,8 @@ struct PreviewRequest {
 };
 
 struct Preview {
+  int frame = 0;
+  bool proxy = false;
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;
@@ -37,7 +40,8 @@ struct Preview {
 
 class PanelSession {
  public:
-  PanelSession(EffectSession& effect, FrameInputs& inputs);
+  // `pinnedClock`: the dither seed time the user pinned on the effect, if any.
+  PanelSession(EffectSession& effect, FrameInputs& inputs, std::optional<long long> pinnedClock = std::nullopt);
 
   // The parameters as the effect registered them, and the input's frames and size.
   Json Describe() const;
@@ -60,6 +64,13 @@ class PanelSession {
   // Empty when a newer change arrived before the render finished (it is stopped then).
   std::optional<Preview> Render(const PreviewRequest& request);
 
+  // A scope of the newest preview shown of this version and frame (the proxy while a drag
+  // goes on); empty when there is none, as when a newer change came first.
+  std::optional<Preview> Scope(ScopeKind kind, std::uint64_t version, int frame);
+
+  // The grade at a frame baked into a .cube LUT of 17, 33 or 65 points per side.
+  std::string LutText(int size, int frame);
+
   std::uint64_t Version() const { return version_.load(); }
 
  private:
@@ -79,6 +90,9 @@ class PanelSession {
   std::mutex renderMutex_;  // one preview render at a time
   std::atomic<std::uint64_t> version_{1};
   std::atomic<bool> rendering_{false};
+  std::optional<long long> pinnedClock_;  // what the user pinned, restored after a LUT bake
+  std::mutex shownMutex_;
+  std::optional<Preview> shown_;  // the newest preview rendered, for its scopes
 };
 
 }  // namespace kelvane::cli::serve

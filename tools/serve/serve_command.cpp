@@ -55,7 +55,7 @@ int RunServe(const CommonOptions& common, const ServeOptions& options) {
   serve::FrameInputs inputs(options.input);
   EffectSession effect(common.effectPath);
   if (options.clock) effect.PinClock(*options.clock);
-  serve::PanelSession session(effect, inputs);
+  serve::PanelSession session(effect, inputs, options.clock);
   if (!options.preset.empty())
     session.LoadSettings(LoadPreset(options.preset, effect.Catalog()), inputs.Frames().front());
 

@@ -3,6 +3,7 @@
 import { Controls } from './controls.js';
 import { ChangeQueue, PreviewScheduler } from './scheduler.js';
 import { Timeline } from './timeline.js';
+import { Scopes } from './scopes.js';
 
 const $ = (id) => document.getElementById(id);
 const panel = { timings: { release: [], drag: [] }, renders: 0 };
@@ -58,6 +59,7 @@ function draw(preview, request) {
   status(`${request.before ? 'before' : request.proxy ? 'proxy' : 'full'} ${preview.width}x${preview.height}` +
     (request.before ? '' : ` · render ${preview.renderMs.toFixed(0)} ms`) + (took !== null ? ` · shown in ${took.toFixed(0)} ms` : ''));
   placeSplitLine();
+  if (panel.scopes && !request.before) panel.scopes.update(preview.version, request.frame).catch(report);
 }
 
 const previews = new PreviewScheduler(fetchPreview, draw);
@@ -188,7 +190,12 @@ function setUpToolbar(session) {
     e.preventDefault();
     (e.shiftKey ? $('redo') : $('undo')).click();
   });
-  $('save').addEventListener('click', savePreset);
+  $('save').addEventListener('click', () => download('api/preset', 'grade.json', 'preset saved as grade.json'));
+  if (session.features.lut) {
+    $('export-lut').hidden = false;
+    $('export-lut').addEventListener('click', () =>
+      download(`api/lut?size=33&frame=${view.frame}`, 'grade.cube', 'LUT saved as grade.cube (33 points)'));
+  }
   $('load').addEventListener('change', async (e) => {
     const file = e.target.files[0];
     e.target.value = '';
@@ -199,15 +206,16 @@ function setUpToolbar(session) {
   });
 }
 
-async function savePreset() {
+// Fetches first, so that a grade the server cannot write shows its reason instead of a file.
+async function download(path, name, done) {
   try {
-    const text = await (await call('api/preset')).text();
+    const blob = await (await call(path)).blob();
     const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([text], { type: 'application/json' }));
-    link.download = 'grade.json';
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
-    status('preset saved as grade.json');
+    status(done);
   } catch (e) { report(e); }
 }
 
@@ -223,6 +231,7 @@ async function start() {
     select: (name) => { panel.controls.select(name); panel.timeline?.select(name); },
   }, { keyframes: sequence });
   setUpToolbar(session);
+  if (session.features.scopes) panel.scopes = new Scopes($('scopes'));
   setUpPicking();
   if (sequence) {
     panel.timeline = new Timeline(session, {

@@ -56,12 +56,13 @@ ColourManagement::ColourManagement(const ColourOptions& options) {
     throw CliError("OpenColorIO configuration not found: " + options.ocioConfig);
   state_ = std::make_unique<State>(options.ocioConfig);
   const char* fromEnvironment = std::getenv("OCIO");
-  state_->source = !options.ocioConfig.empty()
-                       ? "the OpenColorIO configuration " + options.ocioConfig
-                       : fromEnvironment && *fromEnvironment ? fmt::format("the OpenColorIO configuration {} (from OCIO)", fromEnvironment)
-                                                             : std::string("the built-in colour spaces");
-  if (state_->config.has_error())
-    throw CliError(fmt::format("cannot load {}: {}", state_->source, state_->config.geterror()));
+  const bool named = !options.ocioConfig.empty() || (fromEnvironment != nullptr && *fromEnvironment != '\0');
+  state_->source = !options.ocioConfig.empty() ? "the OpenColorIO configuration " + options.ocioConfig
+                   : named ? fmt::format("the OpenColorIO configuration {} (from OCIO)", fromEnvironment)
+                           : std::string("the built-in colour spaces");
+  // Without a configuration OpenImageIO notes that none was found and uses its built-in one.
+  const std::string error = state_->config.geterror();
+  if (named && !error.empty()) throw CliError(fmt::format("cannot load {}: {}", state_->source, error));
   auto resolve = [this](const std::string& name, const char* option) {
     const std::optional<std::string> space = CanonicalSpace(state_->config, name);
     if (!space)

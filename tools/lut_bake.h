@@ -14,8 +14,8 @@ namespace kelvane::cli {
 // The dither is zero-mean noise of at most 0.65/255 on the luma, drawn afresh per pixel from
 // a generator the effect seeds with the clock. The bake averages this many renders, each with
 // the clock pinned to a different seed: the noise left in a lattice value has a standard
-// deviation of 0.65 / sqrt(3 * passes) = 0.047 8-bit code values (times the grade's slope).
-inline constexpr int kLutDitherPasses = 64;
+// deviation of 0.65 / sqrt(3 * passes) = 0.023 8-bit code values (times the grade's slope).
+inline constexpr int kLutDitherPasses = 256;
 
 struct Lut3d {
   int size = 0;

@@ -1,0 +1,189 @@
+// kelvane bake-lut: the .cube applied by ffmpeg's lut3d and by OpenColorIO, each compared with
+// kelvane's own float render of the same grade on a photograph-like image.
+#include <gtest/gtest.h>
+
+#include <OpenColorIO/OpenColorIO.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/kelvane_runner.h"
+#include "tests/cli/photo_like.h"
+#include "tools/image_files.h"
+
+namespace kelvane::cli {
+namespace {
+
+namespace OCIO = OCIO_NAMESPACE;
+using testing::ScratchFolder;
+
+using Rgb = std::vector<float>;  // interleaved R, G, B, 0..1
+
+struct Grade {
+  const char* name;
+  const char* json;
+  bool keyed;
+  bool dithered;  // levels away from their defaults: the effect adds its dither
+};
+
+const Grade kGrades[] = {
+    {"balance, hue and saturation", R"({"MasterSaturation": 125, "ShadowBalanceMagnitude": 30,
+      "ShadowBalanceAngle": 210, "MidtoneHueAngle": 15, "HighlightBalanceMagnitude": 25,
+      "HighlightBalanceAngle": 45, "HighlightSaturation": 80})", false, false},
+    {"levels, balance and saturation", R"({"MasterInputBlack": 12, "MasterInputGray": 1.25,
+      "MasterInputWhite": 235, "MasterSaturation": 130, "ShadowBalanceMagnitude": 35,
+      "ShadowBalanceAngle": 200, "MidtoneHueAngle": 20, "MidtoneSaturation": 115,
+      "HighlightBalanceMagnitude": 30, "HighlightBalanceAngle": 40, "HighlightOutputWhite": 245})", false, true},
+    {"the demo grade, keyed on luma", R"({"MasterInputBlack": 12, "MasterInputGray": 1.25,
+      "MasterInputWhite": 235, "MasterSaturation": 130, "ShadowBalanceMagnitude": 35,
+      "ShadowBalanceAngle": 200, "MidtoneHueAngle": 20, "MidtoneSaturation": 115,
+      "HighlightBalanceMagnitude": 30, "HighlightBalanceAngle": 40, "HighlightOutputWhite": 245,
+      "KeyLumaStartThreshold": 8, "KeyLumaStartSoftness": 8, "KeyLumaEndSoftness": 88,
+      "KeyLumaEndThreshold": 8})", true, true},
+};
+
+// Copies of the image stacked in one render: the dither sequence runs on through them, so
+// their average is the grade without the noise (to 0.65 / sqrt(3 * 128) code values).
+constexpr int kReferenceCopies = 128;
+
+struct Error {
+  double mean = 0;
+  double p999 = 0;
+};
+
+// In 8-bit code values, after the 0..1 clamp every 8-bit output gets.
+Error Compare(const Rgb& a, const Rgb& b) {
+  std::vector<double> diff(a.size());
+  for (std::size_t i = 0; i < a.size(); ++i)
+    diff[i] = std::abs(std::clamp(a[i], 0.0f, 1.0f) - std::clamp(b[i], 0.0f, 1.0f)) * 255.0;
+  Error e;
+  for (double d : diff) e.mean += d;
+  e.mean /= static_cast<double>(diff.size());
+  std::sort(diff.begin(), diff.end());
+  e.p999 = diff[static_cast<std::size_t>(0.999 * static_cast<double>(diff.size() - 1))];
+  return e;
+}
+
+class LutExport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const RgbaImage photo = testing::PhotoLikeImage();
+    width_ = photo.width;
+    height_ = photo.height;
+    WriteImageFile(dir_ / "photo.png", photo);
+    const std::uint8_t* px = photo.As<std::uint8_t>();
+    for (std::size_t p = 0; p < static_cast<std::size_t>(width_) * height_; ++p)
+      for (int c = 0; c < 3; ++c) photo_.push_back(px[p * 4 + c] / 255.0f);
+    // ffmpeg reads the same values as planar float G, B, R.
+    std::vector<float> planes(photo_.size());
+    const std::size_t n = photo_.size() / 3;
+    for (std::size_t p = 0; p < n; ++p) {
+      planes[p] = photo_[p * 3 + 1];
+      planes[n + p] = photo_[p * 3 + 2];
+      planes[2 * n + p] = photo_[p * 3];
+    }
+    std::ofstream(dir_ / "photo.raw", std::ios::binary)
+        .write(reinterpret_cast<const char*>(planes.data()), static_cast<std::streamsize>(planes.size() * 4));
+    // The stack of copies for the averaged reference.
+    RgbaImage stack(width_, height_ * kReferenceCopies, SampleDepth::k8);
+    for (int copy = 0; copy < kReferenceCopies; ++copy)
+      std::memcpy(stack.samples.data() + copy * photo.samples.size(), photo.samples.data(), photo.samples.size());
+    WriteImageFile(dir_ / "stack.png", stack);
+  }
+
+  void Run(const std::vector<std::string>& args) {
+    const testing::RunResult run = dir_.Kelvane(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+  }
+
+  // kelvane render --depth 32; the copies averaged when the grade dithers.
+  Rgb DirectRender(const Grade& grade) {
+    dir_.Write("grade.json", grade.json);
+    const bool stacked = grade.dithered;
+    Run({"render", dir_ / (stacked ? "stack.png" : "photo.png"), "-o", dir_ / "direct.exr", "--depth", "32", "-q",
+         "--preset", dir_ / "grade.json", "--clock", "7"});
+    const RgbaImage out = ReadImageFile(dir_ / "direct.exr");
+    const int copies = stacked ? kReferenceCopies : 1;
+    Rgb sum(photo_.size(), 0.0f);
+    const float* px = out.As<float>();
+    for (int copy = 0; copy < copies; ++copy)
+      for (std::size_t p = 0; p < sum.size() / 3; ++p)
+        for (int c = 0; c < 3; ++c) {
+          const float v = px[(copy * sum.size() / 3 + p) * 4 + c];
+          sum[p * 3 + c] += (std::isfinite(v) ? v : 0.0f) / copies;  // an 8-bit render writes 0 for NaN
+        }
+    return sum;
+  }
+
+  Rgb Ffmpeg(const std::string& cube) {
+    const std::string out = dir_ / "ffmpeg.raw";
+    const std::string command = "ffmpeg -v error -y -f rawvideo -pix_fmt gbrpf32le -s " + std::to_string(width_) + "x" +
+                                std::to_string(height_) + " -i " + testing::Quote(dir_ / "photo.raw") +
+                                " -vf " + testing::Quote("lut3d=file=" + cube + ":interp=tetrahedral") +
+                                " -f rawvideo -pix_fmt gbrpf32le " + testing::Quote(out) + " </dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<float> planes(photo_.size());
+    std::ifstream(out, std::ios::binary)
+        .read(reinterpret_cast<char*>(planes.data()), static_cast<std::streamsize>(planes.size() * 4));
+    const std::size_t n = planes.size() / 3;
+    Rgb rgb(planes.size());
+    for (std::size_t p = 0; p < n; ++p) {
+      rgb[p * 3] = planes[2 * n + p];
+      rgb[p * 3 + 1] = planes[p];
+      rgb[p * 3 + 2] = planes[n + p];
+    }
+    return rgb;
+  }
+
+  Rgb OpenColorIo(const std::string& cube) {
+    OCIO::ConstConfigRcPtr config = OCIO::Config::CreateRaw();
+    OCIO::FileTransformRcPtr file = OCIO::FileTransform::Create();
+    file->setSrc(cube.c_str());
+    file->setInterpolation(OCIO::INTERP_TETRAHEDRAL);
+    OCIO::ConstCPUProcessorRcPtr cpu = config->getProcessor(file)->getDefaultCPUProcessor();
+    Rgb rgb = photo_;
+    OCIO::PackedImageDesc image(rgb.data(), width_, height_, 3);
+    cpu->apply(image);
+    return rgb;
+  }
+
+  ScratchFolder dir_{"lut"};
+  int width_ = 0;
+  int height_ = 0;
+  Rgb photo_;
+};
+
+TEST_F(LutExport, FfmpegAndOpenColorIoApplyTheBakedGradeAsKelvaneRendersIt) {
+  for (const Grade& grade : kGrades) {
+    SCOPED_TRACE(grade.name);
+    const std::string name = std::to_string(&grade - kGrades);
+    const Rgb direct = DirectRender(grade);
+    EXPECT_GT(Compare(direct, photo_).mean, 3.0) << "the grade changes the image";
+    for (int size : {17, 33, 65}) {
+      const std::string cube = dir_ / ("grade" + name + "-" + std::to_string(size) + ".cube");  // OpenColorIO caches by path
+      Run({"bake-lut", "--preset", dir_ / "grade.json", "-o", cube, "--size", std::to_string(size), "-q"});
+      const Rgb viaFfmpeg = Ffmpeg(cube);
+      const Rgb viaOcio = OpenColorIo(cube);
+      const Error ffmpeg = Compare(viaFfmpeg, direct);
+      const Error ocio = Compare(viaOcio, direct);
+      std::printf("%s, size %d: ffmpeg mean %.3f p99.9 %.3f; OpenColorIO mean %.3f p99.9 %.3f (8-bit codes)\n",
+                  grade.name, size, ffmpeg.mean, ffmpeg.p999, ocio.mean, ocio.p999);
+      // Both read the file the same way: axis order, domain and size agree.
+      EXPECT_LT(Compare(viaFfmpeg, viaOcio).p999, 0.05) << size;
+      if (!grade.keyed && size == 65) {
+        EXPECT_LE(ffmpeg.mean, 0.25);
+        EXPECT_LE(ffmpeg.p999, 1.5);
+        EXPECT_LE(ocio.mean, 0.25);
+        EXPECT_LE(ocio.p999, 1.5);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelvane::cli

@@ -111,9 +111,9 @@ TEST(Grade, SavesThePresetRenderReads) {
   grade.Commit(s);
   const std::string text = grade.PresetText();
   EXPECT_NE(text.find("\"Output\": \"Mask\""), std::string::npos) << text;
-  EXPECT_NE(text.find("\"BlackBalance\": \"10,20,30\""), std::string::npos) << text;
+  EXPECT_EQ(text.find("BlackBalance"), std::string::npos) << "colours are picks, saved as what they set: " << text;
   const std::vector<ParamSetting> back = ParsePreset(text, "saved", Catalog());
-  ASSERT_EQ(back.size(), 4u);
+  ASSERT_EQ(back.size(), 3u);
   for (const ParamSetting& read : back) {
     const ParamSetting& saved = s.at(read.index);
     EXPECT_EQ(read.animated, saved.animated);

@@ -63,6 +63,10 @@ TEST(PanelSession, BalanceColoursAndPickersTakeWhatTheEffectDerives) {
   for (const char* name : {"ShadowBalanceMagnitude", "ShadowBalanceAngle"})
     EXPECT_EQ(state["values"][name].get<double>(), direct.ValueAt(direct.Catalog().Resolve(name), 0).number) << name;
   EXPECT_NE(state["values"]["ShadowBalanceMagnitude"].get<double>(), 0);
+  // A preset's colour is a pick too, made after its other values.
+  Panel loaded(dir / "chart.png");
+  const Json fromPreset = loaded.session.LoadPreset(R"({"BlackBalance": "255,0,0", "ShadowBalanceMagnitude": 5})", 0);
+  EXPECT_EQ(fromPreset["values"]["ShadowBalanceMagnitude"], state["values"]["ShadowBalanceMagnitude"]);
 
   state = panel.session.Pick(Json::parse(R"({"name": "MasterInputWhitePicker", "area": {"x0": 0, "y0": 0, "x1": 0, "y1": 0}})"));
   const RgbaImage chart = ReadImageFile(dir / "chart.png");

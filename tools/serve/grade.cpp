@@ -153,7 +153,9 @@ std::string Grade::PresetText() const {
   json preset = json::object();
   for (const auto& [index, setting] : settings_) {
     const ParamInfo& param = catalog_.Resolve(std::to_string(index));
-    if (IsDefaultConstant(param, setting)) continue;
+    // A colour is what a pick sampled; the values the pick set are saved instead, so the
+    // preset renders the same whether its reader stores colours or picks them again.
+    if (param.kind == ParamKindColor || IsDefaultConstant(param, setting)) continue;
     if (!setting.animated) {
       preset[param.cliName] = ValueJson(param, setting.keys.front().value);
       continue;

@@ -272,9 +272,24 @@ Json PanelSession::LoadPreset(const std::string& text, int frame) {
 
 Json PanelSession::LoadSettings(std::vector<ParamSetting> settings, int frame) {
   if (!inputs_.HasFrame(frame)) throw CliError(fmt::format("frame {} is not in the input", frame));
+  const ParamCatalog& catalog = effect_.Catalog();
   GradeSettings next;
-  for (ParamSetting& s : settings) next[s.index] = std::move(s);
+  std::vector<const ParamSetting*> picks;
+  for (ParamSetting& s : settings) {
+    if (catalog.Resolve(std::to_string(s.index)).kind == ParamKindColor)
+      picks.push_back(&s);
+    else
+      next[s.index] = std::move(s);
+  }
   std::lock_guard lock(editMutex_);
+  // Colours are picks, made after the other values in the preset's order, as render makes them.
+  try {
+    for (const ParamSetting* pick : picks)
+      PickInto(next, catalog.Resolve(std::to_string(pick->index)), pick->keys.front().value.rgb, frame);
+  } catch (...) {
+    ApplyToEffect();
+    throw;
+  }
   grade_.Commit(std::move(next));
   ApplyToEffect();
   Changed();

@@ -316,6 +316,24 @@ def main():
             check(t, f"no {kind} timings were recorded")
             print(f"TIMING {kind}: n={len(t)} best={min(t):.1f} ms median={statistics.median(t):.1f} ms "
                   f"worst={max(t):.1f} ms")
+        # Double-click resets to the default; undo and redo step back and forth.
+        moved = driver.execute_script("return window.panel.state.values.MasterSaturation;")
+        check(moved != 100, "the slider did not move")
+        ActionChains(driver).double_click(
+            driver.find_element(By.CSS_SELECTOR, '[data-name="MasterSaturation"] .name')).perform()
+        wait_for(driver, "return window.panel.state.values.MasterSaturation === 100;", "the reset to the default")
+        driver.find_element(By.ID, "undo").click()
+        wait_for(driver, f"return window.panel.state.values.MasterSaturation === {moved};", "the undo")
+        driver.find_element(By.ID, "redo").click()
+        wait_for(driver, "return window.panel.state.values.MasterSaturation === 100;", "the redo")
+        # Split view: the effect splits the picture, the page draws the dividing line.
+        driver.find_element(By.ID, "split-toggle").click()
+        wait_for(driver, "return window.panel.state.values.ShowSplitView === true;", "the split view")
+        wait_for(driver, SHOWN_FULL, "the split preview")
+        line = driver.execute_script("const l = document.getElementById('split-line'); return [l.hidden, l.className];")
+        check(line == [False, "horizontal"], f"split line shown as {line}")
+        same_pixels(canvas_rgb(driver), render(kelvane, chart, os.path.join(work, "split.tga"), changed_values(driver)),
+                    "split preview")
         driver.execute_script("document.querySelector('details[data-group=\"MidtoneGroup\"]').scrollIntoView();")
         driver.save_screenshot(os.path.join(work, "panel_screenshot.png"))
         check_refusals(server)

@@ -1,9 +1,9 @@
-// What the renderer is told about one image, and the engine's one exception type.
+// What the renderer is told about one image.
 #pragma once
 
 #include <cstdint>
 
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 
 namespace kelvane {
 
@@ -13,11 +13,6 @@ struct ImageDesc {
   std::int32_t height = 0;
   void* pixels = nullptr;
   PixelFormatCode format = 0;
-};
-
-// Thrown by value inside the render path, caught once by the render driver.
-struct KelvaneFault {
-  HostErrorCode errorCode;
 };
 
 }  // namespace kelvane

@@ -5,7 +5,7 @@
 
 #include "engine/image_desc.h"
 #include "engine/key_settings.h"
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 
 namespace kelvane {
 

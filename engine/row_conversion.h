@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 
 namespace kelvane {
 

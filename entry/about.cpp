@@ -1,11 +1,11 @@
 #include "entry/lifecycle.h"
-#include "entry/string_lookup.h"
+#include "host_interface/string_lookup.h"
 #include "entry/string_table.h"
 
 namespace kelvane {
 
 HostErrorCode HandleAbout(HostInput* in, HostOutput* out) {
-  const char* format = LookupString(in, kAboutString);
+  const char* format = LookupString(in, kStrAbout);
   in->utilities->formattedPrint(out->returnMessage, format, 1, 0);
   return kNoError;
 }

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <new>
 
-#include "engine/image_desc.h"
-#include "entry/host_records.h"
+#include "host_interface/error_codes.h"
+#include "host_interface/host_records.h"
 #include "entry/lifecycle.h"
 #include "interact/param_changed.h"
 #include "params/register_parameters.h"
@@ -13,9 +13,6 @@
 
 namespace kelvane {
 namespace {
-
-// Our code for a failure that should never happen: any exception the handlers let through.
-constexpr HostErrorCode kUnexpectedFailure = 512;
 
 struct CommandArgs {
   HostInput* in;

@@ -1,7 +1,7 @@
 // The small command handlers: about text, global set-up, tear-down and UI update.
 #pragma once
 
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 
 namespace kelvane {
 

@@ -4,15 +4,13 @@
 
 #include <cstdint>
 
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
+#include "params/string_numbers.h"
 #include "platform/export.h"
 
 namespace kelvane {
 
-constexpr std::int32_t kStringCount = 59;
 constexpr std::int32_t kStringEntryCount = kStringCount + 1;  // with the end marker
-
-constexpr std::int32_t kAboutString = 0;
 
 // One string: "$$$/LM/Kelvane/LStr/NNNN=default text"; the three words are the cache's.
 struct StringTableEntry {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 
 namespace kelvane::host {
 

@@ -27,4 +27,12 @@ inline constexpr std::string_view kCheckoutLayer = "checkoutLayer";
 inline constexpr std::string_view kCheckoutLayerPixels = "checkoutLayerPixels";
 inline constexpr std::string_view kCheckoutOutput = "checkoutOutput";
 
+// Every name above, for users who name one.
+inline constexpr std::string_view kAll[] = {
+    kCheckoutParam, kCheckinParam,     kAddParam,        kProgress,         kCreateStringCache,
+    kLookupString,  kReleaseStringCache, kNewHandle,     kFormattedPrint,   kStringCopy,
+    kAcquireSuite,  kReleaseSuite,     kNewWorld,        kDisposeWorld,     kGetPixelFormat,
+    kTransformCopy, kCopyImage,        kCheckoutLayer,   kCheckoutLayerPixels, kCheckoutOutput,
+};
+
 }  // namespace kelvane::host::callback

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 
 namespace kelvane::host {
 

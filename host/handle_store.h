@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 
 namespace kelvane::host {
 

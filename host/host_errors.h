@@ -2,7 +2,7 @@
 // the effect's own codes so that a test sees whose failure it is.
 #pragma once
 
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 
 namespace kelvane::host {
 
@@ -11,5 +11,6 @@ constexpr HostErrorCode kHostErrorNotCheckedOut = 1002;  // checkin of an entry 
 constexpr HostErrorCode kHostErrorBadStringTable = 1003;  // descriptor the cache cannot read
 constexpr HostErrorCode kHostErrorNoCall = 1004;          // callback outside a command
 constexpr HostErrorCode kHostErrorBadPosition = 1005;     // add-parameter other than appending
+constexpr HostErrorCode kHostErrorBadResultRect = 1006;   // pre-render result with right < left or bottom < top
 
 }  // namespace kelvane::host

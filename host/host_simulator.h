@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 #include "host/call_context.h"
 #include "host/callback_faults.h"
 #include "host/effect_library.h"

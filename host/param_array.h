@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 #include "host/param_store.h"
 
 namespace kelvane::host {

@@ -6,27 +6,22 @@
 #include <stdexcept>
 #include <string>
 
+#include "host_interface/param_kinds.h"
+
 namespace kelvane::host {
 namespace {
 
-// Kind codes of the registered records.
-constexpr std::int32_t kAngle = 3;
-constexpr std::int32_t kCheckbox = 4;
-constexpr std::int32_t kColor = 5;
-constexpr std::int32_t kPopup = 7;
-constexpr std::int32_t kFloatSlider = 10;
-
-bool Interpolates(std::int32_t kind) { return kind == kFloatSlider || kind == kAngle; }
+bool Interpolates(std::int32_t kind) { return kind == ParamKindFloatSlider || kind == ParamKindAngle; }
 
 double ToFixed(double degrees) { return std::round(degrees * 65536.0); }
 
 void WriteValue(std::int32_t kind, double number, const Argb& argb, ParamEntry* out) {
   switch (kind) {
-    case kFloatSlider: out->u.slider.value = number; break;
-    case kAngle: out->u.angle.value = static_cast<std::int32_t>(std::round(number)); break;
-    case kPopup: out->u.popup.value = static_cast<std::int32_t>(number); break;
-    case kCheckbox: out->u.checkbox.value = static_cast<std::int32_t>(number); break;
-    case kColor: std::memcpy(out->u.color.value, argb.data(), 4); break;
+    case ParamKindFloatSlider: out->u.slider.value = number; break;
+    case ParamKindAngle: out->u.angle.value = static_cast<std::int32_t>(std::round(number)); break;
+    case ParamKindPopup: out->u.popup.value = static_cast<std::int32_t>(number); break;
+    case ParamKindCheckbox: out->u.checkbox.value = static_cast<std::int32_t>(number); break;
+    case ParamKindColor: std::memcpy(out->u.color.value, argb.data(), 4); break;
     default: break;
   }
 }
@@ -41,11 +36,11 @@ void ParamStore::Clear() {
 void ParamStore::Define(std::int32_t index, const ParamEntry& registered) {
   Key key{0.0, 0.0, {}};
   switch (registered.kind) {
-    case kFloatSlider: key.number = registered.u.slider.defaultValue; break;
-    case kAngle: key.number = registered.u.angle.defaultValue; break;
-    case kPopup: key.number = registered.u.popup.defaultValue; break;
-    case kCheckbox: key.number = registered.u.checkbox.defaultValue; break;
-    case kColor: std::memcpy(key.argb.data(), registered.u.color.defaultValue, 4); break;
+    case ParamKindFloatSlider: key.number = registered.u.slider.defaultValue; break;
+    case ParamKindAngle: key.number = registered.u.angle.defaultValue; break;
+    case ParamKindPopup: key.number = registered.u.popup.defaultValue; break;
+    case ParamKindCheckbox: key.number = registered.u.checkbox.defaultValue; break;
+    case ParamKindColor: std::memcpy(key.argb.data(), registered.u.color.defaultValue, 4); break;
     default: break;
   }
   std::lock_guard lock(mutex_);
@@ -86,45 +81,45 @@ void ParamStore::SetKeys(std::int32_t index, std::int32_t kind, std::vector<Key>
 }
 
 void ParamStore::SetSlider(std::int32_t index, double value) {
-  SetKeys(index, kFloatSlider, {{0.0, value, {}}});
+  SetKeys(index, ParamKindFloatSlider, {{0.0, value, {}}});
 }
 
 void ParamStore::SetAngleDegrees(std::int32_t index, double degrees) {
-  SetKeys(index, kAngle, {{0.0, ToFixed(degrees), {}}});
+  SetKeys(index, ParamKindAngle, {{0.0, ToFixed(degrees), {}}});
 }
 
 void ParamStore::SetAngleFixed(std::int32_t index, std::int32_t fixedDegrees) {
-  SetKeys(index, kAngle, {{0.0, static_cast<double>(fixedDegrees), {}}});
+  SetKeys(index, ParamKindAngle, {{0.0, static_cast<double>(fixedDegrees), {}}});
 }
 
-void ParamStore::SetColor(std::int32_t index, Argb argb) { SetKeys(index, kColor, {{0.0, 0.0, argb}}); }
+void ParamStore::SetColor(std::int32_t index, Argb argb) { SetKeys(index, ParamKindColor, {{0.0, 0.0, argb}}); }
 
 void ParamStore::SetPopup(std::int32_t index, std::int32_t item) {
-  SetKeys(index, kPopup, {{0.0, static_cast<double>(item), {}}});
+  SetKeys(index, ParamKindPopup, {{0.0, static_cast<double>(item), {}}});
 }
 
 void ParamStore::SetCheckbox(std::int32_t index, std::int32_t value) {
-  SetKeys(index, kCheckbox, {{0.0, static_cast<double>(value), {}}});
+  SetKeys(index, ParamKindCheckbox, {{0.0, static_cast<double>(value), {}}});
 }
 
 void ParamStore::SetSliderKeys(std::int32_t index,
                                const std::vector<std::pair<double, double>>& keys) {
   std::vector<Key> track;
   for (const auto& [seconds, value] : keys) track.push_back({seconds, value, {}});
-  SetKeys(index, kFloatSlider, std::move(track));
+  SetKeys(index, ParamKindFloatSlider, std::move(track));
 }
 
 void ParamStore::SetAngleKeys(std::int32_t index,
                               const std::vector<std::pair<double, double>>& degreeKeys) {
   std::vector<Key> track;
   for (const auto& [seconds, degrees] : degreeKeys) track.push_back({seconds, ToFixed(degrees), {}});
-  SetKeys(index, kAngle, std::move(track));
+  SetKeys(index, ParamKindAngle, std::move(track));
 }
 
 void ParamStore::SetColorKeys(std::int32_t index, const std::vector<std::pair<double, Argb>>& keys) {
   std::vector<Key> track;
   for (const auto& [seconds, argb] : keys) track.push_back({seconds, 0.0, argb});
-  SetKeys(index, kColor, std::move(track));
+  SetKeys(index, ParamKindColor, std::move(track));
 }
 
 void ParamStore::SetIntegerKeys(std::int32_t index,
@@ -133,9 +128,9 @@ void ParamStore::SetIntegerKeys(std::int32_t index,
   {
     std::lock_guard lock(mutex_);
     auto found = tracks_.find(index);
-    kind = found == tracks_.end() ? kPopup : found->second.registered.kind;
+    kind = found == tracks_.end() ? ParamKindPopup : found->second.registered.kind;
   }
-  if (kind != kCheckbox) kind = kPopup;
+  if (kind != ParamKindCheckbox) kind = ParamKindPopup;
   std::vector<Key> track;
   for (const auto& [seconds, value] : keys) track.push_back({seconds, static_cast<double>(value), {}});
   SetKeys(index, kind, std::move(track));
@@ -149,11 +144,11 @@ void ParamStore::SetFromEntry(std::int32_t index, const ParamEntry& entry) {
   }
   Key key{0.0, 0.0, {}};
   switch (found->second.registered.kind) {
-    case kFloatSlider: key.number = entry.u.slider.value; break;
-    case kAngle: key.number = entry.u.angle.value; break;
-    case kPopup: key.number = entry.u.popup.value; break;
-    case kCheckbox: key.number = entry.u.checkbox.value; break;
-    case kColor: std::memcpy(key.argb.data(), entry.u.color.value, 4); break;
+    case ParamKindFloatSlider: key.number = entry.u.slider.value; break;
+    case ParamKindAngle: key.number = entry.u.angle.value; break;
+    case ParamKindPopup: key.number = entry.u.popup.value; break;
+    case ParamKindCheckbox: key.number = entry.u.checkbox.value; break;
+    case ParamKindColor: std::memcpy(key.argb.data(), entry.u.color.value, 4); break;
     default: break;
   }
   found->second.keys = {key};

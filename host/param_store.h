@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 
 namespace kelvane::host {
 

@@ -1,6 +1,7 @@
 #include "host/pe_resources.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -10,6 +11,7 @@ namespace kelvane::host {
 namespace {
 
 constexpr std::uint16_t kPe32PlusMagic = 0x20b;
+constexpr std::uintmax_t kMaxLibraryBytes = std::uintmax_t{256} << 20;
 constexpr std::uint32_t kResourceDirectoryIndex = 2;
 constexpr std::uint32_t kSubdirectoryBit = 0x80000000u;
 constexpr std::size_t kSectionHeaderSize = 40;
@@ -192,14 +194,28 @@ ResourceLookup FindNamedTypeResource(const std::vector<std::uint8_t>& image,
 }
 
 ResourceLookup ReadPiplResource(const std::string& path) {
+  ResourceLookup refused;
+  // Devices, pipes and folders never end or are not DLLs; a huge file is not one either.
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(path, ec);
+  if (exists && !std::filesystem::is_regular_file(path, ec)) {
+    refused.error = path + ": not a regular file";
+    return refused;
+  }
+  const std::uintmax_t size = exists ? std::filesystem::file_size(path, ec) : 0;
+  if (!ec && size > kMaxLibraryBytes) {
+    refused.error = path + ": " + std::to_string(size) + " bytes is too large for an effect library (at most " +
+                    std::to_string(kMaxLibraryBytes >> 20) + " MiB)";
+    return refused;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    ResourceLookup result;
-    result.error = "cannot open " + path;
-    return result;
+    refused.error = "cannot open " + path;
+    return refused;
   }
-  const std::vector<std::uint8_t> image((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(size));
+  in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  image.resize(static_cast<std::size_t>(in.gcount()));
   ResourceLookup result = FindNamedTypeResource(image, kPiplResourceType, kPiplResourceId,
                                                 kPiplResourceLanguage);
   if (!result.found) result.error = path + ": " + result.error;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "host/host_errors.h"
 #include "host/param_array.h"
 #include "params/param_ids.h"
 
@@ -28,6 +29,7 @@ class RegisteredWorld {
         image.depth != world_.Depth() || image.pixels.size() != image.RowBytes() * image.height) {
       throw std::invalid_argument("frame image does not match the world it fills");
     }
+    if (image.RowBytes() == 0) return;  // a 0xN frame has no row to copy (nor a buffer)
     for (int y = 0; y < image.height; ++y) {
       std::memcpy(world_.Row(y), image.Row(y), image.RowBytes());
     }
@@ -35,6 +37,7 @@ class RegisteredWorld {
 
   FrameImage Read() const {
     FrameImage image = FrameImage::Blank(world_.Width(), world_.Height(), world_.Depth());
+    if (image.RowBytes() == 0) return image;
     for (int y = 0; y < image.height; ++y) {
       std::memcpy(image.Row(y), world_.Row(y), image.RowBytes());
     }
@@ -155,6 +158,13 @@ RenderOutcome RenderServices::Render(const FrameImage& input, const RenderOption
     if (outcome.status == kNoError) {
       outputSize = {preOutput.resultRect.right - preOutput.resultRect.left,
                     preOutput.resultRect.bottom - preOutput.resultRect.top};
+      if (outputSize.first < 0 || outputSize.second < 0) {
+        // No world has a negative size: the host refuses the frame, as for a failed pre-render.
+        outcome.status = kHostErrorBadResultRect;
+        outcome.message = "the pre-render's result rectangle is inverted";
+        outcome.output = options.outputStart != nullptr ? *options.outputStart : FrameImage::Blank(0, 0, input.depth);
+        return outcome;
+      }
     }
   }
   if (options.outputSize) outputSize = *options.outputSize;

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 #include "host/callback_faults.h"
 #include "host/callback_names.h"
 #include "host/host_simulator.h"

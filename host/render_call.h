@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 #include "host/callback_names.h"
 
 namespace kelvane::host {

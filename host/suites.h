@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 #include "host/callback_faults.h"
 #include "host/callback_names.h"
 #include "host/worlds.h"

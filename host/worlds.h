@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 
 namespace kelvane::host {
 

@@ -1,7 +1,7 @@
 // Handler of CmdParamChanged: picked colours become wheel and level values.
 #pragma once
 
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 
 namespace kelvane {
 

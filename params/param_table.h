@@ -1,36 +1,57 @@
-// The effect's 104 parameters as data: registration, tests, the host simulator's tools and
-// the command line all read this one table. Rows are in index order; row i has index i + 1.
+// The effect's 104 parameters as data, one row each: what registration hands the host, and
+// how the render reads the value into the renderer. Registration, the render's read
+// sequence, the host simulator's tools, the command line and the tests all read this one
+// table. Rows are in index order; row i has index i + 1.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "engine/kelvane_renderer.h"
+#include "host_interface/param_kinds.h"
 #include "params/param_ids.h"
+#include "params/string_numbers.h"
 
 namespace kelvane {
 
-enum ParamKind : std::int32_t {
-  ParamKindAngle = 3,
-  ParamKindCheckbox = 4,
-  ParamKindColor = 5,
-  ParamKindPopup = 7,
-  ParamKindFloatSlider = 10,
-  ParamKindGroupStart = 13,
-  ParamKindGroupEnd = 14,
-};
-
-enum ParamFlag : std::uint32_t {
-  ParamFlagNoAnimation = 0x2,
-  ParamFlagGroupTwirl = 0x20,
-  ParamFlagNotifyChange = 0x40,
-};
-
-// A string number that is not looked up (group ends have no name).
-constexpr std::int32_t kNoString = -1;
-
 constexpr std::int16_t kSliderPrecision = 2;
 constexpr float kSliderCurveTolerance = 0.05f;
+
+// From the unit the user interface shows to the renderer's.
+enum class UnitConversion : std::uint8_t {
+  None,
+  Div255,     // 8-bit code value to a fraction of full scale
+  Div100,     // percent to a fraction
+  Times001,   // percent to a factor, multiplied by the float nearest 0.01
+  Radians,    // 16.16 fixed-point degrees to radians (angles only)
+  HueTurns,   // percent of the hue axis to turns, shifted by half a turn
+};
+
+// Where a value read for the render goes; at most one member is set.
+struct RenderDestination {
+  enum class Special : std::uint8_t { None, RawHueStart, RawHueEnd, OutputMode };
+  void (KelvaneFilterRenderer::*tonal)(float) = nullptr;
+  void (KelvaneFilterRenderer::*band)(ToneBand, float) = nullptr;  // the row's band
+  float KeySettings::*keyValue = nullptr;
+  std::uint8_t KeySettings::*keyFlag = nullptr;
+  Special special = Special::None;
+};
+
+// One read of a parameter while the render configures the renderer. The render reads the
+// rows step by step, rows of one step in index order (so the four bands of a per-band
+// parameter go Master, Shadows, Midtones, Highlights); the order is part of the contract
+// with the host. The reader follows from the kind.
+struct RenderRead {
+  std::int16_t step = 0;  // kNotRead: this read does not exist
+  UnitConversion conversion = UnitConversion::None;
+  RenderDestination to;
+};
+constexpr std::int16_t kNotRead = 0;
+// The key record goes to the renderer, complete, after the reads of this step.
+constexpr std::int16_t kKeyCompleteAfterStep = 31;
+
+constexpr std::int8_t kNoBand = -1;
 
 struct ParamRow {
   std::int32_t index;
@@ -39,6 +60,7 @@ struct ParamRow {
   ParamKind kind;
   std::int32_t nameString;        // kNoString for group ends
   std::uint32_t flags;
+  std::int8_t band;               // ToneBand of a per-band parameter, else kNoBand
 
   std::int32_t textString;        // popup items or checkbox label; kNoString otherwise
   std::int16_t itemCount;         // popup
@@ -55,6 +77,9 @@ struct ParamRow {
   std::int32_t sliderFlags;
   float curveTolerance;
 
+  // The hue ends are read twice: once converted, once as shown for the whole-circle test.
+  RenderRead reads[2];
+
   constexpr std::string_view Identifier() const { return identifier; }
 };
 
@@ -68,6 +93,15 @@ const ParamRow* ParamRowAt(std::int32_t index);
 // accepted too. Null when no parameter has that name.
 const ParamRow* FindParam(std::string_view identifier);
 
+// What the command line calls a kind: "float", "angle", "group"...
 std::string_view ParamKindName(ParamKind kind);
+
+// The render's reads, in the order it makes them (the split view's three are the driver's
+// own and not among them).
+struct RenderReadStep {
+  const ParamRow* row;
+  const RenderRead* read;
+};
+std::span<const RenderReadStep> RenderReadSequence();
 
 }  // namespace kelvane

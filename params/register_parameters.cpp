@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "entry/string_lookup.h"
+#include "host_interface/string_lookup.h"
 #include "params/param_table.h"
 
 namespace kelvane {

@@ -1,7 +1,7 @@
 // The handler of CmdParamSetup: registers every row of the parameter table with the host.
 #pragma once
 
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 
 namespace kelvane {
 

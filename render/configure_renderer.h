@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/kelvane_renderer.h"
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 #include "render/unit_conversions.h"
 
 namespace kelvane {

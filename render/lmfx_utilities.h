@@ -4,12 +4,9 @@
 
 #include <cstdint>
 
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 
 namespace kelvane {
-
-constexpr HostErrorCode kSuiteError = 516;        // acquisition, release, bad format or depth
-constexpr HostErrorCode kNullSuiteArray = 514;    // no drawing-suite set given
 
 constexpr const char* kWorldSuiteName = "PF World Suite";
 constexpr std::int32_t kWorldSuiteVersion = 2;

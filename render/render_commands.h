@@ -1,7 +1,7 @@
 // Handlers of the three render commands.
 #pragma once
 
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 
 namespace kelvane {
 

@@ -1,7 +1,7 @@
 // The render core shared by the plain and the checkout render commands.
 #pragma once
 
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 
 namespace kelvane {
 

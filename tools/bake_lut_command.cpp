@@ -68,7 +68,7 @@ int RunBakeLut(const CommonOptions& common, const BakeLutOptions& options) {
   InstallInterruptHandler();
   InterruptWatch watch(session);
   const std::optional<Lut3d> lut = BakeLut(session, options.size, options.frame);
-  if (!lut) return kExitInterrupted;
+  if (!lut) return InterruptExitCode();
   const std::string name = GradeName(options);
   WriteTextFile(options.output,
                 CubeText(*lut, "Kelvane " + name,

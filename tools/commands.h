@@ -2,6 +2,7 @@
 // failures the user must see.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +13,10 @@ namespace kelvane::cli {
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
-constexpr int kExitInterrupted = 130;
+// Exit code after a signal: InterruptExitCode() (tools/interrupt.h).
+
+constexpr int kMaxFramesPerCommand = 1'000'000;
+constexpr int kMaxJobs = 1024;
 
 struct CommonOptions {
   std::string effectPath;  // the effect library; default beside the executable
@@ -31,6 +35,8 @@ struct RenderOptions {
   int threads = 0;                 // 0: all cores
   std::optional<long long> clock;  // pinned dither seed time
   std::vector<std::string> hostFaults;  // CALLBACK=CODE: that host callback fails with CODE
+  bool overwriteInput = false;     // allow an output to replace an input
+  std::uint64_t maxPixels = 1'000'000'000;  // largest input image, in pixels
   ColourOptions colour;
 };
 

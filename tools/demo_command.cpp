@@ -2,7 +2,6 @@
 // and a contact sheet of them all.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "tools/cli_error.h"
 #include "tools/commands.h"
@@ -14,6 +13,7 @@
 #include "tools/interrupt.h"
 #include "tools/interrupt_watch.h"
 #include "tools/test_chart.h"
+#include "tools/whole_file.h"
 
 namespace kelvane::cli {
 namespace {
@@ -33,13 +33,13 @@ int RunDemo(const CommonOptions& common, const DemoOptions& options) {
   const std::string gradePath = (dir / "grade.json").string();
   for (const ParamSetting& setting : ParsePreset(kDemoGradeJson, "demo grade", session.Catalog()))
     session.Apply(setting);
-  std::ofstream(gradePath) << kDemoGradeJson;
+  WriteFileWhole(gradePath, kDemoGradeJson);
 
   InstallInterruptHandler();
   InterruptWatch watch(session);
   const RgbaImage chart = MakeTestChart();
   std::vector<RgbaImage> images;
-  if (!RenderGradeViews(session, chart, SampleDepth::k8, 0, images)) return kExitInterrupted;
+  if (!RenderGradeViews(session, chart, SampleDepth::k8, 0, images)) return InterruptExitCode();
   for (std::size_t i = 0; i < images.size(); ++i) WriteImageFile((dir / kGradeViews[i].file).string(), images[i]);
   const std::string sheetPath = (dir / "contact-sheet.png").string();
   WriteImageFile(sheetPath, MakeContactSheet(GradeViewTiles(images), kGradeSheetColumns, kGradeTileWidth));

@@ -1,16 +1,19 @@
 #include "tools/image_files.h"
 
-#include <unistd.h>
+#include <sys/statvfs.h>
 
+#include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imageio.h>
 
-#include <atomic>
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include <fmt/format.h>
 
 #include "tools/cli_error.h"
+#include "tools/whole_file.h"
 
 namespace kelvane::cli {
 namespace {
@@ -67,8 +70,12 @@ void ReadInto(OIIO::ImageInput& in, const std::string& path, RgbaImage& out) {
   const OIIO::ImageSpec& imageSpec = in.spec();
   const int channels = imageSpec.nchannels;
   std::vector<T> file(static_cast<std::size_t>(imageSpec.width) * imageSpec.height * channels);
-  if (!in.read_image(0, 0, 0, channels, TypeFor(out.depth), file.data()))
-    throw CliError("cannot read image " + path + ": " + in.geterror());
+  // Some readers fill a truncated file's missing part and report it only as an error.
+  const bool read = in.read_image(0, 0, 0, channels, TypeFor(out.depth), file.data());
+  if (!read || in.has_error()) {
+    const std::string why = in.geterror();
+    throw CliError("cannot read image " + path + ": " + (why.empty() ? "the file is damaged" : why));
+  }
   // Extra channels (depth, say) are not alpha unless the file says so; a plain fourth
   // channel is.
   int alpha = -1;
@@ -76,9 +83,68 @@ void ReadInto(OIIO::ImageInput& in, const std::string& path, RgbaImage& out) {
   ExpandToRgba(file, channels, alpha, out);
 }
 
+void CheckSize(const std::string& path, const OIIO::ImageSpec& imageSpec, std::uint64_t maxPixels) {
+  const std::uint64_t pixels = static_cast<std::uint64_t>(imageSpec.width) * static_cast<std::uint64_t>(imageSpec.height);
+  if (pixels > maxPixels)
+    throw CliError(fmt::format("image {} is {}x{}, {} pixels, over the limit of {}; raise it with --max-pixels",
+                               path, imageSpec.width, imageSpec.height, pixels, maxPixels));
+}
+
+bool DiskIsFull(const std::string& file) {
+  struct statvfs disk {};
+  const fs::path folder = fs::path(file).parent_path();
+  return ::statvfs(folder.empty() ? "." : folder.c_str(), &disk) == 0 && disk.f_bavail == 0;
+}
+
+// A library's own message seldom says why a file could not be written; a full disk is the
+// usual reason, so it is named when it is the case.
+[[noreturn]] void WriterFailed(const std::string& path, const std::string& temporary, std::string why) {
+  if (why.empty()) why = "the image writer failed";
+  if (DiskIsFull(temporary)) why = CauseOf(ENOSPC) + ": " + why;
+  throw CliError("cannot write " + path + ": " + why);
+}
+
+OIIO::ImageSpec SpecFor(const RgbaImage& image) {
+  OIIO::ImageSpec imageSpec(image.width, image.height, 4, TypeFor(image.depth));
+  imageSpec.attribute("oiio:UnassociatedAlpha", 1);
+  return imageSpec;
+}
+
+// Encodes into memory, so every byte reaches the disk through our own checked writes and
+// no library's file handling (nor its fatal errors) is involved. Empty when the format's
+// writer cannot work in memory.
+std::optional<std::string> EncodeInMemory(const std::string& path, const RgbaImage& image) {
+  auto out = OIIO::ImageOutput::create(path);
+  if (!out || !out->supports("ioproxy")) return std::nullopt;
+  OIIO::Filesystem::IOVecOutput memory;
+  if (!out->set_ioproxy(&memory) || !out->open(path, SpecFor(image))) return std::nullopt;
+  const bool wrote = out->write_image(TypeFor(image.depth), image.samples.data());
+  if (!out->close() || !wrote || out->has_error()) return std::nullopt;
+  const std::vector<unsigned char>& bytes = memory.buffer();
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// Writers that only write files of their own may ignore a failed write: what they wrote is
+// read back before it may replace anything.
+void WriteThroughLibrary(const std::string& path, const std::string& temporary, OIIO::ImageOutput& out,
+                         const RgbaImage& image) {
+  if (!out.open(temporary, SpecFor(image))) WriterFailed(path, temporary, out.geterror());
+  // The TIFF writer records an error about its empty Exif block and still writes a whole
+  // file; the read-back below is what decides.
+  const bool wrote = out.write_image(TypeFor(image.depth), image.samples.data());
+  if (!out.close() || !wrote) WriterFailed(path, temporary, out.geterror());
+  auto in = OIIO::ImageInput::open(temporary);
+  bool whole = in && in->spec().width == image.width && in->spec().height == image.height;
+  if (whole) {
+    std::vector<float> back(image.SampleCount() / 4 * static_cast<std::size_t>(in->spec().nchannels));
+    whole = in->read_image(0, 0, 0, in->spec().nchannels, OIIO::TypeDesc::FLOAT, back.data()) && !in->has_error();
+  }
+  if (!whole) WriterFailed(path, temporary, "the written file does not read back whole");
+}
+
 }  // namespace
 
-RgbaImage ReadImageFile(const std::string& path) {
+RgbaImage ReadImageFile(const std::string& path, std::uint64_t maxPixels) {
   std::error_code ec;
   if (!fs::exists(path, ec)) throw CliError("input not found: " + path);
   if (fs::is_directory(path, ec)) throw CliError("input is a directory, not an image: " + path);
@@ -90,49 +156,32 @@ RgbaImage ReadImageFile(const std::string& path) {
   const OIIO::ImageSpec& imageSpec = in->spec();
   if (imageSpec.width <= 0 || imageSpec.height <= 0 || imageSpec.nchannels <= 0 || imageSpec.depth > 1)
     throw CliError("cannot read image " + path + ": not a 2-D image with channels");
-  RgbaImage image(imageSpec.width, imageSpec.height, DepthOf(imageSpec));
-  switch (image.depth) {
-    case SampleDepth::k8: ReadInto<std::uint8_t>(*in, path, image); break;
-    case SampleDepth::k16: ReadInto<std::uint16_t>(*in, path, image); break;
-    case SampleDepth::k32: ReadInto<float>(*in, path, image); break;
+  CheckSize(path, imageSpec, maxPixels);
+  try {
+    RgbaImage image(imageSpec.width, imageSpec.height, DepthOf(imageSpec));
+    switch (image.depth) {
+      case SampleDepth::k8: ReadInto<std::uint8_t>(*in, path, image); break;
+      case SampleDepth::k16: ReadInto<std::uint16_t>(*in, path, image); break;
+      case SampleDepth::k32: ReadInto<float>(*in, path, image); break;
+    }
+    return image;
+  } catch (const std::bad_alloc&) {
+    throw CliError(fmt::format("not enough memory to read image {} ({}x{}, {} channels)", path, imageSpec.width,
+                               imageSpec.height, imageSpec.nchannels));
   }
-  return image;
-}
-
-std::string TemporaryNameFor(const std::string& path) {
-  static std::atomic<unsigned> counter{0};
-  const fs::path target(path);
-  const std::string name = fmt::format(".{}.partial-{}-{}{}", target.stem().string(), getpid(),
-                                       counter++, target.extension().string());
-  return (target.parent_path() / name).string();
 }
 
 void WriteImageFile(const std::string& path, const RgbaImage& image) {
-  const std::string temporary = TemporaryNameFor(path);
-  auto out = OIIO::ImageOutput::create(path);
-  if (!out) throw CliError("cannot write " + path + ": " + OIIO::geterror());
-  OIIO::ImageSpec imageSpec(image.width, image.height, 4, TypeFor(image.depth));
-  imageSpec.attribute("oiio:UnassociatedAlpha", 1);
-  if (!out->open(temporary, imageSpec)) {
-    std::string why = out->geterror();
-    std::error_code ec;
-    fs::remove(temporary, ec);
-    throw CliError("cannot write " + path + ": " + why);
-  }
-  bool ok = out->write_image(TypeFor(image.depth), image.samples.data());
-  ok = out->close() && ok;
-  if (!ok) {
-    std::string why = out->geterror();
-    std::error_code ec;
-    fs::remove(temporary, ec);
-    throw CliError("cannot write " + path + ": " + why);
-  }
-  std::error_code ec;
-  fs::rename(temporary, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw CliError("cannot write " + path + ": " + ec.message());
+  try {
+    if (const std::optional<std::string> encoded = EncodeInMemory(path, image)) {
+      WriteFileWhole(path, *encoded);
+      return;
+    }
+    auto out = OIIO::ImageOutput::create(path);
+    if (!out) throw CliError("cannot write " + path + ": " + OIIO::geterror());
+    WriteFileWholeWith(path, [&](const std::string& temporary) { WriteThroughLibrary(path, temporary, *out, image); });
+  } catch (const std::bad_alloc&) {
+    throw CliError(fmt::format("not enough memory to write {} ({}x{})", path, image.width, image.height));
   }
 }
 

@@ -3,26 +3,41 @@
 #include <atomic>
 #include <csignal>
 
+#include "tools/partial_files.h"
+
 namespace kelvane::cli {
 namespace {
 
-std::atomic<bool> g_interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
+std::atomic<int> g_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void OnInterrupt(int signal) {
-  g_interrupted.store(true);
+  int none = 0;
+  if (g_signal.compare_exchange_strong(none, signal)) return;
+  // Asked twice: no more waiting for the renders to stop.
+  RemoveLivePartials();
   std::signal(signal, SIG_DFL);
+  std::raise(signal);
 }
 
 }  // namespace
 
 void InstallInterruptHandler() {
-  std::signal(SIGINT, OnInterrupt);
-  std::signal(SIGTERM, OnInterrupt);
+  for (int signal : kStopSignals) std::signal(signal, OnInterrupt);
 }
 
-bool InterruptRequested() { return g_interrupted.load(std::memory_order_relaxed); }
+bool InterruptRequested() { return g_signal.load(std::memory_order_relaxed) != 0; }
 
-void RequestInterrupt() { g_interrupted.store(true); }
+int InterruptExitCode() {
+  const int signal = g_signal.load();
+  return 128 + (signal != 0 ? signal : SIGINT);
+}
+
+void RequestInterrupt() {
+  int none = 0;
+  g_signal.compare_exchange_strong(none, SIGINT);
+}
 
 }  // namespace kelvane::cli

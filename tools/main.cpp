@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   renderCmd->add_option("--frames", render.frames, "Frames to render from a sequence: A-B")->group("Rendering");
   renderCmd->add_option("-j,--jobs", render.threads, "Frames rendered in parallel (default: all cores)")
       ->group("Rendering")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Range(0, kMaxJobs));
   renderCmd->add_option("--clock", render.clock,
                         "Pin the time the effect seeds its dither with (seconds), for repeatable renders")
       ->group("Rendering");
@@ -97,8 +97,21 @@ int main(int argc, char** argv) {
                         "how the effect reports it")
       ->group("Host")
       ->allow_extra_args(false);
+  renderCmd->add_flag("--overwrite-input", render.overwriteInput,
+                      "Allow an output to replace an input file (refused otherwise)")
+      ->group("Files");
+  renderCmd->add_option("--max-pixels", render.maxPixels, "Largest input image in pixels")
+      ->group("Files")
+      ->capture_default_str()
+      ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 48));
   AddColourOptions(*renderCmd, render.colour);
   renderCmd->add_flag("-q,--quiet", common.quiet, "No progress bar");
+  renderCmd->footer(
+      "Frame patterns: '#' (one per digit, shot.####.exr) or '%d'/'%04d' stand for the frame number. An "
+      "input that exists under its own name is that file, so a still may be called 'take #2.png'; the "
+      "output is a pattern only when frames are numbered (a sequence input or --frames), otherwise it is "
+      "the file it names. An output that is an input is refused unless --overwrite-input; an output that "
+      "is a symlink is written through.");
 
   PreviewOptions preview;
   CLI::App* previewCmd = app.add_subcommand(
@@ -154,6 +167,9 @@ int main(int argc, char** argv) {
     if (serveCmd->parsed()) return RunServe(common, serve);
   } catch (const CliError& e) {
     std::fprintf(stderr, "kelvane: error: %s\n", e.what());
+    return kExitFailure;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "kelvane: error: not enough memory\n");
     return kExitFailure;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kelvane: error: %s\n", e.what());

@@ -43,9 +43,16 @@ std::vector<std::string> ClosestNames(std::string_view typed, const std::vector<
     const std::string name = ToLower(candidates[i]);
     const bool contains = key.size() >= 3 && (name.find(key) != std::string::npos ||
                                               key.find(name) != std::string::npos);
+    if (contains) {
+      scored.push_back({0, i, &candidates[i]});
+      continue;
+    }
+    // The distance is at least the difference in length: skip names that cannot be close,
+    // so a long typed name costs no more than the names it could match.
+    const std::size_t gap = key.size() > name.size() ? key.size() - name.size() : name.size() - key.size();
+    if (gap > tolerance) continue;
     const std::size_t distance = EditDistance(key, name);
-    if (contains) scored.push_back({0, i, &candidates[i]});
-    else if (distance <= tolerance) scored.push_back({distance, i, &candidates[i]});
+    if (distance <= tolerance) scored.push_back({distance, i, &candidates[i]});
   }
   std::stable_sort(scored.begin(), scored.end(),
                    [](const Scored& a, const Scored& b) { return a.score < b.score; });

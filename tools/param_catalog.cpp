@@ -134,9 +134,10 @@ const ParamInfo& ParamCatalog::Resolve(std::string_view typed) const {
     }
   }
   if (numeric)
-    throw CliError(fmt::format("unknown parameter index {}: parameters are numbered 1 to {}", typed,
+    throw CliError(fmt::format("unknown parameter index {}: parameters are numbered 1 to {}", Abbreviated(typed),
                                params_.empty() ? 0 : params_.back().index));
-  throw CliError(fmt::format("unknown parameter '{}'{}", typed, DidYouMean(WithoutPrefix(typed), valueNames_)));
+  throw CliError(
+      fmt::format("unknown parameter '{}'{}", Abbreviated(typed), DidYouMean(WithoutPrefix(typed), valueNames_)));
 }
 
 }  // namespace kelvane::cli

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 #include "params/param_table.h"
 
 namespace kelvane::cli {

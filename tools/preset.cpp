@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -10,12 +11,14 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/cli_error.h"
+#include "tools/preset_scan.h"
 
 namespace kelvane::cli {
 namespace {
 
 // Keeps the file's order, so the first fault in the file is the one reported.
 using json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
 
 // The parser reports the offset after the token it could not use; messages point at the
 // token's first character instead.
@@ -55,7 +58,7 @@ ParamValue ValueFromJson(const ParamInfo& param, const json& value) {
     return {0, ParseRgb(text, param.cliName)};
   }
   if (value.is_number() || value.is_boolean()) return ParseParamValue(param, value.dump());
-  throw CliError(fmt::format("invalid value {} for {}: expected {}", value.dump(), param.cliName,
+  throw CliError(fmt::format("invalid value {} for {}: expected {}", Abbreviated(value.dump()), param.cliName,
                              param.kind == ParamKindColor ? "\"R,G,B\" or [R, G, B]"
                                                                 : "a " + param.KindName() + " value"));
 }
@@ -74,21 +77,31 @@ ParamSetting SettingFromJson(const ParamInfo& param, const json& value) {
   }
   if (!param.Animatable())
     throw CliError(fmt::format("{} cannot vary over time: give one value, not keyframes", param.cliName));
+  if (value.size() > kMaxKeyframes)
+    throw CliError(fmt::format("{} has {} keyframes; a parameter has at most {}", param.cliName, value.size(),
+                               kMaxKeyframes));
   setting.animated = true;
+  setting.keys.reserve(value.size());
   for (const json& key : value) {
     if (key.size() != 2 || !key[0].is_number() || key[0].get<double>() < 0 ||
         key[0].get<double>() != std::floor(key[0].get<double>()) || key[0].get<double>() > 1e9)
       throw CliError(fmt::format("invalid keyframe {} for {}: expected [frame, value] with a whole frame "
-                                 "number 0 or more", key.dump(), param.cliName));
-    const int frame = key[0].get<int>();
-    for (const Keyframe& earlier : setting.keys)
-      if (earlier.frame == frame)
-        throw CliError(fmt::format("two keyframes at frame {} for {}", frame, param.cliName));
-    setting.keys.push_back({frame, ValueFromJson(param, key[1])});
+                                 "number 0 or more", Abbreviated(key.dump()), param.cliName));
+    setting.keys.push_back({key[0].get<int>(), ValueFromJson(param, key[1])});
   }
-  std::sort(setting.keys.begin(), setting.keys.end(),
-            [](const Keyframe& a, const Keyframe& b) { return a.frame < b.frame; });
+  std::stable_sort(setting.keys.begin(), setting.keys.end(),
+                   [](const Keyframe& a, const Keyframe& b) { return a.frame < b.frame; });
+  const auto twice = std::adjacent_find(setting.keys.begin(), setting.keys.end(),
+                                        [](const Keyframe& a, const Keyframe& b) { return a.frame == b.frame; });
+  if (twice != setting.keys.end())
+    throw CliError(fmt::format("two keyframes at frame {} for {}", twice->frame, param.cliName));
   return setting;
+}
+
+void CheckSize(const std::string& source, std::uintmax_t size) {
+  if (size > kMaxPresetBytes)
+    throw CliError(fmt::format("{}: a preset is at most {} MiB; this one is {} bytes", source, kMaxPresetBytes >> 20,
+                               size));
 }
 
 }  // namespace
@@ -107,6 +120,8 @@ std::pair<std::size_t, std::size_t> LineAndColumn(std::string_view text, std::si
 
 std::vector<ParamSetting> ParsePreset(std::string_view text, const std::string& source,
                                       const ParamCatalog& catalog) {
+  CheckSize(source, text.size());
+  ScanPresetText(text, source);
   json document;
   try {
     document = json::parse(text.begin(), text.end());
@@ -116,6 +131,8 @@ std::vector<ParamSetting> ParsePreset(std::string_view text, const std::string& 
     const std::size_t colon = why.find(": ", why.find("parse error"));
     if (colon != std::string::npos) why = why.substr(colon + 2);
     throw CliError(fmt::format("{}:{}:{}: malformed preset: {}", source, line, column, why));
+  } catch (const json::exception& e) {
+    throw CliError(fmt::format("{}: malformed preset: {}", source, e.what()));
   }
   if (!document.is_object())
     throw CliError(fmt::format("{}: malformed preset: expected a JSON object of parameter names and values",
@@ -125,7 +142,8 @@ std::vector<ParamSetting> ParsePreset(std::string_view text, const std::string& 
     try {
       const ParamInfo& param = catalog.Resolve(key);
       ParamSetting setting = SettingFromJson(param, value);
-      std::erase_if(settings, [&](const ParamSetting& s) { return s.index == setting.index; });
+      if (std::any_of(settings.begin(), settings.end(), [&](const ParamSetting& s) { return s.index == setting.index; }))
+        throw CliError(fmt::format("{} names {}, which the preset sets already", Abbreviated(key), param.cliName));
       settings.push_back(std::move(setting));
     } catch (const CliError& e) {
       throw CliError(fmt::format("{}: {}", LocationOfKey(text, source, key), e.what()));
@@ -135,6 +153,9 @@ std::vector<ParamSetting> ParsePreset(std::string_view text, const std::string& 
 }
 
 std::vector<ParamSetting> LoadPreset(const std::string& path, const ParamCatalog& catalog) {
+  std::error_code ec;
+  if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) throw CliError("preset is not a file: " + path);
+  if (const auto size = fs::file_size(path, ec); !ec) CheckSize(path, size);
   std::ifstream file(path, std::ios::binary);
   if (!file) throw CliError("cannot read preset " + path);
   std::ostringstream text;

@@ -12,6 +12,8 @@
 
 namespace kelvane::cli {
 
+constexpr std::size_t kMaxKeyframes = 1'000'000;  // per parameter
+
 struct Keyframe {
   int frame = 0;
   ParamValue value;

@@ -27,7 +27,7 @@ int RunPreview(const CommonOptions& common, const PreviewOptions& options) {
   InterruptWatch watch(still.Session());
   std::vector<RgbaImage> rendered;
   if (!RenderGradeViews(still.Session(), still.Source(), still.HostDepth(), still.Frame(), rendered))
-    return kExitInterrupted;
+    return InterruptExitCode();
   std::vector<RgbaImage> shown;
   for (const RgbaImage& view : rendered) shown.push_back(still.ForDisplay(view));
   const RgbaImage views = MakeContactSheet(GradeViewTiles(shown), kGradeSheetColumns, kGradeTileWidth);
@@ -49,7 +49,7 @@ int RunScopes(const CommonOptions& common, const PreviewOptions& options) {
     HostPixels output;
     if (!still.Session().Render(ToHostLayout(still.Source(), still.HostDepth()), still.Frame(), RenderVia::Render,
                                 output))
-      return kExitInterrupted;
+      return InterruptExitCode();
     shown.push_back(still.ForDisplay(FromHostLayout(output)));
     columns = {{"Input", &shown[0]}, {"Output", &shown[1]}};
   }

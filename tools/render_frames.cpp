@@ -48,10 +48,10 @@ class FrameRunner {
   bool ShouldStop() const { return session_.StopRequested() || InterruptRequested(); }
 
   const RgbaImage& Input(const std::string& path, RgbaImage& own) {
-    if (readsOf_[path] == 1) return own = ReadImageFile(path);
+    if (readsOf_[path] == 1) return own = ReadImageFile(path, plan_.maxPixels);
     std::lock_guard lock(cacheMutex_);
     auto [it, fresh] = cache_.try_emplace(path);
-    if (fresh) it->second = ReadImageFile(path);
+    if (fresh) it->second = ReadImageFile(path, plan_.maxPixels);
     return it->second;
   }
 
@@ -78,6 +78,8 @@ class FrameRunner {
       const FrameTask& task = plan_.tasks[i];
       try {
         RenderOne(task);
+      } catch (const std::bad_alloc&) {
+        Fail(fmt::format("frame {}: not enough memory to render {}", task.frame, task.input));
       } catch (const CliError& e) {
         Fail(plan_.tasks.size() > 1 ? fmt::format("frame {}: {}", task.frame, e.what()) : e.what());
       } catch (const std::exception& e) {

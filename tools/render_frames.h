@@ -2,6 +2,7 @@
 // command, as a host does; every file appears whole or not at all.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ struct FramePlan {
   RenderVia via = RenderVia::Render;
   int threads = 1;
   bool showProgress = false;
+  std::uint64_t maxPixels = 1'000'000'000;  // largest input image
   // Files are converted into its working space and back; null leaves pixels as stored.
   const ColourManagement* colour = nullptr;
 };

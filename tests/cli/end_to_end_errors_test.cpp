@@ -61,7 +61,6 @@ TEST(KelvaneErrors, EachFailureIsNamedAndWritesNothing) {
        "unsupported depth '12': the host renders at 8, 16 or 32 bits"},
       {"unknown path", {"@/chart.png", "-o", "@/out.png", "--via", "magic"}, "unknown --via 'magic'"},
       {"frames into one file", {"@/chart.png", "-o", "@/out.png", "--frames", "1-2"}, "2 frames cannot go into the one file"},
-      {"still into a sequence", {"@/chart.png", "-o", "@/out.#.png"}, "give --frames A-B"},
       {"bad frames", {"@/chart.png", "-o", "@/out.#.png", "--frames", "9-2"}, "malformed --frames '9-2'"},
       {"missing output folder", {"@/chart.png", "-o", "@/no/out.png"}, "output folder does not exist: @/no"},
       {"unknown output format", {"@/chart.png", "-o", "@/out.nosuchformat"}, "no image format"},

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "entry/effect_identity.h"
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 #include "entry/lifecycle.h"
 #include "entry/pipl.h"
 

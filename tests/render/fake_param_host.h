@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "entry/host_records.h"
+#include "host_interface/host_records.h"
 #include "params/param_table.h"
 
 namespace kelvane::testing {

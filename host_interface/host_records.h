@@ -7,13 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host_interface/error_codes.h"
+
 namespace kelvane {
 
-using HostErrorCode = std::int32_t;
 using PixelFormatCode = std::uint32_t;
-
-constexpr HostErrorCode kNoError = 0;
-constexpr HostErrorCode kOutOfMemory = 4;
 
 // Command selectors that the effect handles; every other value returns 0.
 enum CommandSelector : std::int32_t {

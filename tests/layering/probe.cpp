@@ -1,0 +1,4 @@
+// Compiled with the include directories of one library; see CMakeLists.txt.
+#include KELVANE_PROBE_HEADER
+
+int KelvaneLayeringProbe() { return 0; }

@@ -1,0 +1,115 @@
+#include "tools/partial_files.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <thread>
+
+#include <fmt/format.h>
+
+namespace kelvane::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kNameMax = 255;
+constexpr std::string_view kMarker = ".partial-";
+
+// A fixed table, so that a signal handler can walk it without locks or allocation.
+enum SlotState : int { kFree, kFilling, kLive, kClaimed };
+struct Slot {
+  std::atomic<int> state{kFree};
+  char path[PATH_MAX];
+};
+constexpr int kSlots = 256;
+std::array<Slot, kSlots> g_slots;
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// The pid in ".NAME.partial-PID-N.EXT", or -1 when the name is not one of ours.
+long PidInName(std::string_view name) {
+  if (name.empty() || name[0] != '.') return -1;
+  const std::size_t at = name.rfind(kMarker);
+  if (at == std::string_view::npos) return -1;
+  const char* begin = name.data() + at + kMarker.size();
+  const char* end = name.data() + name.size();
+  long pid = -1;
+  const auto [next, ec] = std::from_chars(begin, end, pid);
+  if (ec != std::errc() || next == begin || next == end || *next != '-' || pid <= 0) return -1;
+  unsigned long counter = 0;
+  const auto [last, ec2] = std::from_chars(next + 1, end, counter);
+  if (ec2 != std::errc() || last == next + 1 || (last != end && *last != '.')) return -1;
+  return pid;
+}
+
+std::atomic<unsigned> g_temporaries{0};
+
+bool ProcessIsGone(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
+}  // namespace
+
+std::string TemporaryNameFor(const std::string& path) {
+  const fs::path target(path);
+  const std::string tail = fmt::format("{}{}-{}{}", kMarker, ::getpid(), g_temporaries++, target.extension().string());
+  std::string stem = target.stem().string();
+  // Long names stay within the file system's limit: the stem gives way (whole UTF-8 characters).
+  const std::size_t room = kNameMax > tail.size() + 1 ? kNameMax - tail.size() - 1 : 0;
+  if (stem.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+    stem.resize(cut);
+  }
+  return (target.parent_path() / ("." + stem + tail)).string();
+}
+
+LivePartial::LivePartial(const std::string& path) : slot_(-1) {
+  if (path.size() >= PATH_MAX) return;
+  while (slot_ < 0) {
+    for (int i = 0; i < kSlots && slot_ < 0; ++i) {
+      int expected = kFree;
+      if (g_slots[i].state.compare_exchange_strong(expected, kFilling)) slot_ = i;
+    }
+    if (slot_ < 0) std::this_thread::yield();
+  }
+  std::memcpy(g_slots[slot_].path, path.c_str(), path.size() + 1);
+  g_slots[slot_].state.store(kLive);
+}
+
+LivePartial::~LivePartial() {
+  if (slot_ < 0) return;
+  int expected = kLive;
+  // A handler that claimed the slot is ending the process; leave the slot to it.
+  g_slots[slot_].state.compare_exchange_strong(expected, kFree);
+}
+
+void RemoveLivePartials() {
+  for (Slot& slot : g_slots) {
+    int expected = kLive;
+    if (slot.state.compare_exchange_strong(expected, kClaimed)) ::unlink(slot.path);
+  }
+}
+
+int RemoveDeadPartials(const std::string& folder) {
+  int removed = 0;
+  std::error_code ec;
+  const fs::path dir = folder.empty() ? fs::path(".") : fs::path(folder);
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const long pid = PidInName(name);
+    // Our own pid before we named any temporary is a dead run's whose pid came round again.
+    const bool dead = pid == ::getpid() ? g_temporaries.load() == 0 : ProcessIsGone(pid);
+    if (pid < 0 || !dead) continue;
+    std::error_code ignored;
+    if (it->is_regular_file(ignored) && fs::remove(it->path(), ignored)) ++removed;
+  }
+  return removed;
+}
+
+}  // namespace kelvane::cli

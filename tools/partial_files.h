@@ -1,0 +1,32 @@
+// The temporary files this process is writing, so that a signal that ends the run can remove
+// them, and the clean-up of temporaries that runs which died left beside their outputs.
+// Temporary names carry the writer's process id: ".NAME.partial-PID-N.EXT".
+#pragma once
+
+#include <string>
+
+namespace kelvane::cli {
+
+// The temporary name for a target (same folder and extension), at most 255 bytes long.
+std::string TemporaryNameFor(const std::string& path);
+
+// Registers a temporary file while it exists; the destructor forgets it (it does not remove
+// it). Waits when too many are in flight.
+class LivePartial {
+ public:
+  explicit LivePartial(const std::string& path);
+  ~LivePartial();
+  LivePartial(const LivePartial&) = delete;
+  LivePartial& operator=(const LivePartial&) = delete;
+
+ private:
+  int slot_;
+};
+
+// Async-signal-safe: unlinks every registered temporary.
+void RemoveLivePartials();
+
+// Removes the temporaries in `folder` whose writer is no longer running; returns how many.
+int RemoveDeadPartials(const std::string& folder);
+
+}  // namespace kelvane::cli

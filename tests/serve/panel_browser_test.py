@@ -60,6 +60,13 @@ def read_tga(path):
     return width, height, bytes(rgb)
 
 
+def wait_for_file(path, what, timeout=20):
+    deadline = time.time() + timeout
+    while not os.path.exists(path) and time.time() < deadline:
+        time.sleep(0.05)
+    check(os.path.exists(path), f"{what} was not downloaded")
+
+
 def check(condition, message):
     if not condition:
         raise AssertionError(message)
@@ -282,10 +289,7 @@ def main():
         # Save the preset through the page and render it.
         driver.find_element(By.ID, "save").click()
         saved = os.path.join(work, "grade.json")
-        deadline = time.time() + 10
-        while not os.path.exists(saved) and time.time() < deadline:
-            time.sleep(0.05)
-        check(os.path.exists(saved), "the preset was not downloaded")
+        wait_for_file(saved, "the preset")
         shown = canvas_rgb(driver)
         same_pixels(shown, render(kelvane, chart, os.path.join(work, "from_preset.tga"), ["--preset", saved]),
                     "preview against the saved preset")
@@ -296,10 +300,7 @@ def main():
                  "c => +c.dataset.version === window.panel.state.version);", "the scopes of the preview")
         driver.find_element(By.ID, "export-lut").click()
         cube = os.path.join(work, "grade.cube")
-        deadline = time.time() + 20
-        while not os.path.exists(cube) and time.time() < deadline:
-            time.sleep(0.05)
-        check(os.path.exists(cube), "the LUT was not downloaded")
+        wait_for_file(cube, "the LUT")
         baked = os.path.join(work, "baked.cube")
         subprocess.run([kelvane, "bake-lut", "--preset", saved, "-o", baked, "-q"], check=True)
         lattice = lambda path: [l for l in open(path).read().splitlines() if l[:1].isdigit() or l[:1] == "-"]

@@ -131,23 +131,17 @@ void Grade::Commit(GradeSettings next, std::string_view gesture) {
   settings_ = std::move(next);
 }
 
-bool Grade::Undo() {
-  if (undo_.empty()) return false;
-  redo_.push_back(std::move(settings_));
-  settings_ = std::move(undo_.back());
-  undo_.pop_back();
+bool Grade::Step(std::vector<GradeSettings>& from, std::vector<GradeSettings>& to) {
+  if (from.empty()) return false;
+  to.push_back(std::move(settings_));
+  settings_ = std::move(from.back());
+  from.pop_back();
   lastGesture_.clear();
   return true;
 }
 
-bool Grade::Redo() {
-  if (redo_.empty()) return false;
-  undo_.push_back(std::move(settings_));
-  settings_ = std::move(redo_.back());
-  redo_.pop_back();
-  lastGesture_.clear();
-  return true;
-}
+bool Grade::Undo() { return Step(undo_, redo_); }
+bool Grade::Redo() { return Step(redo_, undo_); }
 
 std::string Grade::PresetText() const {
   json preset = json::object();

@@ -50,6 +50,8 @@ class Grade {
   std::string PresetText() const;
 
  private:
+  // Moves the grade onto `to` and takes the newest of `from`.
+  bool Step(std::vector<GradeSettings>& from, std::vector<GradeSettings>& to);
   const ParamCatalog& catalog_;
   GradeSettings settings_;
   std::vector<GradeSettings> undo_;

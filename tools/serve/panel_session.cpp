@@ -121,12 +121,21 @@ int PanelSession::FrameOf(const Json& body) const {
   return frame;
 }
 
-void PanelSession::ApplyToEffect() {
+void PanelSession::ApplySettings(const GradeSettings& settings) {
   for (const ParamInfo& p : effect_.Catalog().All()) {
     if (!p.HasValue()) continue;
-    const auto found = grade_.Settings().find(p.index);
-    effect_.Apply(found != grade_.Settings().end() ? found->second : ParamSetting{p.index, false, {{0, DefaultValue(p)}}});
+    const auto found = settings.find(p.index);
+    effect_.Apply(found != settings.end() ? found->second : ParamSetting{p.index, false, {{0, DefaultValue(p)}}});
   }
+}
+
+void PanelSession::ApplyToEffect() { ApplySettings(grade_.Settings()); }
+
+Json PanelSession::CommitLocked(GradeSettings next, std::string_view gesture, int frame) {
+  grade_.Commit(std::move(next), gesture);
+  ApplyToEffect();
+  Changed();
+  return StateLocked(frame);
 }
 
 void PanelSession::Changed() {
@@ -135,11 +144,8 @@ void PanelSession::Changed() {
 }
 
 void PanelSession::PickInto(GradeSettings& next, const ParamInfo& colour, Rgb rgb, int frame) {
-  for (const ParamInfo& p : effect_.Catalog().All()) {
-    if (!p.HasValue()) continue;
-    const auto found = next.find(p.index);
-    effect_.Apply(found != next.end() ? found->second : ParamSetting{p.index, false, {{0, DefaultValue(p)}}});
-  }
+  // The effect reads the values the grade will hold (the gray picker reads the levels).
+  ApplySettings(next);
   const std::vector<ParamValue> before = ValuesAt(frame);
   effect_.Pick(colour, rgb, frame);
   const std::vector<ParamValue> after = ValuesAt(frame);
@@ -186,10 +192,7 @@ Json PanelSession::Change(const Json& body) {
     ApplyToEffect();
     throw;
   }
-  grade_.Commit(std::move(next), gesture);
-  ApplyToEffect();
-  Changed();
-  return StateLocked(frame);
+  return CommitLocked(std::move(next), gesture, frame);
 }
 
 Json PanelSession::Pick(const Json& body) {
@@ -213,10 +216,7 @@ Json PanelSession::Pick(const Json& body) {
     ApplyToEffect();
     throw;
   }
-  grade_.Commit(std::move(next));
-  ApplyToEffect();
-  Changed();
-  Json state = StateLocked(frame);
+  Json state = CommitLocked(std::move(next), {}, frame);
   state["picked"] = Json::array({rgb[0], rgb[1], rgb[2]});
   return state;
 }
@@ -235,31 +235,21 @@ Json PanelSession::Keyframe(const Json& body) {
   if (action == "set") SetKey(next, param, frame, effect_.ValueAt(param, frame));
   if (action == "delete") DeleteKey(next, param, frame);
   if (action == "move") MoveKey(next, param, frame, to);
-  grade_.Commit(std::move(next));
-  ApplyToEffect();
-  Changed();
-  return StateLocked(shownFrame);
+  return CommitLocked(std::move(next), {}, shownFrame);
 }
 
-Json PanelSession::Undo(const Json& body) {
+Json PanelSession::Step(const Json& body, bool (Grade::*step)()) {
   const int frame = FrameOf(body);
   std::lock_guard lock(editMutex_);
-  if (grade_.Undo()) {
+  if ((grade_.*step)()) {
     ApplyToEffect();
     Changed();
   }
   return StateLocked(frame);
 }
 
-Json PanelSession::Redo(const Json& body) {
-  const int frame = FrameOf(body);
-  std::lock_guard lock(editMutex_);
-  if (grade_.Redo()) {
-    ApplyToEffect();
-    Changed();
-  }
-  return StateLocked(frame);
-}
+Json PanelSession::Undo(const Json& body) { return Step(body, &Grade::Undo); }
+Json PanelSession::Redo(const Json& body) { return Step(body, &Grade::Redo); }
 
 std::string PanelSession::PresetText() {
   std::lock_guard lock(editMutex_);
@@ -290,10 +280,7 @@ Json PanelSession::LoadSettings(std::vector<ParamSetting> settings, int frame) {
     ApplyToEffect();
     throw;
   }
-  grade_.Commit(std::move(next));
-  ApplyToEffect();
-  Changed();
-  return StateLocked(frame);
+  return CommitLocked(std::move(next), {}, frame);
 }
 
 std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {

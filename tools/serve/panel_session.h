@@ -76,7 +76,12 @@ class PanelSession {
  private:
   int FrameOf(const Json& body) const;
   Json StateLocked(int frame) const;
+  // The host holds these values (parameters left out: their defaults).
+  void ApplySettings(const GradeSettings& settings);
   void ApplyToEffect();
+  // Makes `next` the grade and the host's values; the caller holds editMutex_.
+  Json CommitLocked(GradeSettings next, std::string_view gesture, int frame);
+  Json Step(const Json& body, bool (Grade::*step)());
   // Sets a colour as the user's pick; the values the effect derives from it join `next`.
   void PickInto(GradeSettings& next, const ParamInfo& colour, Rgb rgb, int frame);
   std::vector<ParamValue> ValuesAt(int frame) const;

@@ -22,26 +22,27 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 
 WIDTH, HEIGHT = 1920, 1080
 GRAY_PATCH = (150, 150, 150)
 PATCH_AREA = (1500, 100, 1700, 300)  # x0, y0, x1, y1 of the gray patch
 
 
-def write_chart(path):
+def write_chart(path, width=WIDTH, height=HEIGHT):
     """A colour sweep with a gray patch, as binary PPM."""
     rows = bytearray()
-    for y in range(HEIGHT):
-        row = bytearray(WIDTH * 3)
-        for x in range(WIDTH):
+    for y in range(height):
+        row = bytearray(width * 3)
+        for x in range(width):
             if PATCH_AREA[0] <= x <= PATCH_AREA[2] and PATCH_AREA[1] <= y <= PATCH_AREA[3]:
                 rgb = GRAY_PATCH
             else:
-                rgb = (x * 255 // (WIDTH - 1), y * 255 // (HEIGHT - 1), (x + y) * 255 // (WIDTH + HEIGHT - 2))
+                rgb = (x * 255 // (width - 1), y * 255 // (height - 1), (x + y) * 255 // (width + height - 2))
             row[x * 3:x * 3 + 3] = bytes(rgb)
         rows += row
     with open(path, "wb") as f:
-        f.write(b"P6\n%d %d\n255\n" % (WIDTH, HEIGHT) + rows)
+        f.write(b"P6\n%d %d\n255\n" % (width, height) + rows)
 
 
 def read_tga(path):
@@ -160,6 +161,9 @@ def wait_for(driver, script, what, timeout=20):
     raise AssertionError(f"timed out waiting for {what}")
 
 
+SEQUENCE_FRAMES = (0, 12, 24)
+SEQUENCE_SIZE = (480, 270)
+
 SHOWN_FULL = ("const p = window.panel; return p.shown && p.state && p.shown.version === p.state.version"
               " && !p.shown.proxy && !p.shown.before && p.shown.width === p.session.width;")
 
@@ -175,10 +179,11 @@ def canvas_rgb(driver):
     return base64.b64decode(encoded)
 
 
-def render(kelvane, chart, out, args):
+def render(kelvane, chart, out, args, size=(WIDTH, HEIGHT)):
     subprocess.run([kelvane, "render", chart, "-o", out, "--clock", "0", *args], check=True)
-    width, height, pixels = read_tga(out)
-    check((width, height) == (WIDTH, HEIGHT), f"kelvane render made {width}x{height}")
+    width, height, pixels = read_tga(out.replace("####", "%04d" % int(args[args.index("--frames") + 1].split("-")[0]))
+                                   if "####" in out else out)
+    check((width, height) == size, f"kelvane render made {width}x{height}")
     return pixels
 
 
@@ -220,6 +225,57 @@ def image_offset(driver, canvas, x, y):
     """Offset from the canvas centre of image pixel (x, y), for ActionChains."""
     rect = driver.execute_script("const r = arguments[0].getBoundingClientRect(); return [r.width, r.height];", canvas)
     return (int((x + 0.5) / WIDTH * rect[0] - rect[0] / 2), int((y + 0.5) / HEIGHT * rect[1] - rect[1] / 2))
+
+
+def check_sequence(kelvane, work):
+    """Frame slider and keyframes on a sequence: set, interpolate, move, delete."""
+    pattern = os.path.join(work, "shot.####.ppm")
+    for frame in SEQUENCE_FRAMES:
+        write_chart(pattern.replace("####", "%04d" % frame), *SEQUENCE_SIZE)
+    server = Server(kelvane, pattern)
+    driver = new_driver(work)
+    try:
+        driver.get(server.url)
+        wait_for(driver, "return window.panel && window.panel.ready;", "the sequence panel to load")
+        check(driver.find_element(By.ID, "timeline").is_displayed(), "no frame slider for a sequence")
+        open_group(driver, "MasterGroup")
+        row = '[data-name="MasterSaturation"]'
+        driver.find_element(By.CSS_SELECTOR, row + " .key-button").click()
+        wait_for(driver, "return JSON.stringify(window.panel.state.keys.MasterSaturation) === '[0]';", "a key at 0")
+        slider = driver.find_element(By.ID, "frame")
+        slider.send_keys(Keys.END)
+        wait_for(driver, "return window.panel.state.frame === 24;", "frame 24")
+        number = driver.find_element(By.CSS_SELECTOR, row + ' input[type="number"]')
+        number.clear()
+        number.send_keys("180", Keys.TAB)
+        wait_for(driver, "return JSON.stringify(window.panel.state.keys.MasterSaturation) === '[0,24]';", "a key at 24")
+        slider.send_keys(Keys.LEFT)
+        wait_for(driver, "return window.panel.state.frame === 12;", "frame 12")
+        value = driver.execute_script("return window.panel.state.values.MasterSaturation;")
+        preset = driver.execute_async_script("fetch('api/preset').then(r => r.text()).then(arguments[0]);")
+        check(abs(value - 140) < 1e-9, f"MasterSaturation at frame 12 is {value}, between keys 100 and 180: {preset}")
+        wait_for(driver, SHOWN_FULL, "the preview of frame 12")
+        saved = os.path.join(work, "sequence.json")
+        open(saved, "w").write(preset)
+        check(json.loads(preset)["MasterSaturation"] == [[0, 100.0], [24, 180.0]], f"saved keys: {preset}")
+        expected = render(kelvane, pattern, os.path.join(work, "seq.####.tga"),
+                          ["--preset", saved, "--frames", "12-12"], SEQUENCE_SIZE)
+        same_pixels(canvas_rgb(driver), expected, "frame 12 between two keys")
+        # Drag the key at 24 back to about 18 on the strip, then delete the key at 0.
+        strip = driver.find_element(By.ID, "key-strip")
+        marks = driver.find_elements(By.CSS_SELECTOR, "#key-strip .key-mark")
+        check(len(marks) == 2, f"{len(marks)} key marks shown")
+        width = strip.size["width"]
+        ActionChains(driver).click_and_hold(marks[1]).move_by_offset(-width // 4, 0).release().perform()
+        wait_for(driver, "return JSON.stringify(window.panel.state.keys.MasterSaturation) === '[0,18]';", "the key moved to 18")
+        driver.find_elements(By.CSS_SELECTOR, "#key-strip .key-mark")[0].click()
+        driver.find_element(By.ID, "delete-key").click()
+        wait_for(driver, "return JSON.stringify(window.panel.state.keys.MasterSaturation) === '[18]';", "the key at 0 deleted")
+        driver.save_screenshot(os.path.join(work, "panel_sequence_screenshot.png"))
+        print("sequence: keys set, interpolated, moved and deleted")
+    finally:
+        driver.quit()
+        server.stop()
 
 
 def main():
@@ -339,6 +395,7 @@ def main():
         driver.save_screenshot(os.path.join(work, "panel_screenshot.png"))
         check_refusals(server)
         print("screenshot:", os.path.join(work, "panel_screenshot.png"))
+        check_sequence(kelvane, work)
     finally:
         if driver:
             driver.quit()

@@ -90,6 +90,7 @@ export class Controls {
       gesture = '';
     });
     number.addEventListener('change', () => {
+      if (number.value === '' || !Number.isFinite(+number.value)) return;
       const v = Math.min(p.max, Math.max(p.min, +number.value));
       this.send({ [p.name]: v }, false, newGesture());
     });

@@ -123,6 +123,20 @@ void EffectSession::Pick(const ParamInfo& colour, Rgb rgb, int frame) {
                                FailureText(outcome.code, outcome.call->out)));
 }
 
+ParamValue EffectSession::ValueAt(const ParamInfo& param, int frame) const {
+  ParamEntry entry{};
+  if (!state_->host.Params().Evaluate(param.index, frame * kFrameTimeStep, kFrameTimeStep, kFrameTimeScale, &entry))
+    return {};
+  switch (param.kind) {
+    case ParamKindFloatSlider: return {entry.u.slider.value, {}};
+    case ParamKindAngle: return {entry.u.angle.value / 65536.0, {}};
+    case ParamKindPopup: return {static_cast<double>(entry.u.popup.value), {}};
+    case ParamKindCheckbox: return {entry.u.checkbox.value != 0 ? 1.0 : 0.0, {}};
+    case ParamKindColor: return {0, {entry.u.color.value[1], entry.u.color.value[2], entry.u.color.value[3]}};
+    default: return {};
+  }
+}
+
 bool EffectSession::Render(const HostPixels& input, int frame, RenderVia via, HostPixels& output) {
   host::RenderOptions options;
   options.path = via == RenderVia::Checkout ? host::RenderPath::PreRenderThenCheckout : host::RenderPath::Render;
@@ -150,20 +164,6 @@ bool EffectSession::StopRequested() const { return state_->stopRequested.load();
 void EffectSession::ClearStop() {
   if (!state_->stopRequested.exchange(false)) return;
   state_->host.Faults().ClearFaults();
-}
-
-ParamValue EffectSession::ValueAt(const ParamInfo& param, int frame) const {
-  ParamEntry entry{};
-  if (!state_->host.Params().Evaluate(param.index, frame * kFrameTimeStep, kFrameTimeStep, kFrameTimeScale, &entry))
-    return {};
-  switch (param.kind) {
-    case ParamKindFloatSlider: return {entry.u.slider.value, {}};
-    case ParamKindAngle: return {entry.u.angle.value / 65536.0, {}};
-    case ParamKindPopup: return {static_cast<double>(entry.u.popup.value), {}};
-    case ParamKindCheckbox: return {entry.u.checkbox.value != 0 ? 1.0 : 0.0, {}};
-    case ParamKindColor: return {0, {entry.u.color.value[1], entry.u.color.value[2], entry.u.color.value[3]}};
-    default: return {};
-  }
 }
 
 void EffectSession::FailHostCall(const std::string& callback, int code) {

@@ -35,6 +35,9 @@ class EffectSession {
   // values the effect derives. Throws CliError when the effect fails.
   void Pick(const ParamInfo& colour, Rgb rgb, int frame);
 
+  // The value the host holds for a parameter at a frame, as the tool shows values.
+  ParamValue ValueAt(const ParamInfo& param, int frame) const;
+
   // Renders one frame at the input's depth; may run on several threads at once. False when
   // the render was stopped by RequestStop (then `output` is not to be used). Throws CliError
   // with the effect's code and message when the render fails.
@@ -46,9 +49,6 @@ class EffectSession {
   bool StopRequested() const;
   // Lets renders run again after RequestStop, for callers that stop one render at a time.
   void ClearStop();
-
-  // The value the host holds for a parameter at a frame, as the effect reads it.
-  ParamValue ValueAt(const ParamInfo& param, int frame) const;
 
   // From now on every call of the named host callback fails with `code`.
   void FailHostCall(const std::string& callback, int code);

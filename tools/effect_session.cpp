@@ -114,13 +114,14 @@ void EffectSession::Apply(const ParamSetting& setting) {
   }
 }
 
-void EffectSession::Pick(const ParamInfo& colour, Rgb rgb, int frame) {
+std::vector<int> EffectSession::Pick(const ParamInfo& colour, Rgb rgb, int frame) {
   host::HostSimulator& host = state_->host;
   host.SetTime(frame * kFrameTimeStep, kFrameTimeStep, kFrameTimeScale);
   const host::ParamChangeOutcome outcome = host::SetColorValue(host, colour.index, ToArgb(rgb));
   if (outcome.code != kNoError)
     throw CliError(fmt::format("the effect failed on the pick of {} with {}", colour.cliName,
                                FailureText(outcome.code, outcome.call->out)));
+  return {outcome.updated.begin(), outcome.updated.end()};
 }
 
 ParamValue EffectSession::ValueAt(const ParamInfo& param, int frame) const {

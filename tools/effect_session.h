@@ -4,10 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/host_layout.h"
 #include "tools/param_catalog.h"
-#include "tools/param_value.h"
 #include "tools/preset.h"
 
 namespace kelvane::cli {
@@ -32,8 +32,9 @@ class EffectSession {
   // Stores a constant or keyframed value, as a host stores what the user set.
   void Apply(const ParamSetting& setting);
   // Sets a colour as the user's pick at a frame: the host sends CmdParamChanged and keeps the
-  // values the effect derives. Throws CliError when the effect fails.
-  void Pick(const ParamInfo& colour, Rgb rgb, int frame);
+  // values the effect derives. Returns the indices the effect changed. Throws CliError when
+  // the effect fails.
+  std::vector<int> Pick(const ParamInfo& colour, Rgb rgb, int frame);
 
   // The value the host holds for a parameter at a frame, as the tool shows values.
   ParamValue ValueAt(const ParamInfo& param, int frame) const;

@@ -363,7 +363,7 @@ def main():
         check(lattice(cube) == lattice(baked) and lattice(cube), "the panel's LUT differs from kelvane bake-lut")
 
         # Timing: release to full-size preview, and drag steps at proxy size.
-        driver.execute_script("window.panel.timings = { release: [], drag: [] };")
+        driver.execute_script("window.panel.timings = { release: [], drag: [] }; window.panel.steps = [];")
         for i in range(6):
             drag(driver, saturation, [(-12 if i % 2 else 12, 0)] * 4)
             wait_for(driver, SHOWN_FULL, "the full preview")
@@ -373,6 +373,13 @@ def main():
             check(t, f"no {kind} timings were recorded")
             print(f"TIMING {kind}: n={len(t)} best={min(t):.1f} ms median={statistics.median(t):.1f} ms "
                   f"worst={max(t):.1f} ms")
+        steps = driver.execute_script("return window.panel.steps;")
+        for proxy in (False, True):
+            chosen = [s for s in steps if s["proxy"] == proxy]
+            if chosen:
+                print(f"TIMING {'proxy' if proxy else 'full'} median parts (ms): " + ", ".join(
+                    f"{part} {statistics.median(s[part] for s in chosen):.1f}"
+                    for part in ("wait", "server", "render", "body", "draw")))
         # Double-click resets to the default; undo and redo step back and forth.
         moved = driver.execute_script("return window.panel.state.values.MasterSaturation;")
         check(moved != 100, "the slider did not move")

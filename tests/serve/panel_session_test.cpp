@@ -43,7 +43,7 @@ TEST(PanelSession, PreviewsEqualRendersOfTheSameValues) {
       "MidtoneBalanceMagnitude": 40, "MidtoneBalanceAngle": 120.5}})"));
   const auto preview = panel.session.Render({0, false, false, state["version"].get<std::uint64_t>()});
   ASSERT_TRUE(preview.has_value());
-  EXPECT_EQ(preview->rgba, Reference(dir / "chart.png", panel.session.PresetText()));
+  EXPECT_EQ(*preview->rgba, Reference(dir / "chart.png", panel.session.PresetText()));
   EXPECT_EQ(panel.session.PresetText().find("\"Output\": \"Luma\"") != std::string::npos, true);
   // A preview of an older version is not rendered.
   EXPECT_FALSE(panel.session.Render({0, false, false, state["version"].get<std::uint64_t>() - 1}).has_value());
@@ -129,7 +129,7 @@ TEST(PanelSession, KeyframesInterpolateAsPresetsDo) {
   EXPECT_EQ(state["keys"]["MasterSaturation"], Json::array({0, 10}));
   const auto preview = panel.session.Render({5, false, false, state["version"].get<std::uint64_t>()});
   ASSERT_TRUE(preview.has_value());
-  EXPECT_EQ(preview->rgba, Reference(dir / "shot.0005.png", panel.session.PresetText(), 5));
+  EXPECT_EQ(*preview->rgba, Reference(dir / "shot.0005.png", panel.session.PresetText(), 5));
 
   state = panel.session.Keyframe(Json::parse(R"({"name": "MasterSaturation", "action": "move", "frame": 10, "to": 5, "shown": 5})"));
   EXPECT_EQ(state["values"]["MasterSaturation"].get<double>(), 200);

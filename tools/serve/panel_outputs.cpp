@@ -17,11 +17,11 @@ std::optional<Preview> PanelSession::Scope(ScopeKind kind, std::uint64_t version
     std::lock_guard lock(shownMutex_);
     if (!shown_ || shown_->version != version || shown_->frame != frame) return std::nullopt;
     image = RgbaImage(shown_->width, shown_->height, SampleDepth::k8);
-    std::memcpy(image.samples.data(), shown_->rgba.data(), shown_->rgba.size());
+    std::memcpy(image.samples.data(), shown_->rgba->data(), shown_->rgba->size());
   }
   const RgbaImage scope = DrawScope(kind, image);
   const auto* bytes = scope.As<std::uint8_t>();
-  return Preview{frame, false, scope.width, scope.height, {bytes, bytes + scope.SampleCount()}, version, 0};
+  return Preview{frame, false, scope.width, scope.height, std::make_shared<const std::vector<std::uint8_t>>(bytes, bytes + scope.SampleCount()), version, 0};
 }
 
 std::string PanelSession::LutText(int size, int frame) {

@@ -81,7 +81,12 @@ void SendPixels(httplib::Response& res, const Preview& preview) {
   res.set_header("X-Height", std::to_string(preview.height));
   res.set_header("X-Version", std::to_string(preview.version));
   res.set_header("X-Render-Ms", fmt::format("{:.2f}", preview.renderMs));
-  res.set_content(reinterpret_cast<const char*>(preview.rgba.data()), preview.rgba.size(), "application/octet-stream");
+  // Sent straight from the preview's buffer: a full-size frame is 8 MB.
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes = preview.rgba;
+  res.set_content_provider(bytes->size(), "application/octet-stream",
+                           [bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                             return sink.write(reinterpret_cast<const char*>(bytes->data()) + offset, length);
+                           });
 }
 
 std::uint64_t VersionParam(const httplib::Request& req) {
@@ -97,6 +102,8 @@ PanelServer::PanelServer(PanelSession& session, GuardRules rules)
   httplib::Server& http = state_->http;
   State* state = state_.get();
   http.set_payload_max_length(kMaxRequestBytes);
+  // Answers are sent whole at once; waiting to fill packets only delays a preview.
+  http.set_tcp_nodelay(true);
   http.set_pre_routing_handler([state](const httplib::Request& req, httplib::Response& res) {
     const std::string originText = req.get_header_value("Origin");
     const std::optional<std::string_view> origin =

@@ -34,6 +34,10 @@ std::string StringField(const Json& body, const char* name, bool required) {
   return value.get<std::string>();
 }
 
+std::shared_ptr<const std::vector<std::uint8_t>> Shared(std::vector<std::uint8_t> bytes) {
+  return std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+}
+
 const ParamInfo& ValueParam(const ParamCatalog& catalog, const std::string& name) {
   // Indices are for the tool's own use; the page names parameters.
   if (!name.empty() && std::isdigit(static_cast<unsigned char>(name.front())))
@@ -287,7 +291,7 @@ std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
   const auto input = inputs_.At(request.frame);
   if (request.before) {
     const RgbaImage& file = request.proxy ? input->proxyFile : input->file;
-    return Preview{request.frame, request.proxy, file.width, file.height, DisplayRgba(file), version_.load(), 0};
+    return Preview{request.frame, request.proxy, file.width, file.height, Shared(DisplayRgba(file)), version_.load(), 0};
   }
   std::lock_guard lock(renderMutex_);
   if (request.version != version_.load()) return std::nullopt;
@@ -305,7 +309,7 @@ std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
   rendering_ = false;
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   if (!finished || request.version != version_.load()) return std::nullopt;
-  Preview preview{request.frame, request.proxy, output.width, output.height, DisplayRgba(output), request.version, ms};
+  Preview preview{request.frame, request.proxy, output.width, output.height, Shared(DisplayRgba(output)), request.version, ms};
   std::lock_guard shownLock(shownMutex_);
   shown_ = preview;
   return preview;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -33,7 +34,8 @@ struct Preview {
   bool proxy = false;
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> rgba;
+  // R, G, B, A bytes; shared, so that the scopes and the answer use it without copies.
+  std::shared_ptr<const std::vector<std::uint8_t>> rgba;
   std::uint64_t version = 0;
   double renderMs = 0;
 };

@@ -31,15 +31,18 @@ const report = (e) => status(e.message, true);
 const view = { before: false, actual: false, picking: null, frame: 0, state: null };
 
 async function fetchPreview(request, signal) {
+  const asked = performance.now();
   const query = new URLSearchParams({ frame: request.frame, size: request.proxy ? 'proxy' : 'full',
     view: request.before ? 'before' : 'after', version: request.version });
   const response = await fetch(`api/preview?${query}`, { signal });
   if (response.status === 409) return null;
   if (!response.ok) throw new Error((await response.json()).error);
+  const answered = performance.now();
+  const data = new Uint8ClampedArray(await response.arrayBuffer());
   return {
     width: +response.headers.get('X-Width'), height: +response.headers.get('X-Height'),
     version: +response.headers.get('X-Version'), renderMs: +response.headers.get('X-Render-Ms'),
-    data: new Uint8ClampedArray(await response.arrayBuffer()),
+    data, asked, answered, received: performance.now(),
   };
 }
 
@@ -53,6 +56,11 @@ function draw(preview, request) {
   canvas.style.width = view.actual ? `${panel.session.width}px` : '';
   canvas.getContext('2d').putImageData(new ImageData(preview.data, preview.width, preview.height), 0, 0);
   panel.shown = { ...request, width: preview.width, height: preview.height, version: preview.version };
+  // Where the time went, for the browser test's report.
+  const drawn = performance.now();
+  (panel.steps ||= []).push({ proxy: !!request.proxy, wait: preview.asked - (request.t0 ?? preview.asked),
+    server: preview.answered - preview.asked, render: preview.renderMs, body: preview.received - preview.answered,
+    draw: drawn - preview.received });
   panel.renders++;
   const took = request.t0 ? performance.now() - request.t0 : null;
   if (took !== null && !request.before) panel.timings[request.proxy ? 'drag' : 'release'].push(took);

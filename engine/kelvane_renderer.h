@@ -32,6 +32,8 @@ struct LevelsGroup {
 
 }  // namespace kelvane
 
+// The platform's renderer base class as the host knows it: the namespace, the class name
+// and the order of its virtual slots are fixed.
 namespace LMFilter {
 
 class FilterRenderer {

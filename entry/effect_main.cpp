@@ -1,7 +1,6 @@
 // The effect's one entry point: a table from selector to handler. No exception crosses into
 // the host; render faults are caught by the render handlers, this is the last net.
 #include <cstddef>
-#include <new>
 
 #include "host_interface/error_codes.h"
 #include "host_interface/host_records.h"
@@ -63,19 +62,12 @@ CommandHandler FindHandler(std::int32_t selector) {
 }  // namespace
 }  // namespace kelvane
 
+// The host looks the entry point up by this name: fixed.
 extern "C" KELVANE_EXPORT kelvane::HostErrorCode EffectMainExtra(
     std::int32_t selector, kelvane::HostInput* in, kelvane::HostOutput* out,
     kelvane::ParamEntry** params, kelvane::EffectWorld* output, void* extra) {
   using namespace kelvane;
   CommandHandler handler = FindHandler(selector);
   if (handler == nullptr) return kNoError;
-  try {
-    return handler(CommandArgs{in, out, params, output, extra});
-  } catch (const KelvaneFault& fault) {
-    return fault.errorCode;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  } catch (...) {
-    return kUnexpectedFailure;
-  }
+  return StatusOf([&] { return handler(CommandArgs{in, out, params, output, extra}); });
 }

@@ -30,4 +30,5 @@ static_assert(sizeof(StringTableDescriptor) == 32);
 }  // namespace kelvane
 
 // Initialised to the descriptor's address; global set-up starts the cache reference from it.
+// The host finds it by this name (decorated on Windows, see exports.def.in): fixed.
 extern "C" KELVANE_EXPORT kelvane::U_ZLStrCache_Opaque* Kelvane_G_zref;

@@ -1,7 +1,8 @@
 // The host's records and callback tables as they cross the boundary, byte for byte.
 // The host owns every record; the effect reads and writes only the fields named here.
 // Fixed-width types only, so the same layout holds on 64-bit Windows and 64-bit Linux.
-// Reserved bytes belong to the host (the host simulator may use them).
+// Reserved bytes belong to the host (the host simulator may use them). The layouts, values
+// and suite names are the host's and fixed; the type and field names are ours.
 #pragma once
 
 #include <cstddef>

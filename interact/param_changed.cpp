@@ -13,44 +13,42 @@ namespace {
 
 enum class PickAction { BalanceColour, BlackPicker, GrayPicker, WhitePicker };
 
-// What a change of one colour parameter writes. Balance colours: `first` is the band's
-// balance magnitude, `second` its angle. Pickers: `first` is the level written; gray
-// pickers read the band's black (`second`) and white (`third`) levels.
+// What a change of one colour parameter writes. A balance colour writes the band's balance
+// magnitude and angle; a picker writes one level, and a gray picker reads the band's black
+// and white levels to find it.
 struct PickRule {
   std::int32_t changed;
   PickAction action;
-  std::int32_t first;
-  std::int32_t second;
-  std::int32_t third;
+  std::int32_t written;     // balance magnitude, or the level a picker sets
+  std::int32_t angle;       // balance colours only
+  std::int32_t blackLevel;  // gray pickers only
+  std::int32_t whiteLevel;  // gray pickers only
 };
 
 constexpr PickRule kPickRules[] = {
-    {kParamBlackBalance, PickAction::BalanceColour, kParamShadowBalanceMagnitude,
-     kParamShadowBalanceAngle, 0},
-    {kParamGrayBalance, PickAction::BalanceColour, kParamMidtoneBalanceMagnitude,
-     kParamMidtoneBalanceAngle, 0},
-    {kParamWhiteBalance, PickAction::BalanceColour, kParamHighlightBalanceMagnitude,
-     kParamHighlightBalanceAngle, 0},
+    {kParamBlackBalance, PickAction::BalanceColour, kParamShadowBalanceMagnitude, kParamShadowBalanceAngle, 0, 0},
+    {kParamGrayBalance, PickAction::BalanceColour, kParamMidtoneBalanceMagnitude, kParamMidtoneBalanceAngle, 0, 0},
+    {kParamWhiteBalance, PickAction::BalanceColour, kParamHighlightBalanceMagnitude, kParamHighlightBalanceAngle, 0, 0},
 
-    {kParamMasterInputBlackPicker, PickAction::BlackPicker, kParamMasterInputBlack, 0, 0},
-    {kParamMasterInputGrayPicker, PickAction::GrayPicker, kParamMasterInputGray,
-     kParamMasterInputBlack, kParamMasterInputWhite},
-    {kParamMasterInputWhitePicker, PickAction::WhitePicker, kParamMasterInputWhite, 0, 0},
+    {kParamMasterInputBlackPicker, PickAction::BlackPicker, kParamMasterInputBlack, 0, 0, 0},
+    {kParamMasterInputGrayPicker, PickAction::GrayPicker, kParamMasterInputGray, 0, kParamMasterInputBlack,
+     kParamMasterInputWhite},
+    {kParamMasterInputWhitePicker, PickAction::WhitePicker, kParamMasterInputWhite, 0, 0, 0},
 
-    {kParamShadowInputBlackPicker, PickAction::BlackPicker, kParamShadowInputBlack, 0, 0},
-    {kParamShadowInputGrayPicker, PickAction::GrayPicker, kParamShadowInputGray,
-     kParamShadowInputBlack, kParamShadowInputWhite},
-    {kParamShadowInputWhitePicker, PickAction::WhitePicker, kParamShadowInputWhite, 0, 0},
+    {kParamShadowInputBlackPicker, PickAction::BlackPicker, kParamShadowInputBlack, 0, 0, 0},
+    {kParamShadowInputGrayPicker, PickAction::GrayPicker, kParamShadowInputGray, 0, kParamShadowInputBlack,
+     kParamShadowInputWhite},
+    {kParamShadowInputWhitePicker, PickAction::WhitePicker, kParamShadowInputWhite, 0, 0, 0},
 
-    {kParamMidtoneInputBlackPicker, PickAction::BlackPicker, kParamMidtoneInputBlack, 0, 0},
-    {kParamMidtoneInputGrayPicker, PickAction::GrayPicker, kParamMidtoneInputGray,
-     kParamMidtoneInputBlack, kParamMidtoneInputWhite},
-    {kParamMidtoneInputWhitePicker, PickAction::WhitePicker, kParamMidtoneInputWhite, 0, 0},
+    {kParamMidtoneInputBlackPicker, PickAction::BlackPicker, kParamMidtoneInputBlack, 0, 0, 0},
+    {kParamMidtoneInputGrayPicker, PickAction::GrayPicker, kParamMidtoneInputGray, 0, kParamMidtoneInputBlack,
+     kParamMidtoneInputWhite},
+    {kParamMidtoneInputWhitePicker, PickAction::WhitePicker, kParamMidtoneInputWhite, 0, 0, 0},
 
-    {kParamHighlightInputBlackPicker, PickAction::BlackPicker, kParamHighlightInputBlack, 0, 0},
-    {kParamHighlightInputGrayPicker, PickAction::GrayPicker, kParamHighlightInputGray,
-     kParamHighlightInputBlack, kParamHighlightInputWhite},
-    {kParamHighlightInputWhitePicker, PickAction::WhitePicker, kParamHighlightInputWhite, 0, 0},
+    {kParamHighlightInputBlackPicker, PickAction::BlackPicker, kParamHighlightInputBlack, 0, 0, 0},
+    {kParamHighlightInputGrayPicker, PickAction::GrayPicker, kParamHighlightInputGray, 0, kParamHighlightInputBlack,
+     kParamHighlightInputWhite},
+    {kParamHighlightInputWhitePicker, PickAction::WhitePicker, kParamHighlightInputWhite, 0, 0, 0},
 };
 
 constexpr std::int32_t kChangedFlag = 1;
@@ -76,18 +74,18 @@ void ApplyPick(const PickRule& rule, const YCbCr8& colour, ParamEntry** params) 
   switch (rule.action) {
     case PickAction::BalanceColour: {
       const BalanceWheelValue wheel = BalanceFromChroma(colour.cb, colour.cr);
-      WriteAngle(params, rule.second, wheel.fixedAngle);
-      WriteFloat(params, rule.first, static_cast<double>(wheel.magnitude));
+      WriteAngle(params, rule.angle, wheel.fixedAngle);
+      WriteFloat(params, rule.written, static_cast<double>(wheel.magnitude));
       break;
     }
     case PickAction::BlackPicker:
     case PickAction::WhitePicker:
-      WriteFloat(params, rule.first, static_cast<double>(colour.y));
+      WriteFloat(params, rule.written, static_cast<double>(colour.y));
       break;
     case PickAction::GrayPicker: {
       const std::optional<double> gamma = GrayPickGamma(
-          colour.y, params[rule.second]->u.slider.value, params[rule.third]->u.slider.value);
-      if (gamma) WriteFloat(params, rule.first, *gamma);
+          colour.y, params[rule.blackLevel]->u.slider.value, params[rule.whiteLevel]->u.slider.value);
+      if (gamma) WriteFloat(params, rule.written, *gamma);
       break;
     }
   }

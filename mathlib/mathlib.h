@@ -1,5 +1,6 @@
 // The exported numeric functions: 3 x 3 affine matrices, rationals with 32-bit parts and a
-// floating remainder. C linkage; every name here is listed in mathlib/exports.txt.
+// floating remainder. C linkage; every name here is listed in mathlib/exports.txt. The names
+// are exports that callers link against: fixed.
 #pragma once
 
 #include <cstddef>

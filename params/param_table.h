@@ -55,7 +55,7 @@ constexpr std::int8_t kNoBand = -1;
 
 struct ParamRow {
   std::int32_t index;
-  std::int32_t id;                // stable id stored in projects
+  std::int32_t id;                // stable id stored in projects: fixed
   char identifier[32];            // kParam name without the prefix, e.g. "MasterSaturation"
   ParamKind kind;
   std::int32_t nameString;        // kNoString for group ends

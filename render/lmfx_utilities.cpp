@@ -45,28 +45,6 @@ HostErrorCode LMFX_ReleaseSuite(HostInput* in, HostOutput* out, const char* name
                 kSuiteError);
 }
 
-HostErrorCode LMFX_AcquireDrawbotSuites(HostInput* in, HostOutput* out, DrawbotSuites* suites) {
-  if (suites == nullptr) {
-    return Report(out, in, "NULL suite pointer passed to LMFX_AcquireDrawbotSuites",
-                  kNullSuiteArray);
-  }
-  const void** places[4] = {&suites->draw, &suites->supplier, &suites->surface,
-                            &suites->path};
-  for (int i = 0; i < 4; ++i) {
-    const HostErrorCode result = LMFX_AcquireSuite(in, out, kDrawbotSuiteNames[i],
-                                                   kDrawbotSuiteVersion, nullptr, places[i]);
-    if (result != kNoError) return result;
-  }
-  return kNoError;
-}
-
-HostErrorCode LMFX_ReleaseDrawbotSuites(HostInput* in, HostOutput* out) {
-  for (const char* name : kDrawbotSuiteNames) {
-    LMFX_ReleaseSuite(in, out, name, kDrawbotSuiteVersion, nullptr);
-  }
-  return kNoError;
-}
-
 HostErrorCode LMFX_NewWorldRGBDepth(HostInput* in, HostOutput* out, std::int32_t width,
                                     std::int32_t height, std::int32_t depth,
                                     std::int32_t clearFlag, EffectWorld* world) {

@@ -1,5 +1,6 @@
 // Host suite and world utilities. Each routine reports its own failure into HostOutput
 // (failure bit and return message) and returns a HostErrorCode that callers only pass on.
+// The LMFX_ names are those of the host platform's own utility family, and fixed.
 #pragma once
 
 #include <cstdint>
@@ -13,28 +14,12 @@ constexpr std::int32_t kWorldSuiteVersion = 2;
 constexpr const char* kWorldTransformSuiteName = "PF World Transform Suite";
 constexpr std::int32_t kWorldTransformSuiteVersion = 1;
 
-// The four drawing suites, acquired and released as one set, in this order.
-struct DrawbotSuites {
-  const void* draw;
-  const void* supplier;
-  const void* surface;
-  const void* path;
-};
-constexpr const char* kDrawbotSuiteNames[4] = {
-    "DRAWBOT Draw Suite", "DRAWBOT Supplier Suite", "DRAWBOT Surface Suite",
-    "DRAWBOT Path Suite"};
-constexpr std::int32_t kDrawbotSuiteVersion = 1;
-
 // message may be null: a fixed text is shown instead. The caller owns the suite until
 // LMFX_ReleaseSuite with the same name and version.
 HostErrorCode LMFX_AcquireSuite(HostInput* in, HostOutput* out, const char* name,
                                 std::int32_t version, const char* message, const void** suite);
 HostErrorCode LMFX_ReleaseSuite(HostInput* in, HostOutput* out, const char* name,
                                 std::int32_t version, const char* message);
-
-// On a failure the suites acquired before it stay acquired.
-HostErrorCode LMFX_AcquireDrawbotSuites(HostInput* in, HostOutput* out, DrawbotSuites* suites);
-HostErrorCode LMFX_ReleaseDrawbotSuites(HostInput* in, HostOutput* out);
 
 // depth is 8, 16 or 32 bits per channel; only the low 8 bits of clearFlag reach the host.
 HostErrorCode LMFX_NewWorldRGBDepth(HostInput* in, HostOutput* out, std::int32_t width,

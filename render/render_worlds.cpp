@@ -1,10 +1,10 @@
 #include "render/render_worlds.h"
 
 #include <initializer_list>
-#include <new>
 
 #include "engine/image_desc.h"
 #include "engine/kelvane_renderer.h"
+#include "host_interface/error_codes.h"
 #include "params/param_ids.h"
 #include "params/read_back.h"
 #include "platform/pixel_format.h"
@@ -18,11 +18,21 @@ namespace {
 
 constexpr std::int32_t kNewWorldClearFlag = 1;
 
-PixelFormatCode RendererFormatForDepth(std::int32_t depth) {
+// How one depth goes through the renderer: 8 bits in place; 16 bits from a copy of the
+// input rescaled into the renderer's range, the output rescaled back in place; 32 bits
+// through copies of both.
+struct DepthPlan {
+  PixelFormatCode code;  // describes source and destination to the renderer
+  bool copyInput;
+  bool copyOutput;
+  bool rescale16;
+};
+
+DepthPlan PlanFor(std::int32_t depth) {
   switch (depth) {
-    case 16: return format::kArgb16;
-    case 32: return format::kArgb32;
-    default: return format::kArgb8;
+    case 16: return {format::kArgb16, true, false, true};
+    case 32: return {format::kArgb32, true, true, false};
+    default: return {format::kArgb8, false, false, false};
   }
 }
 
@@ -30,8 +40,8 @@ void Check(HostErrorCode result) {
   if (result != kNoError) throw KelvaneFault{result};
 }
 
-// The first failure is the one the host hears about.
-void Keep(HostErrorCode& status, HostErrorCode result) {
+// Clean-up tries every step; the first failure is the one the host hears about.
+void KeepFirstFailure(HostErrorCode& status, HostErrorCode result) {
   if (status == kNoError) status = result;
 }
 
@@ -52,19 +62,19 @@ struct RenderResources {
       const void* suite = nullptr;
       const HostErrorCode acquired =
           LMFX_AcquireSuite(in, out, kWorldSuiteName, kWorldSuiteVersion, nullptr, &suite);
-      Keep(status, acquired);
+      KeepFirstFailure(status, acquired);
       if (acquired == kNoError) {
         const auto* worlds = static_cast<const WorldSuite2*>(suite);
         // Both are handed back even when the first disposal fails.
         for (EffectWorld* copy : {&inputCopy, &outputCopy}) {
-          if (copy->data != nullptr) Keep(status, worlds->disposeWorld(in->effectRef, copy));
+          if (copy->data != nullptr) KeepFirstFailure(status, worlds->disposeWorld(in->effectRef, copy));
         }
-        Keep(status, LMFX_ReleaseSuite(in, out, kWorldSuiteName, kWorldSuiteVersion, nullptr));
+        KeepFirstFailure(status, LMFX_ReleaseSuite(in, out, kWorldSuiteName, kWorldSuiteVersion, nullptr));
       }
     }
     if (transform != nullptr) {
-      Keep(status, LMFX_ReleaseSuite(in, out, kWorldTransformSuiteName,
-                                     kWorldTransformSuiteVersion, nullptr));
+      KeepFirstFailure(status, LMFX_ReleaseSuite(in, out, kWorldTransformSuiteName,
+                                                 kWorldTransformSuiteVersion, nullptr));
       transform = nullptr;
     }
   }
@@ -87,65 +97,61 @@ Size ApplySplitView(HostInput* in, EffectWorld* input, EffectWorld* output) {
   return plan.corrected;
 }
 
+// Everything between the depth query and the clean-up. Every failure is thrown; whatever
+// it took is in `held`.
+void RenderByPlan(HostInput* in, HostOutput* out, std::int32_t depth, const DepthPlan& plan,
+                  EffectWorld* input, EffectWorld* output, RenderResources& held) {
+  const Size size = ApplySplitView(in, input, output);
+  KelvaneFilterRenderer renderer(in);
+  ConfigureRenderer(in, renderer);
+
+  const HostRect whole{0, 0, size.width, size.height};
+  ImageDesc source = Describe(*input, size, plan.code);
+  ImageDesc destination = Describe(*output, size, plan.code);
+  if (plan.copyInput) {
+    Check(LMFX_NewWorldRGBDepth(in, out, size.width, size.height, depth, kNewWorldClearFlag,
+                                &held.inputCopy));
+    const void* suite = nullptr;
+    Check(LMFX_AcquireSuite(in, out, kWorldTransformSuiteName, kWorldTransformSuiteVersion,
+                            nullptr, &suite));
+    held.transform = static_cast<const WorldTransformSuite1*>(suite);
+    Check(held.transform->copy(in->effectRef, input, &held.inputCopy, &whole, nullptr));
+    source = Describe(held.inputCopy, size, plan.code);
+  }
+  if (plan.copyOutput) {
+    Check(LMFX_NewWorldRGBDepth(in, out, size.width, size.height, depth, kNewWorldClearFlag,
+                                &held.outputCopy));
+    destination = Describe(held.outputCopy, size, plan.code);
+  }
+  if (plan.rescale16) {
+    RescaleHostToRenderer16(held.inputCopy.data, held.inputCopy.rowBytes, held.inputCopy.width,
+                            held.inputCopy.height);
+  }
+
+  renderer.Render(source, destination);
+  if (plan.rescale16) RescaleRendererToHost16(output->data, output->rowBytes, size.width, size.height);
+  if (plan.copyOutput) {
+    Check(held.transform->copy(in->effectRef, &held.outputCopy, output, nullptr, &whole));
+  }
+}
+
 }  // namespace
 
 HostErrorCode RenderWorlds(HostInput* in, HostOutput* out, EffectWorld* input,
                            EffectWorld* output) {
-  RenderResources held;
   std::int32_t depth = 0;
-  HostErrorCode status = LMFX_GetEffectWorldRGBDepth(in, out, output, &depth);
-  const PixelFormatCode code = RendererFormatForDepth(depth);
-  const bool viaCopies = depth == 16 || depth == 32;
-  try {
-    const Size size = ApplySplitView(in, input, output);
-    KelvaneFilterRenderer renderer(in);
-    ConfigureRenderer(in, renderer);
+  // Without a depth nothing is read, copied or rendered.
+  const HostErrorCode queried = LMFX_GetEffectWorldRGBDepth(in, out, output, &depth);
+  if (queried != kNoError) return queried;
+  const DepthPlan plan = PlanFor(depth);
 
-    ImageDesc source = Describe(*input, size, code);
-    ImageDesc destination = Describe(*output, size, code);
-    if (viaCopies) {
-      if (status == kNoError) {
-        status = LMFX_NewWorldRGBDepth(in, out, size.width, size.height, depth,
-                                       kNewWorldClearFlag, &held.inputCopy);
-      }
-      if (status == kNoError) {
-        const void* suite = nullptr;
-        status = LMFX_AcquireSuite(in, out, kWorldTransformSuiteName,
-                                   kWorldTransformSuiteVersion, nullptr, &suite);
-        held.transform = static_cast<const WorldTransformSuite1*>(suite);
-      }
-      if (status == kNoError) {
-        const HostRect whole{0, 0, size.width, size.height};
-        status = held.transform->copy(in->effectRef, input, &held.inputCopy, &whole, nullptr);
-      }
-      if (depth == 32 && status == kNoError) {
-        status = LMFX_NewWorldRGBDepth(in, out, size.width, size.height, depth,
-                                       kNewWorldClearFlag, &held.outputCopy);
-        destination = Describe(held.outputCopy, size, code);
-      }
-      if (depth == 16 && status == kNoError) {
-        RescaleHostToRenderer16(held.inputCopy.data, held.inputCopy.rowBytes,
-                                held.inputCopy.width, held.inputCopy.height);
-      }
-      source = Describe(held.inputCopy, size, code);
-    }
-
-    if (status == kNoError) {
-      renderer.Render(source, destination);
-      if (depth == 16) {
-        RescaleRendererToHost16(output->data, output->rowBytes, size.width, size.height);
-      }
-      if (depth == 32 && held.transform != nullptr) {
-        const HostRect whole{0, 0, size.width, size.height};
-        status = held.transform->copy(in->effectRef, &held.outputCopy, output, nullptr, &whole);
-      }
-    }
-  } catch (const KelvaneFault& fault) {
-    status = fault.errorCode;
-  } catch (const std::bad_alloc&) {
-    // Nothing may cross into the host; the temporary images still go back below.
-    status = kOutOfMemory;
-  }
+  RenderResources held;
+  // The one way a render fails: whatever it throws becomes the status.
+  HostErrorCode status = StatusOf([&] {
+    RenderByPlan(in, out, depth, plan, input, output, held);
+    return kNoError;
+  });
+  // StatusOf lets nothing through, so the temporary images and suites always go back.
   held.Release(in, out, status);
   return status;
 }

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -12,10 +11,10 @@
 #include "tools/effect_session.h"
 #include "tools/grade_settings.h"
 #include "tools/grade_views.h"
-#include "tools/image_files.h"
 #include "tools/interrupt.h"
 #include "tools/interrupt_watch.h"
 #include "tools/lut_bake.h"
+#include "tools/whole_file.h"
 
 namespace kelvane::cli {
 namespace {
@@ -26,28 +25,6 @@ std::string GradeName(const BakeLutOptions& options) {
   std::string name = options.preset.empty() ? "default grade" : fs::path(options.preset).filename().string();
   for (const std::string& set : options.sets) name += " --set " + set;
   return name;
-}
-
-// Whole or not at all, like the image files.
-void WriteTextFile(const std::string& path, const std::string& text) {
-  const std::string temporary = TemporaryNameFor(path);
-  {
-    std::ofstream out(temporary, std::ios::binary);
-    out << text;
-    out.close();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(temporary, ec);
-      throw CliError("cannot write " + path);
-    }
-  }
-  std::error_code ec;
-  fs::rename(temporary, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw CliError("cannot write " + path + ": " + ec.message());
-  }
 }
 
 }  // namespace
@@ -70,7 +47,7 @@ int RunBakeLut(const CommonOptions& common, const BakeLutOptions& options) {
   const std::optional<Lut3d> lut = BakeLut(session, options.size, options.frame);
   if (!lut) return InterruptExitCode();
   const std::string name = GradeName(options);
-  WriteTextFile(options.output,
+  WriteFileWhole(options.output,
                 CubeText(*lut, "Kelvane " + name,
                          {"Kelvane grade: " + name, fmt::format("Parameters at frame {}", options.frame),
                           fmt::format("Domain 0..1 of the display-referred image the effect sees; the dither is "

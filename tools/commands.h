@@ -37,6 +37,7 @@ struct RenderOptions {
   std::vector<std::string> hostFaults;  // CALLBACK=CODE: that host callback fails with CODE
   bool overwriteInput = false;     // allow an output to replace an input
   std::uint64_t maxPixels = 1'000'000'000;  // largest input image, in pixels
+  bool skipExisting = false;       // leave frames whose output is already complete
   ColourOptions colour;
 };
 
@@ -59,6 +60,29 @@ struct BakeLutOptions {
   int frame = 0;  // where keyframed parameters are read
 };
 
+// kelvane farm slurm: an sbatch array job rendering a sequence in chunks.
+struct FarmSlurmOptions {
+  std::string input;
+  std::string output;
+  std::string preset;
+  std::string frames;                   // "A-B"; default: the input frames found
+  int chunk = 10;                       // frames per array task
+  std::optional<long long> clock;       // pinned dither seed time, passed to every task
+  std::vector<std::string> sbatchArgs;  // sbatch options, one #SBATCH line each
+  std::string script;                   // default: beside the output
+  bool submit = false;
+};
+
+// kelvane farm status: which frames of an output sequence a re-run would still render.
+struct FarmStatusOptions {
+  std::string output;
+  std::string frames;
+  int threads = 0;  // 0: all cores
+};
+
+// Exit code of `farm status` when frames are still to render.
+constexpr int kExitIncomplete = 3;
+
 struct ParamsOptions {
   bool json = false;
 };
@@ -79,5 +103,7 @@ int RunPipl(const PiplOptions& options);
 int RunPreview(const CommonOptions& common, const PreviewOptions& options);
 int RunScopes(const CommonOptions& common, const PreviewOptions& options);
 int RunBakeLut(const CommonOptions& common, const BakeLutOptions& options);
+int RunFarmSlurm(const CommonOptions& common, const FarmSlurmOptions& options);
+int RunFarmStatus(const FarmStatusOptions& options);
 
 }  // namespace kelvane::cli

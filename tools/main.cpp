@@ -7,6 +7,7 @@
 #include "host/effect_path.h"
 #include "tools/cli_error.h"
 #include "tools/commands.h"
+#include "tools/farm_options.h"
 #include "tools/serve/serve_command.h"
 
 using namespace kelvane::cli;
@@ -89,6 +90,9 @@ int main(int argc, char** argv) {
   renderCmd->add_option("-j,--jobs", render.threads, "Frames rendered in parallel (default: all cores)")
       ->group("Rendering")
       ->check(CLI::Range(0, kMaxJobs));
+  renderCmd->add_flag("--skip-existing", render.skipExisting,
+                      "Leave frames whose output file is already complete and readable; render the rest")
+      ->group("Rendering");
   renderCmd->add_option("--clock", render.clock,
                         "Pin the time the effect seeds its dither with (seconds), for repeatable renders")
       ->group("Rendering");
@@ -150,6 +154,8 @@ int main(int argc, char** argv) {
   CLI::App* piplCmd = app.add_subcommand("pipl", "Print the property list resource of a Windows effect DLL");
   piplCmd->add_option("PATH", pipl.path, "The DLL, e.g. build/windows/Kelvane.dll")->required();
 
+  FarmCommands farm;
+  AddFarmCommands(app, farm);
   ServeOptions serve;
   CLI::App* serveCmd = AddServeCommand(app, serve);
 
@@ -164,6 +170,8 @@ int main(int argc, char** argv) {
     if (previewCmd->parsed()) return RunPreview(common, preview);
     if (scopesCmd->parsed()) return RunScopes(common, scopes);
     if (bakeCmd->parsed()) return RunBakeLut(common, bake);
+    if (farm.slurm->parsed()) return RunFarmSlurm(common, farm.slurmOptions);
+    if (farm.status->parsed()) return RunFarmStatus(farm.statusOptions);
     if (serveCmd->parsed()) return RunServe(common, serve);
   } catch (const CliError& e) {
     std::fprintf(stderr, "kelvane: error: %s\n", e.what());

@@ -34,18 +34,7 @@ std::string_view WithoutPrefix(std::string_view name) {
 bool ParamInfo::Animatable() const { return (flags & ParamFlagNoAnimation) == 0; }
 bool ParamInfo::Notifies() const { return (flags & ParamFlagNotifyChange) != 0; }
 
-std::string ParamInfo::KindName() const {
-  switch (kind) {
-    case ParamKindAngle: return "angle";
-    case ParamKindCheckbox: return "checkbox";
-    case ParamKindColor: return "colour";
-    case ParamKindPopup: return "popup";
-    case ParamKindFloatSlider: return "float";
-    case ParamKindGroupStart: return "group";
-    case ParamKindGroupEnd: return "group end";
-  }
-  return "unknown";
-}
+std::string ParamInfo::KindName() const { return std::string(ParamKindName(kind)); }
 
 std::string ParamInfo::DefaultText() const {
   switch (kind) {
@@ -124,9 +113,9 @@ const ParamInfo& ParamCatalog::Resolve(std::string_view typed) const {
   int index = -1;
   const auto [end, ec] = std::from_chars(typed.data(), typed.data() + typed.size(), index);
   const bool numeric = ec == std::errc() && end == typed.data() + typed.size();
-  const std::string key = ToLower(WithoutPrefix(typed));
+  const ParamRow* named = numeric ? nullptr : FindParam(typed);
   for (const ParamInfo& p : params_) {
-    if (numeric ? p.index == index : ToLower(p.cliName) == key) {
+    if (numeric ? p.index == index : named != nullptr && p.cliName == named->Identifier()) {
       if (!p.HasValue())
         throw CliError(fmt::format("parameter '{}' is a {} ({}), which holds no value", typed,
                                    p.KindName(), p.cliName));

@@ -3,13 +3,16 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -33,19 +36,43 @@ constexpr int kSlots = 256;
 std::array<Slot, kSlots> g_slots;
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// The pid in ".NAME.partial-PID-N.EXT", or -1 when the name is not one of ours.
+// This machine in temporary names: the short host name in letters, digits and '-'. Several
+// machines may write into one shared folder, and a pid says nothing about another machine's
+// processes.
+const std::string& HostTag() {
+  static const std::string tag = [] {
+    char name[256] = {};
+    std::string t;
+    if (::gethostname(name, sizeof name - 1) == 0)
+      for (const char* c = name; *c != '\0' && *c != '.'; ++c)
+        t += std::isalnum(static_cast<unsigned char>(*c)) || *c == '-' ? *c : '_';
+    return t.empty() ? std::string("host") : t;
+  }();
+  return tag;
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The pid in ".NAME.partial-HOST-PID-N.EXT" when HOST is this machine (names without HOST
+// come from older runs here), or -1 when the name is not one of ours or not this machine's.
 long PidInName(std::string_view name) {
   if (name.empty() || name[0] != '.') return -1;
   const std::size_t at = name.rfind(kMarker);
   if (at == std::string_view::npos) return -1;
-  const char* begin = name.data() + at + kMarker.size();
-  const char* end = name.data() + name.size();
+  std::string_view body = name.substr(at + kMarker.size());
+  body = body.substr(0, body.find('.'));
+  const std::size_t counterDash = body.rfind('-');
+  if (counterDash == std::string_view::npos || counterDash == 0) return -1;
+  const std::size_t pidDash = body.rfind('-', counterDash - 1);
+  const std::size_t pidStart = pidDash == std::string_view::npos ? 0 : pidDash + 1;
+  const std::string_view pidText = body.substr(pidStart, counterDash - pidStart);
+  if (!AllDigits(pidText) || !AllDigits(body.substr(counterDash + 1))) return -1;
+  if (pidDash != std::string_view::npos && body.substr(0, pidDash) != HostTag()) return -1;
   long pid = -1;
-  const auto [next, ec] = std::from_chars(begin, end, pid);
-  if (ec != std::errc() || next == begin || next == end || *next != '-' || pid <= 0) return -1;
-  unsigned long counter = 0;
-  const auto [last, ec2] = std::from_chars(next + 1, end, counter);
-  if (ec2 != std::errc() || last == next + 1 || (last != end && *last != '.')) return -1;
+  const auto [next, ec] = std::from_chars(pidText.data(), pidText.data() + pidText.size(), pid);
+  if (ec != std::errc() || next != pidText.data() + pidText.size() || pid <= 0) return -1;
   return pid;
 }
 
@@ -57,7 +84,8 @@ bool ProcessIsGone(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 &&
 
 std::string TemporaryNameFor(const std::string& path) {
   const fs::path target(path);
-  const std::string tail = fmt::format("{}{}-{}{}", kMarker, ::getpid(), g_temporaries++, target.extension().string());
+  const std::string tail =
+      fmt::format("{}{}-{}-{}{}", kMarker, HostTag(), ::getpid(), g_temporaries++, target.extension().string());
   std::string stem = target.stem().string();
   // Long names stay within the file system's limit: the stem gives way (whole UTF-8 characters).
   const std::size_t room = kNameMax > tail.size() + 1 ? kNameMax - tail.size() - 1 : 0;

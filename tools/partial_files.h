@@ -1,6 +1,6 @@
 // The temporary files this process is writing, so that a signal that ends the run can remove
 // them, and the clean-up of temporaries that runs which died left beside their outputs.
-// Temporary names carry the writer's process id: ".NAME.partial-PID-N.EXT".
+// Temporary names carry the writer's machine and process id: ".NAME.partial-HOST-PID-N.EXT".
 #pragma once
 
 #include <string>
@@ -26,7 +26,8 @@ class LivePartial {
 // Async-signal-safe: unlinks every registered temporary.
 void RemoveLivePartials();
 
-// Removes the temporaries in `folder` whose writer is no longer running; returns how many.
+// Removes the temporaries in `folder` that this machine wrote and whose writer is no longer
+// running; returns how many. Other machines' temporaries (a shared folder) are left alone.
 int RemoveDeadPartials(const std::string& folder);
 
 }  // namespace kelvane::cli

@@ -18,6 +18,7 @@
 #include "tools/cli_error.h"
 #include "tools/commands.h"
 #include "tools/effect_session.h"
+#include "tools/frame_check.h"
 #include "tools/frame_pattern.h"
 #include "tools/grade_settings.h"
 #include "tools/interrupt.h"
@@ -189,6 +190,16 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   for (const Pick& pick : picks) session.Pick(*pick.param, pick.rgb, plan.tasks.front().frame);
 
   plan.threads = options.threads > 0 ? options.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (options.skipExisting) {
+    const std::size_t asked = plan.tasks.size();
+    const std::size_t done = DropCompleteFrames(plan.tasks, plan.threads);
+    if (!common.quiet && plan.tasks.empty())
+      std::fprintf(stderr, "kelvane: all %zu frames already complete\n", asked);
+    else if (!common.quiet)
+      std::fprintf(stderr, "kelvane: %zu of %zu frames already complete; rendering %zu\n", done, asked,
+                   plan.tasks.size());
+    if (plan.tasks.empty()) return kExitOk;
+  }
   plan.showProgress = !common.quiet && plan.tasks.size() > 1;
   plan.maxPixels = options.maxPixels;
   plan.colour = colour.get();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/render_fixture.h"
+#include "tests/params/render_reads.h"
 
 namespace kelvane::testing {
 namespace {
@@ -200,6 +201,7 @@ TEST_P(RenderByDepth, OutputLargerThanInputIsWrittenOnlyWhereTheInputIs) {
 }
 
 TEST_P(RenderByDepth, WithoutSuiteServicesTheDepthQueryFailsWithItsMessage) {
+  SetSplit(Params(), 2, 50.0);
   RenderOptions options;
   options.removeSuiteServices = true;
   const FrameImage before = Untouched(4, 2, Depth());
@@ -208,6 +210,9 @@ TEST_P(RenderByDepth, WithoutSuiteServicesTheDepthQueryFailsWithItsMessage) {
   EXPECT_EQ(outcome.status, 516);
   EXPECT_TRUE(outcome.messageShown);
   EXPECT_EQ(outcome.message, "Not able to acquire LMFX Suite.");
+  // Without a depth nothing is read and nothing is written, not even the split view's copy.
+  EXPECT_TRUE(outcome.paramCheckouts.empty());
+  EXPECT_EQ(Faults().CallCount(host::callback::kCopyImage), 0);
   EXPECT_EQ(outcome.output, before);
 }
 
@@ -219,14 +224,7 @@ TEST_F(RenderTest, MissingTransformSuiteIsReportedAndTheInputCopyStillGoesBack) 
   ExpectNothingLeft();  // the input copy made before it is disposed all the same
 }
 
-const std::vector<std::int32_t> kMappingReads = {
-    9, 10, 11, 12,
-    16, 33, 50, 67,  17, 34, 51, 68,  18, 35, 52, 69,  19, 36, 53, 70,
-    21, 38, 55, 72,  22, 39, 56, 73,  24, 41, 58, 75,  26, 43, 60, 77,
-    28, 45, 62, 79,  29, 46, 63, 80,
-    85, 84, 87, 86,  91, 90, 93, 92,  97, 96, 99, 98,  101, 102, 103,
-    84, 86,
-    1};
+const std::vector<std::int32_t> kMappingReads = RenderReadIndices();
 
 TEST_F(RenderTest, HostSeesTheReadsInTheFixedOrder) {
   std::vector<std::int32_t> splitOff = {kParamShowSplitView};

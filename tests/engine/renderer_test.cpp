@@ -102,37 +102,6 @@ TEST(KelvaneFilterRenderer, WheelFollowsAngleAndMagnitude) {
   EXPECT_EQ(angleFirst.balance[0].wheelX, cosf(0.7f) * 0.3f);
 }
 
-TEST(KelvaneFilterRenderer, SettersStoreValuesUnchangedInTheirBand) {
-  KelvaneFilterRenderer r(nullptr);
-  r.SetShadowThreshold(-3.0f);
-  r.SetShadowSoftness(7.0f);
-  r.SetHighlightThreshold(0.25f);
-  r.SetHighlightSoftness(0.0f);
-  r.SetHueAngle(ToneBand::Shadows, 1.5f);
-  r.SetSaturation(ToneBand::Highlights, 2.5f);
-  r.SetBalanceGain(ToneBand::Master, 0.75f);
-  r.SetInputBlack(ToneBand::Midtones, 0.1f);
-  r.SetInputWhite(ToneBand::Midtones, 0.9f);
-  r.SetGamma(ToneBand::Shadows, 1.7f);
-  r.SetOutputBlack(ToneBand::Highlights, 0.05f);
-  r.SetOutputWhite(ToneBand::Master, 0.95f);
-  r.SetOutputMode(3);
-  EXPECT_EQ(r.shadowThreshold, -3.0f);
-  EXPECT_EQ(r.shadowSoftness, 7.0f);
-  EXPECT_EQ(r.highlightThreshold, 0.25f);
-  EXPECT_EQ(r.highlightSoftness, 0.0f);
-  EXPECT_EQ(r.balance[1].hueAngle, 1.5f);
-  EXPECT_EQ(r.balance[0].hueAngle, 0.0f);
-  EXPECT_EQ(r.balance[3].saturation, 2.5f);
-  EXPECT_EQ(r.balance[0].balanceGain, 0.75f);
-  EXPECT_EQ(r.levels[2].inputBlack, 0.1f);
-  EXPECT_EQ(r.levels[2].inputWhite, 0.9f);
-  EXPECT_EQ(r.levels[1].gamma, 1.7f);
-  EXPECT_EQ(r.levels[3].outputBlack, 0.05f);
-  EXPECT_EQ(r.levels[0].outputWhite, 0.95f);
-  EXPECT_EQ(r.outputMode, 3);
-}
-
 TEST(KelvaneFilterRenderer, SetKeySettingsCopiesEveryField) {
   KelvaneFilterRenderer r(nullptr);
   KeySettings key{};

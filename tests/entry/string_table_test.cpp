@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/host_simulator.h"
+#include "params/string_numbers.h"
 
 namespace kelvane {
 namespace {
@@ -20,11 +21,11 @@ class StringTableTest : public ::testing::Test {
   host::StringTableView table_;
 };
 
-TEST_F(StringTableTest, DescriptorNamesTheSetAndCountsFiftyNineStringsAndTheEndMarker) {
+TEST_F(StringTableTest, DescriptorNamesTheSetAndCountsEveryStringAndTheEndMarker) {
   EXPECT_EQ(table_.setName, "Kelvane");
-  EXPECT_EQ(table_.entryCount, 60u);
+  EXPECT_EQ(table_.entryCount, kStringCount + 1u);
   EXPECT_EQ(table_.fourthField, 1u);
-  EXPECT_EQ(table_.texts.size(), 59u);
+  EXPECT_EQ(table_.texts.size(), static_cast<std::size_t>(kStringCount));
   EXPECT_TRUE(table_.endMarkerValid);
 }
 

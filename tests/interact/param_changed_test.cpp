@@ -11,6 +11,7 @@
 #include "host/host_simulator.h"
 #include "host/param_changes.h"
 #include "params/param_ids.h"
+#include "params/param_table.h"
 
 namespace kelvane {
 namespace {
@@ -18,7 +19,15 @@ namespace {
 using host::Argb;
 using host::ParamChangeOutcome;
 
-constexpr std::int32_t kHandled[] = {5, 6, 7, 23, 25, 27, 40, 42, 44, 57, 59, 61, 74, 76, 78};
+// Every colour parameter is a balance colour or a level picker, and handled.
+std::vector<std::int32_t> ColourParameters() {
+  std::vector<std::int32_t> indices;
+  for (const ParamRow& row : ParamTable()) {
+    if (row.kind == ParamKindColor) indices.push_back(row.index);
+  }
+  return indices;
+}
+const std::vector<std::int32_t> kHandled = ColourParameters();
 
 class ParamChangedTest : public ::testing::Test {
  protected:
@@ -36,7 +45,7 @@ class ParamChangedTest : public ::testing::Test {
   // Every registered value, to tell what a change left alone.
   std::vector<ParamEntry> Snapshot() {
     std::vector<ParamEntry> all;
-    for (std::int32_t i = 1; i <= 104; ++i) all.push_back(Value(i));
+    for (std::int32_t i = 1; i < kParamCount; ++i) all.push_back(Value(i));
     return all;
   }
   static std::vector<std::int32_t> Differences(const std::vector<ParamEntry>& a,
@@ -56,7 +65,7 @@ class ParamChangedTest : public ::testing::Test {
 };
 
 TEST_F(ParamChangedTest, OtherNotifyingParametersAreReadAndWrittenNot) {
-  for (std::int32_t index = 1; index <= 104; ++index) {
+  for (std::int32_t index = 1; index < kParamCount; ++index) {
     if (std::count(std::begin(kHandled), std::end(kHandled), index)) continue;
     const std::vector<ParamEntry> before = Snapshot();
     const ParamChangeOutcome o = host::NotifyParamChanged(host_, index);

@@ -75,11 +75,11 @@ class ParamRegistration : public ::testing::Test {
 TEST_F(ParamRegistration, EveryRecordMatchesTheTableByteForByte) {
   host::CommandResult result = host_.ParamSetup();
   ASSERT_EQ(result.code, 0);
-  EXPECT_EQ(result.out().paramCount, 105);
+  EXPECT_EQ(result.out().paramCount, kParamCount);
   std::vector<host::Registration> got = host_.Registrations();
   std::vector<expected::Param> want = expected::AllParams();
-  ASSERT_EQ(want.size(), 104u);
-  ASSERT_EQ(got.size(), 104u);
+  ASSERT_EQ(want.size() + 1, static_cast<std::size_t>(kParamCount));
+  ASSERT_EQ(got.size(), want.size());
   const host::StringCache& cache = *host_.Strings().Latest();
   for (std::size_t i = 0; i < want.size(); ++i) {
     SCOPED_TRACE("index " + std::to_string(want[i].index));
@@ -99,7 +99,7 @@ TEST_F(ParamRegistration, EveryRecordMatchesTheTableByteForByte) {
 TEST_F(ParamRegistration, LooksUpEveryTextAnewAndCopiesOnlyNames) {
   host_.Faults().ResetCounts();
   ASSERT_EQ(host_.ParamSetup().code, 0);
-  EXPECT_EQ(host_.Faults().CallCount(host::callback::kAddParam), 104);
+  EXPECT_EQ(host_.Faults().CallCount(host::callback::kAddParam), kParamCount - 1);
   EXPECT_EQ(host_.Faults().CallCount(host::callback::kLookupString), 95);
   EXPECT_EQ(host_.Faults().CallCount(host::callback::kStringCopy), 91);
   EXPECT_EQ(host_.Faults().CallCount(host::callback::kNewHandle), 0);

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "engine/image_desc.h"
 #include "params/param_ids.h"
+#include "params/param_table.h"
+#include "tests/params/render_reads.h"
 #include "tests/render/fake_param_host.h"
 
 namespace kelvane {
@@ -13,16 +18,7 @@ namespace {
 
 using testing::FakeParamHost;
 
-// Every checkout a configuration makes, in order: tonal range, then each band row
-// (Master, Shadows, Midtones, Highlights), then the key, the hue ends again and the output.
-const std::vector<std::int32_t> kExpectedReads = {
-    9, 10, 11, 12,
-    16, 33, 50, 67,  17, 34, 51, 68,  18, 35, 52, 69,  19, 36, 53, 70,
-    21, 38, 55, 72,  22, 39, 56, 73,  24, 41, 58, 75,  26, 43, 60, 77,
-    28, 45, 62, 79,  29, 46, 63, 80,
-    85, 84, 87, 86,  91, 90, 93, 92,  97, 96, 99, 98,  101, 102, 103,
-    84, 86,
-    1};
+const std::vector<std::int32_t> kExpectedReads = testing::RenderReadIndices();
 
 struct Configured {
   FakeParamHost host;
@@ -43,7 +39,7 @@ TEST(ConfigureRenderer, ReadsEveryParameterOnceInTheFixedOrder) {
   c.Run();
   EXPECT_EQ(c.fault, 0);
   EXPECT_EQ(c.host.checkouts, kExpectedReads);
-  EXPECT_EQ(c.host.checkins, 62);
+  EXPECT_EQ(c.host.checkins, static_cast<int>(kExpectedReads.size()));
 }
 
 TEST(ConfigureRenderer, DefaultsGiveTheRenderersDefaultsAndTheWholeHueCircle) {
@@ -101,6 +97,35 @@ TEST(ConfigureRenderer, ConvertsEachUnitForItsSetter) {
   EXPECT_EQ(r.keySettings.soften, 7.5f);
   EXPECT_EQ(r.keySettings.invert, 1);
   EXPECT_EQ(r.outputMode, 3);
+}
+
+// Every setting the render hands the renderer lands unchanged in a float of its own: no
+// setter converts, writes another's field or another band's.
+TEST(ConfigureRenderer, EverySettingLandsInAPlaceOfItsOwn) {
+  constexpr float kMark = 12345.5f;
+  std::set<std::size_t> taken;
+  for (const RenderReadStep& step : RenderReadSequence()) {
+    const RenderDestination& to = step.read->to;
+    if (to.tonal == nullptr && to.band == nullptr) continue;
+    SCOPED_TRACE(std::string(step.row->Identifier()));
+    KelvaneFilterRenderer r(nullptr);
+    // Off the axis, so that the wheel a magnitude updates does not hold the mark too.
+    for (int band = 0; band < kToneBandCount; ++band) r.SetBalanceAngle(static_cast<ToneBand>(band), 1.0f);
+    if (to.tonal != nullptr) {
+      (r.*to.tonal)(kMark);
+    } else {
+      (r.*to.band)(static_cast<ToneBand>(step.row->band), kMark);
+    }
+    std::vector<std::size_t> marked;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&r);
+    for (std::size_t offset = 0; offset + sizeof(float) <= sizeof r; offset += alignof(float)) {
+      float value;
+      std::memcpy(&value, bytes + offset, sizeof value);
+      if (value == kMark) marked.push_back(offset);
+    }
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_TRUE(taken.insert(marked[0]).second) << "offset " << marked[0] << " taken twice";
+  }
 }
 
 TEST(ConfigureRenderer, HueWindowFromStartAndEnd) {

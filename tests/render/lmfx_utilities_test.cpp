@@ -74,49 +74,6 @@ TEST(LmfxReleaseSuite, WithoutServicesReturns516WithMessage) {
   }
 }
 
-const Strings kDrawbotKeys = {"DRAWBOT Draw Suite/1", "DRAWBOT Supplier Suite/1",
-                              "DRAWBOT Surface Suite/1", "DRAWBOT Path Suite/1"};
-const int kDrawbotTables[4] = {};
-
-void OfferDrawbot(FakeSuiteHost& host) {
-  for (int i = 0; i < 4; ++i) host.Offer(kDrawbotSuiteNames[i], 1, &kDrawbotTables[i]);
-}
-
-TEST(LmfxDrawbotSuites, NullSetReturns514AndAcquiresNothing) {
-  FakeSuiteHost host;
-  OfferDrawbot(host);
-  EXPECT_EQ(LMFX_AcquireDrawbotSuites(&host.in, &host.out, nullptr), 514);
-  EXPECT_TRUE(host.acquired.empty());
-  EXPECT_TRUE(host.MessageShown());
-  EXPECT_EQ(host.Message(), "NULL suite pointer passed to LMFX_AcquireDrawbotSuites");
-}
-
-TEST(LmfxDrawbotSuites, AcquiresAllFourInOrderAndReleasesThemInOrder) {
-  FakeSuiteHost host;
-  OfferDrawbot(host);
-  DrawbotSuites set{};
-  EXPECT_EQ(LMFX_AcquireDrawbotSuites(&host.in, &host.out, &set), 0);
-  EXPECT_EQ(host.acquired, kDrawbotKeys);
-  EXPECT_EQ(set.draw, &kDrawbotTables[0]);
-  EXPECT_EQ(set.supplier, &kDrawbotTables[1]);
-  EXPECT_EQ(set.surface, &kDrawbotTables[2]);
-  EXPECT_EQ(set.path, &kDrawbotTables[3]);
-  host.releaseResult = 3;
-  EXPECT_EQ(LMFX_ReleaseDrawbotSuites(&host.in, &host.out), 0);
-  EXPECT_EQ(host.released, kDrawbotKeys);
-}
-
-TEST(LmfxDrawbotSuites, StopsAtTheFirstMissingSuite) {
-  FakeSuiteHost host;
-  OfferDrawbot(host);
-  host.Withdraw("DRAWBOT Surface Suite", 1);
-  DrawbotSuites set{};
-  EXPECT_EQ(LMFX_AcquireDrawbotSuites(&host.in, &host.out, &set), 516);
-  EXPECT_EQ(host.acquired, Strings(kDrawbotKeys.begin(), kDrawbotKeys.begin() + 3));
-  EXPECT_EQ(host.Message(), "Not able to acquire LMFX Suite.");
-  EXPECT_TRUE(host.released.empty());  // those held stay held: the caller decides
-}
-
 struct NewWorldCase {
   std::int32_t depth;
   PixelFormatCode format;

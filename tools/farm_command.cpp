@@ -1,0 +1,141 @@
+// kelvane farm slurm: checks the job here (effect, preset, frames, folders), then writes the
+// array-job script and, when asked, submits it.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "tools/cli_error.h"
+#include "tools/commands.h"
+#include "tools/effect_session.h"
+#include "tools/farm_script.h"
+#include "tools/farm_submit.h"
+#include "tools/frame_check.h"
+#include "tools/frame_pattern.h"
+#include "tools/preset.h"
+#include "tools/script_quoting.h"
+#include "tools/whole_file.h"
+
+namespace kelvane::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Paths as every node must see them: absolute, without "." and ".." parts.
+std::string Absolute(const std::string& path) { return fs::absolute(path).lexically_normal().string(); }
+
+FramePattern SequenceOrThrow(const std::string& path, const char* what) {
+  const auto pattern = ParseFramePattern(path);
+  if (!pattern)
+    throw CliError(fmt::format("the {} {} is not a sequence: name it with a frame pattern such as "
+                               "shot.####.exr", what, path));
+  return *pattern;
+}
+
+// The frames asked for (default: first to last input found), every one with its input.
+FrameRange FramesToRender(const FarmSlurmOptions& options, const FramePattern& input) {
+  const std::vector<int> found = FindFrames(input);
+  if (found.empty() && options.frames.empty()) throw CliError("input not found: no files match " + options.input);
+  const FrameRange range =
+      options.frames.empty() ? FrameRange{found.front(), found.back()} : ParseFrameRange(options.frames);
+  if (static_cast<long long>(range.last) - range.first + 1 > kMaxFramesPerCommand)
+    throw CliError(fmt::format("frames {}-{}: one job renders at most {} frames; split the range", range.first,
+                               range.last, kMaxFramesPerCommand));
+  std::vector<int> missing;
+  auto next = std::lower_bound(found.begin(), found.end(), range.first);
+  for (int f = range.first; f <= range.last; ++f) {
+    if (next != found.end() && *next == f)
+      ++next;
+    else
+      missing.push_back(f);
+  }
+  if (!missing.empty())
+    throw CliError(fmt::format("input frames missing from {}: {} (of {}-{})", options.input, FrameList(missing),
+                               range.first, range.last));
+  return range;
+}
+
+// "shot.####.exr" gives "shot": names the job, its logs and its script.
+std::string SequenceName(const FramePattern& output) {
+  std::string name = fs::path(output.prefix + "x").filename().string();
+  name.pop_back();
+  while (!name.empty() && (name.back() == '.' || name.back() == '_' || name.back() == '-')) name.pop_back();
+  return name.empty() ? "frames" : name;
+}
+
+// A Slurm file-name pattern for the task logs in `folder`; "%" there must not read as a field.
+std::string LogPattern(const std::string& folder, const std::string& name) {
+  if (folder.find('\\') != std::string::npos)
+    throw CliError("the output folder " + folder + " contains a backslash, which Slurm log names cannot hold");
+  std::string escaped;
+  for (char c : folder) escaped += c == '%' ? std::string("%%") : std::string(1, c);
+  return escaped + "/" + name + ".%A_%a.log";
+}
+
+void CheckSbatchArgs(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg.empty() || arg[0] != '-')
+      throw CliError("--sbatch-arg " + arg + ": give one sbatch option, e.g. --sbatch-arg=--partition=render");
+    if (arg.rfind("--array", 0) == 0 || arg.rfind("-a", 0) == 0)
+      throw CliError("--sbatch-arg " + arg + ": the array is one task per chunk; choose its size with --chunk");
+  }
+}
+
+// Executable, so that it also runs by hand.
+void WriteScript(const std::string& path, const std::string& text) {
+  WriteFileWhole(path, text);
+  std::error_code ec;
+  fs::permissions(WriteTargetOf(path), fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                  fs::perm_options::add, ec);
+  if (ec) throw CliError("cannot make " + path + " executable: " + ec.message());
+}
+
+}  // namespace
+
+int RunFarmSlurm(const CommonOptions& common, const FarmSlurmOptions& options) {
+  FarmJob job;
+  job.input = Absolute(options.input);
+  job.output = Absolute(options.output);
+  const FramePattern input = SequenceOrThrow(job.input, "input");
+  const FramePattern output = SequenceOrThrow(job.output, "output");
+  job.frames = FramesToRender(options, input);
+  job.chunk = options.chunk;
+  CheckSbatchArgs(options.sbatchArgs);
+  job.sbatchArgs = options.sbatchArgs;
+
+  std::error_code ec;
+  const std::string inputFolder = fs::path(job.input).parent_path().string();
+  const std::string outputFolder = fs::path(job.output).parent_path().string();
+  if (!fs::is_directory(inputFolder, ec)) throw CliError("input folder does not exist: " + inputFolder);
+  if (!fs::is_directory(outputFolder, ec)) throw CliError("output folder does not exist: " + outputFolder);
+
+  // A mistake in the grade fails here once, not in every task on the cluster.
+  job.effect = Absolute(common.effectPath);
+  job.kelvane = fs::read_symlink("/proc/self/exe", ec).string();
+  if (ec) throw CliError("cannot find the path of the kelvane program: " + ec.message());
+  EffectSession session(job.effect);
+  const std::string preset = Absolute(options.preset);
+  LoadPreset(preset, session.Catalog());
+
+  job.renderArgs = {"--preset", preset};
+  if (options.clock) job.renderArgs.insert(job.renderArgs.end(), {"--clock", std::to_string(*options.clock)});
+  job.nodeFiles = {preset, inputFolder};
+  const std::string name = SequenceName(output);
+  job.jobName = "kelvane-" + name;
+  job.logPattern = LogPattern(outputFolder, name);
+
+  const std::string script = options.script.empty() ? outputFolder + "/" + name + ".sbatch" : Absolute(options.script);
+  WriteScript(script, SbatchScript(job));
+  std::printf("wrote %s: frames %d-%d in %d array tasks of up to %d frames\n", script.c_str(), job.frames.first,
+              job.frames.last, ChunkCount(job), job.chunk);
+  if (!options.submit) {
+    std::printf("submit it with: sbatch %s\n", ShellWord(script, "the script path").c_str());
+    return kExitOk;
+  }
+  std::printf("submitted job %s\n", SubmitToSlurm(script).c_str());
+  return kExitOk;
+}
+
+}  // namespace kelvane::cli

@@ -27,7 +27,7 @@ TEST(Grade, ValuesBecomeKeysOnceAParameterHasKeyframes) {
   ASSERT_FALSE(s.at(21).animated);
   EXPECT_EQ(s.at(21).keys.front().value.number, 150);
   SetKey(s, P("MasterSaturation"), 10, N(150));
-  SetValue(s, P("MasterSaturation"), N(60), 2);   // a new key
+  SetValue(s, P("MasterSaturation"), N(60), 2);    // a new key
   SetValue(s, P("MasterSaturation"), N(170), 10);  // replaces the key at 10
   EXPECT_EQ(KeyFrames(s, "MasterSaturation"), (std::vector<int>{2, 10}));
   EXPECT_EQ(s.at(21).keys.back().value.number, 170);
@@ -111,7 +111,8 @@ TEST(Grade, SavesThePresetRenderReads) {
   grade.Commit(s);
   const std::string text = grade.PresetText();
   EXPECT_NE(text.find("\"Output\": \"Mask\""), std::string::npos) << text;
-  EXPECT_EQ(text.find("BlackBalance"), std::string::npos) << "colours are picks, saved as what they set: " << text;
+  EXPECT_EQ(text.find("BlackBalance"), std::string::npos)
+      << "colours are picks, saved as what they set: " << text;
   const std::vector<ParamSetting> back = ParsePreset(text, "saved", Catalog());
   ASSERT_EQ(back.size(), 3u);
   for (const ParamSetting& read : back) {

@@ -19,14 +19,17 @@ namespace {
 using testing::ScratchFolder;
 
 struct Panel {
-  explicit Panel(const std::string& input) : inputs(input), effect(host::DefaultEffectPath()), session(effect, inputs) {}
+  explicit Panel(const std::string& input)
+      : inputs(input), effect(host::DefaultEffectPath()), session(effect, inputs) {}
   FrameInputs inputs;
   EffectSession effect;
   PanelSession session;
 };
 
-// The render `kelvane render` makes of a preset: a fresh session, the settings applied, picks after.
-std::vector<std::uint8_t> Reference(const std::string& input, const std::string& preset, int frame = 0) {
+// The render `kelvane render` makes of a preset: a fresh session, the settings applied, picks
+// after.
+std::vector<std::uint8_t> Reference(const std::string& input, const std::string& preset,
+                                    int frame = 0) {
   EffectSession effect(host::DefaultEffectPath());
   for (const ParamSetting& s : ParsePreset(preset, "reference", effect.Catalog())) effect.Apply(s);
   const RgbaImage file = ReadImageFile(input);
@@ -39,14 +42,17 @@ TEST(PanelSession, PreviewsEqualRendersOfTheSameValues) {
   ScratchFolder dir("panel_preview");
   WriteImageFile(dir / "chart.png", MakeTestChart(320, 200));
   Panel panel(dir / "chart.png");
-  const Json state = panel.session.Change(Json::parse(R"({"set": {"MasterSaturation": 143.5, "Output": 2,
+  const Json state =
+      panel.session.Change(Json::parse(R"({"set": {"MasterSaturation": 143.5, "Output": 2,
       "MidtoneBalanceMagnitude": 40, "MidtoneBalanceAngle": 120.5}})"));
-  const auto preview = panel.session.Render({0, false, false, state["version"].get<std::uint64_t>()});
+  const auto preview =
+      panel.session.Render({0, false, false, state["version"].get<std::uint64_t>()});
   ASSERT_TRUE(preview.has_value());
   EXPECT_EQ(*preview->rgba, Reference(dir / "chart.png", panel.session.PresetText()));
   EXPECT_EQ(panel.session.PresetText().find("\"Output\": \"Luma\"") != std::string::npos, true);
   // A preview of an older version is not rendered.
-  EXPECT_FALSE(panel.session.Render({0, false, false, state["version"].get<std::uint64_t>() - 1}).has_value());
+  EXPECT_FALSE(panel.session.Render({0, false, false, state["version"].get<std::uint64_t>() - 1})
+                   .has_value());
   const auto proxy = panel.session.Render({0, true, false, state["version"].get<std::uint64_t>()});
   ASSERT_TRUE(proxy.has_value());
   EXPECT_EQ(proxy->width, 320);  // small pictures need no proxy
@@ -61,16 +67,22 @@ TEST(PanelSession, BalanceColoursAndPickersTakeWhatTheEffectDerives) {
   EffectSession direct(host::DefaultEffectPath());
   direct.Pick(direct.Catalog().Resolve("BlackBalance"), {255, 0, 0}, 0);
   for (const char* name : {"ShadowBalanceMagnitude", "ShadowBalanceAngle"})
-    EXPECT_EQ(state["values"][name].get<double>(), direct.ValueAt(direct.Catalog().Resolve(name), 0).number) << name;
+    EXPECT_EQ(state["values"][name].get<double>(),
+              direct.ValueAt(direct.Catalog().Resolve(name), 0).number)
+        << name;
   EXPECT_NE(state["values"]["ShadowBalanceMagnitude"].get<double>(), 0);
   // A preset's colour is a pick too, made after its other values.
   Panel loaded(dir / "chart.png");
-  const Json fromPreset = loaded.session.LoadPreset(R"({"BlackBalance": "255,0,0", "ShadowBalanceMagnitude": 5})", 0);
-  EXPECT_EQ(fromPreset["values"]["ShadowBalanceMagnitude"], state["values"]["ShadowBalanceMagnitude"]);
+  const Json fromPreset =
+      loaded.session.LoadPreset(R"({"BlackBalance": "255,0,0", "ShadowBalanceMagnitude": 5})", 0);
+  EXPECT_EQ(fromPreset["values"]["ShadowBalanceMagnitude"],
+            state["values"]["ShadowBalanceMagnitude"]);
 
-  state = panel.session.Pick(Json::parse(R"({"name": "MasterInputWhitePicker", "area": {"x0": 0, "y0": 0, "x1": 0, "y1": 0}})"));
+  state = panel.session.Pick(Json::parse(
+      R"({"name": "MasterInputWhitePicker", "area": {"x0": 0, "y0": 0, "x1": 0, "y1": 0}})"));
   const RgbaImage chart = ReadImageFile(dir / "chart.png");
-  EXPECT_EQ(state["picked"], Json::array({chart.As<std::uint8_t>()[0], chart.As<std::uint8_t>()[1], chart.As<std::uint8_t>()[2]}));
+  EXPECT_EQ(state["picked"], Json::array({chart.As<std::uint8_t>()[0], chart.As<std::uint8_t>()[1],
+                                          chart.As<std::uint8_t>()[2]}));
   EXPECT_EQ(state["values"]["MasterInputWhitePicker"], state["picked"]);
   ASSERT_TRUE(state["canUndo"].get<bool>());
   state = panel.session.Undo(Json::object());
@@ -97,7 +109,8 @@ TEST(PanelSession, BadRequestsChangeNothing) {
       R"({"frame": "0", "set": {"MasterSaturation": 130}})",
       R"({"gesture": 7, "set": {"MasterSaturation": 130}})",
   };
-  for (const char* text : changes) EXPECT_THROW(panel.session.Change(Json::parse(text)), CliError) << text;
+  for (const char* text : changes)
+    EXPECT_THROW(panel.session.Change(Json::parse(text)), CliError) << text;
   const char* picks[] = {
       R"({"name": "MasterSaturation", "area": {"x0": 0, "y0": 0, "x1": 1, "y1": 1}})",
       R"({"name": "MasterInputGrayPicker", "area": {"x0": 0, "y0": 0, "x1": 64, "y1": 1}})",
@@ -105,13 +118,15 @@ TEST(PanelSession, BadRequestsChangeNothing) {
       R"({"name": "MasterInputGrayPicker", "area": {"x0": -1, "y0": 0, "x1": 1, "y1": 1}})",
       R"({"name": "MasterInputGrayPicker"})",
   };
-  for (const char* text : picks) EXPECT_THROW(panel.session.Pick(Json::parse(text)), CliError) << text;
+  for (const char* text : picks)
+    EXPECT_THROW(panel.session.Pick(Json::parse(text)), CliError) << text;
   const char* keys[] = {
       R"({"name": "Output", "action": "set", "frame": 0})",
       R"({"name": "MasterSaturation", "action": "spin", "frame": 0})",
       R"({"name": "MasterSaturation", "action": "delete", "frame": 0})",
   };
-  for (const char* text : keys) EXPECT_THROW(panel.session.Keyframe(Json::parse(text)), CliError) << text;
+  for (const char* text : keys)
+    EXPECT_THROW(panel.session.Keyframe(Json::parse(text)), CliError) << text;
   EXPECT_THROW(panel.session.LoadPreset("{\"MasterSaturation\": }", 0), CliError);
   EXPECT_THROW(panel.session.LutText(20, 0), CliError);
   EXPECT_EQ(panel.session.StateAt(0), before);
@@ -119,21 +134,26 @@ TEST(PanelSession, BadRequestsChangeNothing) {
 
 TEST(PanelSession, KeyframesInterpolateAsPresetsDo) {
   ScratchFolder dir("panel_keys");
-  for (int f : {0, 5, 10}) WriteImageFile(dir / fmt::format("shot.{:04d}.png", f), MakeTestChart(64, 64));
+  for (int f : {0, 5, 10})
+    WriteImageFile(dir / fmt::format("shot.{:04d}.png", f), MakeTestChart(64, 64));
   Panel panel(dir / "shot.####.png");
   ASSERT_EQ(panel.inputs.Frames(), (std::vector<int>{0, 5, 10}));
-  panel.session.Keyframe(Json::parse(R"({"name": "MasterSaturation", "action": "set", "frame": 0})"));
+  panel.session.Keyframe(
+      Json::parse(R"({"name": "MasterSaturation", "action": "set", "frame": 0})"));
   panel.session.Change(Json::parse(R"({"frame": 10, "set": {"MasterSaturation": 200}})"));
   Json state = panel.session.StateAt(5);
   EXPECT_EQ(state["values"]["MasterSaturation"].get<double>(), 150);
   EXPECT_EQ(state["keys"]["MasterSaturation"], Json::array({0, 10}));
-  const auto preview = panel.session.Render({5, false, false, state["version"].get<std::uint64_t>()});
+  const auto preview =
+      panel.session.Render({5, false, false, state["version"].get<std::uint64_t>()});
   ASSERT_TRUE(preview.has_value());
   EXPECT_EQ(*preview->rgba, Reference(dir / "shot.0005.png", panel.session.PresetText(), 5));
 
-  state = panel.session.Keyframe(Json::parse(R"({"name": "MasterSaturation", "action": "move", "frame": 10, "to": 5, "shown": 5})"));
+  state = panel.session.Keyframe(Json::parse(
+      R"({"name": "MasterSaturation", "action": "move", "frame": 10, "to": 5, "shown": 5})"));
   EXPECT_EQ(state["values"]["MasterSaturation"].get<double>(), 200);
-  state = panel.session.Keyframe(Json::parse(R"({"name": "MasterSaturation", "action": "delete", "frame": 5, "shown": 5})"));
+  state = panel.session.Keyframe(
+      Json::parse(R"({"name": "MasterSaturation", "action": "delete", "frame": 5, "shown": 5})"));
   EXPECT_EQ(state["values"]["MasterSaturation"].get<double>(), 100);
   EXPECT_TRUE(state["keys"]["MasterSaturation"] == Json::array({0}));
 }

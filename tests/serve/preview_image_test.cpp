@@ -18,7 +18,10 @@ RgbaImage Ramp(int w, int h, SampleDepth depth) {
 }
 
 TEST(PreviewImage, ProxyFactorKeepsTheLongSideWithinTheLimit) {
-  const struct { int w, h, factor; } cases[] = {{1920, 1080, 2}, {960, 540, 1}, {961, 10, 2}, {4096, 2160, 5}, {1080, 1920, 2}, {1, 1, 1}};
+  const struct {
+    int w, h, factor;
+  } cases[] = {{1920, 1080, 2}, {960, 540, 1},   {961, 10, 2},
+               {4096, 2160, 5}, {1080, 1920, 2}, {1, 1, 1}};
   for (const auto& c : cases) EXPECT_EQ(ProxyFactor(c.w, c.h), c.factor) << c.w << "x" << c.h;
 }
 
@@ -32,9 +35,13 @@ TEST(PreviewImage, ProxyPixelsAreBlockMeansAtEveryDepth) {
     // Pixel (1, 1), green: the mean of pixels (2..3, 2..3).
     auto sample = [](const RgbaImage& im, int x, int y, int c) -> double {
       const std::size_t i = (std::size_t(y) * im.width + x) * 4 + c;
-      return im.depth == SampleDepth::k8 ? im.As<std::uint8_t>()[i] : im.depth == SampleDepth::k16 ? im.As<std::uint16_t>()[i] : im.As<float>()[i];
+      return im.depth == SampleDepth::k8    ? im.As<std::uint8_t>()[i]
+             : im.depth == SampleDepth::k16 ? im.As<std::uint16_t>()[i]
+                                            : im.As<float>()[i];
     };
-    const double mean = (sample(image, 2, 2, 1) + sample(image, 3, 2, 1) + sample(image, 2, 3, 1) + sample(image, 3, 3, 1)) / 4;
+    const double mean = (sample(image, 2, 2, 1) + sample(image, 3, 2, 1) + sample(image, 2, 3, 1) +
+                         sample(image, 3, 3, 1)) /
+                        4;
     EXPECT_NEAR(sample(proxy, 1, 1, 1), mean, depth == SampleDepth::k32 ? 1e-6 : 0.5);
   }
 }

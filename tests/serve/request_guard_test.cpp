@@ -22,28 +22,35 @@ TEST(RequestGuard, AllowsOnlyTheTokenFromThisServersOwnPages) {
   const Case cases[] = {
       {"the page", "GET", kRoot + "/", "127.0.0.1:8470", std::nullopt, "", 0},
       {"the bare token", "GET", kRoot, "127.0.0.1:8470", std::nullopt, "", 0},
-      {"a script of the page", "GET", kRoot + "/app.js", "localhost:8470", "http://localhost:8470", "", 0},
-      {"a JSON post", "POST", kRoot + "/api/change", "127.0.0.1:8470", "http://127.0.0.1:8470", "application/json", 0},
+      {"a script of the page", "GET", kRoot + "/app.js", "localhost:8470", "http://localhost:8470",
+       "", 0},
+      {"a JSON post", "POST", kRoot + "/api/change", "127.0.0.1:8470", "http://127.0.0.1:8470",
+       "application/json", 0},
       {"host names ignore case", "GET", kRoot + "/", "LocalHost:8470", std::nullopt, "", 0},
       {"no token", "GET", "/api/session", "127.0.0.1:8470", std::nullopt, "", 403},
-      {"token with a tail", "GET", kRoot + "x/api/session", "127.0.0.1:8470", std::nullopt, "", 403},
-      {"one digit wrong", "GET", "/0123456789abcdef0123456789abcdee/", "127.0.0.1:8470", std::nullopt, "", 403},
+      {"token with a tail", "GET", kRoot + "x/api/session", "127.0.0.1:8470", std::nullopt, "",
+       403},
+      {"one digit wrong", "GET", "/0123456789abcdef0123456789abcdee/", "127.0.0.1:8470",
+       std::nullopt, "", 403},
       {"token cut short", "GET", kRoot.substr(0, 20), "127.0.0.1:8470", std::nullopt, "", 403},
-      {"another host (DNS rebinding)", "GET", kRoot + "/", "attacker.example:8470", std::nullopt, "", 421},
+      {"another host (DNS rebinding)", "GET", kRoot + "/", "attacker.example:8470", std::nullopt,
+       "", 421},
       {"another port", "GET", kRoot + "/", "127.0.0.1:8471", std::nullopt, "", 421},
       {"no host", "GET", kRoot + "/", "", std::nullopt, "", 421},
-      {"another page's origin", "POST", kRoot + "/api/change", "127.0.0.1:8470", "http://attacker.example",
-       "application/json", 403},
+      {"another page's origin", "POST", kRoot + "/api/change", "127.0.0.1:8470",
+       "http://attacker.example", "application/json", 403},
       {"an opaque origin", "GET", kRoot + "/app.js", "127.0.0.1:8470", "null", "", 403},
       {"https origin", "GET", kRoot + "/", "127.0.0.1:8470", "https://127.0.0.1:8470", "", 403},
-      {"a form post", "POST", kRoot + "/api/change", "127.0.0.1:8470", std::nullopt, "application/x-www-form-urlencoded", 415},
-      {"a text post", "POST", kRoot + "/api/preset", "127.0.0.1:8470", std::nullopt, "text/plain", 415},
+      {"a form post", "POST", kRoot + "/api/change", "127.0.0.1:8470", std::nullopt,
+       "application/x-www-form-urlencoded", 415},
+      {"a text post", "POST", kRoot + "/api/preset", "127.0.0.1:8470", std::nullopt, "text/plain",
+       415},
       {"other methods", "DELETE", kRoot + "/api/preset", "127.0.0.1:8470", std::nullopt, "", 405},
   };
   for (const Case& c : cases) {
-    const GuardVerdict verdict = CheckRequest(kRules, c.method, c.path, c.host,
-                                              c.origin ? std::optional<std::string_view>(*c.origin) : std::nullopt,
-                                              c.contentType);
+    const GuardVerdict verdict = CheckRequest(
+        kRules, c.method, c.path, c.host,
+        c.origin ? std::optional<std::string_view>(*c.origin) : std::nullopt, c.contentType);
     EXPECT_EQ(verdict.status, c.status) << c.what << ": " << verdict.reason;
     EXPECT_EQ(verdict.reason.empty(), c.status == 0) << c.what;
   }
@@ -52,7 +59,10 @@ TEST(RequestGuard, AllowsOnlyTheTokenFromThisServersOwnPages) {
 TEST(RequestGuard, AnyHostOnlyWhenListeningOnEveryInterface) {
   const GuardRules open{kRules.token, {}};
   EXPECT_EQ(CheckRequest(open, "GET", kRoot + "/", "192.168.1.9:8470", std::nullopt, "").status, 0);
-  EXPECT_EQ(CheckRequest(open, "GET", kRoot + "/", "192.168.1.9:8470", "http://attacker.example", "").status, 403);
+  EXPECT_EQ(
+      CheckRequest(open, "GET", kRoot + "/", "192.168.1.9:8470", "http://attacker.example", "")
+          .status,
+      403);
 }
 
 TEST(RequestGuard, RoutesBelowTheToken) {

@@ -34,7 +34,9 @@ FrameInputs::FrameInputs(const std::string& input) : input_(input) {
   proxyFactor_ = ProxyFactor(width_, height_);
 }
 
-bool FrameInputs::HasFrame(int frame) const { return std::binary_search(frames_.begin(), frames_.end(), frame); }
+bool FrameInputs::HasFrame(int frame) const {
+  return std::binary_search(frames_.begin(), frames_.end(), frame);
+}
 
 std::string FrameInputs::PathOf(int frame) const {
   return sequence_ ? ParseFramePattern(input_)->PathFor(frame) : input_;
@@ -47,10 +49,11 @@ std::shared_ptr<const FrameInput> FrameInputs::At(int frame) {
   auto loaded = std::make_shared<FrameInput>();
   loaded->file = ReadImageFile(PathOf(frame));
   if (width_ != 0 && (loaded->file.width != width_ || loaded->file.height != height_))
-    throw CliError(fmt::format("frame {} is {}x{}, the sequence is {}x{}", frame, loaded->file.width,
-                               loaded->file.height, width_, height_));
+    throw CliError(fmt::format("frame {} is {}x{}, the sequence is {}x{}", frame,
+                               loaded->file.width, loaded->file.height, width_, height_));
   const SampleDepth depth = HostDepthFor(loaded->file, std::nullopt);
-  loaded->proxyFile = Downscaled(loaded->file, ProxyFactor(loaded->file.width, loaded->file.height));
+  loaded->proxyFile =
+      Downscaled(loaded->file, ProxyFactor(loaded->file.width, loaded->file.height));
   loaded->full = ToHostLayout(loaded->file, depth);
   loaded->proxy = ToHostLayout(loaded->proxyFile, depth);
   if (cache_.size() >= kCachedFrames)

@@ -14,9 +14,9 @@
 namespace kelvane::cli::serve {
 
 struct FrameInput {
-  RgbaImage file;     // as read
+  RgbaImage file;  // as read
   RgbaImage proxyFile;
-  HostPixels full;    // at the file's depth, as `kelvane render` gives it to the host
+  HostPixels full;  // at the file's depth, as `kelvane render` gives it to the host
   HostPixels proxy;
 };
 

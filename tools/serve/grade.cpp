@@ -29,7 +29,8 @@ bool IsDefaultConstant(const ParamInfo& param, const ParamSetting& setting) {
 }
 
 std::vector<Keyframe>::iterator KeyAt(ParamSetting& setting, int frame) {
-  return std::find_if(setting.keys.begin(), setting.keys.end(), [&](const Keyframe& k) { return k.frame == frame; });
+  return std::find_if(setting.keys.begin(), setting.keys.end(),
+                      [&](const Keyframe& k) { return k.frame == frame; });
 }
 
 void SortKeys(ParamSetting& setting) {
@@ -85,7 +86,8 @@ void SetValue(GradeSettings& settings, const ParamInfo& param, const ParamValue&
 void ResetValue(GradeSettings& settings, const ParamInfo& param) { settings.erase(param.index); }
 
 void SetKey(GradeSettings& settings, const ParamInfo& param, int frame, const ParamValue& value) {
-  if (!param.Animatable()) throw CliError(fmt::format("{} cannot vary over time: it takes no keyframes", param.cliName));
+  if (!param.Animatable())
+    throw CliError(fmt::format("{} cannot vary over time: it takes no keyframes", param.cliName));
   CheckFrame(frame);
   ParamSetting& setting = SettingOf(settings, param);
   if (!setting.animated) {
@@ -99,7 +101,8 @@ void SetKey(GradeSettings& settings, const ParamInfo& param, int frame, const Pa
 void MoveKey(GradeSettings& settings, const ParamInfo& param, int from, int to) {
   ParamSetting& setting = KeyedSetting(settings, param);
   const auto key = KeyAt(setting, from);
-  if (key == setting.keys.end()) throw CliError(fmt::format("{} has no keyframe at frame {}", param.cliName, from));
+  if (key == setting.keys.end())
+    throw CliError(fmt::format("{} has no keyframe at frame {}", param.cliName, from));
   CheckFrame(to);
   if (from == to) return;
   if (KeyAt(setting, to) != setting.keys.end())
@@ -111,7 +114,8 @@ void MoveKey(GradeSettings& settings, const ParamInfo& param, int from, int to) 
 void DeleteKey(GradeSettings& settings, const ParamInfo& param, int frame) {
   ParamSetting& setting = KeyedSetting(settings, param);
   const auto key = KeyAt(setting, frame);
-  if (key == setting.keys.end()) throw CliError(fmt::format("{} has no keyframe at frame {}", param.cliName, frame));
+  if (key == setting.keys.end())
+    throw CliError(fmt::format("{} has no keyframe at frame {}", param.cliName, frame));
   if (setting.keys.size() > 1) {
     setting.keys.erase(key);
     return;
@@ -155,7 +159,8 @@ std::string Grade::PresetText() const {
       continue;
     }
     json keys = json::array();
-    for (const Keyframe& key : setting.keys) keys.push_back(json::array({key.frame, ValueJson(param, key.value)}));
+    for (const Keyframe& key : setting.keys)
+      keys.push_back(json::array({key.frame, ValueJson(param, key.value)}));
     preset[param.cliName] = keys;
   }
   const std::string text = preset.dump(2) + "\n";
@@ -163,7 +168,8 @@ std::string Grade::PresetText() const {
   try {
     ParsePreset(text, "preset", catalog_);
   } catch (const CliError& e) {
-    throw CliError(fmt::format("this grade cannot be saved as a preset that kelvane render reads: {}", e.what()));
+    throw CliError(fmt::format(
+        "this grade cannot be saved as a preset that kelvane render reads: {}", e.what()));
   }
   return text;
 }

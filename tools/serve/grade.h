@@ -44,9 +44,9 @@ class Grade {
   bool CanUndo() const { return !undo_.empty(); }
   bool CanRedo() const { return !redo_.empty(); }
 
-  // The preset text, parameters in index order, defaults and colours left out. Throws CliError naming the
-  // parameter when a value cannot be written so that `kelvane render --preset` reads it back
-  // (a value the effect derived from a pick may lie outside the slider's range).
+  // The preset text, parameters in index order, defaults and colours left out. Throws CliError
+  // naming the parameter when a value cannot be written so that `kelvane render --preset` reads it
+  // back (a value the effect derived from a pick may lie outside the slider's range).
   std::string PresetText() const;
 
  private:

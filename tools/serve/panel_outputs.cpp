@@ -21,7 +21,14 @@ std::optional<Preview> PanelSession::Scope(ScopeKind kind, std::uint64_t version
   }
   const RgbaImage scope = DrawScope(kind, image);
   const auto* bytes = scope.As<std::uint8_t>();
-  return Preview{frame, false, scope.width, scope.height, std::make_shared<const std::vector<std::uint8_t>>(bytes, bytes + scope.SampleCount()), version, 0};
+  return Preview{
+      frame,
+      false,
+      scope.width,
+      scope.height,
+      std::make_shared<const std::vector<std::uint8_t>>(bytes, bytes + scope.SampleCount()),
+      version,
+      0};
 }
 
 std::string PanelSession::LutText(int size, int frame) {

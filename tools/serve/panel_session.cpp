@@ -20,7 +20,8 @@ const Json& Field(const Json& body, const char* name) {
 
 int IntField(const Json& body, const char* name) {
   const Json& value = Field(body, name);
-  if (!value.is_number_integer()) throw CliError(fmt::format("malformed request: '{}' must be a whole number", name));
+  if (!value.is_number_integer())
+    throw CliError(fmt::format("malformed request: '{}' must be a whole number", name));
   const auto number = value.get<long long>();
   if (number < -1000000000LL || number > 1000000000LL)
     throw CliError(fmt::format("malformed request: '{}' is out of range", name));
@@ -30,7 +31,8 @@ int IntField(const Json& body, const char* name) {
 std::string StringField(const Json& body, const char* name, bool required) {
   const Json& value = Field(body, name);
   if (value.is_null() && !required) return "";
-  if (!value.is_string()) throw CliError(fmt::format("malformed request: '{}' must be a text", name));
+  if (!value.is_string())
+    throw CliError(fmt::format("malformed request: '{}' must be a text", name));
   return value.get<std::string>();
 }
 
@@ -47,7 +49,8 @@ const ParamInfo& ValueParam(const ParamCatalog& catalog, const std::string& name
 
 }  // namespace
 
-PanelSession::PanelSession(EffectSession& effect, FrameInputs& inputs, std::optional<long long> pinnedClock)
+PanelSession::PanelSession(EffectSession& effect, FrameInputs& inputs,
+                           std::optional<long long> pinnedClock)
     : effect_(effect), inputs_(inputs), grade_(effect.Catalog()), pinnedClock_(pinnedClock) {}
 
 Json PanelSession::ValueJson(const ParamInfo& param, const ParamValue& value) const {
@@ -62,7 +65,8 @@ Json PanelSession::ValueJson(const ParamInfo& param, const ParamValue& value) co
 Json PanelSession::Describe() const {
   Json params = Json::array();
   for (const ParamInfo& p : effect_.Catalog().All()) {
-    Json row = {{"index", p.index}, {"name", p.cliName}, {"label", p.displayName}, {"kind", p.KindName()}};
+    Json row = {
+        {"index", p.index}, {"name", p.cliName}, {"label", p.displayName}, {"kind", p.KindName()}};
     if (p.kind == ParamKindGroupStart) row["twirl"] = (p.flags & ParamFlagGroupTwirl) != 0;
     if (p.HasValue()) {
       row["default"] = ValueJson(p, DefaultValue(p));
@@ -90,7 +94,8 @@ Json PanelSession::Describe() const {
 
 std::vector<ParamValue> PanelSession::ValuesAt(int frame) const {
   std::vector<ParamValue> values;
-  for (const ParamInfo& p : effect_.Catalog().All()) values.push_back(p.HasValue() ? effect_.ValueAt(p, frame) : ParamValue{});
+  for (const ParamInfo& p : effect_.Catalog().All())
+    values.push_back(p.HasValue() ? effect_.ValueAt(p, frame) : ParamValue{});
   return values;
 }
 
@@ -114,8 +119,12 @@ Json PanelSession::StateLocked(int frame) const {
     for (const cli::Keyframe& key : setting.keys) frames.push_back(key.frame);
     keys[effect_.Catalog().Resolve(std::to_string(index)).cliName] = frames;
   }
-  return {{"version", version_.load()}, {"frame", frame},     {"values", shown},
-          {"keys", keys},               {"canUndo", grade_.CanUndo()}, {"canRedo", grade_.CanRedo()}};
+  return {{"version", version_.load()},
+          {"frame", frame},
+          {"values", shown},
+          {"keys", keys},
+          {"canUndo", grade_.CanUndo()},
+          {"canRedo", grade_.CanRedo()}};
 }
 
 int PanelSession::FrameOf(const Json& body) const {
@@ -129,7 +138,8 @@ void PanelSession::ApplySettings(const GradeSettings& settings) {
   for (const ParamInfo& p : effect_.Catalog().All()) {
     if (!p.HasValue()) continue;
     const auto found = settings.find(p.index);
-    effect_.Apply(found != settings.end() ? found->second : ParamSetting{p.index, false, {{0, DefaultValue(p)}}});
+    effect_.Apply(found != settings.end() ? found->second
+                                          : ParamSetting{p.index, false, {{0, DefaultValue(p)}}});
   }
 }
 
@@ -165,8 +175,10 @@ Json PanelSession::Change(const Json& body) {
   const std::string gesture = StringField(body, "gesture", false);
   const Json& set = Field(body, "set");
   const Json& reset = Field(body, "reset");
-  if (!set.is_null() && !set.is_object()) throw CliError("malformed request: 'set' must be an object of names and values");
-  if (!reset.is_null() && !reset.is_array()) throw CliError("malformed request: 'reset' must be a list of names");
+  if (!set.is_null() && !set.is_object())
+    throw CliError("malformed request: 'set' must be an object of names and values");
+  if (!reset.is_null() && !reset.is_array())
+    throw CliError("malformed request: 'reset' must be a list of names");
   const ParamCatalog& catalog = effect_.Catalog();
   std::vector<const ParamInfo*> resets;
   for (const Json& name : reset.is_array() ? reset : Json::array()) {
@@ -179,7 +191,9 @@ Json PanelSession::Change(const Json& body) {
     settings = ParsePreset(set.dump(), "change", catalog);
   }
   for (const ParamSetting& s : settings)
-    if (s.animated) throw CliError("malformed request: keyframes are set one at a time through the keyframe request");
+    if (s.animated)
+      throw CliError(
+          "malformed request: keyframes are set one at a time through the keyframe request");
 
   std::lock_guard lock(editMutex_);
   GradeSettings next = grade_.Settings();
@@ -202,13 +216,17 @@ Json PanelSession::Change(const Json& body) {
 Json PanelSession::Pick(const Json& body) {
   const int frame = FrameOf(body);
   const ParamInfo& colour = ValueParam(effect_.Catalog(), StringField(body, "name", true));
-  if (colour.kind != ParamKindColor) throw CliError(fmt::format("{} is a {}, not a colour to pick", colour.cliName, colour.KindName()));
+  if (colour.kind != ParamKindColor)
+    throw CliError(
+        fmt::format("{} is a {}, not a colour to pick", colour.cliName, colour.KindName()));
   const Json& area = Field(body, "area");
-  const PixelArea pixels{IntField(area, "x0"), IntField(area, "y0"), IntField(area, "x1"), IntField(area, "y1")};
-  if (pixels.x0 < 0 || pixels.y0 < 0 || pixels.x1 < pixels.x0 || pixels.y1 < pixels.y0 || pixels.x1 >= inputs_.Width() ||
-      pixels.y1 >= inputs_.Height())
-    throw CliError(fmt::format("pick area {},{} to {},{} is not inside the {}x{} picture", pixels.x0, pixels.y0, pixels.x1,
-                               pixels.y1, inputs_.Width(), inputs_.Height()));
+  const PixelArea pixels{IntField(area, "x0"), IntField(area, "y0"), IntField(area, "x1"),
+                         IntField(area, "y1")};
+  if (pixels.x0 < 0 || pixels.y0 < 0 || pixels.x1 < pixels.x0 || pixels.y1 < pixels.y0 ||
+      pixels.x1 >= inputs_.Width() || pixels.y1 >= inputs_.Height())
+    throw CliError(fmt::format("pick area {},{} to {},{} is not inside the {}x{} picture",
+                               pixels.x0, pixels.y0, pixels.x1, pixels.y1, inputs_.Width(),
+                               inputs_.Height()));
   // The host samples the picture the effect is applied to.
   const Rgb rgb = MeanColour(inputs_.At(frame)->file, pixels);
 
@@ -229,7 +247,8 @@ Json PanelSession::Keyframe(const Json& body) {
   const ParamInfo& param = ValueParam(effect_.Catalog(), StringField(body, "name", true));
   const std::string action = StringField(body, "action", true);
   const int frame = IntField(body, "frame");
-  const int shownFrame = Field(body, "shown").is_null() ? inputs_.Frames().front() : IntField(body, "shown");
+  const int shownFrame =
+      Field(body, "shown").is_null() ? inputs_.Frames().front() : IntField(body, "shown");
   if (action != "set" && action != "delete" && action != "move")
     throw CliError(fmt::format("unknown keyframe action '{}': use set, delete or move", action));
   const int to = action == "move" ? IntField(body, "to") : frame;
@@ -279,7 +298,8 @@ Json PanelSession::LoadSettings(std::vector<ParamSetting> settings, int frame) {
   // Colours are picks, made after the other values in the preset's order, as render makes them.
   try {
     for (const ParamSetting* pick : picks)
-      PickInto(next, catalog.Resolve(std::to_string(pick->index)), pick->keys.front().value.rgb, frame);
+      PickInto(next, catalog.Resolve(std::to_string(pick->index)), pick->keys.front().value.rgb,
+               frame);
   } catch (...) {
     ApplyToEffect();
     throw;
@@ -291,7 +311,13 @@ std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
   const auto input = inputs_.At(request.frame);
   if (request.before) {
     const RgbaImage& file = request.proxy ? input->proxyFile : input->file;
-    return Preview{request.frame, request.proxy, file.width, file.height, Shared(DisplayRgba(file)), version_.load(), 0};
+    return Preview{request.frame,
+                   request.proxy,
+                   file.width,
+                   file.height,
+                   Shared(DisplayRgba(file)),
+                   version_.load(),
+                   0};
   }
   std::lock_guard lock(renderMutex_);
   if (request.version != version_.load()) return std::nullopt;
@@ -301,15 +327,23 @@ std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
   HostPixels output;
   bool finished = false;
   try {
-    finished = effect_.Render(request.proxy ? input->proxy : input->full, request.frame, RenderVia::Render, output);
+    finished = effect_.Render(request.proxy ? input->proxy : input->full, request.frame,
+                              RenderVia::Render, output);
   } catch (...) {
     rendering_ = false;
     throw;
   }
   rendering_ = false;
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   if (!finished || request.version != version_.load()) return std::nullopt;
-  Preview preview{request.frame, request.proxy, output.width, output.height, Shared(DisplayRgba(output)), request.version, ms};
+  Preview preview{request.frame,
+                  request.proxy,
+                  output.width,
+                  output.height,
+                  Shared(DisplayRgba(output)),
+                  request.version,
+                  ms};
   std::lock_guard shownLock(shownMutex_);
   shown_ = preview;
   return preview;

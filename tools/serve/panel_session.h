@@ -25,8 +25,8 @@ using Json = nlohmann::ordered_json;
 struct PreviewRequest {
   int frame = 0;
   bool proxy = false;
-  bool before = false;              // the input, not rendered
-  std::uint64_t version = 0;        // of the grade the page asks to see
+  bool before = false;        // the input, not rendered
+  std::uint64_t version = 0;  // of the grade the page asks to see
 };
 
 struct Preview {
@@ -43,7 +43,8 @@ struct Preview {
 class PanelSession {
  public:
   // `pinnedClock`: the dither seed time the user pinned on the effect, if any.
-  PanelSession(EffectSession& effect, FrameInputs& inputs, std::optional<long long> pinnedClock = std::nullopt);
+  PanelSession(EffectSession& effect, FrameInputs& inputs,
+               std::optional<long long> pinnedClock = std::nullopt);
 
   // The parameters as the effect registered them, and the input's frames and size.
   Json Describe() const;

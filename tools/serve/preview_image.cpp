@@ -18,7 +18,8 @@ void AverageBlocks(const RgbaImage& in, RgbaImage& out, int factor) {
       const T* row = src + std::size_t(y * factor + dy) * in.width * 4;
       for (int x = 0; x < out.width; ++x)
         for (int dx = 0; dx < factor; ++dx)
-          for (int c = 0; c < 4; ++c) sums[std::size_t(x) * 4 + c] += double(row[std::size_t(x * factor + dx) * 4 + c]);
+          for (int c = 0; c < 4; ++c)
+            sums[std::size_t(x) * 4 + c] += double(row[std::size_t(x * factor + dx) * 4 + c]);
     }
     T* outRow = dst + std::size_t(y) * out.width * 4;
     for (std::size_t i = 0; i < sums.size(); ++i) {
@@ -87,7 +88,8 @@ Rgb MeanColour(const RgbaImage& image, const PixelArea& area) {
   double sums[3] = {0, 0, 0};
   for (int y = area.y0; y <= area.y1; ++y)
     for (int x = area.x0; x <= area.x1; ++x)
-      for (int c = 0; c < 3; ++c) sums[c] += SampleAt(image, (std::size_t(y) * image.width + x) * 4 + c);
+      for (int c = 0; c < 3; ++c)
+        sums[c] += SampleAt(image, (std::size_t(y) * image.width + x) * 4 + c);
   const double count = double(area.x1 - area.x0 + 1) * (area.y1 - area.y0 + 1);
   const double scale = 255.0 / FullScale(image.depth);
   Rgb rgb{};

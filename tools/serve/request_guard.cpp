@@ -40,14 +40,17 @@ std::string NewToken() {
 GuardVerdict CheckRequest(const GuardRules& rules, std::string_view method, std::string_view path,
                           std::string_view host, std::optional<std::string_view> origin,
                           std::string_view contentType) {
-  if (!AllowedHost(rules, host)) return {421, fmt::format("this server does not answer for host '{}'", host)};
+  if (!AllowedHost(rules, host))
+    return {421, fmt::format("this server does not answer for host '{}'", host)};
   if (origin && !SameSecret(Lower(*origin), "http://" + Lower(host)))
     return {403, "requests from other web pages are refused"};
   const std::string prefix = "/" + rules.token;
   const std::string_view head = path.substr(0, std::min(path.size(), prefix.size()));
-  const bool tokenOk = SameSecret(head, prefix) && (path.size() == prefix.size() || path[prefix.size()] == '/');
+  const bool tokenOk =
+      SameSecret(head, prefix) && (path.size() == prefix.size() || path[prefix.size()] == '/');
   if (!tokenOk) return {403, "missing or wrong token: open the address the server printed"};
-  if (method != "GET" && method != "POST") return {405, fmt::format("method {} is not used here", method)};
+  if (method != "GET" && method != "POST")
+    return {405, fmt::format("method {} is not used here", method)};
   // A JSON body cannot be sent across sites without the browser asking first (and the
   // server never says yes), so a form on another page cannot post here.
   if (method == "POST" && Lower(contentType).rfind("application/json", 0) != 0)

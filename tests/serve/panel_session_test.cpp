@@ -5,6 +5,10 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
+#include <thread>
+
+#include "host/effect_clock.h"
 #include "host/effect_path.h"
 #include "tests/cli/kelvane_runner.h"
 #include "tools/cli_error.h"
@@ -56,6 +60,34 @@ TEST(PanelSession, PreviewsEqualRendersOfTheSameValues) {
   const auto proxy = panel.session.Render({0, true, false, state["version"].get<std::uint64_t>()});
   ASSERT_TRUE(proxy.has_value());
   EXPECT_EQ(proxy->width, 320);  // small pictures need no proxy
+}
+
+TEST(PanelSession, ChangesWhileRenderingStopThoseRendersAndTheLastOneStands) {
+  ScratchFolder dir("panel_race");
+  WriteImageFile(dir / "chart.png", MakeTestChart(640, 400));
+  Panel panel(dir / "chart.png");
+  // The black level turns the dither on: pin its seed so the reference render draws the same.
+  panel.effect.PinClock(7);
+  std::atomic<bool> done{false};
+  std::atomic<int> shown{0}, superseded{0};
+  std::thread viewer([&] {
+    while (!done) {
+      const auto preview = panel.session.Render({0, false, false, panel.session.Version()});
+      ++(preview ? shown : superseded);
+    }
+  });
+  for (int i = 0; i < 200; ++i) {
+    Json change = {{"gesture", "drag"}, {"set", {{"MasterSaturation", i}}}};
+    if (i % 50 == 0) change["set"]["MasterInputBlack"] = i / 10;
+    panel.session.Change(change);
+  }
+  done = true;
+  viewer.join();
+  EXPECT_GT(shown + superseded, 0);
+  const auto last = panel.session.Render({0, false, false, panel.session.Version()});
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(*last->rgba, Reference(dir / "chart.png", panel.session.PresetText()));
+  host::UnpinEffectClock();
 }
 
 TEST(PanelSession, BalanceColoursAndPickersTakeWhatTheEffectDerives) {

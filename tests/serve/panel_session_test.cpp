@@ -22,9 +22,14 @@ namespace {
 
 using testing::ScratchFolder;
 
+// Levels turn the effect's dither on; its seed is pinned (process-wide) so that the reference
+// renders draw the same.
 struct Panel {
   explicit Panel(const std::string& input)
-      : inputs(input), effect(host::DefaultEffectPath()), session(effect, inputs) {}
+      : inputs(input), effect(host::DefaultEffectPath()), session(effect, inputs, 7) {
+    effect.PinClock(7);
+  }
+  ~Panel() { host::UnpinEffectClock(); }
   FrameInputs inputs;
   EffectSession effect;
   PanelSession session;
@@ -66,8 +71,6 @@ TEST(PanelSession, ChangesWhileRenderingStopThoseRendersAndTheLastOneStands) {
   ScratchFolder dir("panel_race");
   WriteImageFile(dir / "chart.png", MakeTestChart(640, 400));
   Panel panel(dir / "chart.png");
-  // The black level turns the dither on: pin its seed so the reference render draws the same.
-  panel.effect.PinClock(7);
   std::atomic<bool> done{false};
   std::atomic<int> shown{0}, superseded{0};
   std::thread viewer([&] {
@@ -87,7 +90,6 @@ TEST(PanelSession, ChangesWhileRenderingStopThoseRendersAndTheLastOneStands) {
   const auto last = panel.session.Render({0, false, false, panel.session.Version()});
   ASSERT_TRUE(last.has_value());
   EXPECT_EQ(*last->rgba, Reference(dir / "chart.png", panel.session.PresetText()));
-  host::UnpinEffectClock();
 }
 
 TEST(PanelSession, BalanceColoursAndPickersTakeWhatTheEffectDerives) {

@@ -76,6 +76,7 @@ export class Controls {
     const range = el('input', { type: 'range', min: p.min, max: p.max, step, value: p.default });
     const number = el('input', { type: 'number', min: p.min, max: p.max, step, value: p.default });
     range.setAttribute('aria-label', p.label);
+    range.title = number.title = `${p.min} to ${p.max}${p.percent ? ' %' : ''} (double-click: ${p.default})`;
     line.append(range, number);
     if (p.percent) line.append(el('span', { className: 'unit', textContent: '%' }));
     let gesture = '';

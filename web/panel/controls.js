@@ -1,7 +1,7 @@
 // The parameter panel, built from the effect's registrations: groups as twirls, and one
 // control per parameter kind. Changes go out through `on`; `show` puts values back.
 import { paramTree, wheelPair, sliderStep, formatNumber } from './param_tree.js';
-import { wheelValues, wheelPoint, pickColourAtAngle, dialAngle, turnBy } from './wheel.js';
+import { wheelValues, wheelPoint, balanceColourAtAngle, dialAngle, turnBy } from './wheel.js';
 
 let gestureSerial = 0;
 const newGesture = () => `g${Date.now()}-${++gestureSerial}`;
@@ -179,7 +179,7 @@ export class Controls {
     const size = 150, scale = 2, radius = size * scale / 2 - 6;
     const canvas = el('canvas', { className: 'wheel', width: size * scale, height: size * scale });
     canvas.dataset.wheel = magnitude.name;
-    canvas.title = 'Balance: direction is the angle, distance from the centre the magnitude';
+    canvas.title = 'Balance: the picture moves toward the colour under the point (laid out as the vectorscope); distance from the centre is the magnitude';
     const background = document.createElement('canvas');
     background.width = background.height = size * scale;
     const bg = background.getContext('2d');
@@ -189,7 +189,7 @@ export class Controls {
         const dx = x - size * scale / 2, dy = y - size * scale / 2, d = Math.hypot(dx, dy);
         if (d > radius) continue;
         const { angle: a } = wheelValues(dx, dy, radius, 1);
-        const rgb = pickColourAtAngle(a, 60 * d / radius);
+        const rgb = balanceColourAtAngle(a, 60 * d / radius);
         const i = (y * size * scale + x) * 4;
         image.data.set([...rgb, 255], i);
       }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/cpu_path.h"
+
 namespace kelvane {
 
 // Studio-range BT.601 of an 8-bit colour; chroma as signed offsets from 128.
@@ -34,6 +36,8 @@ float RangeMembership(float softStart, float coreStart, float coreEnd, float sof
                       float period, float x, bool nonCyclic);
 
 // Into [0, 1], leaving a NaN as it is.
-inline float ClampUnit(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+KELVANE_ALWAYS_INLINE inline float ClampUnit(float v) {
+  return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
 
 }  // namespace kelvane

@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "platform/cpu_path.h"
 #include "engine/colour_helpers.h"
+#include "engine/crmath/crmath.h"
 
 namespace kelvane::inline_helpers {
 
@@ -14,24 +16,27 @@ constexpr float kCornerChroma = 0.70710677f;
 constexpr float kFullCircleTolerance = 1e-6f;
 
 // The rotated chroma pair whose angle is the hue: red lands on angle 0.
-inline float HueAxisY(float u, float v) { return u * -kHueCos - v * kHueSin; }
-inline float HueAxisX(float u, float v) { return u * -kHueSin + v * kHueCos; }
+KELVANE_ALWAYS_INLINE inline float HueAxisY(float u, float v) { return u * -kHueCos - v * kHueSin; }
+KELVANE_ALWAYS_INLINE inline float HueAxisX(float u, float v) { return u * -kHueSin + v * kHueCos; }
 
-inline float HueOfAngle(float angle) {
+KELVANE_ALWAYS_INLINE inline float HueOfAngle(float angle) {
   if (angle < 0.0f) angle += kFullTurn;
   return angle / kFullTurn;
 }
 
-inline float ChromaHue(float u, float v) {
-  return HueOfAngle(atan2f(HueAxisY(u, v), HueAxisX(u, v)));
+KELVANE_ALWAYS_INLINE inline float ChromaHue(float u, float v) {
+  return HueOfAngle(crmath::Atan2f(HueAxisY(u, v), HueAxisX(u, v)));
 }
 
-inline float ChromaSaturation(float u, float v) { return sqrtf(u * u + v * v) / kCornerChroma; }
+KELVANE_ALWAYS_INLINE inline float ChromaSaturation(float u, float v) {
+  return sqrtf(u * u + v * v) / kCornerChroma;
+}
 
 // On a straight axis (nonCyclic) only a core whose start lies above its end runs across the
 // ends; a value below an ordinary core's start must not fold onto its far end, which would put
 // exactly 0 (pure grey, pure black) inside every core that ends at 1.
-inline float InCoreRange(float lo, float hi, float period, float x, bool nonCyclic = false) {
+KELVANE_ALWAYS_INLINE inline float InCoreRange(float lo, float hi, float period, float x,
+                                               bool nonCyclic = false) {
   float d = x - lo;
   const bool below = d < 0.0f;
   if (below) d += period;
@@ -44,7 +49,8 @@ inline float InCoreRange(float lo, float hi, float period, float x, bool nonCycl
   return (lo > hi && lo - hi < kFullCircleTolerance) ? 1.0f : 0.0f;
 }
 
-inline float RampUp(float coreStart, float softStart, float period, float x, bool nonCyclic) {
+KELVANE_ALWAYS_INLINE inline float RampUp(float coreStart, float softStart, float period, float x,
+                                          bool nonCyclic) {
   float f = x - softStart;
   if (f < 0.0f) f += period;
   float span = coreStart - softStart;
@@ -55,7 +61,8 @@ inline float RampUp(float coreStart, float softStart, float period, float x, boo
   return f / span;
 }
 
-inline float RampDown(float coreEnd, float softEnd, float period, float x, bool nonCyclic) {
+KELVANE_ALWAYS_INLINE inline float RampDown(float coreEnd, float softEnd, float period, float x,
+                                            bool nonCyclic) {
   float f = x - coreEnd;
   // Below the core end nothing on a straight axis is on the falling edge (no fold from 0 to 1).
   if (nonCyclic && f < 0.0f) return 0.0f;
@@ -68,8 +75,9 @@ inline float RampDown(float coreEnd, float softEnd, float period, float x, bool 
   return 1.0f - f / span;
 }
 
-inline float RangeMembership(float softStart, float coreStart, float coreEnd, float softEnd,
-                             float period, float x, bool nonCyclic) {
+KELVANE_ALWAYS_INLINE inline float RangeMembership(float softStart, float coreStart, float coreEnd,
+                                                   float softEnd, float period, float x,
+                                                   bool nonCyclic) {
   const float core = InCoreRange(coreStart, coreEnd, period, x, nonCyclic);
   float up = 0.0f;
   float down = 0.0f;

@@ -4,8 +4,14 @@
 #include <memory>
 #include <new>
 
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
 #include "engine/correct_image_paths.h"
+#include "engine/cpu_path_kernels.h"
 #include "engine/row_conversion.h"
+#include "platform/crt_random.h"
 #include "platform/pixel_format.h"
 
 namespace kelvane {
@@ -19,6 +25,22 @@ struct alignas(16) WorkingPixel {
 };
 static_assert(sizeof(WorkingPixel) == 16);
 
+// The floating-point mode of the host's thread (rounding direction, flush-to-zero,
+// denormals-are-zero) would change the results: the pass runs in the default mode, and the
+// host's mode is put back afterwards.
+class DefaultFloatMode {
+ public:
+#if defined(__SSE__) || defined(__x86_64__)
+  DefaultFloatMode() : saved_(_mm_getcsr()) { _mm_setcsr(kDefault | (saved_ & kFlags)); }
+  ~DefaultFloatMode() { _mm_setcsr(saved_); }
+
+ private:
+  static constexpr unsigned kDefault = 0x1f80u;  // every exception masked, round to nearest
+  static constexpr unsigned kFlags = 0x003fu;    // sticky exception flags, kept as they were
+  unsigned saved_;
+#endif
+};
+
 }  // namespace
 
 HostErrorCode CorrectImageOn(PipelinePath path, const KelvaneFilterRenderer& renderer,
@@ -27,6 +49,7 @@ HostErrorCode CorrectImageOn(PipelinePath path, const KelvaneFilterRenderer& ren
                              void* destinationPixels, std::int32_t destinationRowBytes,
                              std::int32_t width, std::int32_t height) {
   if (height <= 0) return 0;
+  const DefaultFloatMode floatMode;
   const PipelineTerms terms = DerivePipelineTerms(renderer, sourceFormat);
   const std::size_t rowPixels = width > 0 ? static_cast<std::size_t>(width) : 0;
   // Both scratch rows in one block: the first for converted source rows, the second for
@@ -38,7 +61,9 @@ HostErrorCode CorrectImageOn(PipelinePath path, const KelvaneFilterRenderer& ren
   float* outputScratch = &scratch[rowPixels].v;
   const std::int32_t scratchRowBytes = static_cast<std::int32_t>(rowPixels * sizeof(WorkingPixel));
   const bool directOutput = destinationFormat == format::kVUya;
-  const auto correctRow = path == PipelinePath::Reference ? CorrectRowReference : CorrectRowFast;
+  const CorrectRowFn correctRow = path == PipelinePath::Reference
+                                      ? CorrectRowReference
+                                      : kCorrectRowFast[static_cast<int>(cpu::Active())];
 
   const char* sourceBase = static_cast<const char*>(sourcePixels);
   char* destinationBase = static_cast<char*>(destinationPixels);
@@ -56,9 +81,12 @@ HostErrorCode CorrectImageOn(PipelinePath path, const KelvaneFilterRenderer& ren
     }
     HostInput* host = renderer.host;
     if (host != nullptr && host->progress != nullptr) {
+      // The host sees the run-time's generator where one draw per dithered pixel leaves it.
+      platform::CrtSyncRuntime();
       status = host->progress(host->effectRef, i, height);
     }
   }
+  platform::CrtSyncRuntime();
   return status;
 }
 

@@ -1,5 +1,5 @@
-// Row kernels of the correction: the reference follows the pixel steps one by one with the
-// C run-time functions; the fast one gives the same results with work hoisted and skipped.
+// Row kernels of the correction: the reference follows the pixel steps one by one; the fast
+// one gives the same results with work hoisted and skipped.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +8,10 @@
 
 namespace kelvane {
 
-// `in` and `out` are width working pixels; they may be the same row.
+// `in` and `out` are width working pixels; they may be the same row. The fast kernels are
+// in engine/cpu_path_kernels.h, one per processor path.
 void CorrectRowReference(const PipelineTerms& terms, const float* in, float* out,
                          std::int32_t width);
-void CorrectRowFast(const PipelineTerms& terms, const float* in, float* out, std::int32_t width);
 
 enum class PipelinePath { Reference, Fast };
 

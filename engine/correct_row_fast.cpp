@@ -2,17 +2,34 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/correct_row.h"
+#include "engine/cpu_path_kernels.h"
 #include "engine/key_block.h"
-#include "engine/simd/simd_math.h"
+#include "engine/path_math.h"
 #include "platform/crt_random.h"
-#include "platform/vector_clones.h"
 
-namespace kelvane {
+// Compiled once per processor path, into the namespace KELVANE_PATH_NS.
+namespace kelvane::KELVANE_PATH_NS {
 
 namespace {
 
 constexpr std::int32_t N = kBlockPixels;
+
+// A pixel's BandZone as a float, so that the zone selections vectorise alongside the float
+// values, and the bit of a zone in a set of zones.
+constexpr float ZoneValue(BandZone zone) { return static_cast<float>(static_cast<int>(zone)); }
+constexpr float kShadowZone = ZoneValue(BandZone::Shadow);
+constexpr float kHighlightZone = ZoneValue(BandZone::Highlight);
+constexpr float kMidZone = ZoneValue(BandZone::Mid);
+constexpr float kShadowBlendZone = ZoneValue(BandZone::ShadowBlend);
+constexpr float kHighlightBlendZone = ZoneValue(BandZone::HighlightBlend);
+constexpr std::uint32_t ZoneBit(BandZone zone) { return 1u << static_cast<int>(zone); }
+// The zones whose blend reads each band group.
+constexpr std::uint32_t kShadowGroupZones =
+    ZoneBit(BandZone::Shadow) | ZoneBit(BandZone::ShadowBlend);
+constexpr std::uint32_t kMidtoneGroupZones =
+    ZoneBit(BandZone::Mid) | ZoneBit(BandZone::ShadowBlend) | ZoneBit(BandZone::HighlightBlend);
+constexpr std::uint32_t kHighlightGroupZones =
+    ZoneBit(BandZone::Highlight) | ZoneBit(BandZone::HighlightBlend);
 
 struct FastTerms {
   const PipelineTerms& p;
@@ -25,8 +42,7 @@ struct FastTerms {
 };
 
 // The zone tests of the tonal blend as selections: later tests override earlier defaults, so
-// the first test that holds decides. Zone numbers are those of BandZone, held as floats so
-// that the selections vectorise alongside the float values. A full scale of 1 needs no
+// the first test that holds decides. A full scale of 1 needs no
 // division: x / 1 is x (a NaN stays a NaN, and only takes part in comparisons here).
 template <bool kUnitScale>
 inline float ScaledLuma(float luma, float full) {
@@ -47,8 +63,8 @@ KELVANE_ALWAYS_INLINE inline void BlendPositions(const PipelineTerms& p, const f
   for (std::int32_t j = 0; j < n; ++j) {
     const float y = ScaledLuma<kUnitScale>(luma[j], full);
     float tt = 0.0f;
-    if (kHighlightBlend) tt = zone[j] == 4.0f ? (y - m) / (ht - m) : tt;
-    if (kShadowBlend) tt = zone[j] == 3.0f ? (y - st) / (g - st) : tt;
+    if (kHighlightBlend) tt = zone[j] == kHighlightBlendZone ? (y - m) / (ht - m) : tt;
+    if (kShadowBlend) tt = zone[j] == kShadowBlendZone ? (y - st) / (g - st) : tt;
     t[j] = tt;
   }
 }
@@ -64,14 +80,14 @@ KELVANE_ALWAYS_INLINE inline void PickBandsOf(const PipelineTerms& p, const floa
   int blends = 0;  // bit 0: a shadow blend, bit 1: a highlight blend
   for (std::int32_t j = 0; j < n; ++j) {
     const float y = ScaledLuma<kUnitScale>(luma[j], full);
-    float z = 2.0f;
-    z = y > m ? 4.0f : z;
-    z = ((st < y) & (y < g)) ? 3.0f : z;
-    z = ((g < y) & (y < m)) ? 2.0f : z;
-    z = y >= ht ? 1.0f : z;
-    z = y <= st ? 0.0f : z;
+    float z = kMidZone;
+    z = y > m ? kHighlightBlendZone : z;
+    z = ((st < y) & (y < g)) ? kShadowBlendZone : z;
+    z = ((g < y) & (y < m)) ? kMidZone : z;
+    z = y >= ht ? kHighlightZone : z;
+    z = y <= st ? kShadowZone : z;
     zone[j] = z;
-    blends |= (z == 3.0f ? 1 : 0) | (z == 4.0f ? 2 : 0);
+    blends |= (z == kShadowBlendZone ? 1 : 0) | (z == kHighlightBlendZone ? 2 : 0);
   }
   switch (blends) {
     case 0:
@@ -96,10 +112,10 @@ inline float Blend(float zone, float t, float s, float d, float h) {
   const float shadowBlend = (d - s) * t + s;
   const float highlightBlend = (h - d) * t + d;
   float r = d;
-  r = zone == 0.0f ? s : r;
-  r = zone == 1.0f ? h : r;
-  r = zone == 3.0f ? shadowBlend : r;
-  r = zone == 4.0f ? highlightBlend : r;
+  r = zone == kShadowZone ? s : r;
+  r = zone == kHighlightZone ? h : r;
+  r = zone == kShadowBlendZone ? shadowBlend : r;
+  r = zone == kHighlightBlendZone ? highlightBlend : r;
   return r;
 }
 
@@ -145,10 +161,11 @@ inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, c
   for (std::int32_t j = 0; j < n; ++j) {
     const float z = zone[j];
     const bool keyed = k[j] != 0.0f;
-    needs[0][j] = keyed;
-    needs[1][j] = keyed & ((z == 0.0f) | (z == 3.0f));
-    needs[2][j] = keyed & (z >= 2.0f);
-    needs[3][j] = keyed & ((z == 1.0f) | (z == 4.0f));
+    needs[kMasterGroup][j] = keyed;
+    needs[kShadowGroup][j] = keyed & ((z == kShadowZone) | (z == kShadowBlendZone));
+    needs[kMidtoneGroup][j] =
+        keyed & ((z == kMidZone) | (z == kShadowBlendZone) | (z == kHighlightBlendZone));
+    needs[kHighlightGroup][j] = keyed & ((z == kHighlightZone) | (z == kHighlightBlendZone));
   }
   float curve[kToneBandCount][N];
   for (int g = 0; g < kToneBandCount; ++g) {
@@ -169,16 +186,16 @@ inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, c
     }
     if (!f.identity[g]) {
       // Only the powers that are read, in one row call that gives powf's own values.
-      simd::PowfRowWhere(f.key.kernels, base, level.exponent, needs[g], power, n);
+      PowfWhere(base, level.exponent, needs[g], power, n);
     }
     const float rangeOut = level.rangeOut;
     const float blackOut = level.blackOut;
     for (std::int32_t j = 0; j < n; ++j) curve[g][j] = power[j] * rangeOut + blackOut;
   }
   for (std::int32_t j = 0; j < n; ++j) {
-    const float band = Blend(zone[j], t[j], curve[1][j], curve[2][j], curve[3][j]);
-    // A key of 0 keeps the input luma whenever the correction is finite.
-    outY[j] = k[j] == 0.0f ? y[j] : KeyedAverage(band, curve[0][j], y[j], k[j]);
+    const float band = Blend(zone[j], t[j], curve[kShadowGroup][j], curve[kMidtoneGroup][j],
+                             curve[kHighlightGroup][j]);
+    outY[j] = KeyedAverage(band, curve[kMasterGroup][j], y[j], k[j]);
   }
 }
 
@@ -214,10 +231,10 @@ KELVANE_ALWAYS_INLINE inline void CorrectedChromaOf(const PipelineTerms& p, cons
                                                     const float* k, float* outU, float* outV,
                                                     std::int32_t n) {
   // Local copies: the vectoriser leaves loops alone that read through references.
-  const GroupTerms m = p.group[0];
-  const GroupTerms gs = p.group[1];
-  const GroupTerms gm = p.group[2];
-  const GroupTerms gh = p.group[3];
+  const GroupTerms m = p.group[kMasterGroup];
+  const GroupTerms gs = p.group[kShadowGroup];
+  const GroupTerms gm = p.group[kMidtoneGroup];
+  const GroupTerms gh = p.group[kHighlightGroup];
   for (std::int32_t j = 0; j < n; ++j) {
     const float u = b.u[j];
     const float v = b.v[j];
@@ -253,12 +270,12 @@ KELVANE_ALWAYS_INLINE inline void CorrectedChroma(const PipelineTerms& p, const 
                                                   const float* zone, const float* t,
                                                   const float* k, float* outU, float* outV,
                                                   std::int32_t n) {
-  // Bit z set when some pixel lies in zone z.
+  // ZoneBit(z) set when some pixel lies in zone z.
   std::uint32_t zones = 0;
   for (std::int32_t j = 0; j < n; ++j) zones |= 1u << static_cast<std::uint32_t>(zone[j]);
-  const bool shadows = (zones & 0b01001u) != 0;     // shadow, shadow blend
-  const bool midtones = (zones & 0b11100u) != 0;    // middle and both blends
-  const bool highlights = (zones & 0b10010u) != 0;  // highlight, highlight blend
+  const bool shadows = (zones & kShadowGroupZones) != 0;
+  const bool midtones = (zones & kMidtoneGroupZones) != 0;
+  const bool highlights = (zones & kHighlightGroupZones) != 0;
   // Direct calls, so that each variant is inlined into the caller's vector clones.
   switch ((shadows ? 4 : 0) | (midtones ? 2 : 0) | (highlights ? 1 : 0)) {
     case 0: return CorrectedChromaOf<false, false, false>(p, b, zone, t, k, outU, outV, n);
@@ -284,7 +301,6 @@ inline void StoreNeutral(const PipelineTerms& p, float* out, const float* y, con
   }
 }
 
-KELVANE_VECTOR_CLONES
 void MaskBlock(const FastTerms& f, const float* in, float* out, std::int32_t n) {
   Block b;
   b.Load(in, n);
@@ -296,7 +312,6 @@ void MaskBlock(const FastTerms& f, const float* in, float* out, std::int32_t n) 
 }
 
 // The key does not reach this view, so it is not computed.
-KELVANE_VECTOR_CLONES
 void TonalRangeBlock(const FastTerms& f, const float* in, float* out, std::int32_t n) {
   const PipelineTerms& p = f.p;
   Block b;
@@ -312,7 +327,6 @@ void TonalRangeBlock(const FastTerms& f, const float* in, float* out, std::int32
 }
 
 template <bool kLumaOnly, bool kDither>
-KELVANE_VECTOR_CLONES
 void CorrectedBlock(const FastTerms& f, const float* in, float* out, std::int32_t n) {
   const PipelineTerms& p = f.p;
   Block b;
@@ -363,8 +377,9 @@ void CorrectRowFast(const PipelineTerms& terms, const float* in, float* out, std
   const BlockFn block = ChooseBlock(terms);
   for (std::int32_t start = 0; start < width; start += N) {
     const std::int32_t n = width - start < N ? width - start : N;
-    block(f, in + 4 * static_cast<std::ptrdiff_t>(start), out + 4 * static_cast<std::ptrdiff_t>(start), n);
+    const std::ptrdiff_t offset = 4 * static_cast<std::ptrdiff_t>(start);
+    block(f, in + offset, out + offset, n);
   }
 }
 
-}  // namespace kelvane
+}  // namespace kelvane::KELVANE_PATH_NS

@@ -1,3 +1,5 @@
+#include <initializer_list>
+
 #include "engine/correct_row.h"
 
 #include "engine/key.h"
@@ -34,8 +36,9 @@ void CorrectPixel(const PipelineTerms& p, const float* in, float* out) {
   float level[kToneBandCount];
   for (int g = 0; g < kToneBandCount; ++g) level[g] = LevelCurve(p.group[g].level, yd);
   const BandPick pick = PickBand(p, yd / p.fullScale);
-  const float bandLuma = ApplyBand(pick, level[1], level[2], level[3]);
-  const float outY = KeyedAverage(bandLuma, level[0], y, k);
+  const float bandLuma =
+      ApplyBand(pick, level[kShadowGroup], level[kMidtoneGroup], level[kHighlightGroup]);
+  const float outY = KeyedAverage(bandLuma, level[kMasterGroup], y, k);
 
   if (p.mode == OutputMode::Luma) {
     out[0] = p.neutralV;
@@ -45,20 +48,20 @@ void CorrectPixel(const PipelineTerms& p, const float* in, float* out) {
     return;
   }
 
-  const GroupTerms& m = p.group[0];
+  const GroupTerms& m = p.group[kMasterGroup];
   const float um = BalanceChroma(m.targetU, u, m.mix, m.saturation);
   const float vm = BalanceChroma(m.targetV, v, m.mix, m.saturation);
   float ub[kToneBandCount];
   float vb[kToneBandCount];
-  for (int b = 1; b < kToneBandCount; ++b) {
+  for (int b : {kShadowGroup, kMidtoneGroup, kHighlightGroup}) {
     const GroupTerms& g = p.group[b];
     const float ur = u * g.cosPhi - v * g.sinPhi;
     const float vr = u * g.sinPhi + v * g.cosPhi;
     ub[b] = BalanceChroma(g.targetU, ur, g.mix, g.saturation);
     vb[b] = BalanceChroma(g.targetV, vr, g.mix, g.saturation);
   }
-  const float bandU = ApplyBand(pick, ub[1], ub[2], ub[3]);
-  const float bandV = ApplyBand(pick, vb[1], vb[2], vb[3]);
+  const float bandU = ApplyBand(pick, ub[kShadowGroup], ub[kMidtoneGroup], ub[kHighlightGroup]);
+  const float bandV = ApplyBand(pick, vb[kShadowGroup], vb[kMidtoneGroup], vb[kHighlightGroup]);
   out[0] = KeyedAverage(bandV, vm, v, k);
   out[1] = KeyedAverage(bandU, um, u, k);
   out[2] = outY;

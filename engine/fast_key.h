@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/cpu_path.h"
 #include "engine/colour_helpers.h"
 #include "engine/colour_helpers_inline.h"
 #include "engine/key_settings.h"
@@ -35,7 +36,7 @@ struct FastKey {
 };
 
 // Hue within about 2e-6 turns of the atan2f one, the sign of the angle kept exactly.
-inline float ApproximateHue(float u, float v) {
+KELVANE_ALWAYS_INLINE inline float ApproximateHue(float u, float v) {
   const float y = inline_helpers::HueAxisY(u, v);
   const float x = inline_helpers::HueAxisX(u, v);
   const float ax = std::fabs(x);

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "engine/correct_image.h"
+#include "engine/crmath/crmath.h"
 #include "platform/crt_random.h"
 #include "platform/pixel_format.h"
 
@@ -135,8 +136,8 @@ void KelvaneFilterRenderer::UpdateWheel(ToneBand band) {
   BalanceGroup& group = balance[static_cast<int>(band)];
   const float angle = group.balanceAngle;
   const float magnitude = group.balanceMagnitude;
-  group.wheelX = cosf(angle) * magnitude;
-  group.wheelY = sinf(angle) * magnitude;
+  group.wheelX = crmath::Cosf(angle) * magnitude;
+  group.wheelY = crmath::Sinf(angle) * magnitude;
 }
 
 void KelvaneFilterRenderer::SetWorkingRange() {

@@ -12,6 +12,18 @@ namespace kelvane {
 enum class ToneBand : std::int32_t { Master = 0, Shadows = 1, Midtones = 2, Highlights = 3 };
 constexpr int kToneBandCount = 4;
 
+// The index of a band's groups in `balance` and `levels` (and in arrays laid out alike).
+constexpr int BandIndex(ToneBand band) { return static_cast<int>(band); }
+
+// Values of `outputMode`: the 1-based choice of the "Output" parameter. Any other value renders
+// as Composite.
+namespace output_mode {
+constexpr std::int32_t kComposite = 1;
+constexpr std::int32_t kLuma = 2;
+constexpr std::int32_t kMask = 3;
+constexpr std::int32_t kTonalRange = 4;
+}  // namespace output_mode
+
 struct BalanceGroup {
   float balanceAngle;      // radians
   float balanceMagnitude;  // fraction

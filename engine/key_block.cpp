@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/simd/simd_math.h"
-#include "platform/vector_clones.h"
+#include "engine/path_math.h"
 
-namespace kelvane {
+namespace kelvane::KELVANE_PATH_NS {
 
 namespace {
 
@@ -78,7 +77,7 @@ inline float Distance(float a, float b) { return a > b ? a - b : b - a; }
 // Where exact[j] is 1, h[j] becomes the window score of the atan2f hue: the exact hues in one
 // row call that gives atan2f's own values.
 template <bool kInvert>
-inline void ExactHueScores(const BlockWindow& hue, simd::MathKernels kernels, const float* u,
+inline void ExactHueScores(const BlockWindow& hue, const float* u,
                            const float* v, const float* exact, float* h, std::int32_t n) {
   float axisY[kBlockPixels];
   float axisX[kBlockPixels];
@@ -90,7 +89,7 @@ inline void ExactHueScores(const BlockWindow& hue, simd::MathKernels kernels, co
     wanted[j] = exact[j] != 0.0f;
     angle[j] = 0.0f;  // read, then left aside, where the exact hue is not needed
   }
-  simd::Atan2fRowWhere(kernels, axisY, axisX, wanted, angle, n);
+  Atan2fWhere(axisY, axisX, wanted, angle, n);
   // A selection, not a branch: every pixel on a soft edge needs the exact hue, and those
   // are too many and too scattered for a branch to predict.
   for (std::int32_t j = 0; j < n; ++j) {
@@ -120,11 +119,9 @@ BlockKey::BlockKey(const KeySettings& settings)
     : key(settings),
       hue(key.hue),
       saturation(key.saturation),
-      luma(key.luma),
-      kernels(simd::CurrentMathKernels()) {}
+      luma(key.luma) {}
 
 template <bool kInvert>
-KELVANE_VECTOR_CLONES
 void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, float* k,
                               std::int32_t n) const {
   // Local copies: the vectoriser leaves loops alone that read through references.
@@ -169,7 +166,7 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
     }
     int anyExact = 0;  // a separate integer reduction, so that the loop above vectorises
     for (std::int32_t j = 0; j < n; ++j) anyExact |= exact[j] != 0.0f ? 1 : 0;
-    if (anyExact != 0) ExactHueScores<kInvert>(hue, kernels, u, v, exact, h, n);
+    if (anyExact != 0) ExactHueScores<kInvert>(hue, u, v, exact, h, n);
   }
   for (std::int32_t j = 0; j < n; ++j) {
     const bool excluded = (h[j] == 0.0f) | (s[j] == 0.0f) | (l[j] == 0.0f);
@@ -199,4 +196,13 @@ void BlockKey::Compute(const float* y, const float* u, const float* v, float* k,
   }
 }
 
-}  // namespace kelvane
+void KeyBlock(const KeySettings& settings, const float* y, const float* u, const float* v,
+              float* k, std::int32_t n) {
+  const BlockKey key(settings);
+  for (std::int32_t start = 0; start < n; start += kBlockPixels) {
+    const std::int32_t count = n - start < kBlockPixels ? n - start : kBlockPixels;
+    key.Compute(y + start, u + start, v + start, k + start, count);
+  }
+}
+
+}  // namespace kelvane::KELVANE_PATH_NS

@@ -1,14 +1,17 @@
-// The secondary key for a block of pixels at once, in a form the compiler can vectorise.
+// The secondary key for a block of pixels at once, in a form the compiler can vectorise. For
+// the per-path sources only (KELVANE_PATH_NS names the path's namespace).
 #pragma once
+
+#if !defined(KELVANE_PATH_NS)
+#error "key_block.h belongs to the sources compiled once per processor path"
+#endif
 
 #include <cstdint>
 
+#include "engine/cpu_path_kernels.h"
 #include "engine/fast_key.h"
-#include "engine/simd/simd_math.h"
 
-namespace kelvane {
-
-constexpr std::int32_t kBlockPixels = 64;
+namespace kelvane::KELVANE_PATH_NS {
 
 // Window positions and spans derived once per call.
 struct BlockWindow {
@@ -22,7 +25,6 @@ struct BlockWindow {
 struct BlockKey {
   FastKey key;
   BlockWindow hue, saturation, luma;
-  simd::MathKernels kernels;  // taken when the key is made, for a row of work
   explicit BlockKey(const KeySettings& settings);
   // k[j] for n pixels (n at most kBlockPixels) given their luma and chroma.
   void Compute(const float* y, const float* u, const float* v, float* k, std::int32_t n) const;
@@ -33,4 +35,4 @@ struct BlockKey {
                       std::int32_t n) const;
 };
 
-}  // namespace kelvane
+}  // namespace kelvane::KELVANE_PATH_NS

@@ -31,17 +31,17 @@ PipelineTerms DerivePipelineTerms(const KelvaneFilterRenderer& r, PixelFormatCod
     const BalanceGroup& b = r.balance[band];
     const LevelsGroup& l = r.levels[band];
     GroupTerms& g = p.group[band];
-    if (band == 0) {
+    if (band == BandIndex(ToneBand::Master)) {  // never rotated
       g.cosPhi = 1.0f;
       g.sinPhi = 0.0f;
     } else {
-      const float phi = -(r.balance[0].hueAngle + b.hueAngle);
-      g.cosPhi = cosf(phi);
-      g.sinPhi = sinf(phi);
+      const float phi = -(r.balance[BandIndex(ToneBand::Master)].hueAngle + b.hueAngle);
+      g.cosPhi = crmath::Cosf(phi);
+      g.sinPhi = crmath::Sinf(phi);
     }
-    const float theta = atan2f(r.chromaScaleV * b.wheelY, r.chromaScaleU * b.wheelX);
-    g.targetU = cosf(-theta) * radius;
-    g.targetV = sinf(-theta) * radius;
+    const float theta = crmath::Atan2f(r.chromaScaleV * b.wheelY, r.chromaScaleU * b.wheelX);
+    g.targetU = crmath::Cosf(-theta) * radius;
+    g.targetV = crmath::Sinf(-theta) * radius;
     g.mix = b.balanceGain * b.balanceMagnitude;
     g.saturation = b.saturation;
     g.level.blackIn = full * l.inputBlack;
@@ -54,9 +54,9 @@ PipelineTerms DerivePipelineTerms(const KelvaneFilterRenderer& r, PixelFormatCod
   }
   p.dither = p.levelsActive && IsDitheredSourceFormat(sourceFormat);
   switch (r.outputMode) {
-    case 2: p.mode = OutputMode::Luma; break;
-    case 3: p.mode = OutputMode::Mask; break;
-    case 4: p.mode = OutputMode::TonalRange; break;
+    case output_mode::kLuma: p.mode = OutputMode::Luma; break;
+    case output_mode::kMask: p.mode = OutputMode::Mask; break;
+    case output_mode::kTonalRange: p.mode = OutputMode::TonalRange; break;
     default: p.mode = OutputMode::Composite; break;
   }
   p.fullScale = full;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/cpu_path.h"
+#include "engine/crmath/crmath.h"
 #include "engine/kelvane_renderer.h"
 
 namespace kelvane {
@@ -54,13 +56,13 @@ bool IsDitheredSourceFormat(PixelFormatCode format);
 
 constexpr float kDitherAmplitude = 0.0025490194f;
 
-inline float DitheredLuma(float y, int random) {
+KELVANE_ALWAYS_INLINE inline float DitheredLuma(float y, int random) {
   return y + (static_cast<float>(random) / 16383.5f - 1.0f) * kDitherAmplitude;
 }
 
 // A base below black-in with a non-integral exponent would give NaN: take it as 0. A zero
 // input range is a hard step at the black level instead of a division by zero.
-inline float LevelCurve(const LevelTerms& t, float yd) {
+KELVANE_ALWAYS_INLINE inline float LevelCurve(const LevelTerms& t, float yd) {
   float base;
   if (t.rangeIn == 0.0f) {
     base = yd > t.blackIn ? 1.0f : 0.0f;
@@ -68,10 +70,17 @@ inline float LevelCurve(const LevelTerms& t, float yd) {
     base = (yd - t.blackIn) / t.rangeIn;
     if (base < 0.0f && !t.integralExponent) base = 0.0f;
   }
-  return powf(base, t.exponent) * t.rangeOut + t.blackOut;
+  return crmath::Powf(base, t.exponent) * t.rangeOut + t.blackOut;
 }
 
 enum class BandZone : std::uint8_t { Shadow, Highlight, Mid, ShadowBlend, HighlightBlend };
+constexpr int kBandZoneCount = 5;
+
+// Group indices of PipelineTerms::group.
+constexpr int kMasterGroup = BandIndex(ToneBand::Master);
+constexpr int kShadowGroup = BandIndex(ToneBand::Shadows);
+constexpr int kMidtoneGroup = BandIndex(ToneBand::Midtones);
+constexpr int kHighlightGroup = BandIndex(ToneBand::Highlights);
 
 struct BandPick {
   BandZone zone;
@@ -79,7 +88,7 @@ struct BandPick {
 };
 
 // The first test that holds decides; a NaN luma falls through to the midtones.
-inline BandPick PickBand(const PipelineTerms& p, float y) {
+KELVANE_ALWAYS_INLINE inline BandPick PickBand(const PipelineTerms& p, float y) {
   if (y <= p.shadowThreshold) return {BandZone::Shadow, 0.0f};
   if (y >= p.highlightThreshold) return {BandZone::Highlight, 0.0f};
   if (p.shadowEnd < y && y < p.highlightStart) return {BandZone::Mid, 0.0f};
@@ -93,7 +102,7 @@ inline BandPick PickBand(const PipelineTerms& p, float y) {
   return {BandZone::Mid, 0.0f};
 }
 
-inline float ApplyBand(BandPick pick, float s, float d, float h) {
+KELVANE_ALWAYS_INLINE inline float ApplyBand(BandPick pick, float s, float d, float h) {
   switch (pick.zone) {
     case BandZone::Shadow: return s;
     case BandZone::Highlight: return h;
@@ -105,13 +114,16 @@ inline float ApplyBand(BandPick pick, float s, float d, float h) {
 }
 
 // Moves a chroma component toward the wheel target by the mix, then scales by saturation.
-inline float BalanceChroma(float target, float c, float mix, float saturation) {
+KELVANE_ALWAYS_INLINE inline float BalanceChroma(float target, float c, float mix,
+                                                 float saturation) {
   return ((target - c) * mix + c) * saturation;
 }
 
-// The average of master and band correction, blended with the input by the key.
-inline float KeyedAverage(float band, float master, float input, float key) {
-  return ((band - master) * 0.5f + master - input) * key + input;
+// The average of master and band correction, blended with the input by the key. A key of
+// exactly 0 keeps the input, also where the correction is not finite (0 x NaN is NaN).
+KELVANE_ALWAYS_INLINE inline float KeyedAverage(float band, float master, float input, float key) {
+  const float blended = ((band - master) * 0.5f + master - input) * key + input;
+  return key == 0.0f ? input : blended;
 }
 
 }  // namespace kelvane

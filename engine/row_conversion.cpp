@@ -1,23 +1,18 @@
 #include "engine/row_conversion.h"
 
-#include "platform/cadrex.h"
+#include "platform/format_lookup.h"
 #include "platform/pixel_format.h"
-#include "platform/pixmill.h"
+#include "platform/row_converter.h"
 
 namespace kelvane {
-
-namespace {
-constexpr PixmillPixelFormat kWorkingLayout = 2309;
-constexpr std::int32_t kConvertOptions = 4;
-}  // namespace
 
 const float* ConvertRowToWorking(const void* sourceRow, std::int32_t sourceRowBytes,
                                  float* scratchRow, std::int32_t scratchRowBytes,
                                  PixelFormatCode sourceFormat, std::int32_t width) {
   if (sourceFormat == format::kVUya) return static_cast<const float*>(sourceRow);
   const PixmillPixelFormat from = CX::BEToPMPixelFormat(CX::SDKToBEPixelFormat(sourceFormat));
-  PM_Convert(sourceRow, sourceRowBytes, from, scratchRow, scratchRowBytes, kWorkingLayout, width,
-             1, kConvertOptions);
+  PM_Convert(sourceRow, sourceRowBytes, from, scratchRow, scratchRowBytes, pixmill::kVUya32, width,
+             1, pixmill::kConvertOptions);
   return scratchRow;
 }
 
@@ -25,8 +20,8 @@ void ConvertRowFromWorking(const float* workingRow, std::int32_t workingRowBytes
                            void* destinationRow, std::int32_t destinationRowBytes,
                            PixelFormatCode destinationFormat, std::int32_t width) {
   const PixmillPixelFormat to = CX::BEToPMPixelFormat(CX::SDKToBEPixelFormat(destinationFormat));
-  PM_Convert(workingRow, workingRowBytes, kWorkingLayout, destinationRow, destinationRowBytes, to,
-             width, 1, kConvertOptions);
+  PM_Convert(workingRow, workingRowBytes, pixmill::kVUya32, destinationRow, destinationRowBytes, to,
+             width, 1, pixmill::kConvertOptions);
 }
 
 }  // namespace kelvane

@@ -1,92 +1,40 @@
 #include "platform/crt_random.h"
 
-#include "platform/vector_clones.h"
-
 #if defined(_WIN32)
 #include <cstdlib>
 #endif
 
+#include "platform/cpu_path.h"
+#include "platform/crt_random_fill.h"
+
 namespace platform {
-
-#if defined(_WIN32)
-
-void CrtSeed(std::uint32_t seed) { std::srand(seed); }
-int CrtRand() { return std::rand(); }
-
-void CrtRandFill(int* values, int count) {
-  for (int i = 0; i < count; ++i) values[i] = std::rand();
-}
-
-#else
 
 namespace {
 
 thread_local std::uint32_t crtState = 1;
 
-// Sixteen interleaved copies of the generator give the same sequence without a multiply
-// chain per value: copy l starts l + 1 steps ahead of the state, and each copy then steps
-// sixteen draws at a time (a^16 and the matching increment).
-constexpr std::uint32_t kMultiplier = 214013u;
-constexpr std::uint32_t kIncrement = 2531011u;
-constexpr int kLanes = 16;
-
-struct Jump {
-  std::uint32_t multiplier = 1, increment = 0;
-};
-
-constexpr Jump JumpOf(int steps) {
-  Jump j;
-  for (int i = 0; i < steps; ++i) {
-    j.multiplier *= kMultiplier;
-    j.increment = j.increment * kMultiplier + kIncrement;
-  }
-  return j;
-}
-
-struct LaneStarts {
-  std::uint32_t multiplier[kLanes] = {}, increment[kLanes] = {};
-  constexpr LaneStarts() {
-    for (int l = 0; l < kLanes; ++l) {
-      const Jump j = JumpOf(l + 1);
-      multiplier[l] = j.multiplier;
-      increment[l] = j.increment;
-    }
-  }
-};
-
-constexpr LaneStarts kLaneStarts{};
-constexpr Jump kJump = JumpOf(kLanes);
-
 }  // namespace
 
-void CrtSeed(std::uint32_t seed) { crtState = seed; }
+void CrtSeed(std::uint32_t seed) {
+  crtState = seed;
+#if defined(_WIN32)
+  std::srand(seed);
+#endif
+}
+
+void CrtSyncRuntime() {
+#if defined(_WIN32)
+  std::srand(crtState);  // the run-time's generator continues where ours stands
+#endif
+}
 
 int CrtRand() {
-  crtState = crtState * kMultiplier + kIncrement;
+  crtState = crtState * kLcgMultiplier + kLcgIncrement;
   return static_cast<int>((crtState >> 16) & 0x7fffu);
 }
 
-KELVANE_VECTOR_CLONES
 void CrtRandFill(int* values, int count) {
-  std::uint32_t state = crtState;
-  int i = 0;
-  if (count >= kLanes) {
-    std::uint32_t lane[kLanes];
-    for (int l = 0; l < kLanes; ++l)
-      lane[l] = state * kLaneStarts.multiplier[l] + kLaneStarts.increment[l];
-    for (; i + kLanes <= count; i += kLanes) {
-      for (int l = 0; l < kLanes; ++l) values[i + l] = static_cast<int>((lane[l] >> 16) & 0x7fffu);
-      state = lane[kLanes - 1];
-      for (int l = 0; l < kLanes; ++l) lane[l] = lane[l] * kJump.multiplier + kJump.increment;
-    }
-  }
-  for (; i < count; ++i) {
-    state = state * kMultiplier + kIncrement;
-    values[i] = static_cast<int>((state >> 16) & 0x7fffu);
-  }
-  crtState = state;
+  crtState = kLcgFill[static_cast<int>(kelvane::cpu::Active())](crtState, values, count);
 }
-
-#endif
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "tools/image_files.h"
 
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imageio.h>
@@ -19,6 +20,21 @@ namespace kelvane::cli {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Once per process: the TIFF reader's parallel strip decoding reads past the end of a
+// truncated file (a crash); one strip at a time it reports the damage instead. Errors are
+// always fetched and reported by us, so the library is not to print them as well.
+void ConfigureLibraryOnce() {
+  static const bool configured = [] {
+    OIIO::attribute("tiff:multithread", 0);
+    OIIO::attribute("print_uncaught_errors", 0);
+    return true;
+  }();
+  (void)configured;
+}
+
+// Library messages may run over several lines (one per damaged strip); the first says it.
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 OIIO::TypeDesc TypeFor(SampleDepth depth) {
   switch (depth) {
@@ -73,7 +89,7 @@ void ReadInto(OIIO::ImageInput& in, const std::string& path, RgbaImage& out) {
   // Some readers fill a truncated file's missing part and report it only as an error.
   const bool read = in.read_image(0, 0, 0, channels, TypeFor(out.depth), file.data());
   if (!read || in.has_error()) {
-    const std::string why = in.geterror();
+    const std::string why = FirstLine(in.geterror());
     throw CliError("cannot read image " + path + ": " + (why.empty() ? "the file is damaged" : why));
   }
   // Extra channels (depth, say) are not alpha unless the file says so; a plain fourth
@@ -96,11 +112,13 @@ bool DiskIsFull(const std::string& file) {
   return ::statvfs(folder.empty() ? "." : folder.c_str(), &disk) == 0 && disk.f_bavail == 0;
 }
 
-// A library's own message seldom says why a file could not be written; a full disk is the
-// usual reason, so it is named when it is the case.
+// A library's own message seldom says why a file could not be written; a full disk or a
+// folder we may not write is named when it is the case.
 [[noreturn]] void WriterFailed(const std::string& path, const std::string& temporary, std::string why) {
-  if (why.empty()) why = "the image writer failed";
+  why = why.empty() ? "the image writer failed" : FirstLine(why);
+  const fs::path folder = fs::path(temporary).parent_path();
   if (DiskIsFull(temporary)) why = CauseOf(ENOSPC) + ": " + why;
+  else if (::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0) why = CauseOf(errno) + ": " + why;
   throw CliError("cannot write " + path + ": " + why);
 }
 
@@ -145,6 +163,7 @@ void WriteThroughLibrary(const std::string& path, const std::string& temporary, 
 }  // namespace
 
 RgbaImage ReadImageFile(const std::string& path, std::uint64_t maxPixels) {
+  ConfigureLibraryOnce();
   std::error_code ec;
   if (!fs::exists(path, ec)) throw CliError("input not found: " + path);
   if (fs::is_directory(path, ec)) throw CliError("input is a directory, not an image: " + path);
@@ -152,7 +171,7 @@ RgbaImage ReadImageFile(const std::string& path, std::uint64_t maxPixels) {
   OIIO::ImageSpec config;
   config.attribute("oiio:UnassociatedAlpha", 1);
   auto in = OIIO::ImageInput::open(path, &config);
-  if (!in) throw CliError("cannot read image " + path + ": " + OIIO::geterror());
+  if (!in) throw CliError("cannot read image " + path + ": " + FirstLine(OIIO::geterror()));
   const OIIO::ImageSpec& imageSpec = in->spec();
   if (imageSpec.width <= 0 || imageSpec.height <= 0 || imageSpec.nchannels <= 0 || imageSpec.depth > 1)
     throw CliError("cannot read image " + path + ": not a 2-D image with channels");
@@ -172,13 +191,14 @@ RgbaImage ReadImageFile(const std::string& path, std::uint64_t maxPixels) {
 }
 
 void WriteImageFile(const std::string& path, const RgbaImage& image) {
+  ConfigureLibraryOnce();
   try {
     if (const std::optional<std::string> encoded = EncodeInMemory(path, image)) {
       WriteFileWhole(path, *encoded);
       return;
     }
     auto out = OIIO::ImageOutput::create(path);
-    if (!out) throw CliError("cannot write " + path + ": " + OIIO::geterror());
+    if (!out) throw CliError("cannot write " + path + ": " + FirstLine(OIIO::geterror()));
     WriteFileWholeWith(path, [&](const std::string& temporary) { WriteThroughLibrary(path, temporary, *out, image); });
   } catch (const std::bad_alloc&) {
     throw CliError(fmt::format("not enough memory to write {} ({}x{})", path, image.width, image.height));

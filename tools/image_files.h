@@ -16,11 +16,8 @@ constexpr std::uint64_t kDefaultMaxPixels = 1'000'000'000;
 RgbaImage ReadImageFile(const std::string& path, std::uint64_t maxPixels = kDefaultMaxPixels);
 
 // Writes at the image's depth where the format can hold it (the format picks the nearest
-// otherwise). The file appears complete or not at all: it is written under a temporary
-// name beside the target and renamed. Throws CliError naming the path.
+// otherwise). The file appears complete or not at all (tools/whole_file.h); a symlink at the
+// path is written through. Throws CliError naming the path and the cause.
 void WriteImageFile(const std::string& path, const RgbaImage& image);
-
-// The temporary name WriteImageFile uses for a target (same folder and extension).
-std::string TemporaryNameFor(const std::string& path);
 
 }  // namespace kelvane::cli

@@ -1,7 +1,10 @@
 // kelvane: colour-corrects image files through the Kelvane effect, as a host renders them.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <climits>
 #include <cstdio>
+#include <string>
 #include <exception>
 
 #include "host/effect_path.h"
@@ -13,6 +16,16 @@
 using namespace kelvane::cli;
 
 namespace {
+
+// The option parser would let a number too large for the type wrap round.
+const CLI::Validator kWholeSeconds(
+    [](std::string& text) -> std::string {
+      long long value = 0;
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+      if (ec == std::errc() && end == text.data() + text.size()) return "";
+      return "expected whole seconds between " + std::to_string(LLONG_MIN) + " and " + std::to_string(LLONG_MAX);
+    },
+    "SECONDS");
 
 void AddColourOptions(CLI::App& cmd, ColourOptions& colour) {
   cmd.add_option("--working-space", colour.workingSpace,
@@ -42,7 +55,8 @@ void AddPreviewOptions(CLI::App& cmd, PreviewOptions& options, bool& quiet) {
       ->group("Rendering");
   cmd.add_option("--clock", options.clock, "Pin the time the effect seeds its dither with (seconds)")
       ->group("Rendering")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->check(kWholeSeconds);
   AddColourOptions(cmd, options.colour);
   cmd.add_flag("-q,--quiet", quiet, "Say nothing on success");
 }
@@ -95,7 +109,8 @@ int main(int argc, char** argv) {
       ->group("Rendering");
   renderCmd->add_option("--clock", render.clock,
                         "Pin the time the effect seeds its dither with (seconds), for repeatable renders")
-      ->group("Rendering");
+      ->group("Rendering")
+      ->check(kWholeSeconds);
   renderCmd->add_option("--fail-host-call", render.hostFaults,
                         "Make every call of a host callback fail: NAME=CODE (e.g. checkoutParam=5), to see "
                         "how the effect reports it")

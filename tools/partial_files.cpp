@@ -1,6 +1,7 @@
 #include "tools/partial_files.h"
 
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -27,14 +29,19 @@ constexpr std::size_t kNameMax = 255;
 constexpr std::string_view kMarker = ".partial-";
 
 // A fixed table, so that a signal handler can walk it without locks or allocation.
-enum SlotState : int { kFree, kFilling, kLive, kClaimed };
+enum SlotState : int { kFree, kFilling, kCreating, kLive, kClaimed };
 struct Slot {
   std::atomic<int> state{kFree};
   char path[PATH_MAX];
 };
 constexpr int kSlots = 256;
 std::array<Slot, kSlots> g_slots;
+std::atomic<bool> g_ending{false};
 static_assert(std::atomic<int>::is_always_lock_free);
+
+[[noreturn]] void WaitForTheEnd() {
+  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
 
 // This machine in temporary names: the short host name in letters, digits and '-'. Several
 // machines may write into one shared folder, and a pid says nothing about another machine's
@@ -107,20 +114,41 @@ LivePartial::LivePartial(const std::string& path) : slot_(-1) {
     if (slot_ < 0) std::this_thread::yield();
   }
   std::memcpy(g_slots[slot_].path, path.c_str(), path.size() + 1);
-  g_slots[slot_].state.store(kLive);
+  g_slots[slot_].state.store(kCreating);
+  // Either the clean-up sees this slot, or this sees the clean-up (both sequentially consistent).
+  if (g_ending.load()) {
+    g_slots[slot_].state.store(kFree);
+    WaitForTheEnd();
+  }
+}
+
+void LivePartial::Created() {
+  if (slot_ < 0) return;
+  int expected = kCreating;
+  g_slots[slot_].state.compare_exchange_strong(expected, kLive);
 }
 
 LivePartial::~LivePartial() {
   if (slot_ < 0) return;
-  int expected = kLive;
-  // A handler that claimed the slot is ending the process; leave the slot to it.
-  g_slots[slot_].state.compare_exchange_strong(expected, kFree);
+  // A clean-up that claimed the slot is ending the process; leave the slot to it.
+  for (int state : {kLive, kCreating}) {
+    int expected = state;
+    if (g_slots[slot_].state.compare_exchange_strong(expected, kFree)) return;
+  }
 }
 
 void RemoveLivePartials() {
+  g_ending.store(true);
+  // A file being created appears within a moment (a library writing it may take longer:
+  // its file is removed by the next run, as a dead run's).
+  constexpr int kWaits = 200;
+  const timespec pause{0, 5'000'000};
   for (Slot& slot : g_slots) {
+    for (int i = 0; i < kWaits && slot.state.load() == kCreating; ++i) ::nanosleep(&pause, nullptr);
     int expected = kLive;
-    if (slot.state.compare_exchange_strong(expected, kClaimed)) ::unlink(slot.path);
+    if (slot.state.compare_exchange_strong(expected, kClaimed) ||
+        (expected = kCreating, slot.state.compare_exchange_strong(expected, kClaimed)))
+      ::unlink(slot.path);
   }
 }
 

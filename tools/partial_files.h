@@ -10,12 +10,15 @@ namespace kelvane::cli {
 // The temporary name for a target (same folder and extension), at most 255 bytes long.
 std::string TemporaryNameFor(const std::string& path);
 
-// Registers a temporary file while it exists; the destructor forgets it (it does not remove
-// it). Waits when too many are in flight.
+// Registers a temporary file before it is created, for as long as it exists; the destructor
+// forgets it (it does not remove it). Waits when too many are in flight, and for ever once
+// the process is ending, so that no file is created after the clean-up.
 class LivePartial {
  public:
   explicit LivePartial(const std::string& path);
   ~LivePartial();
+  // The file now exists: from here on a clean-up removes it.
+  void Created();
   LivePartial(const LivePartial&) = delete;
   LivePartial& operator=(const LivePartial&) = delete;
 
@@ -23,7 +26,8 @@ class LivePartial {
   int slot_;
 };
 
-// Async-signal-safe: unlinks every registered temporary.
+// Async-signal-safe: unlinks every registered temporary, waiting briefly for those being
+// created; no temporary is created after it.
 void RemoveLivePartials();
 
 // Removes the temporaries in `folder` that this machine wrote and whose writer is no longer

@@ -5,6 +5,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <fmt/format.h>
@@ -36,7 +37,13 @@ class FrameRunner {
     InterruptWatch watch(session_);
     const int threads = std::clamp(plan_.threads, 1, static_cast<int>(plan_.tasks.size()));
     std::vector<std::thread> workers;
-    for (int t = 1; t < threads; ++t) workers.emplace_back([this] { Work(); });
+    for (int t = 1; t < threads; ++t) {
+      try {
+        workers.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;  // the system has no more threads to give: fewer workers share the frames
+      }
+    }
     Work();
     for (std::thread& worker : workers) worker.join();
     progress_.Finish();

@@ -86,6 +86,7 @@ void WriteFileWholeWith(const std::string& path, const std::function<void(const 
   LivePartial live(temporary);
   try {
     write(temporary);
+    live.Created();
     Commit(temporary, target);
   } catch (...) {
     ::unlink(temporary.c_str());

@@ -1,4 +1,5 @@
-// Megapixels per second (items per second = pixels) of CorrectImage on a 1920 x 1080 frame.
+// Megapixels per second (items per second = pixels) of CorrectImage on a 1920 x 1080 frame, on
+// the processor path the environment variable KELVANE_CPU_PATH names (default: the widest).
 #include <benchmark/benchmark.h>
 
 #include "engine/correct_image_paths.h"
@@ -37,6 +38,7 @@ void RenderFrame(benchmark::State& state, PipelinePath path, PixelFormatCode cod
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+  state.SetLabel(cpu::Name(cpu::Active()));  // KELVANE_CPU_PATH picks a narrower path
 }
 
 constexpr PipelinePath kFast = PipelinePath::Fast;
@@ -59,7 +61,11 @@ BENCHMARK_CAPTURE(RenderFrame, argb_composite_heavy_threads, kFast, format::kArg
                   Settings::Heavy, 1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->ThreadRange(1, 8);
+    ->Threads(1)
+    ->Threads(2)
+    ->Threads(4)
+    ->Threads(7)
+    ->Threads(8);
 BENCHMARK_CAPTURE(RenderFrame, reference_argb_composite_heavy, kReference, format::kArgb8,
                   Settings::Heavy, 1)
     ->Unit(benchmark::kMillisecond);

@@ -1,33 +1,33 @@
-// Row versions of atan2f and powf for the correction's fast path. Each gives, element for
-// element, exactly what the C run-time's atan2f / powf give on this build; on CPUs with AVX2
-// and FMA under glibc they use 8-lane kernels, elsewhere they simply loop over the C run-time.
+// Row forms of the correctly rounded powf and atan2f (engine/crmath), per instruction set.
+// Every form gives crmath::Powf / crmath::Atan2f's bits element for element, so the choice
+// among them changes only the speed.
 #pragma once
+
+#include "engine/simd/math_rows.h"
+#include "platform/cpu_path.h"
 
 namespace kelvane::simd {
 
-// True when the rows below run on the vector kernels (Linux glibc build, AVX2 and FMA).
-bool SimdMathAvailable();
+enum class MathIsa : unsigned char {
+  Baseline,  // x86-64 with SSE2
+  Avx2Fma,   // AVX2 and FMA
+  Avx512,    // AVX-512 F, BW, DQ and VL
+};
 
-// Which implementation the row functions take. Deciding it reads the floating-point mode,
-// which costs about as much as a short row call, so a caller with many calls in a row of
-// work decides once (the mode does not change inside it) and passes the choice on.
-enum class MathKernels : bool { Library, Vector };
-MathKernels CurrentMathKernels();
+// The four row functions of one instruction set.
+struct MathRows {
+  int (*powf)(const float* base, float exponent, float* out, int n);
+  int (*powfWhere)(const float* base, float exponent, const bool* wanted, float* out, int n);
+  int (*atan2f)(const float* y, const float* x, float* out, int n);
+  int (*atan2fWhere)(const float* y, const float* x, const bool* wanted, float* out, int n);
+};
 
-// out[i] = atan2f(y[i], x[i]). out may alias y or x exactly (same pointer), not partially.
-void Atan2fRow(const float* y, const float* x, float* out, int n);
+// The rows for isa; the caller makes sure the processor has it.
+const MathRows& MathRowsFor(MathIsa isa);
 
-// out[i] = powf(base[i], exponent). out may alias base exactly.
-void PowfRow(const float* base, float exponent, float* out, int n);
-
-// The same for the elements where wanted[i] is true; the other elements of out are left
-// unspecified. Cheaper than packing when the wanted elements come in runs. out must not
-// alias the inputs.
-void Atan2fRowWhere(const float* y, const float* x, const bool* wanted, float* out, int n);
-void PowfRowWhere(const float* base, float exponent, const bool* wanted, float* out, int n);
-void Atan2fRowWhere(MathKernels kernels, const float* y, const float* x, const bool* wanted,
-                    float* out, int n);
-void PowfRowWhere(MathKernels kernels, const float* base, float exponent, const bool* wanted,
-                  float* out, int n);
+// The instruction set of a processor path (platform/cpu_path.h), and whether it runs here.
+MathIsa MathIsaOf(cpu::Path path);
+MathIsa BestMathIsa();  // of the active path
+bool MathIsaSupported(MathIsa isa);
 
 }  // namespace kelvane::simd

@@ -59,9 +59,10 @@ class ScratchFolder {
 
   void Write(const std::string& name, const std::string& text) const { std::ofstream(path_ / name) << text; }
 
-  // Runs kelvane with the arguments; output and errors are captured.
-  RunResult Kelvane(const std::vector<std::string>& args) const {
-    std::string command = Quote(host::ExecutableDirectory() + "kelvane");
+  // Runs kelvane with the arguments; output and errors are captured. `shellPrefix` runs
+  // first in the same shell (a ulimit, say).
+  RunResult Kelvane(const std::vector<std::string>& args, const std::string& shellPrefix = "") const {
+    std::string command = shellPrefix + Quote(host::ExecutableDirectory() + "kelvane");
     for (const std::string& arg : args) command.append(" ").append(Quote(arg));
     const auto out = path_ / ".stdout";
     const auto err = path_ / ".stderr";

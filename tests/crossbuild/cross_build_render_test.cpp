@@ -1,14 +1,18 @@
-// Kelvane.dll under Wine and Kelvane.so natively render the same chart with the same
-// parameters and dither seed: within one code value at 8 and 16 bits, 1e-5 at 32 bits.
+// Kelvane.dll under Wine and Kelvane.so natively, each on every processor path this machine
+// runs, render the same frames with the same parameters and dither seed: the same bytes at 8,
+// 16 and 32 bits, floats included; and the engines of both builds render the benchmark frames
+// alike.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "platform/cpu_path.h"
 #include "tests/crossbuild/cross_render.h"
 
 namespace kelvane::crossbuild {
@@ -19,56 +23,115 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
-double Tolerance(int depth) { return depth == 32 ? 1e-5 : 1.0; }
+struct Side {
+  std::string name;     // for messages and the directory
+  std::string command;  // runs the dump program, given the directory as the last argument
+  std::string drive;    // put before the directory's path
+};
 
-TEST(CrossBuildRender, WindowsAndLinuxLibrariesAgree) {
-  const std::string dumper = std::string(KELVANE_WINDOWS_BUILD_DIR) + "/cross_render_dump.exe";
-  if (!Exists(dumper)) GTEST_SKIP() << "no Windows build: " << dumper << " is missing";
-  if (std::system("command -v wine >/dev/null 2>&1") != 0) GTEST_SKIP() << "wine is missing";
+// Runs one side's dump into a fresh directory; the directory's name, or "" after a failure.
+std::string Dump(const Side& side, const std::string& base) {
+  const std::string directory = base + "/" + side.name;
+  EXPECT_EQ(mkdir(directory.c_str(), 0755), 0) << directory;
+  const std::string command = side.command + " '" + side.drive + directory + "' 2>&1";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(status, 0) << command;
+  return status == 0 ? directory : "";
+}
 
-  const std::string directory =
+TEST(CrossBuildRender, EveryBuildAndProcessorPathGivesTheSameBytes) {
+  const std::string windowsDump =
+      std::string(KELVANE_WINDOWS_BUILD_DIR) + "/cross_render_dump.exe";
+  const bool haveWindows =
+      Exists(windowsDump) && std::system("command -v wine >/dev/null 2>&1") == 0;
+  const std::string base =
       ::testing::TempDir() + "kelvane_cross_render_" + std::to_string(getpid());
-  ASSERT_EQ(mkdir(directory.c_str(), 0755) == 0 || Exists(directory), true) << directory;
-  // Wine sees the Linux file system as drive Z:.
-  const std::string command =
-      "WINEDEBUG=-all wine '" + dumper + "' 'Z:" + directory + "' 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  ASSERT_EQ(mkdir(base.c_str(), 0755), 0) << base;
 
-  host::HostSimulator simulator;
-  host::RenderServices services(simulator);
-  PrepareCrossRender(simulator);
-  for (int depth : kDepths) {
-    SCOPED_TRACE(depth);
-    host::FrameImage native, windows;
-    std::string error;
-    ASSERT_TRUE(RenderCrossChart(simulator, services, depth, &native, &error)) << error;
-    const std::string file = CrossRenderFile(directory, depth);
-    ASSERT_TRUE(ReadFrame(file, &windows)) << "cannot read " << file;
-    ASSERT_EQ(windows.width, native.width);
-    ASSERT_EQ(windows.height, native.height);
-    ASSERT_EQ(windows.depth, native.depth);
-    ASSERT_NE(native, CrossChartInput(depth)) << "the chart must come out corrected";
-
-    double worst = 0;
-    int differing = 0, bitExact = 0;
-    for (int y = 0; y < native.height; ++y) {
-      for (int x = 0; x < native.width; ++x) {
-        for (int c = 0; c < 4; ++c) {
-          const double a = native.Channel(x, y, c), b = windows.Channel(x, y, c);
-          const double d = (std::isnan(a) && std::isnan(b)) ? 0.0 : std::fabs(a - b);
-          if (!(d <= Tolerance(depth))) ++differing;
-          if (d == 0) ++bitExact;
-          if (!(d <= worst)) worst = d;
-        }
-      }
+  std::vector<Side> sides;
+  for (cpu::Path path : cpu::kAllPaths) {
+    if (!cpu::Supported(path)) continue;
+    const std::string env = std::string(cpu::kPathVariable) + "=" + cpu::Name(path) + " ";
+    sides.push_back({std::string("so_") + cpu::Name(path),
+                     env + "'" + std::string(KELVANE_NATIVE_DUMP) + "'", ""});
+    if (haveWindows) {
+      // Wine sees the Linux file system as drive Z:.
+      sides.push_back({std::string("dll_") + cpu::Name(path),
+                       env + "WINEDEBUG=-all wine '" + windowsDump + "'", "Z:"});
     }
-    EXPECT_EQ(differing, 0) << "largest difference " << worst;
-    RecordProperty("depth" + std::to_string(depth) + "_largest_difference", std::to_string(worst));
-    std::printf("%d bits: largest difference %g, %d of %d channels identical\n", depth, worst,
-                bitExact, native.width * native.height * 4);
-    std::remove(file.c_str());
   }
-  rmdir(directory.c_str());
+  std::vector<std::string> directories;
+  for (const Side& side : sides) directories.push_back(Dump(side, base));
+  ASSERT_FALSE(HasFailure());
+
+  for (const CrossCase& c : CrossCases()) {
+    for (int depth : kDepths) {
+      SCOPED_TRACE(c.name + " at " + std::to_string(depth) + " bits");
+      host::FrameImage first;
+      const std::string firstFile = CrossRenderFile(directories[0], c, depth);
+      ASSERT_TRUE(ReadFrame(firstFile, &first)) << "cannot read " << firstFile;
+      ASSERT_NE(first, CrossInput(c, depth)) << "the frame must come out corrected";
+      for (std::size_t s = 1; s < sides.size(); ++s) {
+        host::FrameImage other;
+        const std::string file = CrossRenderFile(directories[s], c, depth);
+        ASSERT_TRUE(ReadFrame(file, &other)) << "cannot read " << file;
+        EXPECT_TRUE(other.pixels == first.pixels && other.width == first.width &&
+                    other.height == first.height)
+            << sides[s].name << " differs from " << sides[0].name;
+        std::remove(file.c_str());
+      }
+      std::remove(firstFile.c_str());
+    }
+  }
+  for (const std::string& directory : directories) rmdir(directory.c_str());
+  rmdir(base.c_str());
+  if (!haveWindows) GTEST_SKIP() << "no Windows build or no wine: compared the native paths only";
+}
+
+// The output of a command, or "" with a failure.
+std::string Output(const std::string& command) {
+  std::string text;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    ADD_FAILURE() << "cannot run " << command;
+    return text;
+  }
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+    for (char* c = buffer; *c != 0; ++c)
+      if (*c != '\r') text += *c;
+  }
+  EXPECT_EQ(pclose(pipe), 0) << command;
+  return text;
+}
+
+// The 1920 x 1080 frames of the engine benchmark, by the engine code of each build on each path
+// (frame_timer prints a hash of each frame).
+TEST(CrossBuildRender, EveryBuildAndProcessorPathRendersTheBenchmarkFramesAlike) {
+  const std::string windowsTimer = std::string(KELVANE_WINDOWS_BUILD_DIR) + "/frame_timer.exe";
+  const bool haveWindows =
+      Exists(windowsTimer) && std::system("command -v wine >/dev/null 2>&1") == 0;
+  std::string first;
+  for (cpu::Path path : cpu::kAllPaths) {
+    if (!cpu::Supported(path)) continue;
+    const std::string env = std::string(cpu::kPathVariable) + "=" + cpu::Name(path) + " ";
+    std::vector<std::string> commands = {env + "'" + std::string(KELVANE_NATIVE_FRAME_TIMER) +
+                                         "' --frames"};
+    if (haveWindows) {
+      commands.push_back(env + "WINEDEBUG=-all wine '" + windowsTimer + "' --frames");
+    }
+    for (const std::string& command : commands) {
+      std::string hashes = Output(command);
+      // Lines "NAME on path PATH: frame HASH": the same but for the path.
+      const std::string onPath = std::string(" on path ") + cpu::Name(path);
+      for (std::size_t at = hashes.find(onPath); at != std::string::npos; at = hashes.find(onPath))
+        hashes.erase(at, onPath.size());
+      EXPECT_NE(hashes, "") << command;
+      if (first.empty()) first = hashes;
+      EXPECT_EQ(hashes, first) << command;
+    }
+  }
+  if (!haveWindows) GTEST_SKIP() << "no Windows build or no wine: compared the native paths only";
 }
 
 }  // namespace

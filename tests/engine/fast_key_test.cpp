@@ -1,4 +1,5 @@
-// The block key against the step-by-step key, and the hue approximation its shortcut rests on.
+// The block key of every processor path against the step-by-step key, and the hue
+// approximation its shortcut rests on.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -8,8 +9,10 @@
 
 #include "engine/colour_helpers.h"
 #include "engine/key.h"
-#include "engine/key_block.h"
+#include "engine/cpu_path_kernels.h"
+#include "engine/fast_key.h"
 #include "key_fixtures.h"
+#include "tests/platform/cpu_paths.h"
 
 namespace kelvane {
 namespace {
@@ -78,24 +81,26 @@ TEST(BlockKey, EqualsTheStepByStepKeyBitForBit) {
   wrapCore.hueStart = 0.3000005f;
   wrapCore.hueEnd = 0.3f;
   keys.push_back(wrapCore);
-  for (const KeySettings& key : keys) {
-    const BlockKey block(key);
-    float y[kBlockPixels], u[kBlockPixels], v[kBlockPixels], k[kBlockPixels];
-    for (int round = 0; round < 8; ++round) {
-      for (int j = 0; j < kBlockPixels; ++j) {
-        y[j] = luma(random);
-        u[j] = chroma(random);
-        v[j] = chroma(random);
-        if (j % 16 == 0) u[j] = v[j] = 0.0f;
-        if (j % 29 == 0) u[j] *= 1e-6f;
-      }
-      const int n = round == 7 ? 37 : kBlockPixels;
-      block.Compute(y, u, v, k, n);
-      for (int j = 0; j < n; ++j) {
-        const float expected = KeyMembership(y[j], u[j], v[j], key);
-        ASSERT_EQ(std::memcmp(&k[j], &expected, 4), 0)
-            << "pixel " << y[j] << " " << u[j] << " " << v[j] << " key " << expected << " vs "
-            << k[j] << " hue window " << key.hueStart << ".." << key.hueEnd;
+  for (cpu::Path path : testing_paths::SupportedPaths()) {
+    for (const KeySettings& key : keys) {
+      float y[kBlockPixels], u[kBlockPixels], v[kBlockPixels], k[kBlockPixels];
+      for (int round = 0; round < 8; ++round) {
+        for (int j = 0; j < kBlockPixels; ++j) {
+          y[j] = luma(random);
+          u[j] = chroma(random);
+          v[j] = chroma(random);
+          if (j % 16 == 0) u[j] = v[j] = 0.0f;
+          if (j % 29 == 0) u[j] *= 1e-6f;
+        }
+        const int n = round == 7 ? 37 : kBlockPixels;
+        kKeyBlock[static_cast<int>(path)](key, y, u, v, k, n);
+        for (int j = 0; j < n; ++j) {
+          const float expected = KeyMembership(y[j], u[j], v[j], key);
+          ASSERT_EQ(std::memcmp(&k[j], &expected, 4), 0)
+              << cpu::Name(path) << ": pixel " << y[j] << " " << u[j] << " " << v[j] << " key "
+              << expected << " vs " << k[j] << " hue window " << key.hueStart << ".."
+              << key.hueEnd;
+        }
       }
     }
   }
@@ -114,13 +119,15 @@ TEST(BlockKey, NonFinitePixelsScoreAsTheStepByStepKeyDoes) {
   float y[6] = {nan, 0.5f, 0.5f, 0.5f, inf, 0.5f};
   float u[6] = {0.1f, nan, 0.1f, inf, 0.1f, 3e38f};
   float v[6] = {0.1f, 0.1f, nan, -inf, 0.1f, -3e38f};
-  for (const KeySettings& key : {window, everything, testing::FullKey()}) {
-    const BlockKey block(key);
-    float k[6];
-    block.Compute(y, u, v, k, 6);
-    for (int j = 0; j < 6; ++j) {
-      const float expected = KeyMembership(y[j], u[j], v[j], key);
-      EXPECT_EQ(std::memcmp(&k[j], &expected, 4), 0) << j << ": " << k[j] << " vs " << expected;
+  for (cpu::Path path : testing_paths::SupportedPaths()) {
+    for (const KeySettings& key : {window, everything, testing::FullKey()}) {
+      float k[6];
+      kKeyBlock[static_cast<int>(path)](key, y, u, v, k, 6);
+      for (int j = 0; j < 6; ++j) {
+        const float expected = KeyMembership(y[j], u[j], v[j], key);
+        EXPECT_EQ(std::memcmp(&k[j], &expected, 4), 0)
+            << cpu::Name(path) << " " << j << ": " << k[j] << " vs " << expected;
+      }
     }
   }
 }

@@ -1,4 +1,5 @@
-// The fast row kernel against the reference one, on frames of every host layout.
+// The fast row kernel of every processor path against the reference one, on frames of every
+// host layout: the same bytes, floats included.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -6,28 +7,18 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include "engine/correct_image_paths.h"
 #include "frames.h"
 #include "pipeline_fixtures.h"
 #include "platform/crt_random.h"
+#include "tests/platform/cpu_paths.h"
 
 namespace kelvane {
 namespace {
 
 using namespace kelvane::testing;
-
-// Distance in units in the last place; NaNs of either sign count as equal to each other.
-std::int64_t UlpDistance(float a, float b) {
-  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) ? 0 : INT64_MAX;
-  auto ordered = [](float f) {
-    std::int32_t i;
-    std::memcpy(&i, &f, 4);
-    return i < 0 ? -static_cast<std::int64_t>(i & 0x7fffffff) : static_cast<std::int64_t>(i);
-  };
-  const std::int64_t d = ordered(a) - ordered(b);
-  return d < 0 ? -d : d;
-}
 
 Frame Render(PipelinePath path, const KelvaneFilterRenderer& renderer, const Frame& source) {
   Frame out = source;
@@ -41,20 +32,22 @@ Frame Render(PipelinePath path, const KelvaneFilterRenderer& renderer, const Fra
 }
 
 void ExpectSameOutputs(const Frame& reference, const Frame& fast, const std::string& what) {
-  if (BytesPerChannel(reference.format) < 4) {
-    EXPECT_TRUE(reference.bytes == fast.bytes) << what;
-    return;
-  }
-  const std::size_t count = reference.bytes.size() / 4;
-  std::int64_t worst = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    float a, b;
-    std::memcpy(&a, reference.bytes.data() + 4 * i, 4);
-    std::memcpy(&b, fast.bytes.data() + 4 * i, 4);
-    worst = std::max(worst, UlpDistance(a, b));
-  }
-  EXPECT_LE(worst, 4) << what;
+  if (reference.bytes == fast.bytes) return;
+  const std::size_t bytes = std::min(reference.bytes.size(), fast.bytes.size());
+  std::size_t first = 0;
+  while (first < bytes && reference.bytes[first] == fast.bytes[first]) ++first;
+  ADD_FAILURE() << what << ": first different byte " << first << " of " << bytes;
 }
+
+using testing_paths::ScopedPath;
+
+class PipelinePaths : public ::testing::TestWithParam<cpu::Path> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(scope_.ok()); }
+
+ private:
+  ScopedPath scope_{GetParam()};
+};
 
 struct Preset {
   const char* name;
@@ -112,7 +105,7 @@ Frame WithUnusualPixels(Frame frame) {
   return frame;
 }
 
-TEST(PipelinePaths, FastKernelMatchesTheReferenceOnEveryLayoutAndView) {
+TEST_P(PipelinePaths, FastKernelMatchesTheReferenceOnEveryLayoutAndView) {
   const PixelFormatCode formats[] = {format::kArgb8, format::kBgra8, format::kArgb16,
                                      format::kBgra16, format::kArgb32, format::kVUya};
   for (PixelFormatCode code : formats) {
@@ -137,7 +130,7 @@ TEST(PipelinePaths, FastKernelMatchesTheReferenceOnEveryLayoutAndView) {
 }
 
 // The frames and settings of bench_engine, at full size.
-TEST(PipelinePaths, FastKernelMatchesTheReferenceOnTheBenchmarkFrames) {
+TEST_P(PipelinePaths, FastKernelMatchesTheReferenceOnTheBenchmarkFrames) {
   struct Case {
     PixelFormatCode format;
     bool heavy;
@@ -159,6 +152,28 @@ TEST(PipelinePaths, FastKernelMatchesTheReferenceOnTheBenchmarkFrames) {
                       "format " + std::to_string(c.format) + " mode " + std::to_string(c.mode));
   }
 }
+
+// A host thread in another floating-point mode (flush-to-zero, denormals-are-zero, rounding
+// toward zero) gets the frame of the default mode, and its mode back.
+TEST_P(PipelinePaths, TheHostsFloatingPointModeChangesNothing) {
+  const Frame source = WithUnusualPixels(MakeFrame(format::kVUya, 67, 23));
+  KelvaneFilterRenderer renderer(nullptr);
+  ApplyHeavySettings(renderer);
+  const Frame expected = Render(PipelinePath::Fast, renderer, source);
+  const unsigned original = _mm_getcsr();
+  const unsigned hostMode = (original & ~0x6000u) | 0x6000u | 0x8000u | 0x0040u;
+  _mm_setcsr(hostMode);
+  const Frame fast = Render(PipelinePath::Fast, renderer, source);
+  const Frame reference = Render(PipelinePath::Reference, renderer, source);
+  const unsigned after = _mm_getcsr();
+  _mm_setcsr(original);
+  EXPECT_EQ(after & ~0x3fu, hostMode & ~0x3fu);
+  ExpectSameOutputs(expected, fast, "fast");
+  ExpectSameOutputs(expected, reference, "reference");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cpu, PipelinePaths, ::testing::ValuesIn(testing_paths::SupportedPaths()),
+                         [](const auto& info) { return std::string(cpu::Name(info.param)); });
 
 }  // namespace
 }  // namespace kelvane

@@ -73,6 +73,10 @@ TEST(KelvaneFilterRenderer, ConstructsWithDefaultsAndFormats) {
   EXPECT_EQ(plain.GetCapabilityFlag(), 0);
 }
 
+// The correctly rounded cosine and sine, from the double functions (exact enough here).
+float Cos(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
+float Sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
+
 TEST(KelvaneFilterRenderer, WheelFollowsAngleAndMagnitude) {
   KelvaneFilterRenderer r(nullptr);
   r.SetBalanceMagnitude(ToneBand::Midtones, 0.5f);
@@ -80,7 +84,7 @@ TEST(KelvaneFilterRenderer, WheelFollowsAngleAndMagnitude) {
   EXPECT_EQ(r.balance[2].wheelY, 0.0f);
   const float quarter = static_cast<float>(3.14159265358979323846 / 2);
   r.SetBalanceAngle(ToneBand::Midtones, quarter);
-  EXPECT_EQ(r.balance[2].wheelX, cosf(quarter) * 0.5f);
+  EXPECT_EQ(r.balance[2].wheelX, Cos(quarter) * 0.5f);
   EXPECT_LT(r.balance[2].wheelX, 0.0f);
   EXPECT_EQ(r.balance[2].wheelY, 0.5f);
 
@@ -96,10 +100,10 @@ TEST(KelvaneFilterRenderer, WheelFollowsAngleAndMagnitude) {
     const int i = static_cast<int>(band);
     EXPECT_EQ(angleFirst.balance[i].wheelX, magnitudeFirst.balance[i].wheelX);
     EXPECT_EQ(angleFirst.balance[i].wheelY, magnitudeFirst.balance[i].wheelY);
-    EXPECT_EQ(angleFirst.balance[i].wheelX, cosf(angle) * magnitude);
-    EXPECT_EQ(angleFirst.balance[i].wheelY, sinf(angle) * magnitude);
+    EXPECT_EQ(angleFirst.balance[i].wheelX, Cos(angle) * magnitude);
+    EXPECT_EQ(angleFirst.balance[i].wheelY, Sin(angle) * magnitude);
   }
-  EXPECT_EQ(angleFirst.balance[0].wheelX, cosf(0.7f) * 0.3f);
+  EXPECT_EQ(angleFirst.balance[0].wheelX, Cos(0.7f) * 0.3f);
 }
 
 TEST(KelvaneFilterRenderer, SetKeySettingsCopiesEveryField) {

@@ -1,4 +1,16 @@
-# cmake -DBUILD_DIR=... -DMUST_BUILD=target -DMUST_FAIL=target=header;... -P check_layering.cmake
+# cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DLOWER_FOLDERS=a;b -DMUST_BUILD=target
+#       -DMUST_FAIL=target=header;... -P check_layering.cmake
+
+# A relative path would step around the include roots: no lower layer uses one.
+foreach(folder IN LISTS LOWER_FOLDERS)
+  file(GLOB_RECURSE sources ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} relative REGEX "^[ \t]*#[ \t]*include[ \t]*\"\\.\\.")
+    if(relative)
+      message(FATAL_ERROR "${source} includes a header by a relative path (\"../\")")
+    endif()
+  endforeach()
+endforeach()
 function(build_probe target result_var output_var)
   execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${target}
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)

@@ -37,6 +37,18 @@ Ycc8 RgbToYcc8(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
           static_cast<std::int8_t>(cr - 128)};
 }
 
+float CorrectPowf(float x, float y) {
+  return static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(y)));
+}
+
+float CorrectAtan2f(float y, float x) {
+  return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
+
+float CorrectCosf(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
+
+float CorrectSinf(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
+
 float Wrap(float v) {
   if (v > 1.0f) return static_cast<float>(Fmod(v, 1.0));
   if (v < 0.0f) return static_cast<float>(Fmod(v, 1.0) + 1.0);
@@ -46,7 +58,7 @@ float Wrap(float v) {
 float Hue(float u, float v) {
   const float y = u * -0.9475003f - v * 0.31975487f;
   const float x = u * -0.31975487f + v * 0.9475003f;
-  float angle = atan2f(y, x);
+  float angle = CorrectAtan2f(y, x);
   if (angle < 0.0f) angle += 6.2831855f;
   return angle / 6.2831855f;
 }

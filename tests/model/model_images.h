@@ -88,8 +88,9 @@ inline void Fill(Image& image, Random& random, bool extremes = false) {
   }
 }
 
-// "" when every channel agrees (floats within maxUlp), else the first few differences.
-inline std::string Differences(const Image& engine, const Image& model, std::int64_t maxUlp) {
+// "" when every channel agrees (floats bit for bit, any NaN matching any NaN), else the first
+// few differences.
+inline std::string Differences(const Image& engine, const Image& model) {
   std::string found;
   int count = 0;
   for (std::int32_t y = 0; y < engine.height; ++y) {
@@ -99,7 +100,7 @@ inline std::string Differences(const Image& engine, const Image& model, std::int
         if (ChannelBytes(engine.format) == 4) {
           const float e = static_cast<float>(engine.Channel(x, y, c));
           const float m = static_cast<float>(model.Channel(x, y, c));
-          same = UlpDistance(e, m) <= maxUlp;
+          same = SameFloat(e, m);
         } else {
           same = engine.Channel(x, y, c) == model.Channel(x, y, c);
         }

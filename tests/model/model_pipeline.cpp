@@ -47,7 +47,7 @@ float Level(const GroupTerms& t, float yd) {
     base = (yd - t.blackIn) / t.rangeIn;
     if (base < 0.0f && floorf(t.exponent) != t.exponent) base = 0.0f;
   }
-  return powf(base, t.exponent) * t.rangeOut + t.blackOut;
+  return CorrectPowf(base, t.exponent) * t.rangeOut + t.blackOut;
 }
 
 }  // namespace
@@ -89,11 +89,11 @@ Pipeline::Pipeline(const Settings& settings, std::uint32_t sourceFormat) : terms
   for (int b = 0; b < 4; ++b) {
     const GroupSettings& gs = settings.groups[b];
     GroupTerms& gt = t.group[b];
-    const float wheelX = cosf(gs.balanceAngle) * gs.balanceMagnitude;
-    const float wheelY = sinf(gs.balanceAngle) * gs.balanceMagnitude;
-    const float theta = atan2f(kChromaScaleV * wheelY, kChromaScaleU * wheelX);
-    gt.targetU = cosf(-theta) * radius;
-    gt.targetV = sinf(-theta) * radius;
+    const float wheelX = CorrectCosf(gs.balanceAngle) * gs.balanceMagnitude;
+    const float wheelY = CorrectSinf(gs.balanceAngle) * gs.balanceMagnitude;
+    const float theta = CorrectAtan2f(kChromaScaleV * wheelY, kChromaScaleU * wheelX);
+    gt.targetU = CorrectCosf(-theta) * radius;
+    gt.targetV = CorrectSinf(-theta) * radius;
     gt.mix = gs.balanceGain * gs.balanceMagnitude;
     gt.saturation = gs.saturation;
     gt.blackIn = kFullScale * gs.inputBlack;
@@ -104,8 +104,8 @@ Pipeline::Pipeline(const Settings& settings, std::uint32_t sourceFormat) : terms
     if (!(gt.rangeIn == kFullScale) || !(gt.rangeOut == kFullScale)) t.levelsActive = true;
     if (b > 0) {
       const float phi = -(settings.groups[0].hueAngle + gs.hueAngle);
-      gt.cosPhi = cosf(phi);
-      gt.sinPhi = sinf(phi);
+      gt.cosPhi = CorrectCosf(phi);
+      gt.sinPhi = CorrectSinf(phi);
     }
   }
   t.dither = t.levelsActive && DitheredFormat(sourceFormat);
@@ -144,7 +144,8 @@ void Pipeline::Pixel(const float in[4], float out[4], Lcg& random) const {
   for (int b = 0; b < 4; ++b) L[b] = Level(t.group[b], yd);
   const float y = yd / kFullScale;
   const float bandLuma = BandBlend(s, t.g, t.m, y, L[1], L[2], L[3]);
-  const float outLuma = ((bandLuma - L[0]) * 0.5f + L[0] - Y) * k + Y;
+  // A key of exactly 0 leaves the pixel as it was, even where the correction is not finite.
+  const float outLuma = k == 0.0f ? Y : ((bandLuma - L[0]) * 0.5f + L[0] - Y) * k + Y;
   if (s.outputMode == 2) {
     out[0] = kNeutralV;
     out[1] = kNeutralU;
@@ -165,8 +166,8 @@ void Pipeline::Pixel(const float in[4], float out[4], Lcg& random) const {
   }
   const float bandU = BandBlend(s, t.g, t.m, y, ub[1], ub[2], ub[3]);
   const float bandV = BandBlend(s, t.g, t.m, y, vb[1], vb[2], vb[3]);
-  const float uout = ((bandU - um) * 0.5f + um - U) * k + U;
-  const float vout = ((bandV - vm) * 0.5f + vm - V) * k + V;
+  const float uout = k == 0.0f ? U : ((bandU - um) * 0.5f + um - U) * k + U;
+  const float vout = k == 0.0f ? V : ((bandV - vm) * 0.5f + vm - V) * k + V;
   out[0] = vout;
   out[1] = uout;
   out[2] = outLuma;

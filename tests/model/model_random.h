@@ -41,17 +41,6 @@ inline bool SameFloat(float a, float b) {
   return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
-// Distance in representable floats (same-sign ordering); NaNs match NaNs only.
-inline std::int64_t UlpDistance(float a, float b) {
-  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) ? 0 : INT64_MAX;
-  auto ordered = [](float f) {
-    const std::int32_t i = std::bit_cast<std::int32_t>(f);
-    return i < 0 ? std::int64_t(INT32_MIN) - i : std::int64_t(i);
-  };
-  const std::int64_t d = ordered(a) - ordered(b);
-  return d < 0 ? -d : d;
-}
-
 inline std::string Show(float f) {
   char text[64];
   std::snprintf(text, sizeof text, "%.9g (0x%08x)", static_cast<double>(f),

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/correct_image_paths.h"
 #include "engine/row_conversion.h"
@@ -13,6 +14,7 @@
 #include "tests/model/model_images.h"
 #include "tests/model/model_pipeline.h"
 #include "tests/model/model_rows.h"
+#include "tests/platform/cpu_paths.h"
 
 namespace kelvane::model {
 namespace {
@@ -27,15 +29,19 @@ std::string Name(std::uint32_t f) {
 }
 
 struct PathCase {
-  const char* name;
+  std::string name;
   PipelinePath path;
-  std::int64_t floatUlp;  // integer outputs are always exact
+  cpu::Path cpu;  // the processor path of the fast kernel
 };
 
-const PathCase kPaths[] = {
-    {"reference", PipelinePath::Reference, 0},
-    {"fast", PipelinePath::Fast, 4},
-};
+// The reference kernel, and the fast one on every processor path this machine runs.
+std::vector<PathCase> AllPaths() {
+  std::vector<PathCase> paths = {{"reference", PipelinePath::Reference, cpu::Path::Baseline}};
+  for (cpu::Path p : testing_paths::SupportedPaths())
+    paths.push_back({std::string("fast_") + cpu::Name(p), PipelinePath::Fast, p});
+  return paths;
+}
+const std::vector<PathCase> kPaths = AllPaths();
 
 class PipelineModel : public ::testing::TestWithParam<PathCase> {};
 
@@ -52,6 +58,7 @@ void Compare(const PathCase& pathCase, const Settings& settings, std::uint32_t s
 
   Image engine(destinationFormat, source.width, source.height, 12, source.rowBytes > 0);
   Image model = engine;
+  const testing_paths::ScopedPath cpuPath(pathCase.cpu);
   const HostErrorCode status = CorrectImageOn(
       pathCase.path, renderer, sourceFormat, destinationFormat, source.First(), source.rowBytes,
       engine.First(), engine.rowBytes, source.width, source.height);
@@ -62,9 +69,9 @@ void Compare(const PathCase& pathCase, const Settings& settings, std::uint32_t s
   ModelCorrectImage(settings, sourceFormat, destinationFormat, source.First(), source.rowBytes,
                     model.First(), model.rowBytes, source.width, source.height, random);
   EXPECT_EQ(engineNext, random.Next()) << "random draws differ: " << context;
-  const std::string differences = Differences(engine, model, pathCase.floatUlp);
+  const std::string differences = Differences(engine, model);
   EXPECT_EQ(differences, "") << context;
-  if (differences.empty() && pathCase.floatUlp == 0) {
+  if (differences.empty()) {
     EXPECT_EQ(engine.bytes, model.bytes) << "padding or layout differs: " << context;
   }
 }
@@ -98,12 +105,12 @@ TEST_P(PipelineModel, RandomSettingsEveryModeAndFormatPair) { RandomCases(GetPar
 
 TEST(PipelineModelEdges, ExtremeWorkingInputsReference) { RandomCases(kPaths[0], true, 4048); }
 
-// Fails on pixels whose key is 0 and whose correction is not finite (an infinite or NaN
-// source component): see DISABLED_KeyZeroPixelWithNonFiniteCorrectionFast.
-TEST(PipelineModelEdges, DISABLED_ExtremeWorkingInputsFast) { RandomCases(kPaths[1], true, 4048); }
+TEST(PipelineModelEdges, ExtremeWorkingInputsFast) {
+  for (std::size_t p = 1; p < kPaths.size() && !HasFailure(); ++p) RandomCases(kPaths[p], true, 4048);
+}
 
 INSTANTIATE_TEST_SUITE_P(Paths, PipelineModel, ::testing::ValuesIn(kPaths),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return info.param.name; });
 
 
 // One working row whose lumas sit exactly on, and one float either side of, every limit of
@@ -196,7 +203,7 @@ TEST(PipelineModelBuilt, DefaultCorrectImageMatchesItsPath) {
 
 // A pixel outside the key whose correction overflows: input gray 0 makes the exponent
 // infinite, so the master level of a base above 1 is infinite and the corrected luma NaN.
-// Taken literally the blend NaN x 0 + Y gives NaN.
+// The key of 0 keeps the input pixel all the same (the blend NaN x 0 + Y would be NaN).
 void KeyZeroPixelWithNonFiniteCorrection(const PathCase& path) {
   Settings settings;
   settings.groups[0].gamma = 0.0f;
@@ -218,11 +225,8 @@ TEST(PipelineModelEdges, KeyZeroPixelWithNonFiniteCorrectionReference) {
   KeyZeroPixelWithNonFiniteCorrection(kPaths[0]);
 }
 
-// Fails: the fast path hands back the input pixel (luma 0.8) where the reference path and
-// the literal blend give NaN; through the effect an 8-bit frame then keeps the input where
-// NaN would have become 0.
-TEST(PipelineModelEdges, DISABLED_KeyZeroPixelWithNonFiniteCorrectionFast) {
-  KeyZeroPixelWithNonFiniteCorrection(kPaths[1]);
+TEST(PipelineModelEdges, KeyZeroPixelWithNonFiniteCorrectionFast) {
+  for (std::size_t p = 1; p < kPaths.size(); ++p) KeyZeroPixelWithNonFiniteCorrection(kPaths[p]);
 }
 
 // The row conversions on their own, including working values far out of range and NaN.
@@ -248,7 +252,7 @@ TEST(RowModel, ToAndFromWorkingEveryFormat) {
       ConvertRowFromWorking(working.data(), width * 16, engineOut.First(), engineOut.rowBytes,
                             format, width);
       RowFromWorking(working.data(), modelOut.First(), format, width);
-      ASSERT_EQ(Differences(engineOut, modelOut, 0), "") << Name(format) << " from working";
+      ASSERT_EQ(Differences(engineOut, modelOut), "") << Name(format) << " from working";
     }
   }
 }

@@ -1,10 +1,13 @@
 #include "platform/crt_random.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/platform/cpu_paths.h"
 
 namespace platform {
 namespace {
@@ -32,6 +35,23 @@ TEST(CrtRandom, FollowsTheRunTimeGenerator) {
   }
 }
 
+// After a sync the run-time's own rand continues the sequence (on Windows, where the dither
+// draws from the run-time's generator; elsewhere there is no run-time generator to follow).
+TEST(CrtRandom, TheRunTimeContinuesWhereTheSequenceStands) {
+#if defined(_WIN32)
+  const std::vector<int> expected = Draw(4242, 70);
+  CrtSeed(4242);
+  EXPECT_EQ(std::rand(), expected[0]);  // seeded alike
+  CrtSeed(4242);
+  std::vector<int> values(64);
+  CrtRandFill(values.data(), 64);
+  CrtSyncRuntime();
+  for (int i = 64; i < 70; ++i) EXPECT_EQ(std::rand(), expected[i]) << i;
+#else
+  GTEST_SKIP() << "the run-time's generator is followed only on Windows";
+#endif
+}
+
 TEST(CrtRandom, FillContinuesTheSameSequence) {
   const std::vector<int> expected = Draw(31337, 300);
   CrtSeed(31337);
@@ -44,21 +64,24 @@ TEST(CrtRandom, FillContinuesTheSameSequence) {
   EXPECT_EQ(values, expected);
 }
 
-TEST(CrtRandom, FillOfAnyLengthContinuesTheSequence) {
-  // Lengths around the fill's eight-way stride, in a row, then single draws.
-  const int lengths[] = {1, 7, 8, 9, 15, 16, 17, 64, 3, 0, 24, 63};
+TEST(CrtRandom, FillOfAnyLengthContinuesTheSequenceOnEveryPath) {
+  // Lengths around the fill's sixteen-way stride, in a row, then single draws.
+  const int lengths[] = {1, 7, 8, 9, 15, 16, 17, 64, 3, 0, 24, 63, 33};
   int total = 0;
   for (int n : lengths) total += n;
   const std::vector<int> expected = Draw(4242, total + 5);
-  CrtSeed(4242);
-  std::vector<int> values(total + 5);
-  int at = 0;
-  for (int n : lengths) {
-    CrtRandFill(values.data() + at, n);
-    at += n;
+  for (kelvane::cpu::Path path : kelvane::testing_paths::SupportedPaths()) {
+    const kelvane::testing_paths::ScopedPath scope(path);
+    CrtSeed(4242);
+    std::vector<int> values(total + 5);
+    int at = 0;
+    for (int n : lengths) {
+      CrtRandFill(values.data() + at, n);
+      at += n;
+    }
+    for (; at < total + 5; ++at) values[at] = CrtRand();
+    EXPECT_EQ(values, expected) << kelvane::cpu::Name(path);
   }
-  for (; at < total + 5; ++at) values[at] = CrtRand();
-  EXPECT_EQ(values, expected);
 }
 
 TEST(CrtRandom, EachThreadHasItsOwnSequence) {

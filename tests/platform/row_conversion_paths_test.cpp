@@ -1,21 +1,36 @@
-// Whole rows (the eight-pixel vector loops where the CPU has them) against the same
-// pixels converted one at a time (always the portable loop): identical bits.
+// On every processor path this machine runs: whole rows (the vector loops) against the same
+// pixels converted one at a time (the portable loop), and rows at odd byte addresses against
+// the same rows aligned: identical bits.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/pixmill.h"
+#include "platform/row_converter.h"
+#include "tests/platform/cpu_paths.h"
 
 namespace {
+
+using kelvane::cpu::Path;
+using kelvane::testing_paths::ScopedPath;
+using kelvane::testing_paths::SupportedPaths;
+
+class RowConversionPaths : public ::testing::TestWithParam<Path> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(scope_.ok()); }
+
+ private:
+  ScopedPath scope_{GetParam()};
+};
 
 constexpr PixmillPixelFormat kWorking = pixmill::kVUya32;
 constexpr PixmillPixelFormat kEightBit[] = {pixmill::kArgb8, pixmill::kBgra8};
 
-TEST(RowConversionPaths, EveryEightBitColourConvertsAsItDoesAlone) {
+TEST_P(RowConversionPaths, EveryEightBitColourConvertsAsItDoesAlone) {
   constexpr std::int32_t kWidth = 1 << 12;  // 4096 colours a row, 4096 rows: every R G B,
                                             // of which a spread sample is compared
   std::vector<std::uint8_t> row(4 * kWidth);
@@ -49,7 +64,7 @@ TEST(RowConversionPaths, EveryEightBitColourConvertsAsItDoesAlone) {
   }
 }
 
-TEST(RowConversionPaths, JustBelowHalfACodeRoundsDownInEveryLoop) {
+TEST_P(RowConversionPaths, JustBelowHalfACodeRoundsDownInEveryLoop) {
   // 0.0019607842 x 255 is 0.49999997: code 0, though adding 0.5 first would round up to 1.
   constexpr std::int32_t kWidth = 8 * 4 + 3;
   std::vector<float> working(4 * kWidth);
@@ -62,7 +77,7 @@ TEST(RowConversionPaths, JustBelowHalfACodeRoundsDownInEveryLoop) {
   for (std::int32_t x = 0; x < kWidth; ++x) EXPECT_EQ(row[4 * x], 0) << "pixel " << x;  // A first
 }
 
-TEST(RowConversionPaths, UnusualWorkingValuesConvertAsTheyDoAlone) {
+TEST_P(RowConversionPaths, UnusualWorkingValuesConvertAsTheyDoAlone) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const float values[] = {0.0f,  -0.0f, 1.0f,        -1.0f,         0.5f,   2.0f,   nan,
@@ -94,7 +109,7 @@ bool SameFloat(float a, float b) {
   return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, 4) == 0;
 }
 
-TEST(RowConversionPaths, FloatRowsConvertAsTheyDoAlone) {
+TEST_P(RowConversionPaths, FloatRowsConvertAsTheyDoAlone) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, nan, inf, -inf, 1e-40f, 3.0f, 0.25f};
@@ -125,5 +140,59 @@ TEST(RowConversionPaths, FloatRowsConvertAsTheyDoAlone) {
     }
   }
 }
+
+// An odd stride puts 16-bit and float rows off their natural alignment: the same values as
+// aligned rows (and, under the sanitizers, no misaligned access).
+TEST_P(RowConversionPaths, RowsAtOddAddressesConvertAsAlignedRows) {
+  const PixmillPixelFormat formats[] = {pixmill::kArgb8,  pixmill::kArgb16, pixmill::kArgb32,
+                                        pixmill::kBgra8,  pixmill::kBgra16, pixmill::kBgra32};
+  constexpr std::int32_t kWidth = 8 * 9 + 5;
+  constexpr std::int32_t kRows = 3;
+  for (PixmillPixelFormat format : formats) {
+    const std::size_t channelBytes = format % 100 == 1 ? 1 : format % 100 == 2 ? 2 : 4;
+    const std::size_t rowBytes = 4 * channelBytes * kWidth;
+    const std::int32_t oddStride = static_cast<std::int32_t>(rowBytes + 3);
+    std::vector<unsigned char> aligned(rowBytes * kRows), odd(1 + oddStride * kRows);
+    std::uint32_t state = static_cast<std::uint32_t>(format);
+    for (unsigned char& byte : aligned) {
+      state = state * 1664525u + 1013904223u;
+      byte = static_cast<unsigned char>(state >> 24);
+    }
+    if (channelBytes == 4) {  // moderate floats rather than random bit patterns
+      for (std::size_t i = 0; i < aligned.size(); i += 4) {
+        const float value = static_cast<float>(aligned[i]) / 200.0f - 0.1f;
+        std::memcpy(&aligned[i], &value, 4);
+      }
+    }
+    for (std::int32_t y = 0; y < kRows; ++y)
+      std::memcpy(&odd[1 + y * oddStride], &aligned[y * rowBytes], rowBytes);
+    const std::size_t workingBytes = 16 * kWidth;
+    const std::int32_t oddWorkingStride = static_cast<std::int32_t>(workingBytes + 1);
+    std::vector<float> workingAligned(4 * kWidth * kRows);
+    std::vector<unsigned char> workingOdd(3 + oddWorkingStride * kRows);
+    ASSERT_EQ(PM_Convert(aligned.data(), static_cast<std::int32_t>(rowBytes), format,
+                         workingAligned.data(), static_cast<std::int32_t>(workingBytes), kWorking,
+                         kWidth, kRows, 4), 0);
+    ASSERT_EQ(PM_Convert(&odd[1], oddStride, format, &workingOdd[3], oddWorkingStride, kWorking,
+                         kWidth, kRows, 4), 0);
+    for (std::int32_t y = 0; y < kRows; ++y) {
+      EXPECT_EQ(std::memcmp(&workingOdd[3 + y * oddWorkingStride], &workingAligned[4 * kWidth * y],
+                            workingBytes), 0) << "format " << format << " row " << y << " in";
+    }
+    std::vector<unsigned char> backAligned(aligned.size()), backOdd(odd.size());
+    ASSERT_EQ(PM_Convert(workingAligned.data(), static_cast<std::int32_t>(workingBytes), kWorking,
+                         backAligned.data(), static_cast<std::int32_t>(rowBytes), format, kWidth,
+                         kRows, 4), 0);
+    ASSERT_EQ(PM_Convert(&workingOdd[3], oddWorkingStride, kWorking, &backOdd[1], oddStride, format,
+                         kWidth, kRows, 4), 0);
+    for (std::int32_t y = 0; y < kRows; ++y) {
+      EXPECT_EQ(std::memcmp(&backOdd[1 + y * oddStride], &backAligned[y * rowBytes], rowBytes), 0)
+          << "format " << format << " row " << y << " out";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, RowConversionPaths, ::testing::ValuesIn(SupportedPaths()),
+                         [](const auto& info) { return std::string(kelvane::cpu::Name(info.param)); });
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/row_conversion.h"
-#include "platform/cadrex.h"
+#include "platform/format_lookup.h"
 #include "platform/pixel_format.h"
-#include "platform/pixmill.h"
+#include "platform/row_converter.h"
 
 namespace kelvane {
 namespace {
@@ -19,7 +19,7 @@ PixmillPixelFormat Lookup(PixelFormatCode code) {
 }
 
 TEST(FormatLookup, WorkingLayoutIs2309AndHostFormatsAreKnown) {
-  EXPECT_EQ(Lookup(format::kVUya), 2309);
+  EXPECT_EQ(Lookup(format::kVUya), 2309);  // fixed by the image library
   for (PixelFormatCode code : {format::kArgb8, format::kArgb16, format::kArgb32, format::kBgra8,
                                format::kBgra16, format::kBgra32}) {
     EXPECT_NE(Lookup(code), pixmill::kUnknown) << code;
@@ -140,7 +140,7 @@ TEST(PmConvert, ConvertsSeveralRowsWithSignedStridesAndRejectsUnknownPairs) {
   // Two rows of one argb pixel, addressed bottom-up.
   const std::uint8_t rows[2][4] = {{255, 0, 0, 0}, {255, 255, 255, 255}};
   float working[2][4] = {};
-  EXPECT_EQ(PM_Convert(rows[1], -4, pixmill::kArgb8, working[1], -16, 2309, 1, 2, 4), 0);
+  EXPECT_EQ(PM_Convert(rows[1], -4, pixmill::kArgb8, working[1], -16, pixmill::kVUya32, 1, 2, 4), 0);
   EXPECT_EQ(working[1][2], 1.0f);
   EXPECT_EQ(working[0][2], 0.0f);
   EXPECT_EQ(working[0][3], 1.0f);

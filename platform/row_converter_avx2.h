@@ -1,14 +1,18 @@
-#include "platform/pixmill_avx2.h"
+// Eight-bit and float rows to and from the working layout, eight pixels at a time with AVX2:
+// the same single-precision operations in the same order as the portable loops, so the same
+// values. Only for the row loops of the AVX2 and AVX-512 paths (compiled with AVX2 enabled).
+#pragma once
 
-#if KELVANE_PIXMILL_AVX2
 #include <immintrin.h>
 
-namespace pixmill_avx2 {
+#include <cstdint>
+
+namespace pixmill::avx2_rows {
 
 namespace {
 
 // Eight pixels are eight 32-bit lanes; a channel is one byte of each lane.
-__attribute__((target("avx2"))) inline __m256 ChannelUnit(__m256i pixels, int position) {
+inline __m256 ChannelUnit(__m256i pixels, int position) {
   const __m256i bytes =
       _mm256_and_si256(_mm256_srlv_epi32(pixels, _mm256_set1_epi32(8 * position)),
                        _mm256_set1_epi32(0xff));
@@ -17,7 +21,7 @@ __attribute__((target("avx2"))) inline __m256 ChannelUnit(__m256i pixels, int po
 
 // Clamp to [0, 1] with a NaN to 0, scale, round half up from the exact fraction, as the
 // portable loop.
-__attribute__((target("avx2"))) inline __m256i ChannelByte(__m256 value, int position) {
+inline __m256i ChannelByte(__m256 value, int position) {
   __m256 v = _mm256_max_ps(value, _mm256_setzero_ps());  // NaN and below 0 give 0
   v = _mm256_min_ps(v, _mm256_set1_ps(1.0f));
   const __m256 scaled = _mm256_mul_ps(v, _mm256_set1_ps(255.0f));
@@ -28,7 +32,7 @@ __attribute__((target("avx2"))) inline __m256i ChannelByte(__m256 value, int pos
 }
 
 // Eight interleaved four-channel pixels to four planes of eight, and back.
-__attribute__((target("avx2"))) inline void LoadPlanes(const float* p, __m256 planes[4]) {
+inline void LoadPlanes(const float* p, __m256 planes[4]) {
   const __m256 l0 = _mm256_loadu_ps(p);       // p0 p1
   const __m256 l1 = _mm256_loadu_ps(p + 8);   // p2 p3
   const __m256 l2 = _mm256_loadu_ps(p + 16);  // p4 p5
@@ -47,7 +51,7 @@ __attribute__((target("avx2"))) inline void LoadPlanes(const float* p, __m256 pl
   planes[3] = _mm256_castpd_ps(_mm256_unpackhi_pd(t1, t3));
 }
 
-__attribute__((target("avx2"))) inline void StorePlanes(const __m256 planes[4], float* q) {
+inline void StorePlanes(const __m256 planes[4], float* q) {
   const __m256d c01lo = _mm256_castps_pd(_mm256_unpacklo_ps(planes[0], planes[1]));
   const __m256d c01hi = _mm256_castps_pd(_mm256_unpackhi_ps(planes[0], planes[1]));
   const __m256d c23lo = _mm256_castps_pd(_mm256_unpacklo_ps(planes[2], planes[3]));
@@ -63,7 +67,7 @@ __attribute__((target("avx2"))) inline void StorePlanes(const __m256 planes[4], 
 }
 
 // The working pixel from red, green, blue and alpha fractions, and the reverse.
-__attribute__((target("avx2"))) inline void ToWorkingPlanes(__m256 red, __m256 green,
+inline void ToWorkingPlanes(__m256 red, __m256 green,
                                                             __m256 blue, __m256 alpha,
                                                             __m256 planes[4]) {
   const __m256 y = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.299f), red),
@@ -75,7 +79,7 @@ __attribute__((target("avx2"))) inline void ToWorkingPlanes(__m256 red, __m256 g
   planes[3] = alpha;
 }
 
-__attribute__((target("avx2"))) inline void FromWorkingPlanes(const __m256 planes[4],
+inline void FromWorkingPlanes(const __m256 planes[4],
                                                               __m256* red, __m256* green,
                                                               __m256* blue) {
   const __m256 v = planes[0];
@@ -87,17 +91,7 @@ __attribute__((target("avx2"))) inline void FromWorkingPlanes(const __m256 plane
   *blue = _mm256_add_ps(y, _mm256_mul_ps(_mm256_set1_ps(1.772f), u));
 }
 
-}  // namespace
-
-bool Available() {
-  static const bool available = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return available;
-}
-
-__attribute__((target("avx2"))) std::int32_t EightBitToWorking(const std::uint8_t* in,
+inline std::int32_t EightBitToWorking(const std::uint8_t* in,
                                                                float* out, std::int32_t width,
                                                                int a, int r, int g, int b) {
   const std::int32_t whole = width > 0 ? width - width % 8 : 0;
@@ -111,7 +105,7 @@ __attribute__((target("avx2"))) std::int32_t EightBitToWorking(const std::uint8_
   return whole;
 }
 
-__attribute__((target("avx2"))) std::int32_t WorkingToEightBit(const float* in,
+inline std::int32_t WorkingToEightBit(const float* in,
                                                                std::uint8_t* out,
                                                                std::int32_t width, int a, int r,
                                                                int g, int b) {
@@ -130,7 +124,7 @@ __attribute__((target("avx2"))) std::int32_t WorkingToEightBit(const float* in,
   return whole;
 }
 
-__attribute__((target("avx2"))) std::int32_t FloatToWorking(const float* in, float* out,
+inline std::int32_t FloatToWorking(const float* in, float* out,
                                                             std::int32_t width, int a, int r,
                                                             int g, int b) {
   const std::int32_t whole = width > 0 ? width - width % 8 : 0;
@@ -144,7 +138,7 @@ __attribute__((target("avx2"))) std::int32_t FloatToWorking(const float* in, flo
   return whole;
 }
 
-__attribute__((target("avx2"))) std::int32_t WorkingToFloat(const float* in, float* out,
+inline std::int32_t WorkingToFloat(const float* in, float* out,
                                                             std::int32_t width, int a, int r,
                                                             int g, int b) {
   const std::int32_t whole = width > 0 ? width - width % 8 : 0;
@@ -159,20 +153,7 @@ __attribute__((target("avx2"))) std::int32_t WorkingToFloat(const float* in, flo
   return whole;
 }
 
-}  // namespace pixmill_avx2
+}  // namespace
 
-#else
+}  // namespace pixmill::avx2_rows
 
-namespace pixmill_avx2 {
-bool Available() { return false; }
-std::int32_t EightBitToWorking(const std::uint8_t*, float*, std::int32_t, int, int, int, int) {
-  return 0;
-}
-std::int32_t WorkingToEightBit(const float*, std::uint8_t*, std::int32_t, int, int, int, int) {
-  return 0;
-}
-std::int32_t FloatToWorking(const float*, float*, std::int32_t, int, int, int, int) { return 0; }
-std::int32_t WorkingToFloat(const float*, float*, std::int32_t, int, int, int, int) { return 0; }
-}  // namespace pixmill_avx2
-
-#endif

@@ -1,9 +1,11 @@
-// Stand-in for the frame library's pixel-format lookups.
+// Stand-in for the frame library's pixel-format lookups. `kromediatypes::PixelFormat`,
+// `CX::SDKToBEPixelFormat` and `CX::BEToPMPixelFormat` mirror that library's interface as the
+// engine calls it; their names and signatures are fixed.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/pixmill.h"
+#include "platform/row_converter.h"
 
 namespace kromediatypes {
 

@@ -1,4 +1,4 @@
-#include "platform/cadrex.h"
+#include "platform/format_lookup.h"
 
 #include "platform/pixel_format.h"
 

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The heavy "argb" frame rendered by the engine of Kelvane.dll (under Wine) and of Kelvane.so, on
+# one core, in alternating runs of frame_timer from each build. Fails if the builds' frames
+# differ; prints the best rate of each and the ratio dll / so as the last number of the last line.
+#   bench/engine/compare_dll.sh [NATIVE_BUILD] [WINDOWS_BUILD]
+#   environment: RUNS (4), ROUNDS (5 per run), SECONDS_PER_ROUND (0.4), CORE (3),
+#                KELVANE_CPU_PATH (baseline, avx2, avx512: the path both builds run)
+set -euo pipefail
+native=${1:-build/native}
+windows=${2:-build/windows}
+core=${CORE:-3}
+rounds=${ROUNDS:-5}
+seconds=${SECONDS_PER_ROUND:-0.4}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export WINEDEBUG=-all
+for _ in $(seq "${RUNS:-4}"); do
+  taskset -c "$core" "$native/frame_timer" "$rounds" "$seconds" | tee -a "$work/so"
+  taskset -c "$core" wine "$windows/frame_timer.exe" "$rounds" "$seconds" | tr -d '\r' | tee -a "$work/dll"
+done
+best() { awk '{ for (i = 1; i <= NF; ++i) if ($i == "best") v = $(i + 1); if (v > b) b = v } END { print b }' "$1"; }
+frames=$(cat "$work/so" "$work/dll" | sed -n 's/.*frame \([0-9a-f]*\),.*/\1/p' | sort -u | wc -l)
+if [ "$frames" -ne 1 ]; then
+  echo "the two builds rendered different frames" >&2
+  exit 1
+fi
+so=$(best "$work/so")
+dll=$(best "$work/dll")
+echo "Kelvane.so engine: best $so MP/s; Kelvane.dll engine under Wine: best $dll MP/s"
+awk -v so="$so" -v dll="$dll" 'BEGIN { printf "ratio dll / so: %.3f\n", dll / so }'

@@ -1,0 +1,40 @@
+// The engine's per-path kernels (correct_row_fast.cpp and key_block.cpp are compiled once per
+// processor path, see platform/cpu_path.h) and their tables, indexed by cpu::Path.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/key_settings.h"
+#include "engine/pipeline_terms.h"
+#include "platform/cpu_path.h"
+
+namespace kelvane {
+
+// Pixels per block of the fast row kernel.
+constexpr std::int32_t kBlockPixels = 64;
+
+using CorrectRowFn = void (*)(const PipelineTerms& terms, const float* in, float* out,
+                              std::int32_t width);
+using KeyBlockFn = void (*)(const KeySettings& settings, const float* y, const float* u,
+                            const float* v, float* k, std::int32_t n);
+
+// CorrectRowFast: `in` and `out` are width working pixels; they may be the same row.
+// KeyBlock: k[j] of n pixels, as the fast row kernel computes the key.
+#define KELVANE_DECLARE_PATH_KERNELS(ns)                                                    \
+  namespace ns {                                                                            \
+  void CorrectRowFast(const PipelineTerms& terms, const float* in, float* out,              \
+                      std::int32_t width);                                                  \
+  void KeyBlock(const KeySettings& settings, const float* y, const float* u, const float* v, \
+                float* k, std::int32_t n);                                                  \
+  }
+KELVANE_DECLARE_PATH_KERNELS(baseline)
+KELVANE_DECLARE_PATH_KERNELS(avx2)
+KELVANE_DECLARE_PATH_KERNELS(avx512)
+#undef KELVANE_DECLARE_PATH_KERNELS
+
+inline constexpr CorrectRowFn kCorrectRowFast[cpu::kPathCount] = {
+    baseline::CorrectRowFast, avx2::CorrectRowFast, avx512::CorrectRowFast};
+inline constexpr KeyBlockFn kKeyBlock[cpu::kPathCount] = {baseline::KeyBlock, avx2::KeyBlock,
+                                                          avx512::KeyBlock};
+
+}  // namespace kelvane

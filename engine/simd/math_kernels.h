@@ -1,0 +1,426 @@
+// The vector forms of crmath's powf and atan2f, written once with GCC vector types of
+// KELVANE_MATH_LANES lanes and compiled once per instruction set (math_rows_*.cpp include this
+// file, the lane count following the compiler's instruction-set flags; everything here has internal
+// linkage, so no instruction set's copy can stand in for another's). Each lane runs the same double
+// core as the scalar function with the same rounding test; a lane the test cannot decide, and the
+// rare special operands, go to the scalar function. A correctly rounded result is unique, so every
+// instruction set gives the scalar function's bits.
+//
+// Wide values live in registers or in memcpy'd locals (no aligned spills are assumed).
+#pragma once
+
+// Every function here is inlined into its row function, so the calling convention for wide
+// vectors never applies.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+#include <immintrin.h>
+
+#include <cstdint>
+#include <cmath>
+#include <cstring>
+
+#include "engine/crmath/atan_core.h"
+#include "engine/crmath/crmath.h"
+#include "engine/crmath/pow_core.h"
+
+// Lanes per chunk: a register of floats for the instruction set this file is compiled for.
+#ifndef KELVANE_MATH_LANES
+#if defined(__AVX512F__) && defined(__AVX512DQ__)
+#define KELVANE_MATH_LANES 16
+#elif defined(__AVX2__) && defined(__FMA__)
+#define KELVANE_MATH_LANES 8
+#else
+#define KELVANE_MATH_LANES 4
+#endif
+#endif
+
+namespace kelvane::simd {
+namespace {
+
+using namespace kelvane::crmath;
+
+constexpr int kLanes = KELVANE_MATH_LANES;
+typedef float VF __attribute__((vector_size(4 * kLanes)));
+typedef std::int32_t VI __attribute__((vector_size(4 * kLanes)));
+// The doubles of half a chunk fill one register: wider GCC vectors would have their
+// comparisons split lane by lane.
+constexpr int kHalf = kLanes / 2;
+typedef float VFh __attribute__((vector_size(4 * kHalf)));
+typedef std::int32_t VIh __attribute__((vector_size(4 * kHalf)));
+typedef double VD __attribute__((vector_size(8 * kHalf)));
+typedef std::int64_t VL __attribute__((vector_size(8 * kHalf)));
+
+#define KELVANE_MATH_INLINE inline __attribute__((always_inline))
+
+KELVANE_MATH_INLINE VF Load(const float* p) {
+  VF v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Half h (0 or 1) of a chunk's floats or integers, and a chunk's floats from two halves; in
+// registers (a wide load of two narrow stores would stall).
+KELVANE_MATH_INLINE VFh HalfOfFloats(VF v, int h) {
+#if defined(__AVX512DQ__) && KELVANE_MATH_LANES == 16
+  return (VFh)(h ? _mm512_maskz_extractf32x8_ps(0xff, (__m512)v, 1)
+                 : _mm512_maskz_extractf32x8_ps(0xff, (__m512)v, 0));
+#elif defined(__AVX2__) && KELVANE_MATH_LANES == 8
+  return (VFh)(h ? _mm256_extractf128_ps((__m256)v, 1) : _mm256_castps256_ps128((__m256)v));
+#else
+  VFh half;
+  std::memcpy(&half, reinterpret_cast<const char*>(&v) + h * sizeof half, sizeof half);
+  return half;
+#endif
+}
+KELVANE_MATH_INLINE VIh HalfOfInts(VI v, int h) { return (VIh)(HalfOfFloats((VF)(v), h)); }
+KELVANE_MATH_INLINE VF JoinFloats(VFh a, VFh b) {
+#if defined(__AVX512DQ__) && KELVANE_MATH_LANES == 16
+  return (VF)(_mm512_insertf32x8(_mm512_castps256_ps512((__m256)a), (__m256)b, 1));
+#elif defined(__AVX2__) && KELVANE_MATH_LANES == 8
+  return (VF)(_mm256_set_m128((__m128)b, (__m128)a));
+#else
+  VF whole;
+  std::memcpy(&whole, &a, sizeof a);
+  std::memcpy(reinterpret_cast<char*>(&whole) + sizeof a, &b, sizeof b);
+  return whole;
+#endif
+}
+KELVANE_MATH_INLINE VD ToDouble(VFh v) { return __builtin_convertvector(v, VD); }
+KELVANE_MATH_INLINE VD ToDouble(VIh v) { return __builtin_convertvector(v, VD); }
+KELVANE_MATH_INLINE VFh ToFloat(VD v) { return __builtin_convertvector(v, VFh); }
+
+// The two halves of a chunk's doubles, advanced in step so that their independent chains
+// of dependent operations interleave; the cores in crmath take it like a double.
+struct Pair {
+  VD h[2];
+};
+#define KELVANE_PAIR_OP(op)                                                                       \
+  KELVANE_MATH_INLINE Pair operator op(Pair a, Pair b) {                                          \
+    return {{a.h[0] op b.h[0], a.h[1] op b.h[1]}};                                                \
+  }                                                                                               \
+  KELVANE_MATH_INLINE Pair operator op(Pair a, double b) { return {{a.h[0] op b, a.h[1] op b}}; } \
+  KELVANE_MATH_INLINE Pair operator op(double a, Pair b) { return {{a op b.h[0], a op b.h[1]}}; }
+KELVANE_PAIR_OP(+)
+KELVANE_PAIR_OP(-)
+KELVANE_PAIR_OP(*)
+KELVANE_PAIR_OP(/)
+#undef KELVANE_PAIR_OP
+
+// f applied to the two halves: in step where the registers hold both (AVX-512), one half
+// after the other where they do not (two halves' chains would spill).
+template <class F, class... Args>
+KELVANE_MATH_INLINE Pair Halves(F f, Args... args) {
+#if KELVANE_MATH_LANES == 16
+  return f(args...);
+#else
+  return {{f(args.h[0]...), f(args.h[1]...)}};
+#endif
+}
+
+KELVANE_MATH_INLINE Pair ToDoubles(VF v) {
+  return {{ToDouble(HalfOfFloats(v, 0)), ToDouble(HalfOfFloats(v, 1))}};
+}
+KELVANE_MATH_INLINE Pair ToDoubles(VI v) {
+  return {{ToDouble(HalfOfInts(v, 0)), ToDouble(HalfOfInts(v, 1))}};
+}
+
+// 1 / v within 2^-11 (the processor's reciprocal estimate).
+KELVANE_MATH_INLINE VF ApproximateReciprocal(VF v) {
+#if defined(__AVX512F__) && KELVANE_MATH_LANES == 16
+  return (VF)(_mm512_maskz_rcp14_ps(0xffff, (__m512)v));
+#elif defined(__AVX2__) && KELVANE_MATH_LANES == 8
+  return (VF)(_mm256_rcp_ps((__m256)v));
+#else
+  return (VF)(_mm_rcp_ps((__m128)v));
+#endif
+}
+
+// Bit l set where lane l of a half chunk's double mask is set.
+KELVANE_MATH_INLINE unsigned HalfLaneBits(VL m) {
+#if defined(__AVX512DQ__) && KELVANE_MATH_LANES == 16
+  __m512i v;
+  std::memcpy(&v, &m, sizeof v);
+  return _mm512_movepi64_mask(v);
+#elif defined(__AVX2__) && KELVANE_MATH_LANES == 8
+  __m256d v;
+  std::memcpy(&v, &m, sizeof v);
+  return static_cast<unsigned>(_mm256_movemask_pd(v));
+#else
+  static_assert(KELVANE_MATH_LANES == 4, "SSE2 halves of two doubles");
+  __m128d v;
+  std::memcpy(&v, &m, sizeof v);
+  return static_cast<unsigned>(_mm_movemask_pd(v));
+#endif
+}
+
+// Bit l set where lane l of the mask (0 or -1) is set.
+KELVANE_MATH_INLINE unsigned LaneBits(VI m) {
+#if defined(__AVX512DQ__) && KELVANE_MATH_LANES == 16
+  __m512i v;
+  std::memcpy(&v, &m, sizeof v);
+  return _mm512_movepi32_mask(v);
+#elif defined(__AVX2__) && KELVANE_MATH_LANES == 8
+  __m256 v;
+  std::memcpy(&v, &m, sizeof v);
+  return static_cast<unsigned>(_mm256_movemask_ps(v));
+#else
+  unsigned bits = 0;
+  for (int g = 0; g < kLanes / 4; ++g) {
+    __m128 v;
+    std::memcpy(&v, reinterpret_cast<const char*>(&m) + 16 * g, 16);
+    bits |= static_cast<unsigned>(_mm_movemask_ps(v)) << (4 * g);
+  }
+  return bits;
+#endif
+}
+
+// kAtanCentre[j] for j in [0, 15], half a chunk.
+KELVANE_MATH_INLINE VD AtanCentre(VIh j) {
+#if defined(__AVX512F__) && KELVANE_MATH_LANES == 16
+  __m512d t0, t1;
+  std::memcpy(&t0, kAtanCentre, 64);
+  std::memcpy(&t1, kAtanCentre + 8, 64);
+  __m256i j32;
+  std::memcpy(&j32, &j, 32);
+  const __m512d v = _mm512_permutex2var_pd(t0, _mm512_maskz_cvtepi32_epi64(0xff, j32), t1);
+  VD out;
+  std::memcpy(&out, &v, 64);
+  return out;
+#elif defined(__AVX2__) && KELVANE_MATH_LANES == 8
+  __m128i j32;
+  std::memcpy(&j32, &j, 16);
+  const __m256d v = _mm256_mask_i32gather_pd(_mm256_setzero_pd(), kAtanCentre, j32,
+                                             _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
+  VD out;
+  std::memcpy(&out, &v, 32);
+  return out;
+#else
+  VD out;
+  for (int l = 0; l < kHalf; ++l) out[l] = kAtanCentre[j[l]];
+  return out;
+#endif
+}
+
+// ---- powf -------------------------------------------------------------------------------
+
+struct PowRow {
+  double y;
+  bool positiveExponent;
+  bool integerExponent;
+  bool oddExponent;
+  explicit PowRow(float exponent) : y(exponent), positiveExponent(exponent > 0.0f) {
+    const float a = exponent < 0 ? -exponent : exponent;
+    const bool big = a >= 0x1p24f;  // every such float is an even integer
+    const auto whole = big ? 0 : static_cast<std::int32_t>(a);
+    integerExponent = big || static_cast<float>(whole) == a;
+    oddExponent = !big && integerExponent && (whole & 1);
+  }
+};
+
+// Results from 2^+-125 to the ends of the float range go to the scalar function.
+constexpr double kPowVectorMaxT = 125.0;
+// kPowFastMargin in units of the double's last place: 2^-41 of r < 2^-40 of its binade.
+constexpr std::int64_t kPowMarginUnits = std::int64_t{1} << 12;
+constexpr std::int64_t kFloatDroppedBits = (std::int64_t{1} << 29) - 1;
+constexpr std::int64_t kFloatMidpoint = std::int64_t{1} << 28;
+
+// Lanes whose double result lies within `units` last places of a float rounding midpoint.
+KELVANE_MATH_INLINE VL NearMidpoint(VD r, std::int64_t units) {
+  const VL dropped = ((VL)(r)&kFloatDroppedBits) - kFloatMidpoint;
+  return (dropped < units) & (dropped > -units);
+}
+
+// kLanes results of powf(base[l], exponent) into dst; returns the lanes for the scalar function.
+KELVANE_MATH_INLINE unsigned PowLanes(const float* base, const PowRow& row, float* dst) {
+  const VF x = Load(base);
+  const VI bits = (VI)(x);
+  const VI magnitude = bits & 0x7fffffff;
+  const VI negative = bits < 0;
+  // +0 with a positive exponent is +0 (levels clip to 0 often); other zeros, subnormals,
+  // infinities and not-a-numbers go to the scalar function.
+  const VI plusZero = row.positiveExponent ? (bits == 0) : VI{};
+  const VI special = ((magnitude < 0x00800000) | (magnitude > 0x7f7fffff)) & ~plusZero;
+  // A negative base has no real power for a non-integer exponent.
+  const VI noRealPower = row.integerExponent ? VI{} : (negative & ~special);
+  const VI safe = (special | plusZero) ? 0x3f800000 : magnitude;
+  const VI k = (safe - 0x3f3504f3) >> 23;
+  const VI mBits = safe - (k << 23);
+  const VF mf = (VF)(mBits);
+  const Pair t = Halves([&](auto kd, auto m) { return row.y * kd + row.y * Log2Reduced(m); },
+                        ToDoubles(k), ToDoubles(mf));
+  const Pair shifted = t + 0x1.8p52;  // t rounded to an integer n in its low bits
+  const Pair p = Halves([](auto tt, auto st) { return Exp2Reduced(tt - (st - 0x1.8p52)); }, t,
+                        shifted);
+  VD r[2];
+  unsigned undecided = 0;
+  for (int h = 0; h < 2; ++h) {
+    const VL scaleBits = ((VL)(shifted.h[h]) + 1023) << 52;
+    // Beyond the ends of the float range the result is 0 or an infinity whatever t's error.
+    const VL underflow = t.h[h] < kPowZeroT, overflow = t.h[h] > kPowOverflowT;
+    VD v = p.h[h] * (VD)(scaleBits);
+    v = underflow ? 0.0 : v;
+    r[h] = overflow ? static_cast<double>(INFINITY) : v;
+    const VD absT = (VD)((VL)(t.h[h]) & 0x7fffffffffffffffLL);
+    const VL nearEnds = (absT > kPowVectorMaxT) & ~(underflow | overflow);
+    undecided |= HalfLaneBits(NearMidpoint(r[h], kPowMarginUnits) | nearEnds) << (kHalf * h);
+  }
+  VF result = JoinFloats(ToFloat(r[0]), ToFloat(r[1]));
+  if (row.oddExponent) {
+    VI signedResult = (VI)(result) | (bits & static_cast<std::int32_t>(0x80000000u));
+    result = (VF)(signedResult);
+  }
+  VI out = (VI)(result);
+  out = plusZero ? 0 : out;
+  out = noRealPower ? 0x7fc00000 : out;  // the scalar function's not-a-number
+  std::memcpy(dst, &out, sizeof out);
+  return LaneBits(special) | (undecided & ~LaneBits(plusZero | noRealPower));
+}
+
+// ---- atan2f -----------------------------------------------------------------------------
+
+constexpr std::int32_t kPiFloatBits = 0x40490fdb;
+constexpr std::int32_t kHalfPiFloatBits = 0x3fc90fdb;
+// kAtanFastMargin in last places: 2^-45 of r < 2^-44 of its binade.
+constexpr std::int64_t kAtanMarginUnits = std::int64_t{1} << 8;
+// The largest reduced ratio the series' error bound covers.
+constexpr double kAtanMaxReduced = 0.0339;
+// Angles below this (subnormal float results near) go to the scalar function.
+constexpr double kAtanVectorMin = 0x1p-125;
+
+// kLanes results of atan2f(y[l], x[l]) into dst; returns the lanes for the scalar function.
+KELVANE_MATH_INLINE unsigned Atan2Lanes(const float* yIn, const float* xIn, float* dst) {
+  const VF yf = Load(yIn), xf = Load(xIn);
+  const VI yb = (VI)(yf), xb = (VI)(xf);
+  const VI ya = yb & 0x7fffffff, xa = xb & 0x7fffffff;
+  const VI nonFinite = (ya > 0x7f7fffff) | (xa > 0x7f7fffff);
+  const VI yZero = ya == 0, xZero = xa == 0;
+  const VI swapped32 = ya > xa;  // |y| > |x| (bit patterns order non-negative floats)
+  const VI lo32 = swapped32 ? xa : ya;
+  VI hi32 = swapped32 ? ya : xa;
+  hi32 = (hi32 == 0 || nonFinite) ? 0x3f800000 : hi32;  // ordinary operands in unused lanes
+  const VF loF = (VF)(lo32), hiF = (VF)(hi32);
+  // The centre from a float ratio within 2^-11 of z: j / 16 within 1/32 + 2^-11 of z.
+  VI j = __builtin_convertvector(loF * ApproximateReciprocal(hiF) * 16.0f + 0.5f, VI);
+  j = j > 15 ? 15 : j;
+  j = j < 0 ? 0 : j;
+  const VI negativeX32 = xb < 0;
+  const Pair c = ToDoubles(j) * 0.0625;
+  const Pair ratio = Halves([](auto lo, auto hi, auto cc) { return ReducedRatio(lo, hi, cc); },
+                            ToDoubles(loF), ToDoubles(hiF), c);
+  const Pair reduced = Halves([](auto z) { return AtanSmall(z); }, ratio);
+  VD r[2];
+  unsigned undecided = 0;
+  for (int h = 0; h < 2; ++h) {
+    const VD a = AtanCentre(HalfOfInts(j, h)) + reduced.h[h];
+    const VL swapped = __builtin_convertvector(HalfOfInts(swapped32, h), VL);
+    const VL negativeX = __builtin_convertvector(HalfOfInts(negativeX32, h), VL);
+    r[h] = swapped ? (negativeX ? kHalfPi + a : kHalfPi - a) : (negativeX ? kPi - a : a);
+    // The series' bound needs |z'| <= 0.034, which an estimate from extreme magnitudes (where
+    // the reciprocal estimate fails) may miss.
+    const VD absRatio = (VD)((VL)(ratio.h[h]) & 0x7fffffffffffffffLL);
+    undecided |= HalfLaneBits(NearMidpoint(r[h], kAtanMarginUnits) | (r[h] < kAtanVectorMin) |
+                              (absRatio > kAtanMaxReduced))
+                 << (kHalf * h);
+  }
+  const VF rf = JoinFloats(ToFloat(r[0]), ToFloat(r[1]));
+  VI out = (VI)(rf);
+  // y = 0: +-0 or +-pi by the sign of x; x = 0 (y not 0): +-pi/2.
+  out = yZero ? (negativeX32 ? kPiFloatBits : 0) : out;
+  out = (xZero & ~yZero) ? kHalfPiFloatBits : out;
+  out |= yb & static_cast<std::int32_t>(0x80000000u);
+  std::memcpy(dst, &out, sizeof out);
+  return LaneBits(nonFinite) | (undecided & ~LaneBits(yZero | xZero));
+}
+
+// ---- rows -------------------------------------------------------------------------------
+
+// True when any of count (<= kLanes) wanted flags is set.
+KELVANE_MATH_INLINE bool AnyWanted(const bool* wanted, int count) {
+  if (count == kLanes) {
+    std::uint64_t words[kLanes / 8 > 0 ? kLanes / 8 : 1] = {};
+    std::memcpy(words, wanted, static_cast<unsigned>(kLanes));
+    std::uint64_t any = 0;
+    for (std::uint64_t w : words) any |= w;
+    return any != 0;
+  }
+  for (int l = 0; l < count; ++l)
+    if (wanted[l]) return true;
+  return false;
+}
+
+// One row in chunks of kLanes: lanes(inputOffset, padded, dst) computes a chunk from the inputs
+// at an element offset (or from padded copies for the last part-chunk) and returns the lanes
+// for scalar(k). Results go to a local chunk first, so out may be one of the inputs. With
+// wanted, chunks with nothing wanted are skipped and unwanted scalar lanes are not computed.
+// Returns how many elements went to the scalar function.
+template <class Lanes, class Scalar>
+KELVANE_MATH_INLINE int RunRow(int n, const bool* wanted, float* out, Lanes lanes, Scalar scalar) {
+  int scalarCount = 0;
+  float chunk[kLanes];
+  for (int i = 0; i < n; i += kLanes) {
+    const int count = n - i < kLanes ? n - i : kLanes;
+    if (wanted != nullptr && !AnyWanted(wanted + i, count)) continue;
+    unsigned redo = lanes(i, count, chunk);
+    if (count < kLanes) redo &= (1u << count) - 1;
+    while (redo != 0) {
+      const int lane = __builtin_ctz(redo);
+      redo &= redo - 1;
+      if (wanted != nullptr && !wanted[i + lane]) continue;
+      chunk[lane] = scalar(i + lane);
+      ++scalarCount;
+    }
+    if (count == kLanes) {
+      std::memcpy(out + i, chunk, sizeof chunk);
+    } else {
+      for (int l = 0; l < count; ++l) out[i + l] = chunk[l];
+    }
+  }
+  return scalarCount;
+}
+
+// The inputs of a chunk at offset i, or copies padded with `pad` past the row's end.
+struct PaddedChunk {
+  float values[kLanes];
+  const float* At(const float* row, int i, int count, float pad) {
+    if (count == kLanes) return row + i;
+    for (int l = 0; l < kLanes; ++l) values[l] = l < count ? row[i + l] : pad;
+    return values;
+  }
+};
+
+KELVANE_MATH_INLINE int PowfRowImpl(const float* base, float exponent, const bool* wanted,
+                                    float* out, int n) {
+  if (!(exponent - exponent == 0.0f)) {  // a not-a-number or infinite exponent
+    int count = 0;
+    for (int k = 0; k < n; ++k)
+      if (wanted == nullptr || wanted[k]) {
+        out[k] = Powf(base[k], exponent);
+        ++count;
+      }
+    return count;
+  }
+  const PowRow row(exponent);
+  return RunRow(
+      n, wanted, out,
+      [&](int i, int count, float* dst) {
+        PaddedChunk b;
+        return PowLanes(b.At(base, i, count, 1.0f), row, dst);
+      },
+      [&](int k) { return Powf(base[k], exponent); });
+}
+
+KELVANE_MATH_INLINE int Atan2fRowImpl(const float* y, const float* x, const bool* wanted,
+                                      float* out, int n) {
+  return RunRow(
+      n, wanted, out,
+      [&](int i, int count, float* dst) {
+        PaddedChunk py, px;
+        return Atan2Lanes(py.At(y, i, count, 1.0f), px.At(x, i, count, 2.0f), dst);
+      },
+      [&](int k) { return Atan2f(y[k], x[k]); });
+}
+
+}  // namespace
+}  // namespace kelvane::simd

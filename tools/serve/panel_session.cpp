@@ -1,6 +1,8 @@
 #include "tools/serve/panel_session.h"
 
+#include <cctype>
 #include <chrono>
+#include <memory>
 
 #include <fmt/format.h>
 

@@ -13,6 +13,7 @@
 #include "tests/cli/kelvane_runner.h"
 #include "tools/cli_error.h"
 #include "tools/image_files.h"
+#include "tools/serve/panel_server.h"
 #include "tools/serve/panel_session.h"
 #include "tools/serve/preview_image.h"
 #include "tools/test_chart.h"
@@ -190,6 +191,16 @@ TEST(PanelSession, KeyframesInterpolateAsPresetsDo) {
       Json::parse(R"({"name": "MasterSaturation", "action": "delete", "frame": 5, "shown": 5})"));
   EXPECT_EQ(state["values"]["MasterSaturation"].get<double>(), 100);
   EXPECT_TRUE(state["keys"]["MasterSaturation"] == Json::array({0}));
+}
+
+TEST(PanelServer, APortInUseIsRefusedNotShared) {
+  ScratchFolder dir("panel_port");
+  WriteImageFile(dir / "chart.png", MakeTestChart(64, 64));
+  Panel panel(dir / "chart.png");
+  PanelServer first(panel.session, {NewToken(), {}});
+  const int port = first.Bind("127.0.0.1", 0);
+  PanelServer second(panel.session, {NewToken(), {}});
+  EXPECT_THROW(second.Bind("127.0.0.1", port), CliError);
 }
 
 }  // namespace

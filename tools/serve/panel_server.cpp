@@ -1,6 +1,7 @@
 #include "tools/serve/panel_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <charconv>
 
@@ -106,6 +107,13 @@ PanelServer::PanelServer(PanelSession& session, GuardRules rules)
   http.set_payload_max_length(kMaxRequestBytes);
   // Answers are sent whole at once; waiting to fill packets only delays a preview.
   http.set_tcp_nodelay(true);
+  // The library's default shares the port (SO_REUSEPORT) with any later server of the same
+  // user, which would split the page's requests between two panels: reuse only a port that
+  // nothing listens on any more.
+  http.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   http.set_pre_routing_handler([state](const httplib::Request& req, httplib::Response& res) {
     const std::string originText = req.get_header_value("Origin");
     const std::optional<std::string_view> origin =

@@ -28,7 +28,10 @@ std::string DefaultEffectPath() {
 #if defined(_WIN32)
   return ExecutableDirectory() + "Kelvane.dll";
 #else
-  return ExecutableDirectory() + "Kelvane.so";
+  // Beside the executable in a build folder; PREFIX/lib/kelvane once installed in PREFIX/bin.
+  const std::string beside = ExecutableDirectory() + "Kelvane.so";
+  const std::string installed = ExecutableDirectory() + "../lib/kelvane/Kelvane.so";
+  return access(beside.c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0 ? installed : beside;
 #endif
 }
 

@@ -7,7 +7,8 @@ namespace kelvane::host {
 
 // Directory of the running executable, with a trailing separator.
 std::string ExecutableDirectory();
-// ExecutableDirectory() + "Kelvane.dll" on Windows, "Kelvane.so" elsewhere.
+// ExecutableDirectory() + "Kelvane.dll" on Windows, "Kelvane.so" elsewhere; an installed
+// tool (PREFIX/bin) with no effect beside it finds PREFIX/lib/kelvane/Kelvane.so.
 std::string DefaultEffectPath();
 
 }  // namespace kelvane::host

@@ -120,8 +120,25 @@ RenderServices::RenderServices(HostSimulator& simulator)
     : simulator_(simulator), suites_(simulator.Faults(), worlds_) {}
 
 RenderOutcome RenderServices::Render(const FrameImage& input, const RenderOptions& options) {
+  WorldIo io;
+  io.width = input.width;
+  io.height = input.height;
+  io.depth = input.depth;
+  io.fill = [&input](HostWorld& world) {
+    if (input.RowBytes() == 0) return;  // a frame without pixels has no rows to copy
+    for (int y = 0; y < input.height; ++y) std::memcpy(world.Row(y), input.Row(y), input.RowBytes());
+  };
+  if (input.pixels.size() != input.RowBytes() * std::size_t(input.height))
+    throw std::invalid_argument("frame image does not match the world it fills");
+  return Render(io, options);
+}
+
+RenderOutcome RenderServices::Render(const WorldIo& io, const RenderOptions& options) {
+  const struct {
+    int width, height, depth;
+  } input{io.width, io.height, io.depth};
   RegisteredWorld inputWorld(worlds_, input.width, input.height, input.depth);
-  inputWorld.Fill(input);
+  if (io.fill) io.fill(inputWorld.World());
 
   RenderOutcome outcome;
   auto prepare = [&](RenderCall& render) {
@@ -196,7 +213,8 @@ RenderOutcome RenderServices::Render(const FrameImage& input, const RenderOption
   }
   outcome.commandSeconds += SecondsSince(start);
   Collect(*call, render, outcome);
-  outcome.output = outputWorld.Read();
+  if (io.take) io.take(outputWorld.World());
+  else outcome.output = outputWorld.Read();
   return outcome;
 }
 

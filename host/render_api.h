@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -70,6 +71,16 @@ struct RenderOutcome {
   double commandSeconds = 0;   // wall time inside the effect's render commands
 };
 
+// A render's pixels moved straight into the host's input world and out of its output world,
+// without a frame image of their own on either side.
+struct WorldIo {
+  int width = 0;
+  int height = 0;
+  int depth = 8;
+  std::function<void(HostWorld&)> fill;        // writes the (zeroed) input world's rows
+  std::function<void(const HostWorld&)> take;  // reads the output world once the render ran
+};
+
 // The worlds and suites a render needs, attached to one simulator. Renders may run on several
 // threads at once.
 class RenderServices {
@@ -80,6 +91,8 @@ class RenderServices {
 
   // The simulator must have been started (global and parameter set-up).
   RenderOutcome Render(const FrameImage& input, const RenderOptions& options = {});
+  // As above; the output goes to `io.take` (when set) instead of RenderOutcome::output.
+  RenderOutcome Render(const WorldIo& io, const RenderOptions& options = {});
 
   HostSimulator& Simulator() { return simulator_; }
   CallbackFaults& Faults() { return simulator_.Faults(); }

@@ -14,6 +14,7 @@
 #include "tools/interrupt.h"
 #include "tools/interrupt_watch.h"
 #include "tools/lut_bake.h"
+#include "tools/source_files.h"
 #include "tools/whole_file.h"
 
 namespace kelvane::cli {
@@ -35,6 +36,10 @@ int RunBakeLut(const CommonOptions& common, const BakeLutOptions& options) {
   const fs::path folder = fs::path(options.output).parent_path();
   std::error_code ec;
   if (!folder.empty() && !fs::is_directory(folder, ec)) throw CliError("output folder does not exist: " + folder.string());
+
+  SourceFiles sources;
+  sources.Add(options.preset);
+  sources.RefuseAsOutput(options.output, "name the LUT differently");
 
   EffectSession session(common.effectPath);
   for (const ParamSetting& setting : ResolveSettings(session.Catalog(), options.preset, options.sets))

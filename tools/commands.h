@@ -28,8 +28,11 @@ struct RenderOptions {
   std::string output;
   std::string preset;
   std::vector<std::string> sets;   // NAME=VALUE
-  std::vector<std::string> picks;  // NAME=R,G,B
+  std::vector<std::string> picks;  // NAME=R,G,B, NAME=@X,Y or NAME=@X,Y,N
+  std::string savePreset;          // write the values the render uses here
   std::string depth;               // "", "8", "16" or "32"
+  std::string outputDepth;         // -d: "", "uint8", "uint16", "half" or "float"
+  std::string compression;         // "" for the format's fast default
   std::string via = "render";
   std::string frames;              // "A-B"
   int threads = 0;                 // 0: all cores
@@ -85,6 +88,7 @@ constexpr int kExitIncomplete = 3;
 
 struct ParamsOptions {
   bool json = false;
+  std::string name;  // one parameter in full; empty: all
 };
 
 struct DemoOptions {

@@ -138,21 +138,38 @@ ParamValue EffectSession::ValueAt(const ParamInfo& param, int frame) const {
   }
 }
 
-bool EffectSession::Render(const HostPixels& input, int frame, RenderVia via, HostPixels& output) {
+namespace {
+
+host::RenderOptions OptionsAt(int frame, RenderVia via) {
   host::RenderOptions options;
   options.path = via == RenderVia::Checkout ? host::RenderPath::PreRenderThenCheckout : host::RenderPath::Render;
   options.time = frame * kFrameTimeStep;
   options.timeStep = kFrameTimeStep;
   options.timeScale = kFrameTimeScale;
-  host::RenderOutcome outcome = state_->render.Render(input, options);
+  return options;
+}
+
+}  // namespace
+
+bool EffectSession::Finished(const host::RenderOutcome& outcome) const {
   if (outcome.status == kStopAnswer && StopRequested()) return false;
   if (outcome.status != kNoError) {
     const std::string& message = outcome.message;
     throw CliError(message.empty() ? fmt::format("the effect failed with code {}", outcome.status)
                                    : fmt::format("the effect failed with code {}: {}", outcome.status, message));
   }
+  return true;
+}
+
+bool EffectSession::Render(const HostPixels& input, int frame, RenderVia via, HostPixels& output) {
+  host::RenderOutcome outcome = state_->render.Render(input, OptionsAt(frame, via));
+  if (!Finished(outcome)) return false;
   output = std::move(outcome.output);
   return true;
+}
+
+bool EffectSession::Render(const host::WorldIo& io, int frame, RenderVia via) {
+  return Finished(state_->render.Render(io, OptionsAt(frame, via)));
 }
 
 void EffectSession::RequestStop() {

@@ -43,6 +43,8 @@ class EffectSession {
   // the render was stopped by RequestStop (then `output` is not to be used). Throws CliError
   // with the effect's code and message when the render fails.
   bool Render(const HostPixels& input, int frame, RenderVia via, HostPixels& output);
+  // As above, with the pixels moved straight into and out of the host's worlds.
+  bool Render(const host::WorldIo& io, int frame, RenderVia via);
 
   // From now on the host's progress callback asks every render in flight, and every later
   // one, to stop. Thread-safe.
@@ -58,6 +60,9 @@ class EffectSession {
   void PinClock(long long seconds);
 
  private:
+  // False when stopped by RequestStop; throws CliError for a failure.
+  bool Finished(const host::RenderOutcome& outcome) const;
+
   struct State;
   std::unique_ptr<State> state_;
 };

@@ -4,10 +4,13 @@
 #include <atomic>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <thread>
 
 #include <fmt/format.h>
+
+#include "tools/frame_pattern.h"
 
 #include "tools/image_files.h"
 
@@ -58,14 +61,7 @@ std::size_t DropCompleteFrames(std::vector<FrameTask>& tasks, int threads) {
 }
 
 std::string FrameList(const std::vector<int>& frames) {
-  std::vector<std::string> parts;
-  for (std::size_t i = 0; i < frames.size();) {
-    std::size_t j = i;
-    while (j + 1 < frames.size() && frames[j + 1] == frames[j] + 1) ++j;
-    parts.push_back(i == j ? std::to_string(frames[i]) : fmt::format("{}-{}", frames[i], frames[j]));
-    i = j + 1;
-  }
-  return fmt::format("{}", fmt::join(parts, ", "));
+  return FrameListText(frames, std::numeric_limits<int>::max());
 }
 
 }  // namespace kelvane::cli

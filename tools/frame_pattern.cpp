@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fmt/format.h>
+
 #include "tools/cli_error.h"
 
 namespace kelvane::cli {
@@ -88,6 +90,31 @@ std::vector<int> FindFrames(const FramePattern& pattern) {
   }
   std::sort(frames.begin(), frames.end());
   return frames;
+}
+
+std::vector<int> GapsIn(const std::vector<int>& found) {
+  std::vector<int> gaps;
+  for (std::size_t i = 1; i < found.size(); ++i)
+    for (int f = found[i - 1] + 1; f < found[i]; ++f) gaps.push_back(f);
+  return gaps;
+}
+
+std::string FrameListText(const std::vector<int>& frames, int maxRuns) {
+  std::string text;
+  int runs = 0;
+  for (std::size_t i = 0; i < frames.size();) {
+    std::size_t end = i;
+    while (end + 1 < frames.size() && frames[end + 1] == frames[end] + 1) ++end;
+    if (runs == maxRuns) {
+      text += fmt::format(" and {} more frames", frames.size() - i);
+      break;
+    }
+    if (runs > 0) text += ", ";
+    text += end == i ? fmt::format("{}", frames[i]) : fmt::format("{}-{}", frames[i], frames[end]);
+    ++runs;
+    i = end + 1;
+  }
+  return text;
 }
 
 }  // namespace kelvane::cli

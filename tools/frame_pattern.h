@@ -30,4 +30,10 @@ FrameRange ParseFrameRange(const std::string& text);
 // Frame numbers of the existing files that match the pattern, ascending.
 std::vector<int> FindFrames(const FramePattern& pattern);
 
+// The frames between the first and the last of `found` (ascending) that it lacks.
+std::vector<int> GapsIn(const std::vector<int>& found);
+
+// Ascending frames as runs, "3, 7-9, 12"; after the first `maxRuns` runs "and N more frames".
+std::string FrameListText(const std::vector<int>& frames, int maxRuns = 12);
+
 }  // namespace kelvane::cli

@@ -21,6 +21,7 @@ class GradedStill {
   EffectSession& Session() { return session_; }
   bool HasGrade() const { return hasGrade_; }
   int Frame() const { return frame_; }
+  const std::string& Path() const { return path_; }  // the image file read
   // The pixels the effect is handed (in the working space when colour-managed), and the
   // depth the host renders them at.
   const RgbaImage& Source() const { return source_; }

@@ -6,7 +6,9 @@
 #include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imageio.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -14,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "tools/cli_error.h"
+#include "tools/file_frame.h"
 #include "tools/whole_file.h"
 
 namespace kelvane::cli {
@@ -129,40 +132,63 @@ OIIO::ImageSpec SpecFor(const RgbaImage& image) {
 }
 
 // Encodes into memory, so every byte reaches the disk through our own checked writes and
-// no library's file handling (nor its fatal errors) is involved. Empty when the format's
+// no library's file handling (nor its fatal errors) is involved. False when the format's
 // writer cannot work in memory.
-std::optional<std::string> EncodeInMemory(const std::string& path, const RgbaImage& image) {
+bool EncodeInMemory(const std::string& path, const OIIO::ImageSpec& imageSpec, const void* data,
+                    std::vector<unsigned char>& bytes) {
   auto out = OIIO::ImageOutput::create(path);
-  if (!out || !out->supports("ioproxy")) return std::nullopt;
+  // The TIFF writer's Exif directory (written for a colour space, say) comes out without the
+  // image's own directory fields when it writes to memory: TIFF goes through a file.
+  if (!out || !out->supports("ioproxy") || std::string_view(out->format_name()) == "tiff") return false;
   OIIO::Filesystem::IOVecOutput memory;
-  if (!out->set_ioproxy(&memory) || !out->open(path, SpecFor(image))) return std::nullopt;
-  const bool wrote = out->write_image(TypeFor(image.depth), image.samples.data());
-  if (!out->close() || !wrote || out->has_error()) return std::nullopt;
-  const std::vector<unsigned char>& bytes = memory.buffer();
-  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!out->set_ioproxy(&memory) || !out->open(path, imageSpec)) return false;
+  const bool wrote = out->write_image(imageSpec.format, data);
+  if (!out->close() || !wrote || out->has_error()) return false;
+  bytes.swap(memory.buffer());
+  return true;
 }
 
 // Writers that only write files of their own may ignore a failed write: what they wrote is
-// read back before it may replace anything.
+// read back, a few rows at a time, before it may replace anything.
 void WriteThroughLibrary(const std::string& path, const std::string& temporary, OIIO::ImageOutput& out,
-                         const RgbaImage& image) {
-  if (!out.open(temporary, SpecFor(image))) WriterFailed(path, temporary, out.geterror());
+                         const OIIO::ImageSpec& imageSpec, const void* data) {
+  if (!out.open(temporary, imageSpec)) WriterFailed(path, temporary, out.geterror());
   // The TIFF writer records an error about its empty Exif block and still writes a whole
   // file; the read-back below is what decides.
-  const bool wrote = out.write_image(TypeFor(image.depth), image.samples.data());
+  const bool wrote = out.write_image(imageSpec.format, data);
   if (!out.close() || !wrote) WriterFailed(path, temporary, out.geterror());
   auto in = OIIO::ImageInput::open(temporary);
-  bool whole = in && in->spec().width == image.width && in->spec().height == image.height;
-  if (whole) {
-    std::vector<float> back(image.SampleCount() / 4 * static_cast<std::size_t>(in->spec().nchannels));
-    whole = in->read_image(0, 0, 0, in->spec().nchannels, OIIO::TypeDesc::FLOAT, back.data()) && !in->has_error();
+  bool whole = in && in->spec().width == imageSpec.width && in->spec().height == imageSpec.height;
+  constexpr int kRowsPerRead = 64;
+  std::vector<float> back;
+  for (int y = 0; whole && y < imageSpec.height; y += kRowsPerRead) {
+    const int end = std::min(imageSpec.height, y + kRowsPerRead);
+    back.resize(static_cast<std::size_t>(end - y) * imageSpec.width * in->spec().nchannels);
+    whole = in->read_scanlines(0, 0, y, end, 0, 0, in->spec().nchannels, OIIO::TypeDesc::FLOAT, back.data()) &&
+            !in->has_error();
   }
   if (!whole) WriterFailed(path, temporary, "the written file does not read back whole");
 }
 
-}  // namespace
+void WriteWhole(const std::string& path, const OIIO::ImageSpec& imageSpec, const void* data) {
+  ConfigureLibraryOnce();
+  try {
+    std::vector<unsigned char> encoded;
+    if (EncodeInMemory(path, imageSpec, data, encoded)) {
+      WriteFileWhole(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()));
+      return;
+    }
+    auto out = OIIO::ImageOutput::create(path);
+    if (!out) throw CliError("cannot write " + path + ": " + FirstLine(OIIO::geterror()));
+    WriteFileWholeWith(path, [&](const std::string& temporary) {
+      WriteThroughLibrary(path, temporary, *out, imageSpec, data);
+    });
+  } catch (const std::bad_alloc&) {
+    throw CliError(fmt::format("not enough memory to write {} ({}x{})", path, imageSpec.width, imageSpec.height));
+  }
+}
 
-RgbaImage ReadImageFile(const std::string& path, std::uint64_t maxPixels) {
+std::unique_ptr<OIIO::ImageInput> OpenImage(const std::string& path, std::uint64_t maxPixels) {
   ConfigureLibraryOnce();
   std::error_code ec;
   if (!fs::exists(path, ec)) throw CliError("input not found: " + path);
@@ -176,6 +202,14 @@ RgbaImage ReadImageFile(const std::string& path, std::uint64_t maxPixels) {
   if (imageSpec.width <= 0 || imageSpec.height <= 0 || imageSpec.nchannels <= 0 || imageSpec.depth > 1)
     throw CliError("cannot read image " + path + ": not a 2-D image with channels");
   CheckSize(path, imageSpec, maxPixels);
+  return in;
+}
+
+}  // namespace
+
+RgbaImage ReadImageFile(const std::string& path, std::uint64_t maxPixels) {
+  const auto in = OpenImage(path, maxPixels);
+  const OIIO::ImageSpec& imageSpec = in->spec();
   try {
     RgbaImage image(imageSpec.width, imageSpec.height, DepthOf(imageSpec));
     switch (image.depth) {
@@ -191,18 +225,144 @@ RgbaImage ReadImageFile(const std::string& path, std::uint64_t maxPixels) {
 }
 
 void WriteImageFile(const std::string& path, const RgbaImage& image) {
-  ConfigureLibraryOnce();
-  try {
-    if (const std::optional<std::string> encoded = EncodeInMemory(path, image)) {
-      WriteFileWhole(path, *encoded);
-      return;
-    }
-    auto out = OIIO::ImageOutput::create(path);
-    if (!out) throw CliError("cannot write " + path + ": " + FirstLine(OIIO::geterror()));
-    WriteFileWholeWith(path, [&](const std::string& temporary) { WriteThroughLibrary(path, temporary, *out, image); });
-  } catch (const std::bad_alloc&) {
-    throw CliError(fmt::format("not enough memory to write {} ({}x{})", path, image.width, image.height));
+  WriteWhole(path, SpecFor(image), image.samples.data());
+}
+
+std::size_t BytesPerSample(SampleType type) {
+  switch (type) {
+    case SampleType::UInt8: return 1;
+    case SampleType::UInt16:
+    case SampleType::Half: return 2;
+    case SampleType::Float: return 4;
   }
+  return 4;
+}
+
+OIIO::TypeDesc TypeDescOf(SampleType type) {
+  switch (type) {
+    case SampleType::UInt8: return OIIO::TypeDesc::UINT8;
+    case SampleType::UInt16: return OIIO::TypeDesc::UINT16;
+    case SampleType::Half: return OIIO::TypeDesc::HALF;
+    case SampleType::Float: return OIIO::TypeDesc::FLOAT;
+  }
+  return OIIO::TypeDesc::FLOAT;
+}
+
+SampleType ParseSampleType(const std::string& text) {
+  if (text == "uint8") return SampleType::UInt8;
+  if (text == "uint16") return SampleType::UInt16;
+  if (text == "half") return SampleType::Half;
+  if (text == "float") return SampleType::Float;
+  throw CliError(fmt::format("unknown output depth -d {}: use uint8, uint16, half or float", text));
+}
+
+int FileFrame::AlphaChannel() const {
+  if (spec.alpha_channel >= 0 && spec.alpha_channel < spec.nchannels && spec.alpha_channel != 0)
+    return spec.alpha_channel;
+  if (spec.nchannels == 2) return 1;
+  return spec.nchannels == 4 ? 3 : -1;
+}
+
+namespace {
+
+SampleType SampleTypeOf(const OIIO::TypeDesc& format) {
+  switch (format.basetype) {
+    case OIIO::TypeDesc::UINT8:
+    case OIIO::TypeDesc::INT8: return SampleType::UInt8;
+    case OIIO::TypeDesc::UINT16:
+    case OIIO::TypeDesc::INT16: return SampleType::UInt16;
+    case OIIO::TypeDesc::HALF: return SampleType::Half;
+    default: return SampleType::Float;
+  }
+}
+
+FileFrame HeaderOf(const OIIO::ImageSpec& imageSpec) {
+  FileFrame frame;
+  frame.spec = imageSpec;
+  // Channels of mixed types are held at the widest, as one type.
+  frame.type = SampleTypeOf(imageSpec.format);
+  for (const OIIO::TypeDesc& channel : imageSpec.channelformats)
+    if (BytesPerSample(SampleTypeOf(channel)) > BytesPerSample(frame.type)) frame.type = SampleTypeOf(channel);
+  frame.spec.channelformats.clear();
+  frame.spec.set_format(TypeDescOf(frame.type));
+  return frame;
+}
+
+// What the format does fast by default, or what --compression asked for.
+void SetCompression(const std::string& path, const std::string& formatName, const std::string& asked,
+                    OIIO::ImageSpec& imageSpec) {
+  for (const char* name : {"compression", "Compression", "png:compressionLevel", "png:filter", "tiff:zipquality"})
+    imageSpec.erase_attribute(name);
+  if (formatName == "png") {
+    // Level 3 is zlib's fastest but one in practice (levels 1 to 3 share the fast matcher)
+    // and gives about a tenth fewer bytes than 1 on grainy footage.
+    int level = 3;
+    if (asked == "none") level = 0;
+    else if (asked.size() == 5 && asked.starts_with("zip:") && asked[4] >= '0' && asked[4] <= '9') level = asked[4] - '0';
+    else if (!asked.empty() && asked != "zip")
+      throw CliError(fmt::format("cannot write {}: PNG takes --compression zip:0 to zip:9 or none, not '{}'", path, asked));
+    else if (asked == "zip") level = 6;
+    constexpr int kPngFilterSub = 0x10;  // libpng's PNG_FILTER_SUB: fast, and close to the best filter's size
+    imageSpec.attribute("png:compressionLevel", level);
+    imageSpec.attribute("png:filter", kPngFilterSub);
+    return;
+  }
+  if (!asked.empty()) {
+    imageSpec.attribute("compression", asked);
+    return;
+  }
+  if (formatName == "openexr" || formatName == "tiff") imageSpec.attribute("compression", "zip:1");
+}
+
+}  // namespace
+
+FileFrame ReadFileHeader(const std::string& path, std::uint64_t maxPixels) {
+  return HeaderOf(OpenImage(path, maxPixels)->spec());
+}
+
+FileFrame ReadFileFrame(const std::string& path, std::uint64_t maxPixels) {
+  const auto in = OpenImage(path, maxPixels);
+  FileFrame frame = HeaderOf(in->spec());
+  try {
+    frame.pixels.resize(frame.RowBytes() * static_cast<std::size_t>(frame.Height()));
+  } catch (const std::bad_alloc&) {
+    throw CliError(fmt::format("not enough memory to read image {} ({}x{}, {} channels)", path, frame.Width(),
+                               frame.Height(), frame.Channels()));
+  }
+  // Some readers fill a truncated file's missing part and report it only as an error.
+  const bool read = in->read_image(0, 0, 0, frame.Channels(), TypeDescOf(frame.type), frame.pixels.data());
+  if (!read || in->has_error()) {
+    const std::string why = FirstLine(in->geterror());
+    throw CliError("cannot read image " + path + ": " + (why.empty() ? "the file is damaged" : why));
+  }
+  return frame;
+}
+
+FileFrame ConvertFrame(const FileFrame& frame, SampleType type) {
+  if (frame.type == type) return frame;
+  FileFrame out;
+  out.spec = frame.spec;
+  out.spec.set_format(TypeDescOf(type));
+  out.spec.erase_attribute("oiio:BitsPerSample");
+  out.type = type;
+  out.pixels.resize(out.RowBytes() * static_cast<std::size_t>(out.Height()));
+  // OpenImageIO's conversion rounds and clamps integers as files expect.
+  const int rowSamples = frame.Width() * frame.Channels();
+  for (int y = 0; y < frame.Height(); ++y)
+    if (!OIIO::convert_pixel_values(TypeDescOf(frame.type), frame.Row(y), TypeDescOf(type), out.Row(y), rowSamples))
+      throw CliError("cannot convert the image to the output depth");
+  return out;
+}
+
+void WriteFileFrame(const std::string& path, const FileFrame& frame, const WriteSettings& settings) {
+  ConfigureLibraryOnce();
+  auto probe = OIIO::ImageOutput::create(path);
+  if (!probe) throw CliError("cannot write " + path + ": " + FirstLine(OIIO::geterror()));
+  OIIO::ImageSpec imageSpec = frame.spec;
+  imageSpec.set_format(TypeDescOf(frame.type));
+  imageSpec.attribute("oiio:UnassociatedAlpha", 1);
+  SetCompression(path, probe->format_name(), settings.compression, imageSpec);
+  WriteWhole(path, imageSpec, frame.pixels.data());
 }
 
 }  // namespace kelvane::cli

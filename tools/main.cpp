@@ -85,15 +85,30 @@ int main(int argc, char** argv) {
   renderCmd->add_option("--preset", render.preset, "JSON preset of parameter values and keyframes")
       ->group("Parameters");
   renderCmd->add_option("--set", render.sets,
-                        "Set a parameter: NAME=VALUE (names as in 'kelvane params'; may repeat)")
+                        "Set a parameter: NAME=VALUE (names as in 'kelvane params'; may repeat; colours take --pick)")
       ->group("Parameters")
       ->allow_extra_args(false);
   renderCmd->add_option("--pick", render.picks,
-                        "Pick a colour: NAME=R,G,B for a balance colour or picker; the effect derives "
-                        "the levels or wheel values from it (may repeat)")
+                        "Pick a balance colour or level picker, as an eyedropper does: NAME=R,G,B (8-bit), "
+                        "NAME=@X,Y (the input's pixel) or NAME=@X,Y,N (the mean of N x N pixels around it), "
+                        "at the first frame rendered; the effect derives the levels or wheel values "
+                        "from it (may repeat; applied in order, after --preset and --set)")
       ->group("Parameters")
       ->allow_extra_args(false);
-  renderCmd->add_option("--depth", render.depth, "Host image depth: 8, 16 or 32 (default: from the input)")
+  renderCmd->add_option("--save-preset", render.savePreset,
+                        "Write every value the render uses, picks resolved, as a preset that renders the same")
+      ->group("Parameters");
+  renderCmd->add_option("-d", render.outputDepth,
+                        "Output file depth: uint8, uint16, half or float (default: the input's; channels and "
+                        "colour-space metadata always follow the input)")
+      ->group("Files");
+  renderCmd->add_option("--compression", render.compression,
+                        "Output compression as OpenImageIO names it: zip:LEVEL, piz, lzw, none, ... (default: "
+                        "fast ones, PNG level 3 with the SUB row filter, EXR and TIFF zip:1)")
+      ->group("Files");
+  renderCmd->add_option("--depth", render.depth,
+                        "Host image depth: 8, 16 or 32 (default: 8 for 8-bit files, 32 for the rest, where a "
+                        "16-bit file's values survive exactly; 16 takes the host's own 0..32768 path)")
       ->group("Rendering");
   renderCmd->add_option("--via", render.via,
                         "How the host renders: 'render' (plain render) or 'checkout' (pre-render, "
@@ -154,8 +169,9 @@ int main(int argc, char** argv) {
   bakeCmd->add_flag("-q,--quiet", common.quiet, "Say nothing on success");
 
   ParamsOptions params;
-  CLI::App* paramsCmd = app.add_subcommand("params", "List the parameters as the effect registers them");
+  CLI::App* paramsCmd = app.add_subcommand("params", "List the parameters as the effect registers them, with what each does");
   paramsCmd->add_flag("--json", params.json, "As JSON");
+  paramsCmd->add_option("NAME", params.name, "One parameter in full: what it does, its unit and convention");
 
   CLI::App* aboutCmd = app.add_subcommand("about", "Show the effect's about text");
 

@@ -109,14 +109,18 @@ ParamCatalog::ParamCatalog(std::vector<ParamInfo> params) : params_(std::move(pa
     if (p.HasValue()) valueNames_.push_back(p.cliName);
 }
 
-const ParamInfo& ParamCatalog::Resolve(std::string_view typed) const {
+const ParamInfo& ParamCatalog::Resolve(std::string_view typed) const { return Lookup(typed, true); }
+
+const ParamInfo& ParamCatalog::ResolveAny(std::string_view typed) const { return Lookup(typed, false); }
+
+const ParamInfo& ParamCatalog::Lookup(std::string_view typed, bool valueOnly) const {
   int index = -1;
   const auto [end, ec] = std::from_chars(typed.data(), typed.data() + typed.size(), index);
   const bool numeric = ec == std::errc() && end == typed.data() + typed.size();
   const ParamRow* named = numeric ? nullptr : FindParam(typed);
   for (const ParamInfo& p : params_) {
     if (numeric ? p.index == index : named != nullptr && p.cliName == named->Identifier()) {
-      if (!p.HasValue())
+      if (valueOnly && !p.HasValue())
         throw CliError(fmt::format("parameter '{}' is a {} ({}), which holds no value", typed,
                                    p.KindName(), p.cliName));
       return p;

@@ -51,9 +51,13 @@ class ParamCatalog {
   // By CLI name (case-insensitive, "kParam" prefix optional) or by index. Throws CliError
   // naming the input and the closest names.
   const ParamInfo& Resolve(std::string_view nameOrIndex) const;
+  // As Resolve, groups and group ends included.
+  const ParamInfo& ResolveAny(std::string_view nameOrIndex) const;
   const std::vector<ParamInfo>& All() const { return params_; }
 
  private:
+  const ParamInfo& Lookup(std::string_view typed, bool valueOnly) const;
+
   std::vector<ParamInfo> params_;
   std::vector<std::string> valueNames_;  // names of parameters that hold a value, for suggestions
 };

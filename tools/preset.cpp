@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/cli_error.h"
+#include "tools/whole_file.h"
 #include "tools/preset_scan.h"
 
 namespace kelvane::cli {
@@ -163,5 +163,49 @@ std::vector<ParamSetting> LoadPreset(const std::string& path, const ParamCatalog
   if (file.bad()) throw CliError("cannot read preset " + path);
   return ParsePreset(text.str(), path, catalog);
 }
+
+namespace {
+
+json ValueJson(const ParamInfo& param, const ParamValue& value) {
+  switch (param.kind) {
+    case ParamKindPopup:
+    case ParamKindCheckbox:
+    case ParamKindColor: return FormatValue(param, value);
+    default: return value.number;
+  }
+}
+
+json SettingJson(const ParamInfo& param, const ParamSetting& setting) {
+  if (!setting.animated) return ValueJson(param, setting.keys.front().value);
+  json keys = json::array();
+  for (const Keyframe& key : setting.keys) keys.push_back(json::array({key.frame, ValueJson(param, key.value)}));
+  return keys;
+}
+
+}  // namespace
+
+std::string PresetText(const ParamCatalog& catalog, const std::vector<ParamSetting>& settings,
+                       const std::vector<ParamSetting>& picks) {
+  json document = json::object();
+  for (const ParamInfo& param : catalog.All()) {
+    if (!param.HasValue() || param.kind == ParamKindColor) continue;
+    const auto set = std::find_if(settings.rbegin(), settings.rend(),
+                                  [&](const ParamSetting& s) { return s.index == param.index; });
+    if (set != settings.rend()) {
+      document[param.cliName] = SettingJson(param, *set);
+    } else {
+      const ParamValue fallback{param.defaultNumber, param.defaultRgb};
+      document[param.cliName] = ValueJson(param, fallback);
+    }
+  }
+  for (const ParamSetting& pick : picks) {
+    const ParamInfo& param = catalog.Resolve(std::to_string(pick.index));
+    document.erase(param.cliName);  // a later pick of the same colour replaces the earlier
+    document[param.cliName] = SettingJson(param, pick);
+  }
+  return document.dump(2) + "\n";
+}
+
+void SavePreset(const std::string& path, const std::string& text) { WriteFileWhole(path, text); }
 
 }  // namespace kelvane::cli

@@ -70,7 +70,8 @@ class Scanner {
     const auto [it, fresh] = firstAt_.try_emplace(name, start);
     if (!fresh) {
       const auto [line, column] = LineAndColumn(text_, it->second);
-      Fail(start, fmt::format("{} is given twice (first at line {}, column {})", Abbreviated(name), line, column));
+      Fail(start, fmt::format("{} is given twice (first at line {}, column {})", Abbreviated(name),
+                              line, column));
     }
   }
 
@@ -96,6 +97,8 @@ class Scanner {
 
 }  // namespace
 
-void ScanPresetText(std::string_view text, const std::string& source) { Scanner(text, source).Run(); }
+void ScanPresetText(std::string_view text, const std::string& source) {
+  Scanner(text, source).Run();
+}
 
 }  // namespace kelvane::cli

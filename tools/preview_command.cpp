@@ -11,6 +11,7 @@
 #include "tools/interrupt.h"
 #include "tools/interrupt_watch.h"
 #include "tools/scope_sheet.h"
+#include "tools/source_files.h"
 
 namespace kelvane::cli {
 namespace {
@@ -19,10 +20,19 @@ namespace {
 constexpr int kScopeTileWidth =
     (kGradeSheetColumns * (kGradeTileWidth + 16) - 4 * 16) / 4;
 
+// A preview or scope sheet never replaces the image or the preset it shows.
+void RefuseOverwritingSources(const GradedStill& still, const PreviewOptions& options) {
+  SourceFiles sources;
+  sources.Add(still.Path());
+  sources.Add(options.preset);
+  sources.RefuseAsOutput(options.output, "name the sheet differently");
+}
+
 }  // namespace
 
 int RunPreview(const CommonOptions& common, const PreviewOptions& options) {
   GradedStill still(common, options);
+  RefuseOverwritingSources(still, options);
   InstallInterruptHandler();
   InterruptWatch watch(still.Session());
   std::vector<RgbaImage> rendered;
@@ -41,6 +51,7 @@ int RunPreview(const CommonOptions& common, const PreviewOptions& options) {
 int RunScopes(const CommonOptions& common, const PreviewOptions& options) {
   constexpr int kTileWidth = 512;
   GradedStill still(common, options);
+  RefuseOverwritingSources(still, options);
   std::vector<RgbaImage> shown{still.ForDisplay(still.Source())};
   std::vector<NamedImage> columns{{"Input", &shown[0]}};
   if (still.HasGrade()) {

@@ -1,14 +1,12 @@
 // kelvane render: checks everything the user asked for before any pixel is read, then
 // renders the frames.
-#include <sys/stat.h>
-
 #include <OpenImageIO/imageio.h>
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <thread>
 
@@ -16,8 +14,11 @@
 
 #include "host/callback_names.h"
 #include "tools/cli_error.h"
+#include "tools/colour_pick.h"
+#include "tools/image_files.h"
 #include "tools/commands.h"
 #include "tools/effect_session.h"
+#include "tools/file_frame.h"
 #include "tools/frame_check.h"
 #include "tools/frame_pattern.h"
 #include "tools/grade_settings.h"
@@ -26,6 +27,7 @@
 #include "tools/param_value.h"
 #include "tools/preset.h"
 #include "tools/render_frames.h"
+#include "tools/source_files.h"
 #include "tools/whole_file.h"
 
 namespace kelvane::cli {
@@ -63,12 +65,26 @@ std::vector<FrameTask> PlanFrames(const RenderOptions& options) {
       throw CliError(fmt::format("--frames {} asks for {} frames; one command renders at most {}: split the range",
                                  options.frames, count, kMaxFramesPerCommand));
     for (int f = range->first; f <= range->last; ++f) frames.push_back(f);
+    if (input) {
+      const std::vector<int> found = FindFrames(*input);
+      std::vector<int> missing;
+      std::set_difference(frames.begin(), frames.end(), found.begin(), found.end(), std::back_inserter(missing));
+      if (!missing.empty())
+        throw CliError(fmt::format("--frames {} names {} the sequence {} lacks: {}", options.frames,
+                                   missing.size() == 1 ? "a frame" : "frames", options.input,
+                                   FrameListText(missing)));
+    }
   } else if (input) {
     frames = FindFrames(*input);
     if (frames.empty()) throw CliError("input not found: no files match " + options.input);
     if (frames.size() > static_cast<std::size_t>(kMaxFramesPerCommand))
       throw CliError(fmt::format("{} matches {} frames; one command renders at most {}: give --frames A-B",
                                  options.input, frames.size(), kMaxFramesPerCommand));
+    if (const std::vector<int> gaps = GapsIn(frames); !gaps.empty())
+      std::fprintf(stderr, "kelvane: warning: the sequence %s lacks %s %s between its first frame %d and its "
+                   "last %d; rendering the %zu frames it has\n",
+                   options.input.c_str(), gaps.size() == 1 ? "frame" : "frames", FrameListText(gaps).c_str(),
+                   frames.front(), frames.back(), frames.size());
   } else {
     frames.push_back(0);
   }
@@ -83,30 +99,13 @@ std::vector<FrameTask> PlanFrames(const RenderOptions& options) {
   return tasks;
 }
 
-using FileId = std::pair<dev_t, ino_t>;
-
-std::optional<FileId> IdOf(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-  return FileId{info.st_dev, info.st_ino};
-}
-
-// Sources are compared as files (after symlinks, and hard links alike), so no spelling of a
-// path can slip an input under an output.
+// Sources are compared as files, so no spelling of a path can slip an input under an output.
 void RefuseOverwritingSources(const std::vector<FrameTask>& tasks, const RenderOptions& options) {
   if (options.overwriteInput) return;
-  std::map<FileId, std::string> sources;
-  for (const FrameTask& task : tasks)
-    if (auto id = IdOf(task.input)) sources.try_emplace(*id, task.input);
-  if (!options.preset.empty())
-    if (auto id = IdOf(options.preset)) sources.try_emplace(*id, options.preset);
-  for (const FrameTask& task : tasks) {
-    const auto id = IdOf(task.output);
-    if (!id) continue;
-    if (auto found = sources.find(*id); found != sources.end())
-      throw CliError(fmt::format("the output {} is the input {}: refusing to replace a source (give "
-                                 "--overwrite-input to do so)", task.output, found->second));
-  }
+  SourceFiles sources;
+  for (const FrameTask& task : tasks) sources.Add(task.input);
+  sources.Add(options.preset);
+  for (const FrameTask& task : tasks) sources.RefuseAsOutput(task.output, "give --overwrite-input to do so");
 }
 
 void CheckInputsAndOutputs(const std::vector<FrameTask>& tasks, const RenderOptions& options) {
@@ -148,25 +147,45 @@ void ArmHostFaults(EffectSession& session, const std::vector<std::string>& fault
   }
 }
 
-struct Pick {
-  const ParamInfo* param;
-  Rgb rgb;
-};
-
-std::vector<Pick> ResolvePicks(const ParamCatalog& catalog, const std::vector<std::string>& picks) {
-  std::vector<std::string> colours;
-  for (const ParamInfo& p : catalog.All())
-    if (p.kind == ParamKindColor) colours.push_back(p.cliName);
-  std::vector<Pick> out;
-  for (const std::string& text : picks) {
-    const auto [name, value] = SplitAssignment(text, "--pick");
-    const ParamInfo& param = catalog.Resolve(name);
-    if (param.kind != ParamKindColor)
-      throw CliError(fmt::format("--pick {}: {} is a {}, not a colour; pick one of {}", text, param.cliName,
-                                 param.KindName(), fmt::join(colours, ", ")));
-    out.push_back({&param, ParseRgb(value, param.cliName)});
+std::string ValuesText(const EffectSession& session, const std::vector<int>& indices, int frame) {
+  std::vector<std::string> parts;
+  for (int index : indices) {
+    const ParamInfo& param = session.Catalog().Resolve(std::to_string(index));
+    parts.push_back(fmt::format("{} = {}", param.cliName, FormatValue(param, session.ValueAt(param, frame))));
   }
-  return out;
+  return parts.empty() ? "nothing (the effect changed no value)" : fmt::format("{}", fmt::join(parts, ", "));
+}
+
+// Makes each pick as the user's at the first frame rendered, through the effect's
+// parameter-changed handling; returns the colours picked, resolved, for a saved preset.
+std::vector<ParamSetting> MakePicks(EffectSession& session, const std::vector<PickRequest>& picks,
+                                    const FrameTask& at, bool quiet) {
+  std::optional<RgbaImage> image;
+  std::vector<ParamSetting> made;
+  for (const PickRequest& pick : picks) {
+    Rgb rgb{};
+    std::string source;
+    if (pick.sample) {
+      if (!image) image = ReadImageFile(at.input);
+      const SampledColour sampled = SampleImage(*image, *pick.sample, pick.text);
+      rgb = sampled.rgb;
+      source = fmt::format(" sampled {:.2f},{:.2f},{:.2f} (8-bit units) from {}", sampled.mean[0], sampled.mean[1],
+                           sampled.mean[2], at.input);
+      if (sampled.clipped)
+        std::fprintf(stderr, "kelvane: warning: --pick %s: the sample %.4g,%.4g,%.4g lies outside what the picker "
+                     "holds (8-bit 0 to 255) and is clipped to %d,%d,%d\n",
+                     pick.text.c_str(), sampled.mean[0] / 255, sampled.mean[1] / 255, sampled.mean[2] / 255, rgb[0],
+                     rgb[1], rgb[2]);
+    } else {
+      rgb = *pick.rgb;
+    }
+    const std::vector<int> changed = session.Pick(*pick.param, rgb, at.frame);
+    if (!quiet)
+      std::fprintf(stderr, "kelvane: pick %s = %d,%d,%d%s: %s\n", pick.param->cliName.c_str(), rgb[0], rgb[1],
+                   rgb[2], source.c_str(), ValuesText(session, changed, at.frame).c_str());
+    made.push_back({pick.param->index, false, {{0, {0, rgb}}}});
+  }
+  return made;
 }
 
 }  // namespace
@@ -174,12 +193,18 @@ std::vector<Pick> ResolvePicks(const ParamCatalog& catalog, const std::vector<st
 int RunRender(const CommonOptions& common, const RenderOptions& options) {
   FramePlan plan;
   plan.depth = ParseDepth(options.depth);
+  if (!options.outputDepth.empty()) plan.outputType = ParseSampleType(options.outputDepth);
   plan.via = ParseVia(options.via);
   plan.tasks = PlanFrames(options);
 
   EffectSession session(common.effectPath);
-  const std::vector<ParamSetting> settings = ResolveSettings(session.Catalog(), options.preset, options.sets);
-  const std::vector<Pick> picks = ResolvePicks(session.Catalog(), options.picks);
+  std::vector<ParamSetting> settings = ResolveSettings(session.Catalog(), options.preset, options.sets);
+  // The preset's colours are picks by value, made before those of --pick.
+  std::vector<PickRequest> picks;
+  for (const ParamSetting& colour : TakeColourPicks(session.Catalog(), settings))
+    picks.push_back({&session.Catalog().Resolve(std::to_string(colour.index)), "", colour.keys.front().value.rgb,
+                     std::nullopt});
+  for (const std::string& text : options.picks) picks.push_back(ParsePick(session.Catalog(), text));
   CheckInputsAndOutputs(plan.tasks, options);
   const std::unique_ptr<ColourManagement> colour = MakeColourManagement(options.colour);
 
@@ -187,7 +212,9 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   ArmHostFaults(session, options.hostFaults);
   for (const ParamSetting& setting : settings) session.Apply(setting);
   // Picks come after the values they may read (the gray picker reads the black and white levels).
-  for (const Pick& pick : picks) session.Pick(*pick.param, pick.rgb, plan.tasks.front().frame);
+  const std::vector<ParamSetting> picked = MakePicks(session, picks, plan.tasks.front(), common.quiet);
+  if (!options.savePreset.empty())
+    SavePreset(options.savePreset, PresetText(session.Catalog(), settings, picked));
 
   plan.threads = options.threads > 0 ? options.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   if (options.skipExisting) {
@@ -203,6 +230,9 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   plan.showProgress = !common.quiet && plan.tasks.size() > 1;
   plan.maxPixels = options.maxPixels;
   plan.colour = colour.get();
+  plan.write.compression = options.compression;
+  plan.splitView = session.ValueAt(session.Catalog().Resolve("ShowSplitView"), plan.tasks.front().frame).number != 0;
+  plan.quiet = common.quiet;
   InstallInterruptHandler();
   RemoveLeftovers(plan.tasks);
   const FramesOutcome outcome = RenderFrames(session, plan);

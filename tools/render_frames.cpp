@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <memory>
 #include <exception>
 #include <map>
 #include <mutex>
@@ -12,7 +14,9 @@
 
 #include "tools/cli_error.h"
 #include "tools/host_layout.h"
+#include "tools/frame_strips.h"
 #include "tools/image_files.h"
+#include "tools/memory_budget.h"
 #include "tools/interrupt.h"
 #include "tools/interrupt_watch.h"
 #include "tools/progress_bar.h"
@@ -25,10 +29,41 @@ SampleDepth HostDepthFor(const RgbaImage& file, std::optional<SampleDepth> asked
 
 namespace {
 
+constexpr std::uint64_t kStripWorldBytes = 40ull << 20;
+// Host worlds of a strip render: input, output, the effect's two copies, spare ones the
+// world cache keeps.
+constexpr std::uint64_t kWorldsPerStrip = 6;
+
+std::uint64_t HostPixelBytes(SampleDepth depth) { return 4 * BytesPerSample(depth); }
+
+}  // namespace
+
+int StripRows(int width, int height, SampleDepth depth) {
+  const std::uint64_t row = static_cast<std::uint64_t>(width) * HostPixelBytes(depth);
+  if (row * static_cast<std::uint64_t>(height) <= kStripWorldBytes) return height;
+  return static_cast<int>(std::clamp<std::uint64_t>(kStripWorldBytes / std::max<std::uint64_t>(row, 1), 1,
+                                                    static_cast<std::uint64_t>(height)));
+}
+
+std::uint64_t FrameFootprint(const FileFrame& header, std::optional<SampleType> outputType,
+                             std::optional<SampleDepth> depth) {
+  const std::uint64_t pixels = static_cast<std::uint64_t>(header.Width()) * header.Height();
+  const std::uint64_t in = pixels * header.PixelBytes();
+  const std::uint64_t out = pixels * header.Channels() * BytesPerSample(outputType.value_or(header.type));
+  const SampleDepth host = HostDepthOf(header.type, depth);
+  const std::uint64_t strip = static_cast<std::uint64_t>(StripRows(header.Width(), header.Height(), host)) *
+                              header.Width() * HostPixelBytes(host);
+  const bool separateOutput = outputType && *outputType != header.type;
+  return in + (separateOutput ? out : 0) + out + kWorldsPerStrip * strip;
+}
+
+namespace {
+
 class FrameRunner {
  public:
-  FrameRunner(EffectSession& session, const FramePlan& plan)
-      : session_(session), plan_(plan), progress_(static_cast<int>(plan.tasks.size()), plan.showProgress) {
+  FrameRunner(EffectSession& session, const FramePlan& plan, std::uint64_t budget)
+      : session_(session), plan_(plan), progress_(static_cast<int>(plan.tasks.size()), plan.showProgress),
+        budget_(budget) {
     // A still rendered at several frames is read once.
     for (const FrameTask& task : plan.tasks) ++readsOf_[task.input];
   }
@@ -62,7 +97,64 @@ class FrameRunner {
     return it->second;
   }
 
+  // A still rendered at several frames is read once and shared.
+  std::shared_ptr<const FileFrame> SharedFrame(const std::string& path) {
+    std::lock_guard lock(cacheMutex_);
+    auto& cached = frames_[path];
+    if (!cached) cached = std::make_shared<const FileFrame>(ReadFileFrame(path, plan_.maxPixels));
+    return cached;
+  }
+
+  // The file's pixels into the host's worlds, rendered whole or in strips, and back into a
+  // frame of the file's shape; the output takes the input's place when nothing shares it.
   void RenderOne(const FrameTask& task) {
+    if (plan_.colour) return RenderManaged(task);
+    const FileFrame header = ReadFileHeader(task.input, plan_.maxPixels);
+    const std::uint64_t footprint = FrameFootprint(header, plan_.outputType, plan_.depth);
+    if (!budget_.Acquire(footprint, [this] { return ShouldStop(); })) return;
+    struct Held {
+      MemoryBudget& budget;
+      std::uint64_t bytes;
+      ~Held() { budget.Release(bytes); }
+    } held{budget_, footprint};
+
+    FileFrame own;
+    std::shared_ptr<const FileFrame> shared;
+    if (readsOf_[task.input] == 1) own = ReadFileFrame(task.input, plan_.maxPixels);
+    else shared = SharedFrame(task.input);
+    const FileFrame* source = shared ? shared.get() : &own;
+    const SampleType outType = plan_.outputType.value_or(source->type);
+    FileFrame out;
+    if (outType != source->type) {
+      out = ConvertFrame(*source, outType);
+    } else if (!shared) {
+      out = std::move(own);  // rendered in place: each strip is read before it is written
+      source = &out;
+    } else {
+      out = *source;
+    }
+    const FileFrame& in = *source;
+    const SampleDepth depth = HostDepthOf(in.type, plan_.depth);
+    const int rows = plan_.splitView ? in.Height() : StripRows(in.Width(), in.Height(), depth);
+    for (int y0 = 0; y0 < in.Height(); y0 += rows) {
+      host::WorldIo io;
+      io.width = in.Width();
+      io.height = std::min(rows, in.Height() - y0);
+      io.depth = static_cast<int>(depth);
+      io.fill = [&](host::HostWorld& world) { FillHostRows(in, y0, world); };
+      io.take = [&](const host::HostWorld& world) { TakeHostRows(world, y0, out); };
+      if (!session_.Render(io, task.frame, plan_.via)) return;
+      if (ShouldStop()) return;
+    }
+    shared.reset();
+    own = {};
+    WriteFileFrame(task.output, out, plan_.write);
+    ++written_;
+    progress_.FrameDone();
+  }
+
+  // With colour management the frame goes through the working space as RGBA.
+  void RenderManaged(const FrameTask& task) {
     RgbaImage own;
     const RgbaImage& file = Input(task.input, own);
     const std::string space = plan_.colour ? plan_.colour->FileSpace(task.input) : "";
@@ -106,6 +198,8 @@ class FrameRunner {
   ProgressBar progress_;
   std::map<std::string, int> readsOf_;
   std::map<std::string, RgbaImage> cache_;
+  std::map<std::string, std::shared_ptr<const FileFrame>> frames_;
+  MemoryBudget budget_;
   std::mutex cacheMutex_;
   std::atomic<std::size_t> next_{0};
   std::atomic<int> written_{0};
@@ -117,7 +211,23 @@ class FrameRunner {
 
 FramesOutcome RenderFrames(EffectSession& session, const FramePlan& plan) {
   if (plan.tasks.empty()) return {};
-  return FrameRunner(session, plan).Run();
+  // Most of what the machine can give, less what the tool and the effect hold besides frames.
+  const std::uint64_t available = AvailableMemory();
+  const std::uint64_t budget = available > 0 ? available / 10 * 8 : std::uint64_t{4} << 30;
+  FramePlan capped = plan;
+  if (!plan.colour) {
+    const FileFrame first = ReadFileHeader(plan.tasks.front().input, plan.maxPixels);
+    const std::uint64_t footprint = FrameFootprint(first, plan.outputType, plan.depth);
+    const auto fit = static_cast<int>(std::max<std::uint64_t>(1, budget / std::max<std::uint64_t>(footprint, 1)));
+    if (fit < std::min<int>(plan.threads, static_cast<int>(plan.tasks.size()))) {
+      capped.threads = fit;
+      if (!plan.quiet)
+        std::fprintf(stderr, "kelvane: note: %d frame%s of %dx%d (about %llu MB each) fit in the memory available; "
+                     "rendering %d at a time\n", fit, fit == 1 ? "" : "s", first.Width(), first.Height(),
+                     static_cast<unsigned long long>(footprint >> 20), fit);
+    }
+  }
+  return FrameRunner(session, capped, budget).Run();
 }
 
 }  // namespace kelvane::cli

@@ -9,6 +9,7 @@
 
 #include "tools/colour_management.h"
 #include "tools/effect_session.h"
+#include "tools/file_frame.h"
 #include "tools/image_buffer.h"
 
 namespace kelvane::cli {
@@ -28,6 +29,10 @@ struct FramePlan {
   std::uint64_t maxPixels = 1'000'000'000;  // largest input image
   // Files are converted into its working space and back; null leaves pixels as stored.
   const ColourManagement* colour = nullptr;
+  std::optional<SampleType> outputType;  // -d; default the input's
+  WriteSettings write;
+  bool splitView = false;  // the split view is on: frames render whole, never in strips
+  bool quiet = false;
 };
 
 struct FramesOutcome {
@@ -38,6 +43,16 @@ struct FramesOutcome {
 // The depth a file renders at when none is asked for: 8-bit files at 8, 16-bit at 16, half
 // and float at 32.
 SampleDepth HostDepthFor(const RgbaImage& file, std::optional<SampleDepth> asked);
+
+// Rows per render command: the whole frame unless one host world of it would pass 40 MB
+// (a 1920x1080 float frame is whole), then strips of rows, as a host renders tiles, so that
+// large frames need little memory beside the file's own pixels.
+int StripRows(int width, int height, SampleDepth depth);
+
+// What one frame holds while it is in flight, from its header: its file pixels, the output
+// pixels when they cannot share them, the encoded file, and the host's worlds for a strip.
+std::uint64_t FrameFootprint(const FileFrame& header, std::optional<SampleType> outputType,
+                             std::optional<SampleDepth> depth);
 
 // Runs the plan. Stops early on Ctrl-C (outcome.interrupted) or on the first failure, which
 // is rethrown as CliError naming the frame after the other threads have stopped.

@@ -80,7 +80,8 @@ std::string WriteTargetOf(const std::string& path) {
   return ec ? path : resolved.string();
 }
 
-void WriteFileWholeWith(const std::string& path, const std::function<void(const std::string&)>& write) {
+void WriteFileWholeWith(const std::string& path,
+                        const std::function<void(const std::string&)>& write) {
   const std::string target = WriteTargetOf(path);
   const std::string temporary = TemporaryNameFor(target);
   LivePartial live(temporary);

@@ -17,7 +17,8 @@ void WriteFileWhole(const std::string& path, std::string_view bytes);
 
 // For writers that create the file themselves: `write` makes the temporary file it is given
 // (throwing CliError on failure); it is then flushed and renamed to the target, or removed.
-void WriteFileWholeWith(const std::string& path, const std::function<void(const std::string&)>& write);
+void WriteFileWholeWith(const std::string& path,
+                        const std::function<void(const std::string&)>& write);
 
 // "disk full (No space left on device)" and the like, for a failed call's errno.
 std::string CauseOf(int error);

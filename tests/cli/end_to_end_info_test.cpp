@@ -33,6 +33,32 @@ TEST(KelvaneInfo, ParamsListsEveryRegisteredParameterWithItsCliName) {
   EXPECT_EQ(rows[0]["items"], nlohmann::json({"Composite", "Luma", "Mask", "Tonal Range"}));
   EXPECT_EQ(rows[5]["default"], nlohmann::json({128, 128, 128}));
   EXPECT_EQ(rows[5]["animatable"], false);
+  for (const auto& row : rows) EXPECT_FALSE(row["summary"].get<std::string>().empty()) << row["cli_name"];
+  EXPECT_EQ(rows[20]["unit"], "percent 0..200");
+}
+
+TEST(KelvaneInfo, ParamsNameShowsOneInFull) {
+  ScratchFolder dir("param");
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> says;
+  };
+  const Case cases[] = {
+      {{"params", "keyhueendsoftness"},
+       {"KeyHueEndSoftness (index 86, id 94): \"End Softness\", float", "end of the core", "unit:    hue 0..100",
+        "cannot vary over time"}},
+      {{"params", "ShadowBalanceAngle"}, {"0 blue, 90 green, 180 yellow,", "half strength"}},
+      {{"params", "MasterGroup"}, {"Master Parameters", "group"}},
+      {{"params", "21", "--json"}, {"\"cli_name\": \"MasterSaturation\"", "\"details\""}},
+  };
+  for (const Case& c : cases) {
+    const auto run = dir.Kelvane(c.args);
+    ASSERT_EQ(run.exitCode, 0) << c.args[1] << run.err;
+    for (const std::string& text : c.says) EXPECT_THAT(run.out, HasSubstr(text)) << c.args[1];
+  }
+  const auto unknown = dir.Kelvane({"params", "MasterSaturaton"});
+  EXPECT_NE(unknown.exitCode, 0);
+  EXPECT_THAT(unknown.err, HasSubstr("did you mean MasterSaturation"));
 }
 
 TEST(KelvaneInfo, AboutShowsLineBreaks) {

@@ -114,15 +114,20 @@ TEST_F(KelvaneRender, SequenceInSequenceOut) {
 
 TEST_F(KelvaneRender, CheckoutRenderEqualsPlainRenderAtEveryDepth) {
   dir_.Write("grade.json", kGrade);
-  const std::pair<const char*, const char*> depths[] = {{"8", "png"}, {"16", "tif"}, {"32", "exr"}};
-  for (const auto& [depth, extension] : depths) {
+  struct Case {
+    const char* depth;
+    const char* extension;
+    const char* fileDepth;  // -d: the file at the host depth
+  };
+  const Case depths[] = {{"8", "png", "uint8"}, {"16", "tif", "uint16"}, {"32", "exr", "float"}};
+  for (const auto& [depth, extension, fileDepth] : depths) {
     const std::string plain = std::string("plain") + depth + "." + extension;
     const std::string checkout = std::string("checkout") + depth + "." + extension;
-    Render(plain, {"--preset", dir_ / "grade.json", "--depth", depth});
-    Render(checkout, {"--preset", dir_ / "grade.json", "--depth", depth, "--via", "checkout"});
+    Render(plain, {"--preset", dir_ / "grade.json", "--depth", depth, "-d", fileDepth});
+    Render(checkout, {"--preset", dir_ / "grade.json", "--depth", depth, "-d", fileDepth, "--via", "checkout"});
     const RgbaImage a = ReadImageFile(dir_ / plain);
     const RgbaImage b = ReadImageFile(dir_ / checkout);
-    EXPECT_EQ(static_cast<int>(a.depth), std::stoi(depth)) << plain;  // the file keeps the host depth
+    EXPECT_EQ(static_cast<int>(a.depth), std::stoi(depth)) << plain;
     EXPECT_EQ(a.samples, b.samples) << depth;
   }
 }
@@ -131,7 +136,8 @@ TEST_F(KelvaneRender, DeeperRendersEqualTheHostSimulatorsRender) {
   dir_.Write("grade.json", kGrade);
   for (SampleDepth depth : {SampleDepth::k16, SampleDepth::k32}) {
     const std::string name = depth == SampleDepth::k16 ? "deep.tif" : "deep.exr";
-    Render(name, {"--preset", dir_ / "grade.json", "--depth", std::to_string(static_cast<int>(depth))});
+    Render(name, {"--preset", dir_ / "grade.json", "--depth", std::to_string(static_cast<int>(depth)), "-d",
+                  depth == SampleDepth::k16 ? "uint16" : "float"});
     const host::FrameImage expected =
         testing::ReferenceRender(ToHostLayout(testing::SmallChart(), depth), 0, SetGrade);
     EXPECT_EQ(ReadImageFile(dir_ / name).samples, FromHostLayout(expected).samples) << name;

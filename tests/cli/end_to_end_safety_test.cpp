@@ -14,9 +14,9 @@ namespace kelvane::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Bytes;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using testing::Bytes;
 using testing::ScratchFolder;
 
 std::string InFolder(const std::string& text, const ScratchFolder& dir) {
@@ -29,7 +29,8 @@ std::string InFolder(const std::string& text, const ScratchFolder& dir) {
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = Bytes(entry.path().string());
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), folder).string()] = Bytes(entry.path().string());
   return files;
 }
 
@@ -51,7 +52,9 @@ TEST(KelvaneSafety, AFullDiskFailsTheFrameAndKeepsWhatWasThere) {
       {"PNG", {"out.png"}, {"render", "@/noise.png", "-o", "@/disk/out.png"}},
       {"JPEG", {"out.jpg"}, {"render", "@/noise.png", "-o", "@/disk/out.jpg"}},
       {"TIFF", {"out.tif"}, {"render", "@/noise.png", "-o", "@/disk/out.tif"}},
-      {"SGI (written by the library, then read back)", {"out.sgi"}, {"render", "@/noise.png", "-o", "@/disk/out.sgi"}},
+      {"SGI (written by the library, then read back)",
+       {"out.sgi"},
+       {"render", "@/noise.png", "-o", "@/disk/out.sgi"}},
       {"sequence",
        {"out.1.png", "out.2.png", "out.3.png", "out.4.png"},
        {"render", "@/noise.png", "-o", "@/disk/out.#.png", "--frames", "1-4", "-j", "4"}},
@@ -60,13 +63,16 @@ TEST(KelvaneSafety, AFullDiskFailsTheFrameAndKeepsWhatWasThere) {
   for (const DiskFullCase& c : cases) {
     ScratchFolder dir("diskfull");
     testing::SmallDisk disk(dir.Path() / "disk");
-    if (!disk.Mounted()) GTEST_SKIP() << "a full disk needs a small tmpfs (" << disk.WhyNot() << ")";
+    if (!disk.Mounted())
+      GTEST_SKIP() << "a full disk needs a small tmpfs (" << disk.WhyNot() << ")";
     WriteImageFile(dir / "noise.png", testing::Noise(400, 300, SampleDepth::k16));
     fs::create_directories(dir.Path() / "disk/demo");
     for (const std::string name : c.outputs) {
       const std::string path = (dir.Path() / "disk" / name).string();
-      if (name.ends_with(".json")) testing::WriteBytes(path, "{}");
-      else WriteImageFile(path, testing::SmallChart());
+      if (name.ends_with(".json"))
+        testing::WriteBytes(path, "{}");
+      else
+        WriteImageFile(path, testing::SmallChart());
     }
     disk.Fill();
     const auto before = Snapshot(dir.Path() / "disk");
@@ -77,7 +83,8 @@ TEST(KelvaneSafety, AFullDiskFailsTheFrameAndKeepsWhatWasThere) {
     ExpectOneLineError(run, c.what);
     EXPECT_THAT(run.err, HasSubstr("disk full")) << c.what;
     EXPECT_THAT(run.err, HasSubstr(dir / "disk/")) << c.what << ": names the file";
-    EXPECT_EQ(Snapshot(dir.Path() / "disk"), before) << c.what << ": files changed or were left behind";
+    EXPECT_EQ(Snapshot(dir.Path() / "disk"), before)
+        << c.what << ": files changed or were left behind";
   }
 }
 
@@ -85,14 +92,18 @@ TEST(KelvaneSafety, AFolderThatCannotBeWrittenIsNamedWithTheCause) {
   for (const char* name : {"out.png", "out.sgi"}) {
     ScratchFolder dir("readonly");
     testing::SmallDisk disk(dir.Path() / "disk");
-    if (!disk.Mounted()) GTEST_SKIP() << "a read-only disk needs a small tmpfs (" << disk.WhyNot() << ")";
+    if (!disk.Mounted())
+      GTEST_SKIP() << "a read-only disk needs a small tmpfs (" << disk.WhyNot() << ")";
     WriteImageFile(dir / "chart.png", testing::SmallChart());
     WriteImageFile(dir / "disk/" + name, testing::Noise(8, 8, SampleDepth::k8));
     disk.MakeReadOnly();
     const auto before = Snapshot(dir.Path() / "disk");
-    const testing::RunResult run = dir.Kelvane({"render", dir / "chart.png", "-o", dir / "disk/" + name, "-q"});
+    const testing::RunResult run =
+        dir.Kelvane({"render", dir / "chart.png", "-o", dir / "disk/" + name, "-q"});
     ExpectOneLineError(run, name);
-    EXPECT_THAT(run.err, HasSubstr("cannot write " + dir / "disk/" + name + ": read-only file system")) << name;
+    EXPECT_THAT(run.err,
+                HasSubstr("cannot write " + dir / "disk/" + name + ": read-only file system"))
+        << name;
     EXPECT_EQ(Snapshot(dir.Path() / "disk"), before) << name;
   }
 }
@@ -112,8 +123,8 @@ std::string PngHeader(std::uint32_t width, std::uint32_t height) {
   };
   const std::string ihdr = "IHDR" + be32(width) + be32(height) + std::string{8, 6, 0, 0, 0};
   const std::string idat = "IDAT" + std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
-  return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(crc(ihdr)) + be32(8) + idat + be32(crc(idat)) +
-         be32(0) + "IEND" + be32(crc("IEND"));
+  return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(crc(ihdr)) + be32(8) + idat +
+         be32(crc(idat)) + be32(0) + "IEND" + be32(crc("IEND"));
 }
 
 struct BadInputCase {
@@ -126,27 +137,41 @@ TEST(KelvaneSafety, DamagedOversizedAndHostileInputsFailInOneLineAndChangeNothin
   const BadInputCase cases[] = {
       {"truncated TIFF", {"@/cut.tif", "-o", "@/out.png"}, "cannot read image @/cut.tif"},
       {"truncated JPEG", {"@/cut.jpg", "-o", "@/out.png"}, "cannot read image @/cut.jpg"},
-      {"header of 100000x100000", {"@/huge.png", "-o", "@/out.png"},
+      {"header of 100000x100000",
+       {"@/huge.png", "-o", "@/out.png"},
        "image @/huge.png is 100000x100000, 10000000000 pixels, over the limit of 1000000000"},
-      {"over --max-pixels", {"@/chart.png", "-o", "@/out.png", "--max-pixels", "1000"}, "raise it with --max-pixels"},
-      {"nested 50,000 deep", {"@/chart.png", "-o", "@/out.png", "--preset", "@/deep.json"},
+      {"over --max-pixels",
+       {"@/chart.png", "-o", "@/out.png", "--max-pixels", "1000"},
+       "raise it with --max-pixels"},
+      {"nested 50,000 deep",
+       {"@/chart.png", "-o", "@/out.png", "--preset", "@/deep.json"},
        "@/deep.json:1:85: malformed preset: nested deeper than 64 levels"},
-      {"1e309", {"@/chart.png", "-o", "@/out.png", "--preset", "@/e309.json"},
+      {"1e309",
+       {"@/chart.png", "-o", "@/out.png", "--preset", "@/e309.json"},
        "@/e309.json:2:23: the number 1e309 is too large"},
-      {"100,000 digits", {"@/chart.png", "-o", "@/out.png", "--preset", "@/digits.json"},
+      {"100,000 digits",
+       {"@/chart.png", "-o", "@/out.png", "--preset", "@/digits.json"},
        "@/digits.json:1:22: the number 99999"},
-      {"a key twice", {"@/chart.png", "-o", "@/out.png", "--preset", "@/twice.json"},
+      {"a key twice",
+       {"@/chart.png", "-o", "@/out.png", "--preset", "@/twice.json"},
        "@/twice.json:3:3: MasterSaturation is given twice (first at line 2, column 3)"},
-      {"one parameter under two names", {"@/chart.png", "-o", "@/out.png", "--preset", "@/alias.json"},
+      {"one parameter under two names",
+       {"@/chart.png", "-o", "@/out.png", "--preset", "@/alias.json"},
        "names MasterSaturation, which the preset sets already"},
-      {"too many keyframes", {"@/chart.png", "-o", "@/out.png", "--preset", "@/keys.json"},
+      {"too many keyframes",
+       {"@/chart.png", "-o", "@/out.png", "--preset", "@/keys.json"},
        "MasterHueAngle has 1000001 keyframes; a parameter has at most 1000000"},
-      {"preset over 16 MiB", {"@/chart.png", "-o", "@/out.png", "--preset", "@/large.json"},
+      {"preset over 16 MiB",
+       {"@/chart.png", "-o", "@/out.png", "--preset", "@/large.json"},
        "@/large.json: a preset is at most 16 MiB"},
-      {"preset is a device", {"@/chart.png", "-o", "@/out.png", "--preset", "/dev/zero"}, "preset is not a file: /dev/zero"},
-      {"a megabyte of name", {"@/chart.png", "-o", "@/out.png", "--preset", "@/longname.json"},
+      {"preset is a device",
+       {"@/chart.png", "-o", "@/out.png", "--preset", "/dev/zero"},
+       "preset is not a file: /dev/zero"},
+      {"a megabyte of name",
+       {"@/chart.png", "-o", "@/out.png", "--preset", "@/longname.json"},
        "unknown parameter 'xxxxxxxx"},
-      {"a billion frames", {"@/chart.png", "-o", "@/out.#.png", "--frames", "0-999999999"},
+      {"a billion frames",
+       {"@/chart.png", "-o", "@/out.#.png", "--frames", "0-999999999"},
        "--frames 0-999999999 asks for 1000000000 frames; one command renders at most 1000000"},
   };
   // One folder for all cases: each must leave it exactly as it was.
@@ -158,10 +183,12 @@ TEST(KelvaneSafety, DamagedOversizedAndHostileInputsFailInOneLineAndChangeNothin
     WriteImageFile(dir / "noise.jpg", testing::Noise(300, 200, SampleDepth::k8));
     for (const char* name : {"noise.tif", "noise.jpg"}) {
       const std::string whole = Bytes(dir / name);
-      testing::WriteBytes(dir / (std::string("cut") + fs::path(name).extension().string()), whole.substr(0, whole.size() / 2));
+      testing::WriteBytes(dir / (std::string("cut") + fs::path(name).extension().string()),
+                          whole.substr(0, whole.size() / 2));
     }
     testing::WriteBytes(dir / "huge.png", PngHeader(100000, 100000));
-    dir.Write("deep.json", "{\"MasterSaturation\": " + std::string(50000, '[') + std::string(50000, ']') + "}");
+    dir.Write("deep.json",
+              "{\"MasterSaturation\": " + std::string(50000, '[') + std::string(50000, ']') + "}");
     dir.Write("e309.json", "{\n  \"MasterSaturation\": 1e309\n}");
     dir.Write("digits.json", "{\"MasterSaturation\": " + std::string(100000, '9') + "}");
     dir.Write("twice.json", "{\n  \"MasterSaturation\": 10,\n  \"MasterSaturation\": 20\n}");
@@ -189,10 +216,11 @@ TEST(KelvaneSafety, MemoryThatRunsOutIsNamedInOneLine) {
   testing::WriteBytes(dir / "wide.png", PngHeader(30000, 30000));
   WriteImageFile(dir / "out.png", testing::SmallChart());
   const auto before = Snapshot(dir.Path());
-  const testing::RunResult run = dir.Kelvane({"render", dir / "wide.png", "-o", dir / "out.png", "-q", "-j", "2"},
-                                             "ulimit -v 2000000; ");
+  const testing::RunResult run = dir.Kelvane(
+      {"render", dir / "wide.png", "-o", dir / "out.png", "-q", "-j", "2"}, "ulimit -v 2000000; ");
   ExpectOneLineError(run, "out of memory");
-  EXPECT_THAT(run.err, HasSubstr("not enough memory to read image " + dir / "wide.png" + " (30000x30000"));
+  EXPECT_THAT(run.err,
+              HasSubstr("not enough memory to read image " + dir / "wide.png" + " (30000x30000"));
   EXPECT_EQ(Snapshot(dir.Path()), before);
 }
 
@@ -214,7 +242,8 @@ TEST(KelvaneSafety, AnOutputThatIsAnInputIsRefusedUnlessAsked) {
   for (const SourceCase& c : cases) {
     ScratchFolder dir("source");
     WriteImageFile(dir / "in.png", testing::SmallChart());
-    for (const char* name : {"in.1.png", "in.2.png", "in.3.png"}) WriteImageFile(dir / name, testing::SmallChart());
+    for (const char* name : {"in.1.png", "in.2.png", "in.3.png"})
+      WriteImageFile(dir / name, testing::SmallChart());
     fs::create_directories(dir.Path() / "sub");
     fs::create_symlink(dir / "in.png", dir / "link.png");
     fs::create_hard_link(dir / "in.png", dir / "hard.png");
@@ -231,10 +260,36 @@ TEST(KelvaneSafety, AnOutputThatIsAnInputIsRefusedUnlessAsked) {
   ScratchFolder dir("overwrite");
   WriteImageFile(dir / "in.png", testing::SmallChart());
   const std::string original = Bytes(dir / "in.png");
-  const testing::RunResult run =
-      dir.Kelvane({"render", dir / "in.png", "-o", dir / "in.png", "--overwrite-input", "--set", "MasterSaturation=0"});
+  const testing::RunResult run = dir.Kelvane({"render", dir / "in.png", "-o", dir / "in.png",
+                                              "--overwrite-input", "--set", "MasterSaturation=0"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(Bytes(dir / "in.png"), original);
+}
+
+TEST(KelvaneSafety, SheetsAndLutsNeverReplaceWhatTheyAreMadeFrom) {
+  const SourceCase cases[] = {
+      {"preview onto its image", {"preview", "@/in.png", "-o", "@/in.png"}},
+      {"preview through a symlink", {"preview", "@/in.png", "-o", "@/link.png"}},
+      {"preview onto its preset",
+       {"preview", "@/in.png", "-o", "@/grade.png", "--preset", "@/grade.png"}},
+      {"scopes onto its image", {"scopes", "@/in.png", "-o", "@/hard.png"}},
+      {"bake-lut onto its preset", {"bake-lut", "-o", "@/grade.cube", "--preset", "@/grade.cube"}},
+  };
+  for (const SourceCase& c : cases) {
+    ScratchFolder dir("sheets");
+    WriteImageFile(dir / "in.png", testing::SmallChart());
+    fs::create_symlink(dir / "in.png", dir / "link.png");
+    fs::create_hard_link(dir / "in.png", dir / "hard.png");
+    dir.Write("grade.png", "{\"MasterSaturation\": 150}");
+    dir.Write("grade.cube", "{\"MasterSaturation\": 150}");
+    const auto before = Snapshot(dir.Path());
+    std::vector<std::string> args = {"-q"};
+    for (const std::string& arg : c.args) args.insert(args.end() - 1, InFolder(arg, dir));
+    const testing::RunResult refused = dir.Kelvane(args);
+    ExpectOneLineError(refused, c.what);
+    EXPECT_THAT(refused.err, HasSubstr("is the input")) << c.what;
+    EXPECT_EQ(Snapshot(dir.Path()), before) << c.what;
+  }
 }
 
 TEST(KelvaneSafety, AnOutputSymlinkIsWrittenThrough) {
@@ -243,7 +298,8 @@ TEST(KelvaneSafety, AnOutputSymlinkIsWrittenThrough) {
   fs::create_directories(dir.Path() / "real");
   WriteImageFile(dir / "real/target.png", testing::Noise(4, 4, SampleDepth::k8));
   fs::create_symlink("real/target.png", dir / "out.png");
-  const testing::RunResult run = dir.Kelvane({"render", dir / "chart.png", "-o", dir / "out.png", "-q"});
+  const testing::RunResult run =
+      dir.Kelvane({"render", dir / "chart.png", "-o", dir / "out.png", "-q"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(fs::is_symlink(dir / "out.png"));
   EXPECT_EQ(ReadImageFile(dir / "real/target.png").width, testing::SmallChart().width);
@@ -264,7 +320,11 @@ TEST(KelvaneSafety, NamesWithPatternCharactersAreUsable) {
       {"a hash in a still's name", "take #2.png", {}, "graded #2.png", {"graded #2.png"}},
       {"percent signs in a still's name", "100%d.png", {}, "50% grey.png", {"50% grey.png"}},
       {"a name of 244 characters", "in.png", {}, longName, {longName}},
-      {"a still into numbered frames", "in.png", {"--frames", "7-8"}, "out.%03d.png", {"out.007.png", "out.008.png"}},
+      {"a still into numbered frames",
+       "in.png",
+       {"--frames", "7-8"},
+       "out.%03d.png",
+       {"out.007.png", "out.008.png"}},
       {"a sequence", "seq.#.png", {}, "out #.png", {"out 1.png", "out 2.png"}},
   };
   for (const NameCase& c : cases) {
@@ -289,13 +349,19 @@ TEST(KelvaneSafety, NamesWithPatternCharactersAreUsable) {
 
 TEST(KelvaneSafety, BadOptionsGetAShortClearMessage) {
   const BadInputCase cases[] = {
-      {"unknown host callback", {"render", "@/chart.png", "-o", "@/out.png", "--fail-host-call", "bogus=5"},
+      {"unknown host callback",
+       {"render", "@/chart.png", "-o", "@/out.png", "--fail-host-call", "bogus=5"},
        "unknown host callback 'bogus'; the callbacks are checkoutParam, checkinParam"},
-      {"negative jobs", {"render", "@/chart.png", "-o", "@/out.png", "-j", "-1"}, "--jobs: Value -1 not in range 0 to 1024"},
+      {"negative jobs",
+       {"render", "@/chart.png", "-o", "@/out.png", "-j", "-1"},
+       "--jobs: Value -1 not in range 0 to 1024"},
       {"jobs not a number", {"render", "@/chart.png", "-o", "@/out.png", "-j", "many"}, "--jobs"},
-      {"a clock past the largest time", {"render", "@/chart.png", "-o", "@/out.png", "--clock", "99999999999999999999"},
+      {"a clock past the largest time",
+       {"render", "@/chart.png", "-o", "@/out.png", "--clock", "99999999999999999999"},
        "--clock: expected whole seconds"},
-      {"zero pixels", {"render", "@/chart.png", "-o", "@/out.png", "--max-pixels", "0"}, "--max-pixels"},
+      {"zero pixels",
+       {"render", "@/chart.png", "-o", "@/out.png", "--max-pixels", "0"},
+       "--max-pixels"},
       {"pipl of a device", {"pipl", "/dev/zero"}, "/dev/zero: not a regular file"},
       {"pipl of a folder", {"pipl", "@"}, "not a regular file"},
   };

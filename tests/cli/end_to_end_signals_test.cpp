@@ -25,8 +25,8 @@ pid_t StartSequence(const ScratchFolder& dir) {
   const pid_t child = fork();
   if (child == 0) {
     freopen(errPath.c_str(), "w", stderr);
-    execl(binary.c_str(), binary.c_str(), "render", input.c_str(), "-o", output.c_str(), "--frames", "0-99999",
-          "-j", "4", "-q", static_cast<char*>(nullptr));
+    execl(binary.c_str(), binary.c_str(), "render", input.c_str(), "-o", output.c_str(), "--frames",
+          "0-99999", "-j", "4", "-q", static_cast<char*>(nullptr));
     _exit(127);
   }
   return child;
@@ -42,7 +42,8 @@ void WaitForFiles(const ScratchFolder& dir, std::size_t count) {
 void ExpectOnlyWholeFrames(const ScratchFolder& dir, const std::string& what) {
   for (const std::string& name : dir.Files()) {
     if (name == "chart.png" || name == "stderr.txt") continue;
-    EXPECT_THAT(name, ::testing::MatchesRegex("out\\.[0-9]{5}\\.png")) << what << ": a partial file was left";
+    EXPECT_THAT(name, ::testing::MatchesRegex("out\\.[0-9]{5}\\.png"))
+        << what << ": a partial file was left";
     EXPECT_EQ(ReadImageFile(dir / name).width, 640) << what << ": " << name;
   }
 }
@@ -77,13 +78,15 @@ TEST(KelvaneSignals, EachStopSignalLeavesOnlyWholeFrames) {
     if (c.twice) {
       // Asked twice, the process ends at once by the signal that came second, unless the
       // clean stop won; the two may arrive in either order.
-      EXPECT_TRUE((WIFSIGNALED(status) && (WTERMSIG(status) == c.signal || WTERMSIG(status) == SIGINT)) ||
-                  (WIFEXITED(status) && WEXITSTATUS(status) > 128))
+      EXPECT_TRUE(
+          (WIFSIGNALED(status) && (WTERMSIG(status) == c.signal || WTERMSIG(status) == SIGINT)) ||
+          (WIFEXITED(status) && WEXITSTATUS(status) > 128))
           << c.what << ": status " << status;
     } else {
       ASSERT_TRUE(WIFEXITED(status)) << c.what;
       EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.what;
-      EXPECT_THAT(testing::ReadText(dir / "stderr.txt"), ::testing::HasSubstr("interrupted")) << c.what;
+      EXPECT_THAT(testing::ReadText(dir / "stderr.txt"), ::testing::HasSubstr("interrupted"))
+          << c.what;
     }
     ExpectOnlyWholeFrames(dir, c.what);
   }
@@ -102,18 +105,21 @@ TEST(KelvaneSignals, TemporariesOfDeadRunsBesideTheOutputsAreRemoved) {
   const std::string dead = std::to_string(DeadPid());
   const std::string alive = std::to_string(::getpid());
   std::filesystem::create_directories(dir.Path() / "elsewhere");
-  for (const std::string& name : {".out.partial-" + dead + "-0.png", ".shot.0001.partial-" + dead + "-17.exr",
-                                  ".out.partial-" + alive + "-0.png", "out.partial-" + dead + "-0.png",
-                                  ".out.partial-x" + dead + "-0.png", ".notes.partial-" + dead + ".txt",
-                                  "elsewhere/.out.partial-" + dead + "-0.png"})
+  for (const std::string& name :
+       {".out.partial-" + dead + "-0.png", ".shot.0001.partial-" + dead + "-17.exr",
+        ".out.partial-" + alive + "-0.png", "out.partial-" + dead + "-0.png",
+        ".out.partial-x" + dead + "-0.png", ".notes.partial-" + dead + ".txt",
+        "elsewhere/.out.partial-" + dead + "-0.png"})
     dir.Write(name, "partial");
-  const testing::RunResult run = dir.Kelvane({"render", dir / "chart.png", "-o", dir / "out.png", "-q"});
+  const testing::RunResult run =
+      dir.Kelvane({"render", dir / "chart.png", "-o", dir / "out.png", "-q"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(dir.Files(), (std::vector<std::string>{".notes.partial-" + dead + ".txt",
-                                                   ".out.partial-" + alive + "-0.png",
-                                                   ".out.partial-x" + dead + "-0.png", "chart.png", "elsewhere",
-                                                   "out.partial-" + dead + "-0.png", "out.png"}));
-  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "elsewhere" / (".out.partial-" + dead + "-0.png")));
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{
+                             ".notes.partial-" + dead + ".txt", ".out.partial-" + alive + "-0.png",
+                             ".out.partial-x" + dead + "-0.png", "chart.png", "elsewhere",
+                             "out.partial-" + dead + "-0.png", "out.png"}));
+  EXPECT_TRUE(
+      std::filesystem::exists(dir.Path() / "elsewhere" / (".out.partial-" + dead + "-0.png")));
 }
 
 }  // namespace

@@ -62,5 +62,31 @@ TEST(FramePattern, FindsTheFramesOnDisk) {
   fs::remove_all(dir);
 }
 
+TEST(FramePattern, GapsAndTheirText) {
+  struct Case {
+    std::vector<int> found;
+    std::vector<int> gaps;
+    std::string text;  // of the gaps
+  };
+  std::vector<int> every3;
+  for (int f = 0; f < 60; f += 3) every3.push_back(f);
+  const Case cases[] = {
+      {{}, {}, ""},
+      {{5}, {}, ""},
+      {{1, 2, 3}, {}, ""},
+      {{1, 3}, {2}, "2"},
+      {{1, 2, 4, 5, 6, 9}, {3, 7, 8}, "3, 7-8"},
+      {{0, 10}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, "1-9"},
+      {every3, {}, "1-2, 4-5, 7-8, 10-11, 13-14, 16-17, 19-20, 22-23, 25-26, 28-29, 31-32, 34-35 and 14 more frames"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<int> gaps = GapsIn(c.found);
+    if (c.found != every3) {
+      EXPECT_EQ(gaps, c.gaps);
+    }
+    EXPECT_EQ(FrameListText(gaps), c.text);
+  }
+}
+
 }  // namespace
 }  // namespace kelvane::cli

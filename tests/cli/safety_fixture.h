@@ -35,7 +35,8 @@ inline RgbaImage Noise(int width, int height, SampleDepth depth) {
   std::mt19937 random(7);
   for (std::byte& b : image.samples) b = static_cast<std::byte>(random());
   if (depth == SampleDepth::k32)
-    for (std::size_t i = 0; i < image.SampleCount(); ++i) image.As<float>()[i] = (random() % 1000) / 1000.0f;
+    for (std::size_t i = 0; i < image.SampleCount(); ++i)
+      image.As<float>()[i] = (random() % 1000) / 1000.0f;
   return image;
 }
 
@@ -45,7 +46,8 @@ class SmallDisk {
   explicit SmallDisk(const std::filesystem::path& path) : path_(path) {
     std::filesystem::create_directories(path_);
     mounted_ = ::geteuid() == 0 && ::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=1m") == 0;
-    if (!mounted_) why_ = ::geteuid() != 0 ? "not root" : std::string("mount failed: ") + std::strerror(errno);
+    if (!mounted_)
+      why_ = ::geteuid() != 0 ? "not root" : std::string("mount failed: ") + std::strerror(errno);
   }
   ~SmallDisk() {
     if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
@@ -57,7 +59,9 @@ class SmallDisk {
   const std::string& WhyNot() const { return why_; }
 
   // From now on nothing can be written to it.
-  void MakeReadOnly() const { ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m"); }
+  void MakeReadOnly() const {
+    ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m");
+  }
 
   // Writes a filler file until no byte more fits.
   void Fill() const {

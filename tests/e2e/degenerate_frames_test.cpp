@@ -24,9 +24,11 @@ TEST_F(RenderTest, FramesWithoutPixelsRenderToFramesWithoutPixels) {
       for (RenderPath path : {RenderPath::Render, RenderPath::PreRenderThenCheckout}) {
         RenderOptions options;
         options.path = path;
-        const host::RenderOutcome outcome = Render(host::FrameImage::Blank(f.width, f.height, depth), options);
+        const host::RenderOutcome outcome =
+            Render(host::FrameImage::Blank(f.width, f.height, depth), options);
         const std::string what = std::to_string(f.width) + "x" + std::to_string(f.height) + " at " +
-                                 std::to_string(depth) + (path == RenderPath::Render ? " plain" : " checkout");
+                                 std::to_string(depth) +
+                                 (path == RenderPath::Render ? " plain" : " checkout");
         EXPECT_EQ(outcome.output.width, f.width) << what;
         EXPECT_EQ(outcome.output.height, f.height) << what;
         EXPECT_TRUE(outcome.output.pixels.empty()) << what;

@@ -46,18 +46,19 @@ def write_chart(path, width=WIDTH, height=HEIGHT):
 
 
 def read_tga(path):
-    """Width, height and top-down RGB bytes of an uncompressed 32-bit Targa file."""
+    """Width, height and top-down RGB bytes of an uncompressed 24- or 32-bit Targa file."""
     data = open(path, "rb").read()
-    id_length, colour_map, kind = data[0], data[1], data[2]
-    check(kind == 2 and colour_map == 0 and data[16] == 32, f"{path} is not an uncompressed 32-bit Targa file")
+    id_length, colour_map, kind, bits = data[0], data[1], data[2], data[16]
+    check(kind == 2 and colour_map == 0 and bits in (24, 32), f"{path} is not an uncompressed true-colour Targa file")
     width, height = int.from_bytes(data[12:14], "little"), int.from_bytes(data[14:16], "little")
-    pixels = data[18 + id_length:18 + id_length + width * height * 4]
-    rows = [pixels[y * width * 4:(y + 1) * width * 4] for y in range(height)]
+    step = bits // 8
+    pixels = data[18 + id_length:18 + id_length + width * height * step]
+    rows = [pixels[y * width * step:(y + 1) * width * step] for y in range(height)]
     if not data[17] & 0x20:  # bottom-up
         rows.reverse()
     rgb = bytearray(width * height * 3)
     flat = b"".join(rows)
-    rgb[0::3], rgb[1::3], rgb[2::3] = flat[2::4], flat[1::4], flat[0::4]
+    rgb[0::3], rgb[1::3], rgb[2::3] = flat[2::step], flat[1::step], flat[0::step]
     return width, height, bytes(rgb)
 
 
@@ -294,6 +295,14 @@ def main():
         driver.get(server.url)
         wait_for(driver, "return window.panel && window.panel.ready;", "the panel to load")
         wait_for(driver, SHOWN_FULL, "the first preview")
+
+        # Each parameter shows the description `kelvane params` gives it.
+        listed = json.loads(subprocess.run([kelvane, "params", "--json"], check=True, capture_output=True,
+                                           text=True).stdout)
+        summary = next(p["summary"] for p in listed if p.get("cli_name") == "MasterSaturation")
+        shown = driver.execute_script(
+            "return document.querySelector('[data-name=\"MasterSaturation\"] .description').textContent;")
+        check(summary and shown == summary, f"description shown {shown!r}, kelvane params says {summary!r}")
 
         # Saturation slider and the midtones balance wheel, then the preview against the renderer.
         open_group(driver, "MasterGroup")

@@ -35,7 +35,8 @@ struct FrameResult {
 };
 
 std::uint64_t Digest(const host::FrameImage& image) {
-  std::uint64_t h = 1469598103934665603ull ^ (static_cast<std::uint64_t>(image.width) << 32 | image.height);
+  std::uint64_t h =
+      1469598103934665603ull ^ (static_cast<std::uint64_t>(image.width) << 32 | image.height);
   for (std::uint8_t b : image.pixels) h = (h ^ b) * 1099511628211ull;
   return h;
 }
@@ -50,20 +51,32 @@ void RandomParameters(host::HostSimulator& sim, std::mt19937_64& random) {
     const bool animate = random() % 8 == 0;
     switch (e.kind) {
       case kFloatSlider: {
-        auto value = [&] { return e.u.slider.validMin + unit() * (e.u.slider.validMax - e.u.slider.validMin); };
-        if (animate) sim.Params().SetSliderKeys(index, {{0.0, value()}, {1.0 + unit() * 3, value()}});
-        else sim.Params().SetSlider(index, value());
+        auto value = [&] {
+          return e.u.slider.validMin + unit() * (e.u.slider.validMax - e.u.slider.validMin);
+        };
+        if (animate)
+          sim.Params().SetSliderKeys(index, {{0.0, value()}, {1.0 + unit() * 3, value()}});
+        else
+          sim.Params().SetSlider(index, value());
         break;
       }
       case kAngle:
-        if (animate) sim.Params().SetAngleKeys(index, {{0.0, unit() * 720 - 360}, {2.0, unit() * 720 - 360}});
-        else sim.Params().SetAngleDegrees(index, unit() * 720 - 360);
+        if (animate)
+          sim.Params().SetAngleKeys(index, {{0.0, unit() * 720 - 360}, {2.0, unit() * 720 - 360}});
+        else
+          sim.Params().SetAngleDegrees(index, unit() * 720 - 360);
         break;
-      case kPopup: sim.Params().SetPopup(index, 1 + static_cast<std::int32_t>(random() % std::max<int>(1, e.u.popup.itemCount))); break;
-      case kCheckbox: sim.Params().SetCheckbox(index, static_cast<std::int32_t>(random() % 2)); break;
+      case kPopup:
+        sim.Params().SetPopup(
+            index, 1 + static_cast<std::int32_t>(random() % std::max<int>(1, e.u.popup.itemCount)));
+        break;
+      case kCheckbox:
+        sim.Params().SetCheckbox(index, static_cast<std::int32_t>(random() % 2));
+        break;
       case kColor: {
         const auto c = random();
-        sim.Params().SetColor(index, {255, std::uint8_t(c), std::uint8_t(c >> 8), std::uint8_t(c >> 16)});
+        sim.Params().SetColor(index,
+                              {255, std::uint8_t(c), std::uint8_t(c >> 8), std::uint8_t(c >> 16)});
         break;
       }
       default: break;
@@ -81,7 +94,9 @@ host::FrameImage RandomFrame(std::mt19937_64& random) {
     for (int x = 0; x < width; ++x)
       for (int c = 0; c < 4; ++c) {
         const double full = depth == 8 ? 255 : depth == 16 ? 32768 : 1.0;
-        image.SetChannel(x, y, c, depth == 32 ? (random() % 1200) / 1000.0 - 0.1 : double(random() % std::uint64_t(full + 1)));
+        image.SetChannel(x, y, c,
+                         depth == 32 ? (random() % 1200) / 1000.0 - 0.1
+                                     : double(random() % std::uint64_t(full + 1)));
       }
   return image;
 }
@@ -92,7 +107,8 @@ struct Worker {
   Worker() { sim.Start(); }
 };
 
-void Pass(std::size_t frames, int threads, std::uint64_t seed, std::vector<FrameResult>& results, bool& leaked) {
+void Pass(std::size_t frames, int threads, std::uint64_t seed, std::vector<FrameResult>& results,
+          bool& leaked) {
   std::atomic<std::size_t> next{0};
   std::atomic<bool> anyLeak{false};
   std::vector<std::thread> pool;
@@ -104,14 +120,16 @@ void Pass(std::size_t frames, int threads, std::uint64_t seed, std::vector<Frame
         RandomParameters(worker.sim, random);
         const host::FrameImage input = RandomFrame(random);
         host::RenderOptions options;
-        options.path = random() % 2 ? host::RenderPath::Render : host::RenderPath::PreRenderThenCheckout;
+        options.path =
+            random() % 2 ? host::RenderPath::Render : host::RenderPath::PreRenderThenCheckout;
         options.time = static_cast<std::int32_t>(random() % 200);
         options.timeStep = 1;
         options.timeScale = 24;
         const host::RenderOutcome outcome = worker.services.Render(input, options);
         results[i] = {outcome.status, Digest(outcome.output),
                       outcome.output.width == input.width && outcome.output.height == input.height};
-        if (worker.services.Suites().Outstanding() != 0 || worker.services.Worlds().Live() != 0) anyLeak = true;
+        if (worker.services.Suites().Outstanding() != 0 || worker.services.Worlds().Live() != 0)
+          anyLeak = true;
       }
     });
   for (std::thread& t : pool) t.join();
@@ -122,7 +140,8 @@ void Pass(std::size_t frames, int threads, std::uint64_t seed, std::vector<Frame
 
 int main(int argc, char** argv) {
   const std::size_t frames = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 100000;
-  const int threads = argc > 2 ? std::atoi(argv[2]) : static_cast<int>(std::thread::hardware_concurrency());
+  const int threads =
+      argc > 2 ? std::atoi(argv[2]) : static_cast<int>(std::thread::hardware_concurrency());
   const std::uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1;
   host::HostSimulator pinner;
   pinner.Start();
@@ -141,9 +160,11 @@ int main(int argc, char** argv) {
     wrongSize += !first[i].rightSize;
     differ += first[i].digest != second[i].digest || first[i].status != second[i].status;
   }
-  std::printf("frames %zu x 2 passes on %d threads, seed %llu: failed %zu, wrong size %zu, differing between "
-              "passes %zu, worlds or suites left %s; digest %016llx\n",
-              frames, threads, static_cast<unsigned long long>(seed), failed, wrongSize, differ,
-              leakedFirst || leakedSecond ? "yes" : "no", static_cast<unsigned long long>(all));
+  std::printf(
+      "frames %zu x 2 passes on %d threads, seed %llu: failed %zu, wrong size %zu, differing "
+      "between "
+      "passes %zu, worlds or suites left %s; digest %016llx\n",
+      frames, threads, static_cast<unsigned long long>(seed), failed, wrongSize, differ,
+      leakedFirst || leakedSecond ? "yes" : "no", static_cast<unsigned long long>(all));
   return failed || wrongSize || differ || leakedFirst || leakedSecond ? 1 : 0;
 }

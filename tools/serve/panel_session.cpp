@@ -74,7 +74,7 @@ Json PanelSession::Describe() const {
       row["default"] = ValueJson(p, DefaultValue(p));
       row["animatable"] = p.Animatable();
       row["notifies"] = p.Notifies();
-      row["description"] = ParamDescription(p);
+      row["help"] = ParamDescription(p);
     }
     if (p.kind == ParamKindFloatSlider) {
       row["min"] = p.validMin;

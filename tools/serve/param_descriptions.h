@@ -1,12 +1,13 @@
-// The text the panel shows for a parameter, as `kelvane params` describes it.
+// The texts the panel shows for a parameter, as `kelvane params` describes it.
 #pragma once
 
-#include <string>
+#include <nlohmann/json.hpp>
 
 #include "tools/param_catalog.h"
 
 namespace kelvane::cli::serve {
 
-std::string ParamDescription(const ParamInfo& param);
+// {"unit", "summary", "details"} of the parameter; empty texts where the tool has none.
+nlohmann::ordered_json ParamDescription(const ParamInfo& param);
 
 }  // namespace kelvane::cli::serve

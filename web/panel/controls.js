@@ -45,9 +45,10 @@ export class Controls {
     const extra = el('span');
     const row = el('div', { className: 'param' }, name, line, extra);
     row.dataset.name = p.name;
-    if (p.description) {
-      row.title = p.description;
-      row.append(el('div', { className: 'description', textContent: p.description }));
+    const help = p.help || {};
+    if (help.summary) {
+      row.title = [help.summary, help.details, help.unit && `Unit: ${help.unit}`].filter(Boolean).join('\n\n');
+      row.append(el('div', { className: 'description', textContent: help.summary }));
     }
     row.addEventListener('dblclick', (e) => {
       if (e.target.closest('button')) return;

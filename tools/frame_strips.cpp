@@ -1,0 +1,158 @@
+#include "tools/frame_strips.h"
+
+#include <OpenImageIO/half.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace kelvane::cli {
+namespace {
+
+constexpr std::uint32_t kHost16Max = 32768;
+
+template <typename T>
+float Fraction(T v) {
+  if constexpr (std::is_same_v<T, std::uint8_t>) return v / 255.0f;
+  else if constexpr (std::is_same_v<T, std::uint16_t>) return v / 65535.0f;
+  else return static_cast<float>(v);
+}
+
+template <typename I>
+I Quantize(float fraction, float max) {
+  if (!(fraction > 0.0f)) return 0;  // also NaN
+  if (fraction >= 1.0f) return static_cast<I>(max);
+  return static_cast<I>(std::lround(fraction * max));
+}
+
+template <typename T>
+T FromFraction(float f) {
+  if constexpr (std::is_same_v<T, std::uint8_t>) return Quantize<std::uint8_t>(f, 255.0f);
+  else if constexpr (std::is_same_v<T, std::uint16_t>) return Quantize<std::uint16_t>(f, 65535.0f);
+  else return static_cast<T>(f);
+}
+
+// One file sample into a host sample of depth H (8: uint8, 16: uint16 0..32768, 32: float).
+template <int H, typename T>
+auto ToHost(T v) {
+  if constexpr (H == 8) {
+    if constexpr (std::is_same_v<T, std::uint8_t>) return v;
+    else return Quantize<std::uint8_t>(Fraction(v), 255.0f);
+  } else if constexpr (H == 16) {
+    if constexpr (std::is_same_v<T, std::uint16_t>)
+      return static_cast<std::uint16_t>((std::uint32_t{v} * kHost16Max + 65535 / 2) / 65535);
+    else return Quantize<std::uint16_t>(Fraction(v), static_cast<float>(kHost16Max));
+  } else {
+    return Fraction(v);
+  }
+}
+
+template <int H, typename T, typename S>
+T FromHost(S v) {
+  if constexpr (H == 8) {
+    if constexpr (std::is_same_v<T, std::uint8_t>) return v;
+    else return FromFraction<T>(v / 255.0f);
+  } else if constexpr (H == 16) {
+    const std::uint32_t held = std::min<std::uint32_t>(v, kHost16Max);
+    if constexpr (std::is_same_v<T, std::uint16_t>)
+      return static_cast<std::uint16_t>((held * 65535 + kHost16Max / 2) / kHost16Max);
+    else return FromFraction<T>(static_cast<float>(held) / static_cast<float>(kHost16Max));
+  } else {
+    return FromFraction<T>(v);
+  }
+}
+
+template <int H>
+using HostSample = std::conditional_t<H == 8, std::uint8_t, std::conditional_t<H == 16, std::uint16_t, float>>;
+
+template <int H>
+constexpr HostSample<H> kOpaque = H == 8 ? HostSample<H>(255) : H == 16 ? HostSample<H>(kHost16Max) : HostSample<H>(1);
+
+template <int H, typename T>
+void Fill(const FileFrame& frame, int y0, host::HostWorld& world) {
+  const int channels = frame.Channels();
+  const int alpha = frame.AlphaChannel();
+  const bool grey = frame.Grey();
+  for (int y = 0; y < world.Height(); ++y) {
+    const T* src = reinterpret_cast<const T*>(frame.Row(y0 + y));
+    auto* dst = reinterpret_cast<HostSample<H>*>(world.Row(y));
+    for (int x = 0; x < frame.Width(); ++x, src += channels, dst += 4) {
+      dst[0] = alpha >= 0 ? ToHost<H>(src[alpha]) : kOpaque<H>;
+      dst[1] = ToHost<H>(src[0]);
+      dst[2] = grey ? dst[1] : ToHost<H>(src[1]);
+      dst[3] = grey ? dst[1] : ToHost<H>(src[2]);
+    }
+  }
+}
+
+template <int H, typename T>
+void Take(const host::HostWorld& world, int y0, FileFrame& out) {
+  const int channels = out.Channels();
+  const int alpha = out.AlphaChannel();
+  const bool grey = out.Grey();
+  for (int y = 0; y < world.Height(); ++y) {
+    const auto* src = reinterpret_cast<const HostSample<H>*>(world.Row(y));
+    T* dst = reinterpret_cast<T*>(out.Row(y0 + y));
+    for (int x = 0; x < out.Width(); ++x, src += 4, dst += channels) {
+      if (alpha >= 0) dst[alpha] = FromHost<H, T>(src[0]);
+      if (!grey) {
+        dst[0] = FromHost<H, T>(src[1]);
+        dst[1] = FromHost<H, T>(src[2]);
+        dst[2] = FromHost<H, T>(src[3]);
+      } else if (src[1] == src[2] && src[2] == src[3]) {
+        dst[0] = FromHost<H, T>(src[1]);
+      } else {
+        // BT.601 luma, as the effect's own Luma output weighs the channels.
+        const float luma = 0.299f * static_cast<float>(src[1]) + 0.587f * static_cast<float>(src[2]) +
+                           0.114f * static_cast<float>(src[3]);
+        if constexpr (H == 32) dst[0] = FromHost<H, T>(luma);
+        else dst[0] = FromHost<H, T>(static_cast<HostSample<H>>(std::lround(luma)));
+      }
+    }
+  }
+}
+
+template <template <int, typename> class Op, typename... Args>
+void Dispatch(SampleType type, int depth, Args&&... args) {
+  auto byDepth = [&]<typename T>() {
+    switch (depth) {
+      case 8: Op<8, T>::Run(args...); break;
+      case 16: Op<16, T>::Run(args...); break;
+      default: Op<32, T>::Run(args...); break;
+    }
+  };
+  switch (type) {
+    case SampleType::UInt8: byDepth.template operator()<std::uint8_t>(); break;
+    case SampleType::UInt16: byDepth.template operator()<std::uint16_t>(); break;
+    case SampleType::Half: byDepth.template operator()<half>(); break;
+    case SampleType::Float: byDepth.template operator()<float>(); break;
+  }
+}
+
+template <int H, typename T>
+struct FillOp {
+  static void Run(const FileFrame& frame, int y0, host::HostWorld& world) { Fill<H, T>(frame, y0, world); }
+};
+
+template <int H, typename T>
+struct TakeOp {
+  static void Run(const host::HostWorld& world, int y0, FileFrame& out) { Take<H, T>(world, y0, out); }
+};
+
+}  // namespace
+
+SampleDepth HostDepthOf(SampleType type, std::optional<SampleDepth> asked) {
+  if (asked) return *asked;
+  return type == SampleType::UInt8 ? SampleDepth::k8 : SampleDepth::k32;
+}
+
+void FillHostRows(const FileFrame& frame, int y0, host::HostWorld& world) {
+  Dispatch<FillOp>(frame.type, world.Depth(), frame, y0, world);
+}
+
+void TakeHostRows(const host::HostWorld& world, int y0, FileFrame& out) {
+  Dispatch<TakeOp>(out.type, world.Depth(), world, y0, out);
+}
+
+}  // namespace kelvane::cli

@@ -11,14 +11,13 @@
 #include "engine/correct_image_paths.h"
 #include "engine/cpu_path_kernels.h"
 #include "engine/row_conversion.h"
+#include "host_interface/error_codes.h"
 #include "platform/crt_random.h"
 #include "platform/pixel_format.h"
 
 namespace kelvane {
 
 namespace {
-
-constexpr HostErrorCode kNoMemory = 4;
 
 struct alignas(16) WorkingPixel {
   float v, u, y, a;
@@ -56,7 +55,7 @@ HostErrorCode CorrectImageOn(PipelinePath path, const KelvaneFilterRenderer& ren
   // corrected rows on their way into a non-working destination. Zeroed, so that a source
   // format the converter does not know reads as black rather than as stale memory.
   std::unique_ptr<WorkingPixel[]> scratch(new (std::nothrow) WorkingPixel[2 * rowPixels + 1]());
-  if (!scratch) return kNoMemory;
+  if (!scratch) return kOutOfMemory;
   float* sourceScratch = &scratch[0].v;
   float* outputScratch = &scratch[rowPixels].v;
   const std::int32_t scratchRowBytes = static_cast<std::int32_t>(rowPixels * sizeof(WorkingPixel));

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -157,7 +158,7 @@ inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, c
   const PipelineTerms& p = f.p;
   // Which powers each pixel's blend reads: the master's and those of its zone, none where
   // the key is 0.
-  bool needs[kToneBandCount][N];
+  alignas(cpu::kVectorBytes) bool needs[kToneBandCount][N];
   for (std::int32_t j = 0; j < n; ++j) {
     const float z = zone[j];
     const bool keyed = k[j] != 0.0f;
@@ -167,7 +168,7 @@ inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, c
         keyed & ((z == kMidZone) | (z == kShadowBlendZone) | (z == kHighlightBlendZone));
     needs[kHighlightGroup][j] = keyed & ((z == kHighlightZone) | (z == kHighlightBlendZone));
   }
-  float curve[kToneBandCount][N];
+  alignas(cpu::kVectorBytes) float curve[kToneBandCount][N];
   for (int g = 0; g < kToneBandCount; ++g) {
     if (!AnyTrue(needs[g], n)) {
       // Selected away everywhere; a defined value all the same.
@@ -177,8 +178,8 @@ inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, c
     const LevelTerms& level = p.group[g].level;
     // powf(x, 1) is x for every x, so an exponent of exactly 1 needs no call; elsewhere the
     // bases only give the powers that are not read a defined value.
-    float base[N];
-    float power[N];
+    alignas(cpu::kVectorBytes) float base[N];
+    alignas(cpu::kVectorBytes) float power[N];
     if (level.integralExponent) {
       LevelBases<false>(level, yd, base, power, n);
     } else {
@@ -199,8 +200,8 @@ inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, c
   }
 }
 
-struct Block {
-  float v[N], u[N], y[N], a[N];
+struct alignas(cpu::kVectorBytes) Block {
+  float v[N], u[N], y[N], a[N];  // each a whole number of vectors long
   // Lanes past n are zeroed, so that every lane the block loops may touch is defined.
   void Load(const float* in, std::int32_t n) {
     for (std::int32_t j = 0; j < n; ++j) {
@@ -301,10 +302,10 @@ inline void StoreNeutral(const PipelineTerms& p, float* out, const float* y, con
   }
 }
 
-void MaskBlock(const FastTerms& f, const float* in, float* out, std::int32_t n) {
+void MaskBlock(const FastTerms& f, const float* in, float* out, std::int32_t n, const int*) {
   Block b;
   b.Load(in, n);
-  float k[N];
+  alignas(cpu::kVectorBytes) float k[N];
   f.key.Compute(b.y, b.u, b.v, k, n);
   const float maskScale = f.p.maskScale;
   for (std::int32_t j = 0; j < n; ++j) k[j] = k[j] * maskScale;
@@ -312,13 +313,14 @@ void MaskBlock(const FastTerms& f, const float* in, float* out, std::int32_t n) 
 }
 
 // The key does not reach this view, so it is not computed.
-void TonalRangeBlock(const FastTerms& f, const float* in, float* out, std::int32_t n) {
+void TonalRangeBlock(const FastTerms& f, const float* in, float* out, std::int32_t n,
+                     const int*) {
   const PipelineTerms& p = f.p;
   Block b;
   b.Load(in, n);
-  float zone[N];
-  float t[N];
-  float luma[N];
+  alignas(cpu::kVectorBytes) float zone[N];
+  alignas(cpu::kVectorBytes) float t[N];
+  alignas(cpu::kVectorBytes) float luma[N];
   PickBands(p, b.y, zone, t, n);
   const float half = p.halfScale;
   const float full = p.fullScale;
@@ -326,59 +328,75 @@ void TonalRangeBlock(const FastTerms& f, const float* in, float* out, std::int32
   StoreNeutral(p, out, luma, b.a, n);
 }
 
+// random: the block's dither draws (kDither only).
 template <bool kLumaOnly, bool kDither>
-void CorrectedBlock(const FastTerms& f, const float* in, float* out, std::int32_t n) {
+void CorrectedBlock(const FastTerms& f, const float* in, float* out, std::int32_t n,
+                    const int* random) {
   const PipelineTerms& p = f.p;
   Block b;
   b.Load(in, n);
-  float k[N];
+  alignas(cpu::kVectorBytes) float k[N];
   f.key.Compute(b.y, b.u, b.v, k, n);
-  float yd[N];
+  alignas(cpu::kVectorBytes) float yd[N];
   if (kDither) {
-    // One draw per pixel, keyed or not, so later pixels keep their numbers.
-    int random[N];
-    platform::CrtRandFill(random, n);
     for (std::int32_t j = 0; j < n; ++j) yd[j] = DitheredLuma(b.y[j], random[j]);
   } else {
     for (std::int32_t j = 0; j < n; ++j) yd[j] = b.y[j];
   }
-  float zone[N];
-  float t[N];
+  alignas(cpu::kVectorBytes) float zone[N];
+  alignas(cpu::kVectorBytes) float t[N];
   PickBands(p, yd, zone, t, n);
-  float outY[N];
+  alignas(cpu::kVectorBytes) float outY[N];
   CorrectedLuma(f, b.y, yd, k, zone, t, outY, n);
   if (kLumaOnly) {
     StoreNeutral(p, out, outY, b.a, n);
     return;
   }
-  float outU[N];
-  float outV[N];
+  alignas(cpu::kVectorBytes) float outU[N];
+  alignas(cpu::kVectorBytes) float outV[N];
   CorrectedChroma(p, b, zone, t, k, outU, outV, n);
   Store(out, outV, outU, outY, b.a, n);
 }
 
-using BlockFn = void (*)(const FastTerms&, const float*, float*, std::int32_t);
+using BlockFn = void (*)(const FastTerms&, const float*, float*, std::int32_t, const int*);
 
-BlockFn ChooseBlock(const PipelineTerms& terms) {
+struct BlockChoice {
+  BlockFn fn;
+  bool draws;  // the block reads dither draws
+};
+
+BlockChoice ChooseBlock(const PipelineTerms& terms) {
   switch (terms.mode) {
-    case OutputMode::Mask: return MaskBlock;
-    case OutputMode::TonalRange: return TonalRangeBlock;
+    case OutputMode::Mask: return {MaskBlock, false};
+    case OutputMode::TonalRange: return {TonalRangeBlock, false};
     case OutputMode::Luma:
-      return terms.dither ? CorrectedBlock<true, true> : CorrectedBlock<true, false>;
+      return terms.dither ? BlockChoice{CorrectedBlock<true, true>, true}
+                          : BlockChoice{CorrectedBlock<true, false>, false};
     case OutputMode::Composite: break;
   }
-  return terms.dither ? CorrectedBlock<false, true> : CorrectedBlock<false, false>;
+  return terms.dither ? BlockChoice{CorrectedBlock<false, true>, true}
+                      : BlockChoice{CorrectedBlock<false, false>, false};
 }
 
 }  // namespace
 
 void CorrectRowFast(const PipelineTerms& terms, const float* in, float* out, std::int32_t width) {
   const FastTerms f(terms);
-  const BlockFn block = ChooseBlock(terms);
+  const BlockChoice block = ChooseBlock(terms);
+  // One draw per pixel, keyed or not, so that later pixels keep their numbers; drawn for many
+  // blocks at once, since reaching the generator's per-thread state costs a call on Windows.
+  constexpr std::int32_t kDrawChunk = 16 * N;
+  int draws[kDrawChunk];
   for (std::int32_t start = 0; start < width; start += N) {
     const std::int32_t n = width - start < N ? width - start : N;
+    const int* random = nullptr;
+    if (block.draws) {
+      const std::int32_t at = start % kDrawChunk;
+      if (at == 0) platform::CrtRandFill(draws, std::min(kDrawChunk, width - start));
+      random = draws + at;
+    }
     const std::ptrdiff_t offset = 4 * static_cast<std::ptrdiff_t>(start);
-    block(f, in + offset, out + offset, n);
+    block.fn(f, in + offset, out + offset, n, random);
   }
 }
 

@@ -79,10 +79,10 @@ inline float Distance(float a, float b) { return a > b ? a - b : b - a; }
 template <bool kInvert>
 inline void ExactHueScores(const BlockWindow& hue, const float* u,
                            const float* v, const float* exact, float* h, std::int32_t n) {
-  float axisY[kBlockPixels];
-  float axisX[kBlockPixels];
-  float angle[kBlockPixels];
-  bool wanted[kBlockPixels];
+  alignas(cpu::kVectorBytes) float axisY[kBlockPixels];
+  alignas(cpu::kVectorBytes) float axisX[kBlockPixels];
+  alignas(cpu::kVectorBytes) float angle[kBlockPixels];
+  alignas(cpu::kVectorBytes) bool wanted[kBlockPixels];
   for (std::int32_t j = 0; j < n; ++j) {
     axisY[j] = inline_helpers::HueAxisY(u[j], v[j]);
     axisX[j] = inline_helpers::HueAxisX(u[j], v[j]);
@@ -128,13 +128,13 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
   const BlockWindow saturation = this->saturation;
   const BlockWindow luma = this->luma;
   const BlockWindow hue = this->hue;
-  float h[kBlockPixels];
-  float s[kBlockPixels];
-  float l[kBlockPixels];
-  float exact[kBlockPixels];  // 1 where the exact hue is needed
+  alignas(cpu::kVectorBytes) float h[kBlockPixels];
+  alignas(cpu::kVectorBytes) float s[kBlockPixels];
+  alignas(cpu::kVectorBytes) float l[kBlockPixels];
+  alignas(cpu::kVectorBytes) float exact[kBlockPixels];  // 1 where the exact hue is wanted
   {
-    float saturationValue[kBlockPixels];
-    float lumaValue[kBlockPixels];
+    alignas(cpu::kVectorBytes) float saturationValue[kBlockPixels];
+    alignas(cpu::kVectorBytes) float lumaValue[kBlockPixels];
     for (std::int32_t j = 0; j < n; ++j) {
       saturationValue[j] = ClampUnit(sqrtf(u[j] * u[j] + v[j] * v[j]) /
                                      inline_helpers::kCornerChroma);
@@ -150,7 +150,7 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
     const bool finite = std::isfinite(hue.softStart) && std::isfinite(hue.coreStart) &&
                         std::isfinite(hue.coreEnd) && std::isfinite(hue.softEnd);
     const float margin = finite ? kHueShortcutMargin : INFINITY;
-    float approximate[kBlockPixels];
+    alignas(cpu::kVectorBytes) float approximate[kBlockPixels];
     for (std::int32_t j = 0; j < n; ++j) approximate[j] = ClampUnit(ApproximateHue(u[j], v[j]));
     for (std::int32_t j = 0; j < n; ++j) {
       const float x = approximate[j];
@@ -179,7 +179,7 @@ void BlockKey::Compute(const float* y, const float* u, const float* v, float* k,
                        std::int32_t n) const {
   if (key.alwaysOne) {
     // The key's own first test, vectorised; only the unusual pixels take the call.
-    bool ordinary[kBlockPixels];
+    alignas(cpu::kVectorBytes) bool ordinary[kBlockPixels];
     for (std::int32_t j = 0; j < n; ++j) {
       const bool moderateU = std::fabs(u[j]) <= 1e30f;
       const bool moderateV = std::fabs(v[j]) <= 1e30f;

@@ -30,6 +30,11 @@ bool UsePath(Path path);
 
 const char* Name(Path path);
 
+// Bytes of the widest vector register. The per-path loops' arrays on the stack are declared
+// with this alignment: the compiler realigns only what is declared so on the Windows build,
+// whose stack is 16-byte aligned, and wide accesses that straddle cache lines are slow.
+inline constexpr int kVectorBytes = 64;
+
 }  // namespace kelvane::cpu
 
 // Forces a helper inline in every caller. Header helpers that per-path code calls carry it, so

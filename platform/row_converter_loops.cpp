@@ -70,7 +70,7 @@ constexpr std::int32_t kChunk = 64;  // pixels per stage, so the loops stay on t
 template <typename Channel, Layout L>
 void RowToWorking(const unsigned char* __restrict in, unsigned char* __restrict out,
                   std::int32_t width) {
-  float unit[4 * kChunk];
+  alignas(kelvane::cpu::kVectorBytes) float unit[4 * kChunk];
   for (std::int32_t start = 0; start < width; start += kChunk) {
     const std::int32_t n = width - start < kChunk ? width - start : kChunk;
     const std::ptrdiff_t first = 4 * static_cast<std::ptrdiff_t>(start);
@@ -93,7 +93,7 @@ void RowToWorking(const unsigned char* __restrict in, unsigned char* __restrict 
 template <typename Channel, Layout L>
 void RowFromWorking(const unsigned char* __restrict in, unsigned char* __restrict out,
                     std::int32_t width) {
-  float unit[4 * kChunk];
+  alignas(kelvane::cpu::kVectorBytes) float unit[4 * kChunk];
   for (std::int32_t start = 0; start < width; start += kChunk) {
     const std::int32_t n = width - start < kChunk ? width - start : kChunk;
     const std::ptrdiff_t first = 4 * static_cast<std::ptrdiff_t>(start);

@@ -12,6 +12,7 @@
 #include "tools/image_files.h"
 #include "tools/interrupt.h"
 #include "tools/interrupt_watch.h"
+#include "tools/partial_files.h"
 #include "tools/test_chart.h"
 #include "tools/whole_file.h"
 
@@ -26,6 +27,7 @@ int RunDemo(const CommonOptions& common, const DemoOptions& options) {
   std::error_code ec;
   fs::create_directories(options.outputDir, ec);
   if (!fs::is_directory(options.outputDir, ec)) throw CliError("cannot create the folder " + options.outputDir);
+  RemoveDeadPartials(options.outputDir);  // what a killed run left
   const fs::path dir(options.outputDir);
 
   EffectSession session(common.effectPath);

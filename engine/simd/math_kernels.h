@@ -17,8 +17,8 @@
 
 #include <immintrin.h>
 
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/crmath/atan_core.h"
@@ -251,14 +251,14 @@ KELVANE_MATH_INLINE unsigned PowLanes(const float* base, const PowRow& row, floa
   const Pair t = Halves([&](auto kd, auto m) { return row.y * kd + row.y * Log2Reduced(m); },
                         ToDoubles(k), ToDoubles(mf));
   const Pair shifted = t + 0x1.8p52;  // t rounded to an integer n in its low bits
-  const Pair p = Halves([](auto tt, auto st) { return Exp2Reduced(tt - (st - 0x1.8p52)); }, t,
-                        shifted);
+  const Pair p =
+      Halves([](auto tt, auto st) { return Exp2Reduced(tt - (st - 0x1.8p52)); }, t, shifted);
   VD r[2];
   unsigned undecided = 0;
   for (int h = 0; h < 2; ++h) {
     const VL scaleBits = ((VL)(shifted.h[h]) + 1023) << 52;
     // Beyond the ends of the float range the result is 0 or an infinity whatever t's error.
-    const VL underflow = t.h[h] < kPowZeroT, overflow = t.h[h] > kPowOverflowT;
+    const VL underflow = t.h[h]<kPowZeroT, overflow = t.h[h]> kPowOverflowT;
     VD v = p.h[h] * (VD)(scaleBits);
     v = underflow ? 0.0 : v;
     r[h] = overflow ? static_cast<double>(INFINITY) : v;

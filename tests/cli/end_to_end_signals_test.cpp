@@ -120,6 +120,13 @@ TEST(KelvaneSignals, TemporariesOfDeadRunsBesideTheOutputsAreRemoved) {
                              "out.partial-" + dead + "-0.png", "out.png"}));
   EXPECT_TRUE(
       std::filesystem::exists(dir.Path() / "elsewhere" / (".out.partial-" + dead + "-0.png")));
+
+  // The demo cleans the folder it writes into.
+  const testing::RunResult demo = dir.Kelvane({"demo", "-q", "-o", dir / "elsewhere"});
+  ASSERT_EQ(demo.exitCode, 0) << demo.err;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / "elsewhere"))
+    EXPECT_EQ(entry.path().filename().string().find(".partial-"), std::string::npos)
+        << entry.path();
 }
 
 }  // namespace

@@ -263,30 +263,16 @@ bool Random(long long millions, int threads) {
           float exponent;
           for (int i = start; i < start + 64; ++i) {
             switch (kind) {
-              case 0:
-                a[i] = rng.AnyBits();
-                break;
-              case 1:
-                a[i] = rng.Uniform(0.0f, 2.0f);
-                break;
-              case 2:
-                a[i] = rng.Uniform(0.5f, 2.0f);
-                break;
-              default:
-                a[i] = static_cast<float>(rng.Next() % 8192) * 0x1p-10f;
-                break;
+              case 0: a[i] = rng.AnyBits(); break;
+              case 1: a[i] = rng.Uniform(0.0f, 2.0f); break;
+              case 2: a[i] = rng.Uniform(0.5f, 2.0f); break;
+              default: a[i] = static_cast<float>(rng.Next() % 8192) * 0x1p-10f; break;
             }
           }
           switch (kind) {
-            case 0:
-              exponent = rng.AnyBits();
-              break;
-            case 1:
-              exponent = rng.Uniform(-50.0f, 50.0f);
-              break;
-            case 2:
-              exponent = rng.AnyBits();
-              break;
+            case 0: exponent = rng.AnyBits(); break;
+            case 1: exponent = rng.Uniform(-50.0f, 50.0f); break;
+            case 2: exponent = rng.AnyBits(); break;
             default:
               exponent = static_cast<float>(static_cast<int>(rng.Next() % 64) - 32) * 0.125f;
               break;

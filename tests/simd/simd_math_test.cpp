@@ -34,12 +34,9 @@ const MathIsa kAllIsas[] = {MathIsa::Baseline, MathIsa::Avx2Fma, MathIsa::Avx512
 
 std::string IsaName(MathIsa isa) {
   switch (isa) {
-    case MathIsa::Baseline:
-      return "baseline";
-    case MathIsa::Avx2Fma:
-      return "avx2";
-    case MathIsa::Avx512:
-      return "avx512";
+    case MathIsa::Baseline: return "baseline";
+    case MathIsa::Avx2Fma: return "avx2";
+    case MathIsa::Avx512: return "avx512";
   }
   return "?";
 }

@@ -11,6 +11,7 @@
 #include "tools/cli_error.h"
 #include "tools/commands.h"
 #include "tools/farm_options.h"
+#include "tools/serve/serve_command.h"
 
 using namespace kelvane::cli;
 
@@ -186,6 +187,8 @@ int main(int argc, char** argv) {
 
   FarmCommands farm;
   AddFarmCommands(app, farm);
+  ServeOptions serve;
+  CLI::App* serveCmd = AddServeCommand(app, serve);
 
   CLI11_PARSE(app, argc, argv);
 
@@ -200,6 +203,7 @@ int main(int argc, char** argv) {
     if (bakeCmd->parsed()) return RunBakeLut(common, bake);
     if (farm.slurm->parsed()) return RunFarmSlurm(common, farm.slurmOptions);
     if (farm.status->parsed()) return RunFarmStatus(farm.statusOptions);
+    if (serveCmd->parsed()) return RunServe(common, serve);
   } catch (const CliError& e) {
     std::fprintf(stderr, "kelvane: error: %s\n", e.what());
     return kExitFailure;

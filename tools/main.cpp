@@ -9,6 +9,7 @@
 #include "tools/commands.h"
 #include "tools/farm_options.h"
 #include "tools/render_options.h"
+#include "tools/serve/serve_command.h"
 
 using namespace kelvane::cli;
 
@@ -100,6 +101,8 @@ int main(int argc, char** argv) {
 
   FarmCommands farm;
   AddFarmCommands(app, farm);
+  ServeOptions serve;
+  CLI::App* serveCmd = AddServeCommand(app, serve);
 
   CLI11_PARSE(app, argc, argv);
 
@@ -118,6 +121,7 @@ int main(int argc, char** argv) {
       return RunFarmSlurm(common, farm.slurmOptions);
     }
     if (farm.status->parsed()) return RunFarmStatus(farm.statusOptions);
+    if (serveCmd->parsed()) return RunServe(common, serve);
   } catch (const CliError& e) {
     std::fprintf(stderr, "kelvane: error: %s\n", e.what());
     return kExitFailure;

@@ -30,9 +30,9 @@ const std::vector<std::array<float, 3>> kLinearPixels = {
 void WriteLinear(const std::string& path, const std::vector<std::array<float, 3>>& pixels, const std::string& space) {
   auto out = OIIO::ImageOutput::create(path);
   ASSERT_TRUE(out);
-  OIIO::ImageSpec spec(1, static_cast<int>(pixels.size()), 3, OIIO::TypeDesc::FLOAT);
-  if (!space.empty()) spec.attribute("oiio:ColorSpace", space);
-  ASSERT_TRUE(out->open(path, spec));
+  OIIO::ImageSpec imageSpec(1, static_cast<int>(pixels.size()), 3, OIIO::TypeDesc::FLOAT);
+  if (!space.empty()) imageSpec.attribute("oiio:ColorSpace", space);
+  ASSERT_TRUE(out->open(path, imageSpec));
   ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, pixels.data()));
   ASSERT_TRUE(out->close());
 }

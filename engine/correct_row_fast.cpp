@@ -154,7 +154,8 @@ inline bool AnyTrue(const bool* flags, std::int32_t n) {
 // blend reads (one call each, skipped where the key is 0), then the blend and the key
 // (vectorised). A group that no pixel of the block reads is left out.
 inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, const float* k,
-                          const float* zone, const float* t, float* outY, std::int32_t n) {
+                          const float* zone, const float* t, float* outY, std::int32_t count) {
+  constexpr std::int32_t n = N;
   const PipelineTerms& p = f.p;
   // Which powers each pixel's blend reads: the master's and those of its zone, none where
   // the key is 0.
@@ -187,7 +188,7 @@ inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, c
     }
     if (!f.identity[g]) {
       // Only the powers that are read, in one row call that gives powf's own values.
-      PowfWhere(base, level.exponent, needs[g], power, n);
+      PowfWhere(base, level.exponent, needs[g], power, count);
     }
     const float rangeOut = level.rangeOut;
     const float blackOut = level.blackOut;
@@ -202,7 +203,8 @@ inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, c
 
 struct alignas(cpu::kVectorBytes) Block {
   float v[N], u[N], y[N], a[N];  // each a whole number of vectors long
-  // Lanes past n are zeroed, so that every lane the block loops may touch is defined.
+  // Lanes past n are zeroed: the block loops always run over all N lanes (a constant trip
+  // count needs no loop tails), and only the n pixels are stored.
   void Load(const float* in, std::int32_t n) {
     for (std::int32_t j = 0; j < n; ++j) {
       v[j] = in[4 * j];
@@ -308,7 +310,7 @@ void MaskBlock(const FastTerms& f, const float* in, float* out, std::int32_t n, 
   alignas(cpu::kVectorBytes) float k[N];
   f.key.Compute(b.y, b.u, b.v, k, n);
   const float maskScale = f.p.maskScale;
-  for (std::int32_t j = 0; j < n; ++j) k[j] = k[j] * maskScale;
+  for (std::int32_t j = 0; j < N; ++j) k[j] = k[j] * maskScale;
   StoreNeutral(f.p, out, k, b.a, n);
 }
 
@@ -321,10 +323,10 @@ void TonalRangeBlock(const FastTerms& f, const float* in, float* out, std::int32
   alignas(cpu::kVectorBytes) float zone[N];
   alignas(cpu::kVectorBytes) float t[N];
   alignas(cpu::kVectorBytes) float luma[N];
-  PickBands(p, b.y, zone, t, n);
+  PickBands(p, b.y, zone, t, N);
   const float half = p.halfScale;
   const float full = p.fullScale;
-  for (std::int32_t j = 0; j < n; ++j) luma[j] = Blend(zone[j], t[j], 0.0f, half, full);
+  for (std::int32_t j = 0; j < N; ++j) luma[j] = Blend(zone[j], t[j], 0.0f, half, full);
   StoreNeutral(p, out, luma, b.a, n);
 }
 
@@ -339,13 +341,13 @@ void CorrectedBlock(const FastTerms& f, const float* in, float* out, std::int32_
   f.key.Compute(b.y, b.u, b.v, k, n);
   alignas(cpu::kVectorBytes) float yd[N];
   if (kDither) {
-    for (std::int32_t j = 0; j < n; ++j) yd[j] = DitheredLuma(b.y[j], random[j]);
+    for (std::int32_t j = 0; j < N; ++j) yd[j] = DitheredLuma(b.y[j], random[j]);
   } else {
-    for (std::int32_t j = 0; j < n; ++j) yd[j] = b.y[j];
+    for (std::int32_t j = 0; j < N; ++j) yd[j] = b.y[j];
   }
   alignas(cpu::kVectorBytes) float zone[N];
   alignas(cpu::kVectorBytes) float t[N];
-  PickBands(p, yd, zone, t, n);
+  PickBands(p, yd, zone, t, N);
   alignas(cpu::kVectorBytes) float outY[N];
   CorrectedLuma(f, b.y, yd, k, zone, t, outY, n);
   if (kLumaOnly) {
@@ -354,7 +356,7 @@ void CorrectedBlock(const FastTerms& f, const float* in, float* out, std::int32_
   }
   alignas(cpu::kVectorBytes) float outU[N];
   alignas(cpu::kVectorBytes) float outV[N];
-  CorrectedChroma(p, b, zone, t, k, outU, outV, n);
+  CorrectedChroma(p, b, zone, t, k, outU, outV, N);
   Store(out, outV, outU, outY, b.a, n);
 }
 
@@ -386,7 +388,7 @@ void CorrectRowFast(const PipelineTerms& terms, const float* in, float* out, std
   // One draw per pixel, keyed or not, so that later pixels keep their numbers; drawn for many
   // blocks at once, since reaching the generator's per-thread state costs a call on Windows.
   constexpr std::int32_t kDrawChunk = 16 * N;
-  int draws[kDrawChunk];
+  int draws[kDrawChunk] = {};  // the last block's lanes past the row read defined draws
   for (std::int32_t start = 0; start < width; start += N) {
     const std::int32_t n = width - start < N ? width - start : N;
     const int* random = nullptr;

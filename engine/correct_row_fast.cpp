@@ -169,35 +169,43 @@ inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, c
         keyed & ((z == kMidZone) | (z == kShadowBlendZone) | (z == kHighlightBlendZone));
     needs[kHighlightGroup][j] = keyed & ((z == kHighlightZone) | (z == kHighlightBlendZone));
   }
-  alignas(cpu::kVectorBytes) float curve[kToneBandCount][N];
+  alignas(cpu::kVectorBytes) float power[kToneBandCount][N];
+  float rangeOut[kToneBandCount];
+  float blackOut[kToneBandCount];
   for (int g = 0; g < kToneBandCount; ++g) {
+    const LevelTerms& level = p.group[g].level;
+    rangeOut[g] = level.rangeOut;
+    blackOut[g] = level.blackOut;
     if (!AnyTrue(needs[g], n)) {
       // Selected away everywhere; a defined value all the same.
-      for (std::int32_t j = 0; j < n; ++j) curve[g][j] = 0.0f;
+      for (std::int32_t j = 0; j < n; ++j) power[g][j] = 0.0f;
       continue;
     }
-    const LevelTerms& level = p.group[g].level;
     // powf(x, 1) is x for every x, so an exponent of exactly 1 needs no call; elsewhere the
     // bases only give the powers that are not read a defined value.
     alignas(cpu::kVectorBytes) float base[N];
-    alignas(cpu::kVectorBytes) float power[N];
     if (level.integralExponent) {
-      LevelBases<false>(level, yd, base, power, n);
+      LevelBases<false>(level, yd, base, power[g], n);
     } else {
-      LevelBases<true>(level, yd, base, power, n);
+      LevelBases<true>(level, yd, base, power[g], n);
     }
     if (!f.identity[g]) {
       // Only the powers that are read, in one row call that gives powf's own values.
-      PowfWhere(base, level.exponent, needs[g], power, count);
+      PowfWhere(base, level.exponent, needs[g], power[g], count);
     }
-    const float rangeOut = level.rangeOut;
-    const float blackOut = level.blackOut;
-    for (std::int32_t j = 0; j < n; ++j) curve[g][j] = power[j] * rangeOut + blackOut;
   }
+  // The level curves' output stage inside the blend loop, so the curves stay in registers.
+  const float r0 = rangeOut[kMasterGroup], b0 = blackOut[kMasterGroup];
+  const float r1 = rangeOut[kShadowGroup], b1 = blackOut[kShadowGroup];
+  const float r2 = rangeOut[kMidtoneGroup], b2 = blackOut[kMidtoneGroup];
+  const float r3 = rangeOut[kHighlightGroup], b3 = blackOut[kHighlightGroup];
   for (std::int32_t j = 0; j < n; ++j) {
-    const float band = Blend(zone[j], t[j], curve[kShadowGroup][j], curve[kMidtoneGroup][j],
-                             curve[kHighlightGroup][j]);
-    outY[j] = KeyedAverage(band, curve[kMasterGroup][j], y[j], k[j]);
+    const float master = power[kMasterGroup][j] * r0 + b0;
+    const float shadow = power[kShadowGroup][j] * r1 + b1;
+    const float midtone = power[kMidtoneGroup][j] * r2 + b2;
+    const float highlight = power[kHighlightGroup][j] * r3 + b3;
+    const float band = Blend(zone[j], t[j], shadow, midtone, highlight);
+    outY[j] = KeyedAverage(band, master, y[j], k[j]);
   }
 }
 
@@ -206,24 +214,36 @@ struct alignas(cpu::kVectorBytes) Block {
   // Lanes past n are zeroed: the block loops always run over all N lanes (a constant trip
   // count needs no loop tails), and only the n pixels are stored.
   void Load(const float* in, std::int32_t n) {
+    if (n == N) return LoadPixels(in, N);  // a constant count: no loop tail
+    LoadPixels(in, n);
+    for (std::int32_t j = n; j < N; ++j) v[j] = u[j] = y[j] = a[j] = 0.0f;
+  }
+
+ private:
+  KELVANE_ALWAYS_INLINE void LoadPixels(const float* in, std::int32_t n) {
     for (std::int32_t j = 0; j < n; ++j) {
       v[j] = in[4 * j];
       u[j] = in[4 * j + 1];
       y[j] = in[4 * j + 2];
       a[j] = in[4 * j + 3];
     }
-    for (std::int32_t j = n; j < N; ++j) v[j] = u[j] = y[j] = a[j] = 0.0f;
   }
 };
 
-inline void Store(float* out, const float* v, const float* u, const float* y, const float* a,
-                  std::int32_t n) {
+KELVANE_ALWAYS_INLINE inline void StorePixels(float* out, const float* v, const float* u,
+                                              const float* y, const float* a, std::int32_t n) {
   for (std::int32_t j = 0; j < n; ++j) {
     out[4 * j] = v[j];
     out[4 * j + 1] = u[j];
     out[4 * j + 2] = y[j];
     out[4 * j + 3] = a[j];
   }
+}
+
+inline void Store(float* out, const float* v, const float* u, const float* y, const float* a,
+                  std::int32_t n) {
+  if (n == N) return StorePixels(out, v, u, y, a, N);  // a constant count: no loop tail
+  StorePixels(out, v, u, y, a, n);
 }
 
 // The chroma of a block. A band group whose zones no pixel of the block lies in is selected

@@ -60,16 +60,18 @@ inline void WindowScores(const BlockWindow& w, const float* x, float* score, std
 // only the exact hue decides, so its ramp value is not worked out (no divisions).
 template <bool kInvert>
 inline float SettledScore(const BlockWindow& w, float x) {
-  const float core = InCore<false>(w, x) ? 1.0f : w.coreOutside;
+  const bool inCore = InCore<false>(w, x);
+  const float core = inCore ? 1.0f : w.coreOutside;
   const float f = WrapOnce(x - w.softStart, 1.0f);
   const bool upZero = (f >= w.upSpan) | (f < 0.0f);
   const float g = WrapOnce(x - w.coreEnd, 1.0f);
   const bool downZero = (g >= w.downSpan) | (g < 0.0f);
   const float m = kInvert ? 1.0f - core : core;  // core is 0 or 1
-  // Float selections throughout, so that the caller's loop vectorises.
-  const float ramps = (upZero ? 0.0f : 1.0f) + (downZero ? 0.0f : 1.0f);
-  const float onRamp = core < 1.0f ? ramps : 0.0f;
-  return onRamp != 0.0f ? -1.0f : m;
+  // Plain logic on the tests: a comparison of a selected value becomes a selection between
+  // lane masks, which GCC builds bit by bit on AVX-512.
+  const bool belowOne = !inCore & (w.coreOutside < 1.0f);
+  const bool onRamp = belowOne & !(upZero & downZero);
+  return onRamp ? -1.0f : m;
 }
 
 inline float Distance(float a, float b) { return a > b ? a - b : b - a; }

@@ -8,6 +8,13 @@
 #include "engine/path_math.h"
 #include "platform/crt_random.h"
 
+// The row conversion's transposes: interleaved working pixels to planes and back.
+#if defined(__AVX512F__)
+#include "platform/row_converter_avx512.h"
+#elif defined(__AVX2__)
+#include "platform/row_converter_avx2.h"
+#endif
+
 // Compiled once per processor path, into the namespace KELVANE_PATH_NS.
 namespace kelvane::KELVANE_PATH_NS {
 
@@ -214,12 +221,37 @@ struct alignas(cpu::kVectorBytes) Block {
   // Lanes past n are zeroed: the block loops always run over all N lanes (a constant trip
   // count needs no loop tails), and only the n pixels are stored.
   void Load(const float* in, std::int32_t n) {
-    if (n == N) return LoadPixels(in, N);  // a constant count: no loop tail
+    if (n == N) return LoadWhole(in);
     LoadPixels(in, n);
     for (std::int32_t j = n; j < N; ++j) v[j] = u[j] = y[j] = a[j] = 0.0f;
   }
 
  private:
+  // A whole block by register transposes (the compiler's strided loads are slower).
+  KELVANE_ALWAYS_INLINE void LoadWhole(const float* in) {
+#if defined(__AVX512F__)
+    for (std::int32_t j = 0; j < N; j += 16) {
+      __m512 planes[4];
+      pixmill::avx512_rows::LoadPlanes(in + 4 * j, planes);
+      _mm512_storeu_ps(v + j, planes[0]);
+      _mm512_storeu_ps(u + j, planes[1]);
+      _mm512_storeu_ps(y + j, planes[2]);
+      _mm512_storeu_ps(a + j, planes[3]);
+    }
+#elif defined(__AVX2__)
+    for (std::int32_t j = 0; j < N; j += 8) {
+      __m256 planes[4];
+      pixmill::avx2_rows::LoadPlanes(in + 4 * j, planes);
+      _mm256_storeu_ps(v + j, planes[0]);
+      _mm256_storeu_ps(u + j, planes[1]);
+      _mm256_storeu_ps(y + j, planes[2]);
+      _mm256_storeu_ps(a + j, planes[3]);
+    }
+#else
+    LoadPixels(in, N);  // a constant count: no loop tail
+#endif
+  }
+
   KELVANE_ALWAYS_INLINE void LoadPixels(const float* in, std::int32_t n) {
     for (std::int32_t j = 0; j < n; ++j) {
       v[j] = in[4 * j];
@@ -242,8 +274,23 @@ KELVANE_ALWAYS_INLINE inline void StorePixels(float* out, const float* v, const 
 
 inline void Store(float* out, const float* v, const float* u, const float* y, const float* a,
                   std::int32_t n) {
-  if (n == N) return StorePixels(out, v, u, y, a, N);  // a constant count: no loop tail
-  StorePixels(out, v, u, y, a, n);
+  if (n != N) return StorePixels(out, v, u, y, a, n);
+  // A whole block by register transposes, as Block::LoadWhole.
+#if defined(__AVX512F__)
+  for (std::int32_t j = 0; j < N; j += 16) {
+    __m512 planes[4] = {_mm512_loadu_ps(v + j), _mm512_loadu_ps(u + j), _mm512_loadu_ps(y + j),
+                        _mm512_loadu_ps(a + j)};
+    pixmill::avx512_rows::StorePlanes(planes, out + 4 * j);
+  }
+#elif defined(__AVX2__)
+  for (std::int32_t j = 0; j < N; j += 8) {
+    const __m256 planes[4] = {_mm256_loadu_ps(v + j), _mm256_loadu_ps(u + j),
+                              _mm256_loadu_ps(y + j), _mm256_loadu_ps(a + j)};
+    pixmill::avx2_rows::StorePlanes(planes, out + 4 * j);
+  }
+#else
+  StorePixels(out, v, u, y, a, N);  // a constant count: no loop tail
+#endif
 }
 
 // The chroma of a block. A band group whose zones no pixel of the block lies in is selected

@@ -34,6 +34,7 @@ struct RenderOptions {
   std::string outputDepth;         // -d: "", "uint8", "uint16", "half" or "float"
   std::string compression;         // "" for the format's fast default
   std::string via = "render";
+  std::optional<int> pickFrame;    // where picks are made; default the first frame asked for
   std::string frames;              // "A-B"
   int threads = 0;                 // 0: all cores
   std::optional<long long> clock;  // pinned dither seed time
@@ -65,12 +66,12 @@ struct BakeLutOptions {
 
 // kelvane farm slurm: an sbatch array job rendering a sequence in chunks.
 struct FarmSlurmOptions {
-  std::string input;
-  std::string output;
-  std::string preset;
-  std::string frames;                   // "A-B"; default: the input frames found
+  // Input, output and frames as render takes them (frames default: the input frames found),
+  // threads per task (0: the task's CPUs), and the grade, checked here.
+  RenderOptions render;
+  std::vector<std::string> taskArgs;    // the render options every task gets, as typed
+  std::vector<std::string> taskFiles;   // files among them, absolute; every node must see them
   int chunk = 10;                       // frames per array task
-  std::optional<long long> clock;       // pinned dither seed time, passed to every task
   std::vector<std::string> sbatchArgs;  // sbatch options, one #SBATCH line each
   std::string script;                   // default: beside the output
   bool submit = false;
@@ -100,6 +101,10 @@ struct PiplOptions {
 };
 
 int RunRender(const CommonOptions& common, const RenderOptions& options);
+class EffectSession;
+// What RunRender checks before it looks at any frame: depth, --via, the grade, the picks and
+// the colour spaces. Throws CliError.
+void CheckRenderSettings(EffectSession& session, const RenderOptions& options);
 int RunParams(const CommonOptions& common, const ParamsOptions& options);
 int RunAbout(const CommonOptions& common);
 int RunDemo(const CommonOptions& common, const DemoOptions& options);

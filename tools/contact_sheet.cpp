@@ -60,10 +60,13 @@ RgbaImage MakeContactSheet(const std::vector<LabelledImage>& images, int columns
     OIIO::ImageBuf tile = OIIO::ImageBufAlgo::resize(ToImageBuf(image), "", 0.0f,
                                                      OIIO::ROI(0, tileWidth, 0, height, 0, 1, 0, 4));
     OIIO::ImageBufAlgo::paste(sheet, x, y + kLabelHeight, 0, 0, tile);
-    if (images[i].divider) {
-      const int at = x + static_cast<int>(std::lround(*images[i].divider * tileWidth)) - kDividerWidth / 2;
+    if (const auto& divider = images[i].divider; divider && divider->vertical) {
+      const int at = x + static_cast<int>(std::lround(divider->fraction * tileWidth)) - kDividerWidth / 2;
       OIIO::ImageBufAlgo::fill(sheet, kDividerColour,
                                OIIO::ROI(at, at + kDividerWidth, y + kLabelHeight, y + kLabelHeight + height, 0, 1, 0, 4));
+    } else if (divider) {
+      const int at = y + kLabelHeight + static_cast<int>(std::lround(divider->fraction * height)) - kDividerWidth / 2;
+      OIIO::ImageBufAlgo::fill(sheet, kDividerColour, OIIO::ROI(x, x + tileWidth, at, at + kDividerWidth, 0, 1, 0, 4));
     }
     DrawLabel(sheet, x, y + kLabelHeight - 8, images[i].label);
   }

@@ -9,12 +9,16 @@
 
 namespace kelvane::cli {
 
+// A line drawn on a tile, not in its image: down it (vertical) or across it.
+struct TileDivider {
+  bool vertical = true;
+  float fraction = 0;  // of the tile's width (vertical) or height
+};
+
 struct LabelledImage {
   std::string label;
   const RgbaImage* image;
-  // Where to draw a vertical dividing line on the tile, as a fraction of its width; the
-  // image itself is left untouched.
-  std::optional<float> divider = std::nullopt;
+  std::optional<TileDivider> divider = std::nullopt;
 };
 
 // A grid of `columns` tiles, each image scaled to `tileWidth` wide. Labels are drawn when a

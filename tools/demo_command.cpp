@@ -44,7 +44,7 @@ int RunDemo(const CommonOptions& common, const DemoOptions& options) {
   if (!RenderGradeViews(session, chart, SampleDepth::k8, 0, images)) return InterruptExitCode();
   for (std::size_t i = 0; i < images.size(); ++i) WriteImageFile((dir / kGradeViews[i].file).string(), images[i]);
   const std::string sheetPath = (dir / "contact-sheet.png").string();
-  WriteImageFile(sheetPath, MakeContactSheet(GradeViewTiles(images), kGradeSheetColumns, kGradeTileWidth));
+  WriteImageFile(sheetPath, MakeContactSheet(GradeViewTiles(session, 0, images), kGradeSheetColumns, kGradeTileWidth));
   if (!common.quiet)
     std::printf("kelvane demo: wrote %s, the grade %s and %zu images in %s\n", sheetPath.c_str(), gradePath.c_str(),
                 images.size(), options.outputDir.c_str());

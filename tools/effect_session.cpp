@@ -179,6 +179,11 @@ void EffectSession::RequestStop() {
 
 bool EffectSession::StopRequested() const { return state_->stopRequested.load(); }
 
+void EffectSession::ClearStop() {
+  if (!state_->stopRequested.exchange(false)) return;
+  state_->host.Faults().ClearFaults();
+}
+
 void EffectSession::FailHostCall(const std::string& callback, int code) {
   state_->host.Faults().FailEveryCall(callback, code);
 }

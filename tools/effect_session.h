@@ -50,6 +50,8 @@ class EffectSession {
   // one, to stop. Thread-safe.
   void RequestStop();
   bool StopRequested() const;
+  // Lets renders run again after RequestStop, for callers that stop one render at a time.
+  void ClearStop();
 
   // From now on every call of the named host callback fails with `code`.
   void FailHostCall(const std::string& callback, int code);

@@ -2,6 +2,7 @@
 // array-job script and, when asked, submits it.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -14,7 +15,6 @@
 #include "tools/farm_submit.h"
 #include "tools/frame_check.h"
 #include "tools/frame_pattern.h"
-#include "tools/preset.h"
 #include "tools/script_quoting.h"
 #include "tools/whole_file.h"
 
@@ -37,9 +37,10 @@ FramePattern SequenceOrThrow(const std::string& path, const char* what) {
 // The frames asked for (default: first to last input found), every one with its input.
 FrameRange FramesToRender(const FarmSlurmOptions& options, const FramePattern& input) {
   const std::vector<int> found = FindFrames(input);
-  if (found.empty() && options.frames.empty()) throw CliError("input not found: no files match " + options.input);
+  const RenderOptions& render = options.render;
+  if (found.empty() && render.frames.empty()) throw CliError("input not found: no files match " + render.input);
   const FrameRange range =
-      options.frames.empty() ? FrameRange{found.front(), found.back()} : ParseFrameRange(options.frames);
+      render.frames.empty() ? FrameRange{found.front(), found.back()} : ParseFrameRange(render.frames);
   if (static_cast<long long>(range.last) - range.first + 1 > kMaxFramesPerCommand)
     throw CliError(fmt::format("frames {}-{}: one job renders at most {} frames; split the range", range.first,
                                range.last, kMaxFramesPerCommand));
@@ -52,7 +53,7 @@ FrameRange FramesToRender(const FarmSlurmOptions& options, const FramePattern& i
       missing.push_back(f);
   }
   if (!missing.empty())
-    throw CliError(fmt::format("input frames missing from {}: {} (of {}-{})", options.input, FrameList(missing),
+    throw CliError(fmt::format("input frames missing from {}: {} (of {}-{})", render.input, FrameList(missing),
                                range.first, range.last));
   return range;
 }
@@ -96,12 +97,14 @@ void WriteScript(const std::string& path, const std::string& text) {
 
 int RunFarmSlurm(const CommonOptions& common, const FarmSlurmOptions& options) {
   FarmJob job;
-  job.input = Absolute(options.input);
-  job.output = Absolute(options.output);
+  const RenderOptions& render = options.render;
+  job.input = Absolute(render.input);
+  job.output = Absolute(render.output);
   const FramePattern input = SequenceOrThrow(job.input, "input");
   const FramePattern output = SequenceOrThrow(job.output, "output");
   job.frames = FramesToRender(options, input);
   job.chunk = options.chunk;
+  job.jobs = render.threads;
   CheckSbatchArgs(options.sbatchArgs);
   job.sbatchArgs = options.sbatchArgs;
 
@@ -116,12 +119,22 @@ int RunFarmSlurm(const CommonOptions& common, const FarmSlurmOptions& options) {
   job.kelvane = fs::read_symlink("/proc/self/exe", ec).string();
   if (ec) throw CliError("cannot find the path of the kelvane program: " + ec.message());
   EffectSession session(job.effect);
-  const std::string preset = Absolute(options.preset);
-  LoadPreset(preset, session.Catalog());
+  CheckRenderSettings(session, render);
 
-  job.renderArgs = {"--preset", preset};
-  if (options.clock) job.renderArgs.insert(job.renderArgs.end(), {"--clock", std::to_string(*options.clock)});
-  job.nodeFiles = {preset, inputFolder};
+  // Every task picks where the job starts, as one render of all the frames would.
+  const int pickFrame = render.pickFrame.value_or(job.frames.first);
+  if (!fs::is_regular_file(input.PathFor(pickFrame), ec))
+    throw CliError(fmt::format("--pick-frame {}: no input frame {}", pickFrame, input.PathFor(pickFrame)));
+  job.renderArgs = options.taskArgs;
+  job.renderArgs.push_back(fmt::format("--pick-frame={}", pickFrame));
+  job.nodeFiles = options.taskFiles;
+  // The configuration checked here, not whatever $OCIO a node has.
+  const char* ocio = std::getenv("OCIO");
+  if (!render.colour.workingSpace.empty() && render.colour.ocioConfig.empty() && ocio != nullptr && fs::is_regular_file(ocio, ec)) {
+    job.renderArgs.push_back("--ocio=" + Absolute(ocio));
+    job.nodeFiles.push_back(Absolute(ocio));
+  }
+  job.nodeFiles.push_back(inputFolder);
   const std::string name = SequenceName(output);
   job.jobName = "kelvane-" + name;
   job.logPattern = LogPattern(outputFolder, name);

@@ -9,21 +9,19 @@ void AddFarmCommands(CLI::App& app, FarmCommands& farm) {
   FarmSlurmOptions& s = farm.slurmOptions;
   farm.slurm = farmCmd->add_subcommand(
       "slurm", "Write an sbatch array-job script that renders the sequence in chunks (and submit it)");
-  farm.slurm->add_option("INPUT", s.input, "Input sequence pattern (shot.####.exr), on storage every node sees")
-      ->required();
-  farm.slurm->add_option("-o,--output", s.output, "Output sequence pattern, on storage every node sees")
-      ->required();
-  farm.slurm->add_option("--preset", s.preset, "JSON preset of parameter values and keyframes")->required();
-  farm.slurm->add_option("--frames", s.frames, "Frames to render: A-B (default: the input frames found)");
+  farm.slurmRender = std::make_unique<RenderOptionSet>(*farm.slurm, s.render, farm.quiet, true);
   farm.slurm->add_option("--chunk", s.chunk, "Frames per array task")
+      ->group("Farm")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
-  farm.slurm->add_option("--clock", s.clock, "Pin the time the effect seeds its dither with (seconds)");
   farm.slurm->add_option("--sbatch-arg", s.sbatchArgs,
                          "An sbatch option for every task, e.g. --sbatch-arg=--partition=render (may repeat)")
+      ->group("Farm")
       ->allow_extra_args(false);
-  farm.slurm->add_option("--script", s.script, "Where to write the script (default: OUTPUT's folder)");
-  farm.slurm->add_flag("--submit", s.submit, "Submit the script with sbatch and print the job id");
+  farm.slurm->add_option("--script", s.script, "Where to write the script (default: OUTPUT's folder)")->group("Farm");
+  farm.slurm->add_flag("--submit", s.submit, "Submit the script with sbatch and print the job id")->group("Farm");
+  farm.slurm->footer("The render options are those of 'kelvane render'; each task gets the ones given, as typed, "
+                     "with files made absolute.");
 
   FarmStatusOptions& t = farm.statusOptions;
   farm.status = farmCmd->add_subcommand("status", "Show which frames are complete and which a re-run renders");

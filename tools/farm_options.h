@@ -3,7 +3,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <memory>
+
 #include "tools/commands.h"
+#include "tools/render_options.h"
 
 namespace kelvane::cli {
 
@@ -11,6 +14,8 @@ struct FarmCommands {
   CLI::App* slurm = nullptr;
   CLI::App* status = nullptr;
   FarmSlurmOptions slurmOptions;
+  std::unique_ptr<RenderOptionSet> slurmRender;  // declares slurmOptions.render
+  bool quiet = false;                            // the tasks' -q
   FarmStatusOptions statusOptions;
 };
 

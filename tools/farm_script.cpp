@@ -81,8 +81,8 @@ std::string SbatchScript(const FarmJob& job) {
       "  from=$first\n"
       "  to=$last\n"
       "fi\n"
-      "jobs=${{SLURM_CPUS_PER_TASK:-$(nproc)}}\n\n",
-      tasks - 1, tasks - 1);
+      "jobs={}\n\n",
+      tasks - 1, tasks - 1, job.jobs > 0 ? std::to_string(job.jobs) : "${SLURM_CPUS_PER_TASK:-$(nproc)}");
   s += RenderCommand(job);
   return s;
 }

@@ -19,6 +19,7 @@ struct FarmJob {
   std::vector<std::string> nodeFiles;   // further files each task must be able to read
   FrameRange frames;
   int chunk = 1;                        // frames per array task
+  int jobs = 0;                         // frames each task renders at once; 0: its CPUs
   std::string jobName;
   std::string logPattern;               // Slurm --output pattern of the task logs
   std::vector<std::string> sbatchArgs;  // the user's sbatch options, one directive each

@@ -22,14 +22,14 @@ OIIO::TypeDesc TypeDescOf(SampleType type);
 SampleType ParseSampleType(const std::string& text);
 
 struct FileFrame {
-  OIIO::ImageSpec spec;  // size, channel count and names, metadata; format as `type`
+  OIIO::ImageSpec imageSpec;  // size, channel count and names, metadata; format as `type`
   SampleType type = SampleType::UInt8;
-  std::vector<std::byte> pixels;  // spec.nchannels interleaved samples per pixel, rows packed
+  std::vector<std::byte> pixels;  // imageSpec.nchannels interleaved samples per pixel, rows packed
 
-  int Width() const { return spec.width; }
-  int Height() const { return spec.height; }
-  int Channels() const { return spec.nchannels; }
-  bool Grey() const { return spec.nchannels < 3; }
+  int Width() const { return imageSpec.width; }
+  int Height() const { return imageSpec.height; }
+  int Channels() const { return imageSpec.nchannels; }
+  bool Grey() const { return imageSpec.nchannels < 3; }
   // The alpha channel's index, or -1: a channel the file names alpha, else a plain fourth
   // (or, for grey, a second) channel.
   int AlphaChannel() const;

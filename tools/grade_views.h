@@ -21,7 +21,7 @@ struct GradeView {
 inline constexpr std::array<GradeView, 6> kGradeViews{{
     {"before.png", "Before", nullptr, false},
     {"after.png", "After", "Composite", false},
-    {"split.png", "Split view (left corrected)", "Composite", true},
+    {"split.png", "Split view", "Composite", true},
     {"luma.png", "Luma", "Luma", false},
     {"mask.png", "Mask (secondary key)", "Mask", false},
     {"tonal-range.png", "Tonal range", "Tonal Range", false},
@@ -31,8 +31,15 @@ inline constexpr std::array<GradeView, 6> kGradeViews{{
 inline constexpr int kGradeSheetColumns = 3;
 inline constexpr int kGradeTileWidth = 480;
 
-// The split view is always vertical, corrected left of this percentage of the width.
+// Unless the user chose otherwise, the split view is vertical, corrected left of this
+// percentage of the width.
 inline constexpr int kSplitViewPercent = 50;
+
+// The split settings the user made; those they did not get the default above.
+struct UserSplit {
+  bool layout = false;   // SplitLayout
+  bool percent = false;  // SplitPercent
+};
 
 // Sets one parameter by name from text, as --set does. Throws CliError.
 void SetParam(EffectSession& session, const char* name, const char* value);
@@ -40,9 +47,11 @@ void SetParam(EffectSession& session, const char* name, const char* value);
 // Renders every view of `image` at the host depth and frame into `views` (in the order of
 // kGradeViews). Leaves the session on the last view's settings. False when interrupted.
 bool RenderGradeViews(EffectSession& session, const RgbaImage& image, SampleDepth depth, int frame,
-                      std::vector<RgbaImage>& views);
+                      std::vector<RgbaImage>& views, UserSplit user = {});
 
-// The views as labelled contact-sheet tiles, the split view with its dividing line.
-std::vector<LabelledImage> GradeViewTiles(const std::vector<RgbaImage>& views);
+// The views as labelled contact-sheet tiles, the split view with its dividing line where the
+// session's split settings divide `frame`, and its label naming the corrected side.
+std::vector<LabelledImage> GradeViewTiles(const EffectSession& session, int frame,
+                                          const std::vector<RgbaImage>& views);
 
 }  // namespace kelvane::cli

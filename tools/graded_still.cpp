@@ -35,6 +35,7 @@ GradedStill::GradedStill(const CommonOptions& common, const PreviewOptions& opti
     : session_(common.effectPath) {
   const std::vector<ParamSetting> settings = ResolveSettings(session_.Catalog(), options.preset, options.sets);
   hasGrade_ = !settings.empty();
+  for (const ParamSetting& setting : settings) userSet_.insert(setting.index);
   colour_ = MakeColourManagement(options.colour);
   const StillFrame still = FindStill(options);
   path_ = still.path;
@@ -51,6 +52,10 @@ GradedStill::GradedStill(const CommonOptions& common, const PreviewOptions& opti
 }
 
 GradedStill::~GradedStill() = default;
+
+bool GradedStill::UserSets(const std::string& cliName) const {
+  return userSet_.count(session_.Catalog().Resolve(cliName).index) != 0;
+}
 
 RgbaImage GradedStill::ForDisplay(const RgbaImage& rendered) const {
   return colour_ ? colour_->FromWorking(rendered, space_, rendered.depth) : rendered;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "tools/colour_management.h"
@@ -20,6 +21,8 @@ class GradedStill {
 
   EffectSession& Session() { return session_; }
   bool HasGrade() const { return hasGrade_; }
+  // Whether the preset or a --set gives the parameter a value.
+  bool UserSets(const std::string& cliName) const;
   int Frame() const { return frame_; }
   const std::string& Path() const { return path_; }  // the image file read
   // The pixels the effect is handed (in the working space when colour-managed), and the
@@ -33,6 +36,7 @@ class GradedStill {
   EffectSession session_;
   std::unique_ptr<ColourManagement> colour_;
   bool hasGrade_ = false;
+  std::set<int> userSet_;  // parameter indices
   int frame_ = 0;
   std::string path_;
   std::string space_;

@@ -257,10 +257,10 @@ SampleType ParseSampleType(const std::string& text) {
 }
 
 int FileFrame::AlphaChannel() const {
-  if (spec.alpha_channel >= 0 && spec.alpha_channel < spec.nchannels && spec.alpha_channel != 0)
-    return spec.alpha_channel;
-  if (spec.nchannels == 2) return 1;
-  return spec.nchannels == 4 ? 3 : -1;
+  if (imageSpec.alpha_channel >= 0 && imageSpec.alpha_channel < imageSpec.nchannels && imageSpec.alpha_channel != 0)
+    return imageSpec.alpha_channel;
+  if (imageSpec.nchannels == 2) return 1;
+  return imageSpec.nchannels == 4 ? 3 : -1;
 }
 
 namespace {
@@ -278,13 +278,13 @@ SampleType SampleTypeOf(const OIIO::TypeDesc& format) {
 
 FileFrame HeaderOf(const OIIO::ImageSpec& imageSpec) {
   FileFrame frame;
-  frame.spec = imageSpec;
+  frame.imageSpec = imageSpec;
   // Channels of mixed types are held at the widest, as one type.
   frame.type = SampleTypeOf(imageSpec.format);
   for (const OIIO::TypeDesc& channel : imageSpec.channelformats)
     if (BytesPerSample(SampleTypeOf(channel)) > BytesPerSample(frame.type)) frame.type = SampleTypeOf(channel);
-  frame.spec.channelformats.clear();
-  frame.spec.set_format(TypeDescOf(frame.type));
+  frame.imageSpec.channelformats.clear();
+  frame.imageSpec.set_format(TypeDescOf(frame.type));
   return frame;
 }
 
@@ -341,9 +341,9 @@ FileFrame ReadFileFrame(const std::string& path, std::uint64_t maxPixels) {
 FileFrame ConvertFrame(const FileFrame& frame, SampleType type) {
   if (frame.type == type) return frame;
   FileFrame out;
-  out.spec = frame.spec;
-  out.spec.set_format(TypeDescOf(type));
-  out.spec.erase_attribute("oiio:BitsPerSample");
+  out.imageSpec = frame.imageSpec;
+  out.imageSpec.set_format(TypeDescOf(type));
+  out.imageSpec.erase_attribute("oiio:BitsPerSample");
   out.type = type;
   out.pixels.resize(out.RowBytes() * static_cast<std::size_t>(out.Height()));
   // OpenImageIO's conversion rounds and clamps integers as files expect.
@@ -358,7 +358,7 @@ void WriteFileFrame(const std::string& path, const FileFrame& frame, const Write
   ConfigureLibraryOnce();
   auto probe = OIIO::ImageOutput::create(path);
   if (!probe) throw CliError("cannot write " + path + ": " + FirstLine(OIIO::geterror()));
-  OIIO::ImageSpec imageSpec = frame.spec;
+  OIIO::ImageSpec imageSpec = frame.imageSpec;
   imageSpec.set_format(TypeDescOf(frame.type));
   imageSpec.attribute("oiio:UnassociatedAlpha", 1);
   SetCompression(path, probe->format_name(), settings.compression, imageSpec);

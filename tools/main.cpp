@@ -1,43 +1,19 @@
 // kelvane: colour-corrects image files through the Kelvane effect, as a host renders them.
 #include <CLI/CLI.hpp>
 
-#include <charconv>
-#include <climits>
 #include <cstdio>
-#include <string>
 #include <exception>
 
 #include "host/effect_path.h"
 #include "tools/cli_error.h"
 #include "tools/commands.h"
 #include "tools/farm_options.h"
+#include "tools/render_options.h"
+#include "tools/serve/serve_command.h"
 
 using namespace kelvane::cli;
 
 namespace {
-
-// The option parser would let a number too large for the type wrap round.
-const CLI::Validator kWholeSeconds(
-    [](std::string& text) -> std::string {
-      long long value = 0;
-      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-      if (ec == std::errc() && end == text.data() + text.size()) return "";
-      return "expected whole seconds between " + std::to_string(LLONG_MIN) + " and " + std::to_string(LLONG_MAX);
-    },
-    "SECONDS");
-
-void AddColourOptions(CLI::App& cmd, ColourOptions& colour) {
-  cmd.add_option("--working-space", colour.workingSpace,
-                 "Grade in this colour space: the input is converted into it and the output back (e.g. sRGB)")
-      ->group("Colour management");
-  cmd.add_option("--input-space", colour.inputSpace,
-                 "The input's colour space when its files do not say (needs --working-space)")
-      ->group("Colour management");
-  cmd.add_option("--ocio", colour.ocioConfig,
-                 "OpenColorIO configuration for the colour spaces (default: $OCIO, else the built-in "
-                 "linear, sRGB and Rec709)")
-      ->group("Colour management");
-}
 
 void AddGradeOptions(CLI::App& cmd, std::string& preset, std::vector<std::string>& sets) {
   cmd.add_option("--preset", preset, "JSON preset of parameter values and keyframes")->group("Parameters");
@@ -55,7 +31,7 @@ void AddPreviewOptions(CLI::App& cmd, PreviewOptions& options, bool& quiet) {
   cmd.add_option("--clock", options.clock, "Pin the time the effect seeds its dither with (seconds)")
       ->group("Rendering")
       ->capture_default_str()
-      ->check(kWholeSeconds);
+      ->check(WholeSeconds());
   AddColourOptions(cmd, options.colour);
   cmd.add_flag("-q,--quiet", quiet, "Say nothing on success");
 }
@@ -77,68 +53,7 @@ int main(int argc, char** argv) {
 
   RenderOptions render;
   CLI::App* renderCmd = app.add_subcommand("render", "Colour-correct an image or an image sequence");
-  renderCmd->add_option("INPUT", render.input,
-                        "Input image, or a sequence pattern (shot.####.exr, shot.%04d.exr)")
-      ->required();
-  renderCmd->add_option("-o,--output", render.output, "Output image or sequence pattern")->required();
-  renderCmd->add_option("--preset", render.preset, "JSON preset of parameter values and keyframes")
-      ->group("Parameters");
-  renderCmd->add_option("--set", render.sets,
-                        "Set a parameter: NAME=VALUE (names as in 'kelvane params'; may repeat; colours take --pick)")
-      ->group("Parameters")
-      ->allow_extra_args(false);
-  renderCmd->add_option("--pick", render.picks,
-                        "Pick a balance colour or level picker, as an eyedropper does: NAME=R,G,B (8-bit), "
-                        "NAME=@X,Y (the input's pixel) or NAME=@X,Y,N (the mean of N x N pixels around it), "
-                        "at the first frame rendered; the effect derives the levels or wheel values "
-                        "from it (may repeat; applied in order, after --preset and --set)")
-      ->group("Parameters")
-      ->allow_extra_args(false);
-  renderCmd->add_option("--save-preset", render.savePreset,
-                        "Write every value the render uses, picks resolved, as a preset that renders the same")
-      ->group("Parameters");
-  renderCmd->add_option("-d", render.outputDepth,
-                        "Output file depth: uint8, uint16, half or float (default: the input's; channels and "
-                        "colour-space metadata always follow the input)")
-      ->group("Files");
-  renderCmd->add_option("--compression", render.compression,
-                        "Output compression as OpenImageIO names it: zip:LEVEL, piz, lzw, none, ... (default: "
-                        "fast ones, PNG level 3 with the SUB row filter, EXR and TIFF zip:1)")
-      ->group("Files");
-  renderCmd->add_option("--depth", render.depth,
-                        "Host image depth: 8, 16 or 32 (default: 8 for 8-bit files, 32 for the rest, where a "
-                        "16-bit file's values survive exactly; 16 takes the host's own 0..32768 path)")
-      ->group("Rendering");
-  renderCmd->add_option("--via", render.via,
-                        "How the host renders: 'render' (plain render) or 'checkout' (pre-render, "
-                        "then checkout render)")
-      ->group("Rendering")
-      ->capture_default_str();
-  renderCmd->add_option("--frames", render.frames, "Frames to render from a sequence: A-B")->group("Rendering");
-  renderCmd->add_option("-j,--jobs", render.threads, "Frames rendered in parallel (default: all cores)")
-      ->group("Rendering")
-      ->check(CLI::Range(0, kMaxJobs));
-  renderCmd->add_flag("--skip-existing", render.skipExisting,
-                      "Leave frames whose output file is already complete and readable; render the rest")
-      ->group("Rendering");
-  renderCmd->add_option("--clock", render.clock,
-                        "Pin the time the effect seeds its dither with (seconds), for repeatable renders")
-      ->group("Rendering")
-      ->check(kWholeSeconds);
-  renderCmd->add_option("--fail-host-call", render.hostFaults,
-                        "Make every call of a host callback fail: NAME=CODE (e.g. checkoutParam=5), to see "
-                        "how the effect reports it")
-      ->group("Host")
-      ->allow_extra_args(false);
-  renderCmd->add_flag("--overwrite-input", render.overwriteInput,
-                      "Allow an output to replace an input file (refused otherwise)")
-      ->group("Files");
-  renderCmd->add_option("--max-pixels", render.maxPixels, "Largest input image in pixels")
-      ->group("Files")
-      ->capture_default_str()
-      ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 48));
-  AddColourOptions(*renderCmd, render.colour);
-  renderCmd->add_flag("-q,--quiet", common.quiet, "No progress bar");
+  const RenderOptionSet renderOptions(*renderCmd, render, common.quiet, false);
   renderCmd->footer(
       "Frame patterns: '#' (one per digit, shot.####.exr) or '%d'/'%04d' stand for the frame number. An "
       "input that exists under its own name is that file, so a still may be called 'take #2.png'; the "
@@ -186,6 +101,8 @@ int main(int argc, char** argv) {
 
   FarmCommands farm;
   AddFarmCommands(app, farm);
+  ServeOptions serve;
+  CLI::App* serveCmd = AddServeCommand(app, serve);
 
   CLI11_PARSE(app, argc, argv);
 
@@ -198,8 +115,13 @@ int main(int argc, char** argv) {
     if (previewCmd->parsed()) return RunPreview(common, preview);
     if (scopesCmd->parsed()) return RunScopes(common, scopes);
     if (bakeCmd->parsed()) return RunBakeLut(common, bake);
-    if (farm.slurm->parsed()) return RunFarmSlurm(common, farm.slurmOptions);
+    if (farm.slurm->parsed()) {
+      farm.slurmOptions.taskArgs = farm.slurmRender->TaskArgs();
+      farm.slurmOptions.taskFiles = farm.slurmRender->TaskFiles();
+      return RunFarmSlurm(common, farm.slurmOptions);
+    }
     if (farm.status->parsed()) return RunFarmStatus(farm.statusOptions);
+    if (serveCmd->parsed()) return RunServe(common, serve);
   } catch (const CliError& e) {
     std::fprintf(stderr, "kelvane: error: %s\n", e.what());
     return kExitFailure;

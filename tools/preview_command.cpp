@@ -36,11 +36,12 @@ int RunPreview(const CommonOptions& common, const PreviewOptions& options) {
   InstallInterruptHandler();
   InterruptWatch watch(still.Session());
   std::vector<RgbaImage> rendered;
-  if (!RenderGradeViews(still.Session(), still.Source(), still.HostDepth(), still.Frame(), rendered))
+  if (!RenderGradeViews(still.Session(), still.Source(), still.HostDepth(), still.Frame(), rendered,
+                        {still.UserSets("SplitLayout"), still.UserSets("SplitPercent")}))
     return InterruptExitCode();
   std::vector<RgbaImage> shown;
   for (const RgbaImage& view : rendered) shown.push_back(still.ForDisplay(view));
-  const RgbaImage views = MakeContactSheet(GradeViewTiles(shown), kGradeSheetColumns, kGradeTileWidth);
+  const RgbaImage views = MakeContactSheet(GradeViewTiles(still.Session(), still.Frame(), shown), kGradeSheetColumns, kGradeTileWidth);
   const RgbaImage scopes =
       MakeScopeSheet({{"Before", &shown[0]}, {"After", &shown[1]}}, ScopeSheetLayout::ScopesSideBySide, kScopeTileWidth);
   WriteImageFile(options.output, StackSheets({&views, &scopes}));

@@ -52,9 +52,13 @@ RenderVia ParseVia(const std::string& text) {
 // A name is a frame pattern only where it names frames: an input file that exists under
 // its own name is that file, and the output is a pattern only for numbered frames (a
 // sequence input or --frames).
-std::vector<FrameTask> PlanFrames(const RenderOptions& options) {
+std::optional<FramePattern> InputPattern(const RenderOptions& options) {
   std::error_code ec;
-  const auto input = fs::is_regular_file(options.input, ec) ? std::nullopt : ParseFramePattern(options.input);
+  return fs::is_regular_file(options.input, ec) ? std::nullopt : ParseFramePattern(options.input);
+}
+
+std::vector<FrameTask> PlanFrames(const RenderOptions& options) {
+  const auto input = InputPattern(options);
   const std::optional<FrameRange> range =
       options.frames.empty() ? std::nullopt : std::optional(ParseFrameRange(options.frames));
   const auto output = input || range ? ParseFramePattern(options.output) : std::nullopt;
@@ -156,7 +160,7 @@ std::string ValuesText(const EffectSession& session, const std::vector<int>& ind
   return parts.empty() ? "nothing (the effect changed no value)" : fmt::format("{}", fmt::join(parts, ", "));
 }
 
-// Makes each pick as the user's at the first frame rendered, through the effect's
+// Makes each pick as the user's at the pick frame (see PickTask), through the effect's
 // parameter-changed handling; returns the colours picked, resolved, for a saved preset.
 std::vector<ParamSetting> MakePicks(EffectSession& session, const std::vector<PickRequest>& picks,
                                     const FrameTask& at, bool quiet) {
@@ -188,6 +192,14 @@ std::vector<ParamSetting> MakePicks(EffectSession& session, const std::vector<Pi
   return made;
 }
 
+// The frame the picks are made at, with its input: the first frame asked for unless
+// --pick-frame names another (a farm's tasks all pick where the job starts).
+FrameTask PickTask(const std::vector<FrameTask>& tasks, const RenderOptions& options) {
+  if (!options.pickFrame) return tasks.front();
+  const auto input = InputPattern(options);
+  return {*options.pickFrame, input ? input->PathFor(*options.pickFrame) : options.input, ""};
+}
+
 }  // namespace
 
 int RunRender(const CommonOptions& common, const RenderOptions& options) {
@@ -212,7 +224,7 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   ArmHostFaults(session, options.hostFaults);
   for (const ParamSetting& setting : settings) session.Apply(setting);
   // Picks come after the values they may read (the gray picker reads the black and white levels).
-  const std::vector<ParamSetting> picked = MakePicks(session, picks, plan.tasks.front(), common.quiet);
+  const std::vector<ParamSetting> picked = MakePicks(session, picks, PickTask(plan.tasks, options), common.quiet);
   if (!options.savePreset.empty())
     SavePreset(options.savePreset, PresetText(session.Catalog(), settings, picked));
 
@@ -241,6 +253,15 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
     return InterruptExitCode();
   }
   return kExitOk;
+}
+
+void CheckRenderSettings(EffectSession& session, const RenderOptions& options) {
+  ParseDepth(options.depth);
+  if (!options.outputDepth.empty()) ParseSampleType(options.outputDepth);
+  ParseVia(options.via);
+  ResolveSettings(session.Catalog(), options.preset, options.sets);
+  for (const std::string& text : options.picks) ParsePick(session.Catalog(), text);
+  MakeColourManagement(options.colour);
 }
 
 }  // namespace kelvane::cli

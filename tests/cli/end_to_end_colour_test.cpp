@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/half_ocio_config.h"
 #include "tests/cli/kelvane_runner.h"
 #include "tools/image_files.h"
 
@@ -29,9 +30,9 @@ const std::vector<std::array<float, 3>> kLinearPixels = {
 void WriteLinear(const std::string& path, const std::vector<std::array<float, 3>>& pixels, const std::string& space) {
   auto out = OIIO::ImageOutput::create(path);
   ASSERT_TRUE(out);
-  OIIO::ImageSpec spec(1, static_cast<int>(pixels.size()), 3, OIIO::TypeDesc::FLOAT);
-  if (!space.empty()) spec.attribute("oiio:ColorSpace", space);
-  ASSERT_TRUE(out->open(path, spec));
+  OIIO::ImageSpec imageSpec(1, static_cast<int>(pixels.size()), 3, OIIO::TypeDesc::FLOAT);
+  if (!space.empty()) imageSpec.attribute("oiio:ColorSpace", space);
+  ASSERT_TRUE(out->open(path, imageSpec));
   ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, pixels.data()));
   ASSERT_TRUE(out->close());
 }
@@ -92,21 +93,7 @@ TEST_F(ColourManaged, TheGradeIsMadeInTheWorkingSpace) {
 TEST_F(ColourManaged, AnOpenColorIoConfigurationDefinesTheSpaces) {
   // "half" holds half of the reference "lin" values. The grade above takes a grey y to
   // (y + sqrt(y)) / 2; made in "half", lin x becomes x / 2 + sqrt(x / 2).
-  dir_.Write("test.ocio", R"(ocio_profile_version: 1
-search_path: .
-strictparsing: true
-roles:
-  default: lin
-  scene_linear: lin
-colorspaces:
-  - !<ColorSpace>
-    name: lin
-    bitdepth: 32f
-  - !<ColorSpace>
-    name: half
-    bitdepth: 32f
-    to_reference: !<MatrixTransform> {matrix: [2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1]}
-)");
+  dir_.Write("test.ocio", testing::kHalfOcioConfig);
   auto check = [&](const RgbaImage& out) {
     for (std::size_t i : {2u, 3u, 4u})
       EXPECT_NEAR(PixelAt(out, i)[1], kLinearPixels[i][1] / 2 + std::sqrt(kLinearPixels[i][1] / 2), 1e-4f) << "pixel " << i;

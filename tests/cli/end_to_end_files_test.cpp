@@ -21,9 +21,9 @@ using testing::ScratchFolder;
 FileFrame NoiseFrame(int channels, SampleType type, std::uint32_t seed = 7) {
   FileFrame frame;
   frame.type = type;
-  frame.spec = OIIO::ImageSpec(37, 23, channels, TypeDescOf(type));
-  frame.spec.attribute("oiio:ColorSpace", "lin_rec709");
-  frame.spec.attribute("kelvane:note", "kept");
+  frame.imageSpec = OIIO::ImageSpec(37, 23, channels, TypeDescOf(type));
+  frame.imageSpec.attribute("oiio:ColorSpace", "lin_rec709");
+  frame.imageSpec.attribute("kelvane:note", "kept");
   frame.pixels.resize(frame.RowBytes() * frame.Height());
   std::mt19937 random(seed);
   const std::size_t samples = static_cast<std::size_t>(frame.Width()) * frame.Height() * channels;
@@ -83,7 +83,7 @@ TEST(KelvaneFiles, ANullGradeGivesEachFileBackExactlyInItsShape) {
       EXPECT_LT(moved, back.pixels.size() / 2 / 100);
     }
     // As the format holds it (PNG, say, keeps only sRGB or none).
-    EXPECT_EQ(back.spec.get_string_attribute("oiio:ColorSpace"), stored.spec.get_string_attribute("oiio:ColorSpace"));
+    EXPECT_EQ(back.imageSpec.get_string_attribute("oiio:ColorSpace"), stored.imageSpec.get_string_attribute("oiio:ColorSpace"));
     if (HaveOiiotool()) {
       const std::string diff = "oiiotool --diff " + testing::Quote(dir / c.name) + " " + testing::Quote(dir / output) +
                                " >/dev/null 2>&1";
@@ -95,17 +95,17 @@ TEST(KelvaneFiles, ANullGradeGivesEachFileBackExactlyInItsShape) {
 TEST(KelvaneFiles, ExtraChannelsAndMetadataPassThrough) {
   ScratchFolder dir("extra");
   FileFrame input = NoiseFrame(5, SampleType::Float);
-  input.spec.channelnames = {"R", "G", "B", "A", "Z"};
-  input.spec.alpha_channel = 3;
-  input.spec.z_channel = 4;
+  input.imageSpec.channelnames = {"R", "G", "B", "A", "Z"};
+  input.imageSpec.alpha_channel = 3;
+  input.imageSpec.z_channel = 4;
   WriteFileFrame(dir / "rgbaz.exr", input, {});
   const testing::RunResult run = dir.Kelvane(
       {"render", dir / "rgbaz.exr", "-o", dir / "out.exr", "-q", "--set", "MasterSaturation=150"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const FileFrame back = ReadFileFrame(dir / "out.exr", 1u << 30);
   ASSERT_EQ(back.Channels(), 5);
-  EXPECT_EQ(back.spec.channelnames[4], "Z");
-  EXPECT_EQ(back.spec.get_string_attribute("kelvane:note"), "kept");
+  EXPECT_EQ(back.imageSpec.channelnames[4], "Z");
+  EXPECT_EQ(back.imageSpec.get_string_attribute("kelvane:note"), "kept");
   const auto* in = reinterpret_cast<const float*>(input.pixels.data());
   const auto* out = reinterpret_cast<const float*>(back.pixels.data());
   int changed = 0;

@@ -125,6 +125,57 @@ TEST_F(KelvaneLook, PreviewSheetHasEveryViewTheSplitLineAndTheScopes) {
   EXPECT_GT(lit, 5);
 }
 
+TEST_F(KelvaneLook, PreviewSplitsWhereTheUserSetTheSplit) {
+  WriteImageFile(dir_ / "photo.png", testing::PhotoLikeImage());  // 320 x 200, tiles 480 x 300
+  const int tileHeight = 300;
+  const struct {
+    std::vector<std::string> sets;
+    bool vertical;
+    int line;  // first tile pixel after the corrected part, where the 2-pixel line straddles
+  } cases[] = {
+      {{}, true, 240},
+      {{"SplitPercent=72.6"}, true, 345},  // 72 % of 320 = 230 pixels
+      {{"SplitLayout=Horizontal"}, false, 150},
+      {{"SplitLayout=Horizontal", "SplitPercent=30"}, false, 90},
+      {{"SplitLayout=Vertical", "SplitPercent=10"}, true, 48},
+  };
+  const Rgb8 line{255, 217, 26};
+  auto near = [](Rgb8 a, Rgb8 b) {
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(a[c] - b[c]) > 2) return false;
+    return true;
+  };
+  for (const auto& c : cases) {
+    const std::string what = c.sets.empty() ? "default" : c.sets.back();
+    std::vector<std::string> args = {"preview", dir_ / "photo.png", "-o", dir_ / "sheet.png", "-q", "--set",
+                                     "MasterSaturation=180"};
+    for (const std::string& set : c.sets) args.insert(args.end(), {"--set", set});
+    RunOk(args);
+    const RgbaImage sheet = ReadImageFile(dir_ / "sheet.png");
+    const Tile before = TileAt(0, 0, 480, tileHeight);
+    const Tile after = TileAt(1, 0, 480, tileHeight);
+    const Tile split = TileAt(2, 0, 480, tileHeight);
+    // In tile coordinates along the line (u) and across it (v).
+    auto at = [&](Tile tile, int u, int v) {
+      return c.vertical ? At(sheet, tile.x + v, tile.y + u) : At(sheet, tile.x + u, tile.y + v);
+    };
+    const int length = c.vertical ? tileHeight : 480;
+    int onLine = 0;
+    int elsewhere = 0;
+    for (int u = 0; u < length; ++u) {
+      onLine += at(split, u, c.line - 1) == line && at(split, u, c.line) == line;
+      elsewhere += at(split, u, c.line - 4) == line || at(split, u, c.line + 3) == line;
+    }
+    EXPECT_EQ(onLine, length) << what;
+    EXPECT_EQ(elsewhere, 0) << what;
+    // Before the line the corrected image (up to its dither), after it the input.
+    for (int u : {30, length / 2, length - 30}) {
+      EXPECT_TRUE(near(at(split, u, c.line - 8), at(after, u, c.line - 8))) << what << " " << u;
+      EXPECT_EQ(at(split, u, c.line + 8), at(before, u, c.line + 8)) << what << " " << u;
+    }
+  }
+}
+
 TEST_F(KelvaneLook, PreviewTakesOneFrameOfASequence) {
   WriteImageFile(dir_ / "shot.0001.png", testing::PhotoLikeImage(64, 40));
   WriteImageFile(dir_ / "shot.0002.png", Flat(64, 40, 90));

@@ -33,14 +33,14 @@ TEST(FrameMemory, LargeFramesRenderInStripsOfBoundedWorlds) {
 TEST(FrameMemory, FootprintCountsASeparateOutputOnlyWhenTheDepthChanges) {
   FileFrame header;
   header.type = SampleType::Float;
-  header.spec = OIIO::ImageSpec(7680, 4320, 3, OIIO::TypeDesc::FLOAT);
+  header.imageSpec = OIIO::ImageSpec(7680, 4320, 3, OIIO::TypeDesc::FLOAT);
   const std::uint64_t same = FrameFootprint(header, std::nullopt, std::nullopt);
   const std::uint64_t file = 7680ull * 4320 * 3 * 4;
   EXPECT_GT(same, 2 * file);  // pixels and the encoded file
   EXPECT_LT(same, 2 * file + (300ull << 20));  // and strip worlds, not full-size ones
   // 8-bit in, float out: the float pixels beside the 8-bit ones, and a float-sized file.
   header.type = SampleType::UInt8;
-  header.spec.set_format(OIIO::TypeDesc::UINT8);
+  header.imageSpec.set_format(OIIO::TypeDesc::UINT8);
   const std::uint64_t eight = FrameFootprint(header, std::nullopt, SampleDepth::k32);
   const std::uint64_t widened = FrameFootprint(header, SampleType::Float, SampleDepth::k32);
   EXPECT_EQ(widened - eight, 7 * (file / 4));

@@ -117,14 +117,17 @@ TEST_F(FarmScriptRun, EachTaskRendersItsChunkAndByHandEveryFrame) {
                              "][--preset][it's a \"preset\".json][--skip-existing][--frames]";
   const struct {
     const char* environment;
+    int jobs;  // the farm's -j; 0: the task's CPUs
     const char* frames;
   } cases[] = {
-      {"SLURM_ARRAY_TASK_ID=0 SLURM_CPUS_PER_TASK=3", "[1-8][-j][3]"},
-      {"SLURM_ARRAY_TASK_ID=1 SLURM_CPUS_PER_TASK=3", "[9-16][-j][3]"},
-      {"SLURM_ARRAY_TASK_ID=2 SLURM_CPUS_PER_TASK=3", "[17-20][-j][3]"},
-      {"SLURM_CPUS_PER_TASK=2", "[1-20][-j][2]"},
+      {"SLURM_ARRAY_TASK_ID=0 SLURM_CPUS_PER_TASK=3", 0, "[1-8][-j][3]"},
+      {"SLURM_ARRAY_TASK_ID=1 SLURM_CPUS_PER_TASK=3", 0, "[9-16][-j][3]"},
+      {"SLURM_ARRAY_TASK_ID=2 SLURM_CPUS_PER_TASK=3", 0, "[17-20][-j][3]"},
+      {"SLURM_CPUS_PER_TASK=2", 0, "[1-20][-j][2]"},
+      {"SLURM_ARRAY_TASK_ID=1 SLURM_CPUS_PER_TASK=3", 5, "[9-16][-j][5]"},
   };
   for (const auto& c : cases) {
+    job_.jobs = c.jobs;
     const ShellRun run = RunScript(c.environment);
     EXPECT_EQ(run.status, 0) << c.environment << ": " << run.out;
     EXPECT_EQ(run.out, before + c.frames) << c.environment;

@@ -1,0 +1,207 @@
+// The panel's requests against the real effect: every preview equals a render of the same
+// values, picks take what the effect derives, bad requests change nothing, keyframes
+// interpolate as presets do.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <atomic>
+#include <thread>
+
+#include "host/effect_clock.h"
+#include "host/effect_path.h"
+#include "tests/cli/kelvane_runner.h"
+#include "tools/cli_error.h"
+#include "tools/image_files.h"
+#include "tools/serve/panel_server.h"
+#include "tools/serve/panel_session.h"
+#include "tools/serve/preview_image.h"
+#include "tools/test_chart.h"
+
+namespace kelvane::cli::serve {
+namespace {
+
+using testing::ScratchFolder;
+
+// Levels turn the effect's dither on; its seed is pinned (process-wide) so that the reference
+// renders draw the same.
+struct Panel {
+  explicit Panel(const std::string& input)
+      : inputs(input), effect(host::DefaultEffectPath()), session(effect, inputs, 7) {
+    effect.PinClock(7);
+  }
+  ~Panel() { host::UnpinEffectClock(); }
+  FrameInputs inputs;
+  EffectSession effect;
+  PanelSession session;
+};
+
+// The render `kelvane render` makes of a preset: a fresh session, the settings applied, picks
+// after.
+std::vector<std::uint8_t> Reference(const std::string& input, const std::string& preset,
+                                    int frame = 0) {
+  EffectSession effect(host::DefaultEffectPath());
+  for (const ParamSetting& s : ParsePreset(preset, "reference", effect.Catalog())) effect.Apply(s);
+  const RgbaImage file = ReadImageFile(input);
+  HostPixels output;
+  EXPECT_TRUE(effect.Render(ToHostLayout(file, file.depth), frame, RenderVia::Render, output));
+  return DisplayRgba(output);
+}
+
+TEST(PanelSession, PreviewsEqualRendersOfTheSameValues) {
+  ScratchFolder dir("panel_preview");
+  WriteImageFile(dir / "chart.png", MakeTestChart(320, 200));
+  Panel panel(dir / "chart.png");
+  const Json state =
+      panel.session.Change(Json::parse(R"({"set": {"MasterSaturation": 143.5, "Output": 2,
+      "MidtoneBalanceMagnitude": 40, "MidtoneBalanceAngle": 120.5}})"));
+  const auto preview =
+      panel.session.Render({0, false, false, state["version"].get<std::uint64_t>()});
+  ASSERT_TRUE(preview.has_value());
+  EXPECT_EQ(*preview->rgba, Reference(dir / "chart.png", panel.session.PresetText()));
+  EXPECT_EQ(panel.session.PresetText().find("\"Output\": \"Luma\"") != std::string::npos, true);
+  // A preview of an older version is not rendered.
+  EXPECT_FALSE(panel.session.Render({0, false, false, state["version"].get<std::uint64_t>() - 1})
+                   .has_value());
+  const auto proxy = panel.session.Render({0, true, false, state["version"].get<std::uint64_t>()});
+  ASSERT_TRUE(proxy.has_value());
+  EXPECT_EQ(proxy->width, 320);  // small pictures need no proxy
+}
+
+TEST(PanelSession, ChangesWhileRenderingStopThoseRendersAndTheLastOneStands) {
+  ScratchFolder dir("panel_race");
+  WriteImageFile(dir / "chart.png", MakeTestChart(640, 400));
+  Panel panel(dir / "chart.png");
+  std::atomic<bool> done{false};
+  std::atomic<int> shown{0}, superseded{0};
+  std::thread viewer([&] {
+    while (!done) {
+      const auto preview = panel.session.Render({0, false, false, panel.session.Version()});
+      ++(preview ? shown : superseded);
+    }
+  });
+  for (int i = 0; i < 200; ++i) {
+    Json change = {{"gesture", "drag"}, {"set", {{"MasterSaturation", i}}}};
+    if (i % 50 == 0) change["set"]["MasterInputBlack"] = i / 10;
+    panel.session.Change(change);
+  }
+  done = true;
+  viewer.join();
+  EXPECT_GT(shown + superseded, 0);
+  const auto last = panel.session.Render({0, false, false, panel.session.Version()});
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(*last->rgba, Reference(dir / "chart.png", panel.session.PresetText()));
+}
+
+TEST(PanelSession, BalanceColoursAndPickersTakeWhatTheEffectDerives) {
+  ScratchFolder dir("panel_pick");
+  WriteImageFile(dir / "chart.png", MakeTestChart(320, 200));
+  Panel panel(dir / "chart.png");
+  Json state = panel.session.Change(Json::parse(R"({"set": {"BlackBalance": [255, 0, 0]}})"));
+  // The same pick straight through the host simulator.
+  EffectSession direct(host::DefaultEffectPath());
+  direct.Pick(direct.Catalog().Resolve("BlackBalance"), {255, 0, 0}, 0);
+  for (const char* name : {"ShadowBalanceMagnitude", "ShadowBalanceAngle"})
+    EXPECT_EQ(state["values"][name].get<double>(),
+              direct.ValueAt(direct.Catalog().Resolve(name), 0).number)
+        << name;
+  EXPECT_NE(state["values"]["ShadowBalanceMagnitude"].get<double>(), 0);
+  // A preset's colour is a pick too, made after its other values.
+  Panel loaded(dir / "chart.png");
+  const Json fromPreset =
+      loaded.session.LoadPreset(R"({"BlackBalance": "255,0,0", "ShadowBalanceMagnitude": 5})", 0);
+  EXPECT_EQ(fromPreset["values"]["ShadowBalanceMagnitude"],
+            state["values"]["ShadowBalanceMagnitude"]);
+
+  state = panel.session.Pick(Json::parse(
+      R"({"name": "MasterInputWhitePicker", "area": {"x0": 0, "y0": 0, "x1": 0, "y1": 0}})"));
+  const RgbaImage chart = ReadImageFile(dir / "chart.png");
+  EXPECT_EQ(state["picked"], Json::array({chart.As<std::uint8_t>()[0], chart.As<std::uint8_t>()[1],
+                                          chart.As<std::uint8_t>()[2]}));
+  EXPECT_EQ(state["values"]["MasterInputWhitePicker"], state["picked"]);
+  ASSERT_TRUE(state["canUndo"].get<bool>());
+  state = panel.session.Undo(Json::object());
+  EXPECT_EQ(state["values"]["MasterInputWhite"].get<double>(), 255);
+}
+
+TEST(PanelSession, BadRequestsChangeNothing) {
+  ScratchFolder dir("panel_bad");
+  WriteImageFile(dir / "chart.png", MakeTestChart(64, 64));
+  Panel panel(dir / "chart.png");
+  panel.session.Change(Json::parse(R"({"set": {"MasterSaturation": 120}})"));
+  const Json before = panel.session.StateAt(0);
+  const char* changes[] = {
+      R"([1, 2])",
+      R"({"set": {"MasterSaturation": 120, "NoSuchParam": 3}})",
+      R"({"set": {"MasterSaturation": 300}})",
+      R"({"set": {"MasterSaturation": "lots"}})",
+      R"({"set": {"MasterSaturation": [[0, 100], [10, 150]]}})",
+      R"({"set": {"1": 2}})",
+      R"({"set": {"MasterGroup": 1}})",
+      R"({"set": 5})",
+      R"({"reset": "MasterSaturation"})",
+      R"({"frame": 3, "set": {"MasterSaturation": 130}})",
+      R"({"frame": "0", "set": {"MasterSaturation": 130}})",
+      R"({"gesture": 7, "set": {"MasterSaturation": 130}})",
+  };
+  for (const char* text : changes)
+    EXPECT_THROW(panel.session.Change(Json::parse(text)), CliError) << text;
+  const char* picks[] = {
+      R"({"name": "MasterSaturation", "area": {"x0": 0, "y0": 0, "x1": 1, "y1": 1}})",
+      R"({"name": "MasterInputGrayPicker", "area": {"x0": 0, "y0": 0, "x1": 64, "y1": 1}})",
+      R"({"name": "MasterInputGrayPicker", "area": {"x0": 5, "y0": 0, "x1": 4, "y1": 1}})",
+      R"({"name": "MasterInputGrayPicker", "area": {"x0": -1, "y0": 0, "x1": 1, "y1": 1}})",
+      R"({"name": "MasterInputGrayPicker"})",
+  };
+  for (const char* text : picks)
+    EXPECT_THROW(panel.session.Pick(Json::parse(text)), CliError) << text;
+  const char* keys[] = {
+      R"({"name": "Output", "action": "set", "frame": 0})",
+      R"({"name": "MasterSaturation", "action": "spin", "frame": 0})",
+      R"({"name": "MasterSaturation", "action": "delete", "frame": 0})",
+  };
+  for (const char* text : keys)
+    EXPECT_THROW(panel.session.Keyframe(Json::parse(text)), CliError) << text;
+  EXPECT_THROW(panel.session.LoadPreset("{\"MasterSaturation\": }", 0), CliError);
+  EXPECT_THROW(panel.session.LutText(20, 0), CliError);
+  EXPECT_EQ(panel.session.StateAt(0), before);
+}
+
+TEST(PanelSession, KeyframesInterpolateAsPresetsDo) {
+  ScratchFolder dir("panel_keys");
+  for (int f : {0, 5, 10})
+    WriteImageFile(dir / fmt::format("shot.{:04d}.png", f), MakeTestChart(64, 64));
+  Panel panel(dir / "shot.####.png");
+  ASSERT_EQ(panel.inputs.Frames(), (std::vector<int>{0, 5, 10}));
+  panel.session.Keyframe(
+      Json::parse(R"({"name": "MasterSaturation", "action": "set", "frame": 0})"));
+  panel.session.Change(Json::parse(R"({"frame": 10, "set": {"MasterSaturation": 200}})"));
+  Json state = panel.session.StateAt(5);
+  EXPECT_EQ(state["values"]["MasterSaturation"].get<double>(), 150);
+  EXPECT_EQ(state["keys"]["MasterSaturation"], Json::array({0, 10}));
+  const auto preview =
+      panel.session.Render({5, false, false, state["version"].get<std::uint64_t>()});
+  ASSERT_TRUE(preview.has_value());
+  EXPECT_EQ(*preview->rgba, Reference(dir / "shot.0005.png", panel.session.PresetText(), 5));
+
+  state = panel.session.Keyframe(Json::parse(
+      R"({"name": "MasterSaturation", "action": "move", "frame": 10, "to": 5, "shown": 5})"));
+  EXPECT_EQ(state["values"]["MasterSaturation"].get<double>(), 200);
+  state = panel.session.Keyframe(
+      Json::parse(R"({"name": "MasterSaturation", "action": "delete", "frame": 5, "shown": 5})"));
+  EXPECT_EQ(state["values"]["MasterSaturation"].get<double>(), 100);
+  EXPECT_TRUE(state["keys"]["MasterSaturation"] == Json::array({0}));
+}
+
+TEST(PanelServer, APortInUseIsRefusedNotShared) {
+  ScratchFolder dir("panel_port");
+  WriteImageFile(dir / "chart.png", MakeTestChart(64, 64));
+  Panel panel(dir / "chart.png");
+  PanelServer first(panel.session, {NewToken(), {}});
+  const int port = first.Bind("127.0.0.1", 0);
+  PanelServer second(panel.session, {NewToken(), {}});
+  EXPECT_THROW(second.Bind("127.0.0.1", port), CliError);
+}
+
+}  // namespace
+}  // namespace kelvane::cli::serve

@@ -1,0 +1,67 @@
+// The preview's pixel work: proxy means, the page's byte order, the picked colour.
+#include <gtest/gtest.h>
+
+#include "tools/serve/preview_image.h"
+
+namespace kelvane::cli::serve {
+namespace {
+
+RgbaImage Ramp(int w, int h, SampleDepth depth) {
+  RgbaImage image(w, h, depth);
+  for (std::size_t i = 0; i < image.SampleCount(); ++i) {
+    const double v = double(i % 251) / 250.0;
+    if (depth == SampleDepth::k8) image.As<std::uint8_t>()[i] = std::uint8_t(v * 255 + 0.5);
+    if (depth == SampleDepth::k16) image.As<std::uint16_t>()[i] = std::uint16_t(v * 65535 + 0.5);
+    if (depth == SampleDepth::k32) image.As<float>()[i] = float(v);
+  }
+  return image;
+}
+
+TEST(PreviewImage, ProxyFactorKeepsTheLongSideWithinTheLimit) {
+  const struct {
+    int w, h, factor;
+  } cases[] = {{1920, 1080, 2}, {960, 540, 1},   {961, 10, 2},
+               {4096, 2160, 5}, {1080, 1920, 2}, {1, 1, 1}};
+  for (const auto& c : cases) EXPECT_EQ(ProxyFactor(c.w, c.h), c.factor) << c.w << "x" << c.h;
+}
+
+TEST(PreviewImage, ProxyPixelsAreBlockMeansAtEveryDepth) {
+  for (SampleDepth depth : {SampleDepth::k8, SampleDepth::k16, SampleDepth::k32}) {
+    const RgbaImage image = Ramp(7, 5, depth);
+    const RgbaImage proxy = Downscaled(image, 2);
+    ASSERT_EQ(proxy.width, 3);
+    ASSERT_EQ(proxy.height, 2);
+    ASSERT_EQ(proxy.depth, depth);
+    // Pixel (1, 1), green: the mean of pixels (2..3, 2..3).
+    auto sample = [](const RgbaImage& im, int x, int y, int c) -> double {
+      const std::size_t i = (std::size_t(y) * im.width + x) * 4 + c;
+      return im.depth == SampleDepth::k8    ? im.As<std::uint8_t>()[i]
+             : im.depth == SampleDepth::k16 ? im.As<std::uint16_t>()[i]
+                                            : im.As<float>()[i];
+    };
+    const double mean = (sample(image, 2, 2, 1) + sample(image, 3, 2, 1) + sample(image, 2, 3, 1) +
+                         sample(image, 3, 3, 1)) /
+                        4;
+    EXPECT_NEAR(sample(proxy, 1, 1, 1), mean, depth == SampleDepth::k32 ? 1e-6 : 0.5);
+  }
+}
+
+TEST(PreviewImage, PageBytesAreRgbaWhateverTheHostDepth) {
+  const RgbaImage image = Ramp(3, 2, SampleDepth::k8);
+  const auto expected = DisplayRgba(image);
+  for (SampleDepth depth : {SampleDepth::k8, SampleDepth::k16, SampleDepth::k32})
+    EXPECT_EQ(DisplayRgba(ToHostLayout(image, depth)), expected) << static_cast<int>(depth);
+}
+
+TEST(PreviewImage, MeanColourOfAnArea) {
+  RgbaImage image(4, 4, SampleDepth::k16);
+  for (std::size_t i = 0; i < image.SampleCount(); ++i) image.As<std::uint16_t>()[i] = 0;
+  // Two pixels: one full red, one half green.
+  image.As<std::uint16_t>()[(1 * 4 + 1) * 4 + 0] = 65535;
+  image.As<std::uint16_t>()[(1 * 4 + 2) * 4 + 1] = 32768;
+  EXPECT_EQ(MeanColour(image, {1, 1, 2, 1}), (Rgb{128, 64, 0}));
+  EXPECT_EQ(MeanColour(image, {1, 1, 1, 1}), (Rgb{255, 0, 0}));
+}
+
+}  // namespace
+}  // namespace kelvane::cli::serve

@@ -1,0 +1,67 @@
+#include "tools/serve/frame_inputs.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "tools/cli_error.h"
+#include "tools/frame_pattern.h"
+#include "tools/image_files.h"
+#include "tools/render_frames.h"
+#include "tools/serve/preview_image.h"
+
+namespace kelvane::cli::serve {
+namespace {
+
+// Frames kept read: the one shown and its neighbours while scrubbing.
+constexpr std::size_t kCachedFrames = 3;
+
+}  // namespace
+
+FrameInputs::FrameInputs(const std::string& input) : input_(input) {
+  const auto pattern = ParseFramePattern(input);
+  sequence_ = pattern.has_value();
+  if (sequence_) {
+    frames_ = FindFrames(*pattern);
+    if (frames_.empty()) throw CliError("input not found: no files match " + input);
+  } else {
+    frames_ = {0};
+  }
+  const auto first = At(frames_.front());
+  width_ = first->file.width;
+  height_ = first->file.height;
+  proxyFactor_ = ProxyFactor(width_, height_);
+}
+
+bool FrameInputs::HasFrame(int frame) const {
+  return std::binary_search(frames_.begin(), frames_.end(), frame);
+}
+
+std::string FrameInputs::PathOf(int frame) const {
+  return sequence_ ? ParseFramePattern(input_)->PathFor(frame) : input_;
+}
+
+std::shared_ptr<const FrameInput> FrameInputs::At(int frame) {
+  if (!HasFrame(frame)) throw CliError(fmt::format("frame {} is not in the input", frame));
+  std::lock_guard lock(mutex_);
+  if (auto found = cache_.find(frame); found != cache_.end()) return found->second;
+  auto loaded = std::make_shared<FrameInput>();
+  loaded->file = ReadImageFile(PathOf(frame));
+  if (width_ != 0 && (loaded->file.width != width_ || loaded->file.height != height_))
+    throw CliError(fmt::format("frame {} is {}x{}, the sequence is {}x{}", frame,
+                               loaded->file.width, loaded->file.height, width_, height_));
+  const SampleDepth depth = HostDepthFor(loaded->file, std::nullopt);
+  loaded->proxyFile =
+      Downscaled(loaded->file, ProxyFactor(loaded->file.width, loaded->file.height));
+  loaded->full = ToHostLayout(loaded->file, depth);
+  loaded->proxy = ToHostLayout(loaded->proxyFile, depth);
+  if (cache_.size() >= kCachedFrames)
+    cache_.erase(std::max_element(cache_.begin(), cache_.end(), [&](const auto& a, const auto& b) {
+      return std::abs(a.first - frame) < std::abs(b.first - frame);
+    }));
+  cache_[frame] = loaded;
+  return loaded;
+}
+
+}  // namespace kelvane::cli::serve

@@ -1,0 +1,177 @@
+#include "tools/serve/grade.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "tools/cli_error.h"
+
+namespace kelvane::cli::serve {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// Undo keeps this many steps; older ones are dropped.
+constexpr std::size_t kUndoDepth = 500;
+
+json ValueJson(const ParamInfo& param, const ParamValue& value) {
+  switch (param.kind) {
+    case ParamKindPopup:
+    case ParamKindColor: return FormatValue(param, value);
+    case ParamKindCheckbox: return value.number != 0;
+    default: return value.number;
+  }
+}
+
+bool IsDefaultConstant(const ParamInfo& param, const ParamSetting& setting) {
+  return !setting.animated && setting.keys.front().value == DefaultValue(param);
+}
+
+std::vector<Keyframe>::iterator KeyAt(ParamSetting& setting, int frame) {
+  return std::find_if(setting.keys.begin(), setting.keys.end(),
+                      [&](const Keyframe& k) { return k.frame == frame; });
+}
+
+void SortKeys(ParamSetting& setting) {
+  std::sort(setting.keys.begin(), setting.keys.end(),
+            [](const Keyframe& a, const Keyframe& b) { return a.frame < b.frame; });
+}
+
+}  // namespace
+
+ParamValue DefaultValue(const ParamInfo& param) {
+  if (param.kind == ParamKindColor) return {0, param.defaultRgb};
+  return {param.defaultNumber, {}};
+}
+
+namespace {
+
+ParamSetting& SettingOf(GradeSettings& settings, const ParamInfo& param) {
+  auto [it, fresh] = settings.try_emplace(param.index);
+  if (fresh) it->second = {param.index, false, {{0, DefaultValue(param)}}};
+  return it->second;
+}
+
+ParamSetting& KeyedSetting(GradeSettings& settings, const ParamInfo& param) {
+  auto found = settings.find(param.index);
+  if (found == settings.end() || !found->second.animated)
+    throw CliError(fmt::format("{} has no keyframes", param.cliName));
+  return found->second;
+}
+
+void CheckFrame(int frame) {
+  if (frame < 0) throw CliError(fmt::format("keyframe at frame {}: frames are 0 or more", frame));
+}
+
+}  // namespace
+
+void SetValue(GradeSettings& settings, const ParamInfo& param, const ParamValue& value, int frame) {
+  ParamSetting& setting = SettingOf(settings, param);
+  if (!setting.animated) {
+    setting.keys = {{0, value}};
+    if (IsDefaultConstant(param, setting)) settings.erase(param.index);
+    return;
+  }
+  CheckFrame(frame);
+  const auto key = KeyAt(setting, frame);
+  if (key != setting.keys.end()) {
+    key->value = value;
+    return;
+  }
+  setting.keys.push_back({frame, value});
+  SortKeys(setting);
+}
+
+void ResetValue(GradeSettings& settings, const ParamInfo& param) { settings.erase(param.index); }
+
+void SetKey(GradeSettings& settings, const ParamInfo& param, int frame, const ParamValue& value) {
+  if (!param.Animatable())
+    throw CliError(fmt::format("{} cannot vary over time: it takes no keyframes", param.cliName));
+  CheckFrame(frame);
+  ParamSetting& setting = SettingOf(settings, param);
+  if (!setting.animated) {
+    setting.animated = true;
+    setting.keys = {{frame, value}};
+    return;
+  }
+  SetValue(settings, param, value, frame);
+}
+
+void MoveKey(GradeSettings& settings, const ParamInfo& param, int from, int to) {
+  ParamSetting& setting = KeyedSetting(settings, param);
+  const auto key = KeyAt(setting, from);
+  if (key == setting.keys.end())
+    throw CliError(fmt::format("{} has no keyframe at frame {}", param.cliName, from));
+  CheckFrame(to);
+  if (from == to) return;
+  if (KeyAt(setting, to) != setting.keys.end())
+    throw CliError(fmt::format("{} already has a keyframe at frame {}", param.cliName, to));
+  key->frame = to;
+  SortKeys(setting);
+}
+
+void DeleteKey(GradeSettings& settings, const ParamInfo& param, int frame) {
+  ParamSetting& setting = KeyedSetting(settings, param);
+  const auto key = KeyAt(setting, frame);
+  if (key == setting.keys.end())
+    throw CliError(fmt::format("{} has no keyframe at frame {}", param.cliName, frame));
+  if (setting.keys.size() > 1) {
+    setting.keys.erase(key);
+    return;
+  }
+  setting.animated = false;
+  setting.keys.front().frame = 0;
+  if (IsDefaultConstant(param, setting)) settings.erase(param.index);
+}
+
+void Grade::Commit(GradeSettings next, std::string_view gesture) {
+  if (gesture.empty() || gesture != lastGesture_) {
+    undo_.push_back(settings_);
+    if (undo_.size() > kUndoDepth) undo_.erase(undo_.begin());
+  }
+  lastGesture_ = std::string(gesture);
+  redo_.clear();
+  settings_ = std::move(next);
+}
+
+bool Grade::Step(std::vector<GradeSettings>& from, std::vector<GradeSettings>& to) {
+  if (from.empty()) return false;
+  to.push_back(std::move(settings_));
+  settings_ = std::move(from.back());
+  from.pop_back();
+  lastGesture_.clear();
+  return true;
+}
+
+bool Grade::Undo() { return Step(undo_, redo_); }
+bool Grade::Redo() { return Step(redo_, undo_); }
+
+std::string Grade::PresetText() const {
+  json preset = json::object();
+  for (const auto& [index, setting] : settings_) {
+    const ParamInfo& param = catalog_.Resolve(std::to_string(index));
+    // A colour is what a pick sampled; the values the pick set are saved instead, so the
+    // preset renders the same whether its reader stores colours or picks them again.
+    if (param.kind == ParamKindColor || IsDefaultConstant(param, setting)) continue;
+    if (!setting.animated) {
+      preset[param.cliName] = ValueJson(param, setting.keys.front().value);
+      continue;
+    }
+    json keys = json::array();
+    for (const Keyframe& key : setting.keys)
+      keys.push_back(json::array({key.frame, ValueJson(param, key.value)}));
+    preset[param.cliName] = keys;
+  }
+  const std::string text = preset.dump(2) + "\n";
+  // What render cannot read back must not be saved as if it could.
+  try {
+    ParsePreset(text, "preset", catalog_);
+  } catch (const CliError& e) {
+    throw CliError(fmt::format(
+        "this grade cannot be saved as a preset that kelvane render reads: {}", e.what()));
+  }
+  return text;
+}
+
+}  // namespace kelvane::cli::serve

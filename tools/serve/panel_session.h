@@ -1,0 +1,106 @@
+// What the panel's requests act on: the effect in the host simulator, the grade, the input
+// frames and the preview renders. Requests and answers are JSON; every request is checked
+// whole before anything changes, and a bad one throws CliError with the reason.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/effect_session.h"
+#include "tools/scopes.h"
+#include "tools/serve/frame_inputs.h"
+#include "tools/serve/grade.h"
+
+namespace kelvane::cli::serve {
+
+using Json = nlohmann::ordered_json;
+
+struct PreviewRequest {
+  int frame = 0;
+  bool proxy = false;
+  bool before = false;        // the input, not rendered
+  std::uint64_t version = 0;  // of the grade the page asks to see
+};
+
+struct Preview {
+  int frame = 0;
+  bool proxy = false;
+  int width = 0;
+  int height = 0;
+  // R, G, B, A bytes; shared, so that the scopes and the answer use it without copies.
+  std::shared_ptr<const std::vector<std::uint8_t>> rgba;
+  std::uint64_t version = 0;
+  double renderMs = 0;
+};
+
+class PanelSession {
+ public:
+  // `pinnedClock`: the dither seed time the user pinned on the effect, if any.
+  PanelSession(EffectSession& effect, FrameInputs& inputs,
+               std::optional<long long> pinnedClock = std::nullopt);
+
+  // The parameters as the effect registered them, and the input's frames and size.
+  Json Describe() const;
+  // Values at a frame, keyframes, undo state and the grade's version.
+  Json StateAt(int frame);
+
+  // {"frame": F, "gesture": "g1", "set": {NAME: VALUE, ...}, "reset": [NAME, ...]}
+  Json Change(const Json& body);
+  // {"frame": F, "name": COLOUR, "area": {"x0":, "y0":, "x1":, "y1":}} in image pixels
+  Json Pick(const Json& body);
+  // {"name": N, "action": "set" | "delete" | "move", "frame": F, "to": T, "shown": S}
+  // (S: the frame the page shows, whose values the answer carries)
+  Json Keyframe(const Json& body);
+  Json Undo(const Json& body);
+  Json Redo(const Json& body);
+  std::string PresetText();
+  Json LoadPreset(const std::string& text, int frame);
+  Json LoadSettings(std::vector<ParamSetting> settings, int frame);
+
+  // Empty when a newer change arrived before the render finished (it is stopped then).
+  std::optional<Preview> Render(const PreviewRequest& request);
+
+  // A scope of the newest preview shown of this version and frame (the proxy while a drag
+  // goes on); empty when there is none, as when a newer change came first.
+  std::optional<Preview> Scope(ScopeKind kind, std::uint64_t version, int frame);
+
+  // The grade at a frame baked into a .cube LUT of 17, 33 or 65 points per side.
+  std::string LutText(int size, int frame);
+
+  std::uint64_t Version() const { return version_.load(); }
+
+ private:
+  int FrameOf(const Json& body) const;
+  Json StateLocked(int frame) const;
+  // The host holds these values (parameters left out: their defaults).
+  void ApplySettings(const GradeSettings& settings);
+  void ApplyToEffect();
+  // Makes `next` the grade and the host's values; the caller holds editMutex_.
+  Json CommitLocked(GradeSettings next, std::string_view gesture, int frame);
+  Json Step(const Json& body, bool (Grade::*step)());
+  // Sets a colour as the user's pick; the values the effect derives from it join `next`.
+  void PickInto(GradeSettings& next, const ParamInfo& colour, Rgb rgb, int frame);
+  std::vector<ParamValue> ValuesAt(int frame) const;
+  void Changed();
+  Json ValueJson(const ParamInfo& param, const ParamValue& value) const;
+
+  EffectSession& effect_;
+  FrameInputs& inputs_;
+  Grade grade_;
+  std::mutex editMutex_;    // the grade and the host's values
+  std::mutex renderMutex_;  // one preview render at a time
+  std::atomic<std::uint64_t> version_{1};
+  std::atomic<bool> rendering_{false};
+  std::optional<long long> pinnedClock_;  // what the user pinned, restored after a LUT bake
+  std::mutex shownMutex_;
+  std::optional<Preview> shown_;  // the newest preview rendered, for its scopes
+};
+
+}  // namespace kelvane::cli::serve

@@ -1,0 +1,101 @@
+#include "tools/serve/preview_image.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelvane::cli::serve {
+namespace {
+
+template <typename T>
+void AverageBlocks(const RgbaImage& in, RgbaImage& out, int factor) {
+  const T* src = in.As<T>();
+  T* dst = out.As<T>();
+  const double count = double(factor) * factor;
+  std::vector<double> sums(std::size_t(out.width) * 4);
+  for (int y = 0; y < out.height; ++y) {
+    std::fill(sums.begin(), sums.end(), 0.0);
+    for (int dy = 0; dy < factor; ++dy) {
+      const T* row = src + std::size_t(y * factor + dy) * in.width * 4;
+      for (int x = 0; x < out.width; ++x)
+        for (int dx = 0; dx < factor; ++dx)
+          for (int c = 0; c < 4; ++c)
+            sums[std::size_t(x) * 4 + c] += double(row[std::size_t(x * factor + dx) * 4 + c]);
+    }
+    T* outRow = dst + std::size_t(y) * out.width * 4;
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+      const double mean = sums[i] / count;
+      if constexpr (std::is_floating_point_v<T>)
+        outRow[i] = static_cast<T>(mean);
+      else
+        outRow[i] = static_cast<T>(std::lround(mean));
+    }
+  }
+}
+
+// Full scale of a sample depth, as files hold it.
+double FullScale(SampleDepth depth) {
+  return depth == SampleDepth::k8 ? 255.0 : depth == SampleDepth::k16 ? 65535.0 : 1.0;
+}
+
+double SampleAt(const RgbaImage& image, std::size_t i) {
+  switch (image.depth) {
+    case SampleDepth::k8: return image.As<std::uint8_t>()[i];
+    case SampleDepth::k16: return image.As<std::uint16_t>()[i];
+    case SampleDepth::k32: return image.As<float>()[i];
+  }
+  return 0;
+}
+
+}  // namespace
+
+int ProxyFactor(int width, int height) {
+  const int longSide = std::max(width, height);
+  return std::max(1, (longSide + kProxyLongSide - 1) / kProxyLongSide);
+}
+
+RgbaImage Downscaled(const RgbaImage& image, int factor) {
+  if (factor <= 1 || image.width < factor || image.height < factor) return image;
+  RgbaImage out(image.width / factor, image.height / factor, image.depth);
+  switch (image.depth) {
+    case SampleDepth::k8: AverageBlocks<std::uint8_t>(image, out, factor); break;
+    case SampleDepth::k16: AverageBlocks<std::uint16_t>(image, out, factor); break;
+    case SampleDepth::k32: AverageBlocks<float>(image, out, factor); break;
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> DisplayRgba(const RgbaImage& image) {
+  if (image.depth != SampleDepth::k8) return DisplayRgba(ConvertDepth(image, SampleDepth::k8));
+  const auto* bytes = image.As<std::uint8_t>();
+  return std::vector<std::uint8_t>(bytes, bytes + image.SampleCount());
+}
+
+std::vector<std::uint8_t> DisplayRgba(const HostPixels& pixels) {
+  if (pixels.depth != 8) return DisplayRgba(FromHostLayout(pixels));
+  // The host's 8-bit layout is A, R, G, B: rotate each pixel by one byte.
+  std::vector<std::uint8_t> out(pixels.pixels.size());
+  const std::uint8_t* in = pixels.pixels.data();
+  for (std::size_t i = 0; i + 3 < out.size(); i += 4) {
+    out[i] = in[i + 1];
+    out[i + 1] = in[i + 2];
+    out[i + 2] = in[i + 3];
+    out[i + 3] = in[i];
+  }
+  return out;
+}
+
+Rgb MeanColour(const RgbaImage& image, const PixelArea& area) {
+  double sums[3] = {0, 0, 0};
+  for (int y = area.y0; y <= area.y1; ++y)
+    for (int x = area.x0; x <= area.x1; ++x)
+      for (int c = 0; c < 3; ++c)
+        sums[c] += SampleAt(image, (std::size_t(y) * image.width + x) * 4 + c);
+  const double count = double(area.x1 - area.x0 + 1) * (area.y1 - area.y0 + 1);
+  const double scale = 255.0 / FullScale(image.depth);
+  Rgb rgb{};
+  for (int c = 0; c < 3; ++c)
+    rgb[c] = static_cast<std::uint8_t>(std::clamp(std::lround(sums[c] / count * scale), 0L, 255L));
+  return rgb;
+}
+
+}  // namespace kelvane::cli::serve

@@ -1,0 +1,88 @@
+#include "tools/serve/serve_command.h"
+
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "tools/cli_error.h"
+#include "tools/effect_session.h"
+#include "tools/preset.h"
+#include "tools/serve/frame_inputs.h"
+#include "tools/serve/panel_server.h"
+#include "tools/serve/panel_session.h"
+
+namespace kelvane::cli {
+namespace {
+
+bool IsLoopback(const std::string& address) {
+  return address == "127.0.0.1" || address == "::1" || address == "localhost";
+}
+
+bool IsAnyAddress(const std::string& address) { return address == "0.0.0.0" || address == "::"; }
+
+std::string HostPart(const std::string& address) {
+  return address.find(':') != std::string::npos ? "[" + address + "]" : address;
+}
+
+std::vector<std::string> AllowedHosts(const std::string& address, int port) {
+  if (IsAnyAddress(address)) return {};
+  std::vector<std::string> hosts = {fmt::format("{}:{}", HostPart(address), port)};
+  if (IsLoopback(address))
+    for (const char* name : {"127.0.0.1", "localhost", "[::1]"})
+      hosts.push_back(fmt::format("{}:{}", name, port));
+  return hosts;
+}
+
+}  // namespace
+
+CLI::App* AddServeCommand(CLI::App& app, ServeOptions& options) {
+  CLI::App* cmd = app.add_subcommand(
+      "serve", "Grade in a browser: the effect's controls beside a live preview");
+  cmd->add_option("INPUT", options.input,
+                  "Input image, or a sequence pattern (shot.####.exr, shot.%04d.exr)")
+      ->required();
+  cmd->add_option("--preset", options.preset, "Start from this JSON preset")->group("Parameters");
+  cmd->add_option("--port", options.port, "Port to listen at (0: any free port)")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 65535));
+  cmd->add_option(
+         "--listen", options.listen,
+         "Address to listen at; anything but the loopback address lets other machines connect")
+      ->capture_default_str();
+  cmd->add_option("--clock", options.clock,
+                  "Pin the time the effect seeds its dither with (seconds), for repeatable renders")
+      ->group("Rendering");
+  return cmd;
+}
+
+int RunServe(const CommonOptions& common, const ServeOptions& options) {
+  serve::FrameInputs inputs(options.input);
+  EffectSession effect(common.effectPath);
+  if (options.clock) effect.PinClock(*options.clock);
+  serve::PanelSession session(effect, inputs, options.clock);
+  if (!options.preset.empty())
+    session.LoadSettings(LoadPreset(options.preset, effect.Catalog()), inputs.Frames().front());
+
+  serve::PanelServer server(session, {serve::NewToken(), {}});
+  const int port = server.Bind(options.listen, options.port);
+  server.Rules().hosts = AllowedHosts(options.listen, port);
+  if (!IsLoopback(options.listen))
+    std::fprintf(stderr,
+                 "kelvane: warning: listening on %s: other machines that reach it can connect; "
+                 "only the token in "
+                 "the address keeps them out, and nothing is encrypted\n",
+                 options.listen.c_str());
+  const std::string shownHost =
+      IsAnyAddress(options.listen) ? "127.0.0.1" : HostPart(options.listen);
+  std::printf(
+      "kelvane serve: %s, %dx%d, %zu frame%s\nOpen http://%s:%d/%s/ in a browser (Ctrl-C stops the "
+      "server)\n",
+      options.input.c_str(), inputs.Width(), inputs.Height(), inputs.Frames().size(),
+      inputs.Frames().size() == 1 ? "" : "s", shownHost.c_str(), port,
+      server.Rules().token.c_str());
+  std::fflush(stdout);
+  if (!server.Run()) throw CliError("the server stopped unexpectedly");
+  return kExitOk;
+}
+
+}  // namespace kelvane::cli

@@ -1,0 +1,260 @@
+// The grading panel: loads the effect's parameters, keeps the page in step with the server's
+// grade, and shows previews as they come.
+import { Controls } from './controls.js';
+import { ChangeQueue, PreviewScheduler } from './scheduler.js';
+import { Timeline } from './timeline.js';
+import { Scopes } from './scopes.js';
+
+const $ = (id) => document.getElementById(id);
+const panel = { timings: { release: [], drag: [] }, renders: 0 };
+window.panel = panel;
+
+async function call(path, options = {}) {
+  const response = await fetch(path, options);
+  if (!response.ok) {
+    let message = `${response.status}`;
+    try { message = (await response.json()).error || message; } catch { /* not JSON */ }
+    throw Object.assign(new Error(message), { status: response.status });
+  }
+  return response;
+}
+const getJson = async (path) => (await call(path)).json();
+const postJson = async (path, body) =>
+  (await call(path, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body) })).json();
+
+function status(text, error = false) {
+  $('status').textContent = text;
+  $('status').classList.toggle('error', error);
+}
+const report = (e) => status(e.message, true);
+
+const view = { before: false, actual: false, picking: null, frame: 0, state: null };
+
+async function fetchPreview(request, signal) {
+  const asked = performance.now();
+  const query = new URLSearchParams({ frame: request.frame, size: request.proxy ? 'proxy' : 'full',
+    view: request.before ? 'before' : 'after', version: request.version });
+  const response = await fetch(`api/preview?${query}`, { signal });
+  if (response.status === 409) return null;
+  if (!response.ok) throw new Error((await response.json()).error);
+  const answered = performance.now();
+  const data = new Uint8ClampedArray(await response.arrayBuffer());
+  return {
+    width: +response.headers.get('X-Width'), height: +response.headers.get('X-Height'),
+    version: +response.headers.get('X-Version'), renderMs: +response.headers.get('X-Render-Ms'),
+    data, asked, answered, received: performance.now(),
+  };
+}
+
+function draw(preview, request) {
+  const canvas = $('preview');
+  if (canvas.width !== preview.width || canvas.height !== preview.height) {
+    canvas.width = preview.width;
+    canvas.height = preview.height;
+  }
+  // The proxy is shown at the full picture's size on the page.
+  canvas.style.width = view.actual ? `${panel.session.width}px` : '';
+  canvas.getContext('2d').putImageData(new ImageData(preview.data, preview.width, preview.height), 0, 0);
+  panel.shown = { ...request, width: preview.width, height: preview.height, version: preview.version };
+  // Where the time went, for the browser test's report.
+  const drawn = performance.now();
+  (panel.steps ||= []).push({ proxy: !!request.proxy, wait: preview.asked - (request.t0 ?? preview.asked),
+    server: preview.answered - preview.asked, render: preview.renderMs, body: preview.received - preview.answered,
+    draw: drawn - preview.received });
+  panel.renders++;
+  const took = request.t0 ? performance.now() - request.t0 : null;
+  if (took !== null && !request.before) panel.timings[request.proxy ? 'drag' : 'release'].push(took);
+  status(`${request.before ? 'before' : request.proxy ? 'proxy' : 'full'} ${preview.width}x${preview.height}` +
+    (request.before ? '' : ` · render ${preview.renderMs.toFixed(0)} ms`) + (took !== null ? ` · shown in ${took.toFixed(0)} ms` : ''));
+  placeSplitLine();
+  if (panel.scopes && !request.before) panel.scopes.update(preview.version, request.frame).catch(report);
+}
+
+const previews = new PreviewScheduler(fetchPreview, draw);
+function preview(proxy = false, t0 = null) {
+  if (!view.state) return Promise.resolve(false);
+  return previews.request({ version: view.state.version, frame: view.frame, proxy, before: view.before, t0 }).catch(report);
+}
+
+const changes = new ChangeQueue((change) => postJson('api/change', change));
+
+function applyState(state) {
+  view.state = state;
+  panel.state = state;
+  panel.controls.show(state);
+  $('undo').disabled = !state.canUndo;
+  $('redo').disabled = !state.canRedo;
+  for (const b of $('output-modes').children) b.setAttribute('aria-checked', String(+b.dataset.item === state.values.Output));
+  $('split-toggle').checked = !!state.values.ShowSplitView;
+  panel.timeline?.show(state);
+  placeSplitLine();
+}
+
+function placeSplitLine() {
+  const line = $('split-line');
+  const values = view.state?.values;
+  line.hidden = !values || !values.ShowSplitView || view.before;
+  if (line.hidden) return;
+  // The effect corrects the part above (or left of) the whole percent and copies the rest.
+  const percent = Math.min(100, Math.max(0, Math.trunc(values.SplitPercent || 0)));
+  const horizontal = values.SplitLayout === 1;
+  line.className = horizontal ? 'horizontal' : 'vertical';
+  line.style.top = horizontal ? `${percent}%` : '';
+  line.style.left = horizontal ? '' : `${percent}%`;
+}
+
+async function change(set, { dragging = false, gesture = '', t0 = performance.now() } = {}) {
+  try {
+    const state = await changes.push({ frame: view.frame, gesture, set });
+    if (state.version < view.state.version) return;
+    applyState(state);
+    await preview(dragging, t0);
+  } catch (e) { report(e); }
+}
+
+async function act(promise, t0 = performance.now()) {
+  try {
+    applyState(await promise);
+    await preview(false, t0);
+  } catch (e) { report(e); }
+}
+
+function reset(names) {
+  const list = Array.isArray(names) ? names : [names];
+  act(changes.push({ frame: view.frame, reset: list }));
+}
+
+function startPick(name) {
+  view.picking = view.picking === name ? null : name;
+  $('viewer').classList.toggle('picking', !!view.picking);
+  for (const b of document.querySelectorAll('.pick-button')) b.classList.toggle('active', b.dataset.pick === view.picking);
+  $('pick-hint').hidden = !view.picking;
+  $('pick-hint').textContent = view.picking ? `Click or drag over the picture to pick ${view.picking} (Esc cancels)` : '';
+}
+
+function imagePoint(e) {
+  const r = $('preview').getBoundingClientRect();
+  const s = panel.session;
+  const x = Math.floor((e.clientX - r.left) / r.width * s.width);
+  const y = Math.floor((e.clientY - r.top) / r.height * s.height);
+  return { x: Math.min(s.width - 1, Math.max(0, x)), y: Math.min(s.height - 1, Math.max(0, y)) };
+}
+
+function setUpPicking() {
+  const canvas = $('preview'), box = $('pick-area');
+  let start = null;
+  const area = (a, b) => ({ x0: Math.min(a.x, b.x), y0: Math.min(a.y, b.y), x1: Math.max(a.x, b.x), y1: Math.max(a.y, b.y) });
+  canvas.addEventListener('pointerdown', (e) => {
+    if (!view.picking) return;
+    canvas.setPointerCapture(e.pointerId);
+    start = imagePoint(e);
+  });
+  canvas.addEventListener('pointermove', (e) => {
+    if (!start) return;
+    const a = area(start, imagePoint(e)), s = panel.session;
+    Object.assign(box.style, { left: `${a.x0 / s.width * 100}%`, top: `${a.y0 / s.height * 100}%`,
+      width: `${(a.x1 - a.x0 + 1) / s.width * 100}%`, height: `${(a.y1 - a.y0 + 1) / s.height * 100}%` });
+    box.hidden = false;
+  });
+  canvas.addEventListener('pointerup', (e) => {
+    if (!start) return;
+    const name = view.picking, a = area(start, imagePoint(e));
+    start = null;
+    box.hidden = true;
+    startPick(null);
+    act(postJson('api/pick', { frame: view.frame, name, area: a }));
+  });
+  addEventListener('keydown', (e) => { if (e.key === 'Escape' && view.picking) startPick(null); });
+}
+
+function setUpToolbar(session) {
+  const output = session.params.find((p) => p.name === 'Output');
+  output.items.forEach((item, i) => {
+    const b = document.createElement('button');
+    b.textContent = item;
+    b.dataset.item = i + 1;
+    b.setAttribute('role', 'radio');
+    b.addEventListener('click', () => change({ Output: i + 1 }));
+    $('output-modes').append(b);
+  });
+  $('split-toggle').addEventListener('change', (e) => change({ ShowSplitView: e.target.checked }));
+  $('before-after').addEventListener('click', (e) => {
+    view.before = !view.before;
+    e.target.setAttribute('aria-pressed', String(view.before));
+    e.target.textContent = view.before ? 'After' : 'Before';
+    placeSplitLine();
+    preview(false);
+  });
+  $('zoom').addEventListener('click', (e) => {
+    view.actual = !view.actual;
+    e.target.setAttribute('aria-pressed', String(view.actual));
+    $('viewer').classList.toggle('actual', view.actual);
+    $('preview').style.width = view.actual ? `${session.width}px` : '';
+  });
+  $('undo').addEventListener('click', () => act(postJson('api/undo', { frame: view.frame })));
+  $('redo').addEventListener('click', () => act(postJson('api/redo', { frame: view.frame })));
+  addEventListener('keydown', (e) => {
+    if (!(e.ctrlKey || e.metaKey) || e.key.toLowerCase() !== 'z' || e.target.tagName === 'INPUT' && e.target.type === 'number') return;
+    e.preventDefault();
+    (e.shiftKey ? $('redo') : $('undo')).click();
+  });
+  $('save').addEventListener('click', () => download('api/preset', 'grade.json', 'preset saved as grade.json'));
+  if (session.features.lut) {
+    $('export-lut').hidden = false;
+    $('export-lut').addEventListener('click', () =>
+      download(`api/lut?size=33&frame=${view.frame}`, 'grade.cube', 'LUT saved as grade.cube (33 points)'));
+  }
+  $('load').addEventListener('change', async (e) => {
+    const file = e.target.files[0];
+    e.target.value = '';
+    if (!file) return;
+    const text = await file.text();
+    act(call(`api/preset?frame=${view.frame}`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: text })
+      .then((r) => r.json()));
+  });
+}
+
+// Fetches first, so that a grade the server cannot write shows its reason instead of a file.
+async function download(path, name, done) {
+  try {
+    const blob = await (await call(path)).blob();
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    status(done);
+  } catch (e) { report(e); }
+}
+
+async function start() {
+  const session = await getJson('api/session');
+  panel.session = session;
+  view.frame = session.frames[0];
+  const sequence = session.frames.length > 1;
+  panel.controls = new Controls($('controls'), session.params, {
+    change, reset,
+    pick: startPick,
+    key: (name) => panel.timeline.toggleKey(name),
+    select: (name) => { panel.controls.select(name); panel.timeline?.select(name); },
+  }, { keyframes: sequence });
+  setUpToolbar(session);
+  if (session.features.scopes) panel.scopes = new Scopes($('scopes'));
+  setUpPicking();
+  if (sequence) {
+    panel.timeline = new Timeline(session, {
+      frameChanged: async (frame, dragging) => {
+        view.frame = frame;
+        try { applyState(await getJson(`api/state?frame=${frame}`)); await preview(dragging); } catch (e) { report(e); }
+      },
+      keyframe: (body) => act(postJson('api/keyframe', { ...body, shown: view.frame })),
+      frame: () => view.frame,
+      state: () => view.state,
+    });
+  }
+  applyState(await getJson(`api/state?frame=${view.frame}`));
+  await preview(false);
+  panel.ready = true;
+}
+
+start().catch(report);

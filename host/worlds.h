@@ -14,8 +14,6 @@
 
 namespace kelvane::host {
 
-constexpr std::uint16_t kHostWhite16 = 32768;
-
 // What the world services answer when the effect misuses them (apart from the effect's codes).
 constexpr HostErrorCode kHostErrorUnknownWorld = 1010;    // dispose of a world not made here
 constexpr HostErrorCode kHostErrorBadRect = 1011;         // outside a world, or sizes differ

@@ -148,6 +148,9 @@ static_assert(offsetof(HostUtilities, newHandle) == 0xa0);
 static_assert(offsetof(HostUtilities, formattedPrint) == 0x148);
 static_assert(offsetof(HostUtilities, stringCopy) == 0x150);
 
+// Full scale of a channel in the host's 16-bit worlds: they hold 0..32768, not 0..65535.
+constexpr std::uint32_t kHostWhite16 = 32768;
+
 // The host's image record (120 bytes).
 struct EffectWorld {
   std::uint8_t reserved00[0x18];

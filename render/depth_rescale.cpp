@@ -1,18 +1,20 @@
 #include "render/depth_rescale.h"
 
+#include "host_interface/host_records.h"
+
 #include <cstddef>
 
 namespace kelvane {
 
 std::uint16_t HostToRenderer16(std::uint16_t value) {
   // Values above the host's 32768 would not fit the renderer's range: saturate them.
-  const float scaled = static_cast<float>(value) * 0.000030517578125f * 65535.0f;
+  const float scaled = static_cast<float>(value) * (1.0f / kHostWhite16) * 65535.0f;
   const auto truncated = static_cast<std::uint32_t>(scaled);
   return static_cast<std::uint16_t>(truncated > 65535u ? 65535u : truncated);
 }
 
 std::uint16_t RendererToHost16(std::uint16_t value) {
-  return static_cast<std::uint16_t>(static_cast<float>(value) / 65535.0f * 32768.0f);
+  return static_cast<std::uint16_t>(static_cast<float>(value) / 65535.0f * static_cast<float>(kHostWhite16));
 }
 
 namespace {

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "host_interface/host_records.h"
+
 namespace kelvane::cli {
 namespace {
-
-constexpr std::uint32_t kHost16Max = 32768;
 
 template <typename T>
 float Fraction(T v) {
@@ -41,8 +41,8 @@ auto ToHost(T v) {
     else return Quantize<std::uint8_t>(Fraction(v), 255.0f);
   } else if constexpr (H == 16) {
     if constexpr (std::is_same_v<T, std::uint16_t>)
-      return static_cast<std::uint16_t>((std::uint32_t{v} * kHost16Max + 65535 / 2) / 65535);
-    else return Quantize<std::uint16_t>(Fraction(v), static_cast<float>(kHost16Max));
+      return static_cast<std::uint16_t>((std::uint32_t{v} * kHostWhite16 + 65535 / 2) / 65535);
+    else return Quantize<std::uint16_t>(Fraction(v), static_cast<float>(kHostWhite16));
   } else {
     return Fraction(v);
   }
@@ -54,10 +54,10 @@ T FromHost(S v) {
     if constexpr (std::is_same_v<T, std::uint8_t>) return v;
     else return FromFraction<T>(v / 255.0f);
   } else if constexpr (H == 16) {
-    const std::uint32_t held = std::min<std::uint32_t>(v, kHost16Max);
+    const std::uint32_t held = std::min<std::uint32_t>(v, kHostWhite16);
     if constexpr (std::is_same_v<T, std::uint16_t>)
-      return static_cast<std::uint16_t>((held * 65535 + kHost16Max / 2) / kHost16Max);
-    else return FromFraction<T>(static_cast<float>(held) / static_cast<float>(kHost16Max));
+      return static_cast<std::uint16_t>((held * 65535 + kHostWhite16 / 2) / kHostWhite16);
+    else return FromFraction<T>(static_cast<float>(held) / static_cast<float>(kHostWhite16));
   } else {
     return FromFraction<T>(v);
   }
@@ -67,7 +67,7 @@ template <int H>
 using HostSample = std::conditional_t<H == 8, std::uint8_t, std::conditional_t<H == 16, std::uint16_t, float>>;
 
 template <int H>
-constexpr HostSample<H> kOpaque = H == 8 ? HostSample<H>(255) : H == 16 ? HostSample<H>(kHost16Max) : HostSample<H>(1);
+constexpr HostSample<H> kOpaque = H == 8 ? HostSample<H>(255) : H == 16 ? HostSample<H>(kHostWhite16) : HostSample<H>(1);
 
 template <int H, typename T>
 void Fill(const FileFrame& frame, int y0, host::HostWorld& world) {

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "host_interface/host_records.h"
+
 namespace kelvane::cli {
 namespace {
-
-constexpr std::uint32_t kHost16Max = 32768;
 
 float Fraction(const RgbaImage& image, std::size_t i) {
   switch (image.depth) {
@@ -72,7 +72,7 @@ HostPixels ToHostLayout(const RgbaImage& source, SampleDepth depth) {
       break;
     case SampleDepth::k16:
       Reorder(image.As<std::uint16_t>(), reinterpret_cast<std::uint16_t*>(host.pixels.data()), count, true,
-              [](std::uint32_t v) { return static_cast<std::uint16_t>((v * kHost16Max + 65535 / 2) / 65535); });
+              [](std::uint32_t v) { return static_cast<std::uint16_t>((v * kHostWhite16 + 65535 / 2) / 65535); });
       break;
     case SampleDepth::k32:
       Reorder(image.As<float>(), reinterpret_cast<float*>(host.pixels.data()), count, true, [](float v) { return v; });
@@ -92,8 +92,8 @@ RgbaImage FromHostLayout(const HostPixels& host) {
     case SampleDepth::k16:
       Reorder(reinterpret_cast<const std::uint16_t*>(host.pixels.data()), image.As<std::uint16_t>(), count, false,
               [](std::uint32_t v) {
-                v = std::min(v, kHost16Max);
-                return static_cast<std::uint16_t>((v * 65535 + kHost16Max / 2) / kHost16Max);
+                v = std::min(v, kHostWhite16);
+                return static_cast<std::uint16_t>((v * 65535 + kHostWhite16 / 2) / kHostWhite16);
               });
       break;
     case SampleDepth::k32:

@@ -8,6 +8,13 @@
 #include "engine/path_math.h"
 #include "platform/crt_random.h"
 
+// The row conversion's transposes: interleaved working pixels to planes and back.
+#if defined(__AVX512F__)
+#include "platform/row_converter_avx512.h"
+#elif defined(__AVX2__)
+#include "platform/row_converter_avx2.h"
+#endif
+
 // Compiled once per processor path, into the namespace KELVANE_PATH_NS.
 namespace kelvane::KELVANE_PATH_NS {
 
@@ -154,7 +161,8 @@ inline bool AnyTrue(const bool* flags, std::int32_t n) {
 // blend reads (one call each, skipped where the key is 0), then the blend and the key
 // (vectorised). A group that no pixel of the block reads is left out.
 inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, const float* k,
-                          const float* zone, const float* t, float* outY, std::int32_t n) {
+                          const float* zone, const float* t, float* outY, std::int32_t count) {
+  constexpr std::int32_t n = N;
   const PipelineTerms& p = f.p;
   // Which powers each pixel's blend reads: the master's and those of its zone, none where
   // the key is 0.
@@ -168,60 +176,121 @@ inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, c
         keyed & ((z == kMidZone) | (z == kShadowBlendZone) | (z == kHighlightBlendZone));
     needs[kHighlightGroup][j] = keyed & ((z == kHighlightZone) | (z == kHighlightBlendZone));
   }
-  alignas(cpu::kVectorBytes) float curve[kToneBandCount][N];
+  alignas(cpu::kVectorBytes) float power[kToneBandCount][N];
+  float rangeOut[kToneBandCount];
+  float blackOut[kToneBandCount];
   for (int g = 0; g < kToneBandCount; ++g) {
+    const LevelTerms& level = p.group[g].level;
+    rangeOut[g] = level.rangeOut;
+    blackOut[g] = level.blackOut;
     if (!AnyTrue(needs[g], n)) {
       // Selected away everywhere; a defined value all the same.
-      for (std::int32_t j = 0; j < n; ++j) curve[g][j] = 0.0f;
+      for (std::int32_t j = 0; j < n; ++j) power[g][j] = 0.0f;
       continue;
     }
-    const LevelTerms& level = p.group[g].level;
     // powf(x, 1) is x for every x, so an exponent of exactly 1 needs no call; elsewhere the
     // bases only give the powers that are not read a defined value.
     alignas(cpu::kVectorBytes) float base[N];
-    alignas(cpu::kVectorBytes) float power[N];
     if (level.integralExponent) {
-      LevelBases<false>(level, yd, base, power, n);
+      LevelBases<false>(level, yd, base, power[g], n);
     } else {
-      LevelBases<true>(level, yd, base, power, n);
+      LevelBases<true>(level, yd, base, power[g], n);
     }
     if (!f.identity[g]) {
       // Only the powers that are read, in one row call that gives powf's own values.
-      PowfWhere(base, level.exponent, needs[g], power, n);
+      PowfWhere(base, level.exponent, needs[g], power[g], count);
     }
-    const float rangeOut = level.rangeOut;
-    const float blackOut = level.blackOut;
-    for (std::int32_t j = 0; j < n; ++j) curve[g][j] = power[j] * rangeOut + blackOut;
   }
+  // The level curves' output stage inside the blend loop, so the curves stay in registers.
+  const float r0 = rangeOut[kMasterGroup], b0 = blackOut[kMasterGroup];
+  const float r1 = rangeOut[kShadowGroup], b1 = blackOut[kShadowGroup];
+  const float r2 = rangeOut[kMidtoneGroup], b2 = blackOut[kMidtoneGroup];
+  const float r3 = rangeOut[kHighlightGroup], b3 = blackOut[kHighlightGroup];
   for (std::int32_t j = 0; j < n; ++j) {
-    const float band = Blend(zone[j], t[j], curve[kShadowGroup][j], curve[kMidtoneGroup][j],
-                             curve[kHighlightGroup][j]);
-    outY[j] = KeyedAverage(band, curve[kMasterGroup][j], y[j], k[j]);
+    const float master = power[kMasterGroup][j] * r0 + b0;
+    const float shadow = power[kShadowGroup][j] * r1 + b1;
+    const float midtone = power[kMidtoneGroup][j] * r2 + b2;
+    const float highlight = power[kHighlightGroup][j] * r3 + b3;
+    const float band = Blend(zone[j], t[j], shadow, midtone, highlight);
+    outY[j] = KeyedAverage(band, master, y[j], k[j]);
   }
 }
 
 struct alignas(cpu::kVectorBytes) Block {
   float v[N], u[N], y[N], a[N];  // each a whole number of vectors long
-  // Lanes past n are zeroed, so that every lane the block loops may touch is defined.
+  // Lanes past n are zeroed: the block loops always run over all N lanes (a constant trip
+  // count needs no loop tails), and only the n pixels are stored.
   void Load(const float* in, std::int32_t n) {
+    if (n == N) return LoadWhole(in);
+    LoadPixels(in, n);
+    for (std::int32_t j = n; j < N; ++j) v[j] = u[j] = y[j] = a[j] = 0.0f;
+  }
+
+ private:
+  // A whole block by register transposes (the compiler's strided loads are slower).
+  KELVANE_ALWAYS_INLINE void LoadWhole(const float* in) {
+#if defined(__AVX512F__)
+    for (std::int32_t j = 0; j < N; j += 16) {
+      __m512 planes[4];
+      pixmill::avx512_rows::LoadPlanes(in + 4 * j, planes);
+      _mm512_storeu_ps(v + j, planes[0]);
+      _mm512_storeu_ps(u + j, planes[1]);
+      _mm512_storeu_ps(y + j, planes[2]);
+      _mm512_storeu_ps(a + j, planes[3]);
+    }
+#elif defined(__AVX2__)
+    for (std::int32_t j = 0; j < N; j += 8) {
+      __m256 planes[4];
+      pixmill::avx2_rows::LoadPlanes(in + 4 * j, planes);
+      _mm256_storeu_ps(v + j, planes[0]);
+      _mm256_storeu_ps(u + j, planes[1]);
+      _mm256_storeu_ps(y + j, planes[2]);
+      _mm256_storeu_ps(a + j, planes[3]);
+    }
+#else
+    LoadPixels(in, N);  // a constant count: no loop tail
+#endif
+  }
+
+  KELVANE_ALWAYS_INLINE void LoadPixels(const float* in, std::int32_t n) {
     for (std::int32_t j = 0; j < n; ++j) {
       v[j] = in[4 * j];
       u[j] = in[4 * j + 1];
       y[j] = in[4 * j + 2];
       a[j] = in[4 * j + 3];
     }
-    for (std::int32_t j = n; j < N; ++j) v[j] = u[j] = y[j] = a[j] = 0.0f;
   }
 };
 
-inline void Store(float* out, const float* v, const float* u, const float* y, const float* a,
-                  std::int32_t n) {
+KELVANE_ALWAYS_INLINE inline void StorePixels(float* out, const float* v, const float* u,
+                                              const float* y, const float* a, std::int32_t n) {
   for (std::int32_t j = 0; j < n; ++j) {
     out[4 * j] = v[j];
     out[4 * j + 1] = u[j];
     out[4 * j + 2] = y[j];
     out[4 * j + 3] = a[j];
   }
+}
+
+inline void Store(float* out, const float* v, const float* u, const float* y, const float* a,
+                  std::int32_t n) {
+  if (n != N) return StorePixels(out, v, u, y, a, n);
+  // A whole block by register transposes, as Block::LoadWhole.
+#if defined(__AVX512F__)
+  for (std::int32_t j = 0; j < N; j += 16) {
+    __m512 planes[4] = {_mm512_loadu_ps(v + j), _mm512_loadu_ps(u + j), _mm512_loadu_ps(y + j),
+                        _mm512_loadu_ps(a + j)};
+    pixmill::avx512_rows::StorePlanes(planes, out + 4 * j);
+  }
+#elif defined(__AVX2__)
+  for (std::int32_t j = 0; j < N; j += 8) {
+    const __m256 planes[4] = {_mm256_loadu_ps(v + j), _mm256_loadu_ps(u + j),
+                              _mm256_loadu_ps(y + j), _mm256_loadu_ps(a + j)};
+    pixmill::avx2_rows::StorePlanes(planes, out + 4 * j);
+  }
+#else
+  StorePixels(out, v, u, y, a, N);  // a constant count: no loop tail
+#endif
 }
 
 // The chroma of a block. A band group whose zones no pixel of the block lies in is selected
@@ -308,7 +377,7 @@ void MaskBlock(const FastTerms& f, const float* in, float* out, std::int32_t n, 
   alignas(cpu::kVectorBytes) float k[N];
   f.key.Compute(b.y, b.u, b.v, k, n);
   const float maskScale = f.p.maskScale;
-  for (std::int32_t j = 0; j < n; ++j) k[j] = k[j] * maskScale;
+  for (std::int32_t j = 0; j < N; ++j) k[j] = k[j] * maskScale;
   StoreNeutral(f.p, out, k, b.a, n);
 }
 
@@ -321,10 +390,10 @@ void TonalRangeBlock(const FastTerms& f, const float* in, float* out, std::int32
   alignas(cpu::kVectorBytes) float zone[N];
   alignas(cpu::kVectorBytes) float t[N];
   alignas(cpu::kVectorBytes) float luma[N];
-  PickBands(p, b.y, zone, t, n);
+  PickBands(p, b.y, zone, t, N);
   const float half = p.halfScale;
   const float full = p.fullScale;
-  for (std::int32_t j = 0; j < n; ++j) luma[j] = Blend(zone[j], t[j], 0.0f, half, full);
+  for (std::int32_t j = 0; j < N; ++j) luma[j] = Blend(zone[j], t[j], 0.0f, half, full);
   StoreNeutral(p, out, luma, b.a, n);
 }
 
@@ -339,13 +408,13 @@ void CorrectedBlock(const FastTerms& f, const float* in, float* out, std::int32_
   f.key.Compute(b.y, b.u, b.v, k, n);
   alignas(cpu::kVectorBytes) float yd[N];
   if (kDither) {
-    for (std::int32_t j = 0; j < n; ++j) yd[j] = DitheredLuma(b.y[j], random[j]);
+    for (std::int32_t j = 0; j < N; ++j) yd[j] = DitheredLuma(b.y[j], random[j]);
   } else {
-    for (std::int32_t j = 0; j < n; ++j) yd[j] = b.y[j];
+    for (std::int32_t j = 0; j < N; ++j) yd[j] = b.y[j];
   }
   alignas(cpu::kVectorBytes) float zone[N];
   alignas(cpu::kVectorBytes) float t[N];
-  PickBands(p, yd, zone, t, n);
+  PickBands(p, yd, zone, t, N);
   alignas(cpu::kVectorBytes) float outY[N];
   CorrectedLuma(f, b.y, yd, k, zone, t, outY, n);
   if (kLumaOnly) {
@@ -354,7 +423,7 @@ void CorrectedBlock(const FastTerms& f, const float* in, float* out, std::int32_
   }
   alignas(cpu::kVectorBytes) float outU[N];
   alignas(cpu::kVectorBytes) float outV[N];
-  CorrectedChroma(p, b, zone, t, k, outU, outV, n);
+  CorrectedChroma(p, b, zone, t, k, outU, outV, N);
   Store(out, outV, outU, outY, b.a, n);
 }
 
@@ -386,7 +455,7 @@ void CorrectRowFast(const PipelineTerms& terms, const float* in, float* out, std
   // One draw per pixel, keyed or not, so that later pixels keep their numbers; drawn for many
   // blocks at once, since reaching the generator's per-thread state costs a call on Windows.
   constexpr std::int32_t kDrawChunk = 16 * N;
-  int draws[kDrawChunk];
+  int draws[kDrawChunk] = {};  // the last block's lanes past the row read defined draws
   for (std::int32_t start = 0; start < width; start += N) {
     const std::int32_t n = width - start < N ? width - start : N;
     const int* random = nullptr;

@@ -35,6 +35,8 @@ struct FastKey {
   }
 };
 
+constexpr float kTurnsPerRadian = 1.0f / inline_helpers::kFullTurn;
+
 // Hue within about 2e-6 turns of the atan2f one, the sign of the angle kept exactly.
 KELVANE_ALWAYS_INLINE inline float ApproximateHue(float u, float v) {
   const float y = inline_helpers::HueAxisY(u, v);
@@ -53,7 +55,9 @@ KELVANE_ALWAYS_INLINE inline float ApproximateHue(float u, float v) {
   if (ay > ax) a = 1.5707964f - a;
   if (x < 0.0f) a = 3.1415927f - a;
   a = std::copysign(a, y);  // atan2f's angle has the sign of y, also for y = -0
-  return inline_helpers::HueOfAngle(a);
+  // As HueOfAngle, but a product for its quotient: within an ulp, far below the error above.
+  if (a < 0.0f) a += inline_helpers::kFullTurn;
+  return a * kTurnsPerRadian;
 }
 
 // Far beyond the approximation's error: a hue this far from every window position has the

@@ -60,16 +60,18 @@ inline void WindowScores(const BlockWindow& w, const float* x, float* score, std
 // only the exact hue decides, so its ramp value is not worked out (no divisions).
 template <bool kInvert>
 inline float SettledScore(const BlockWindow& w, float x) {
-  const float core = InCore<false>(w, x) ? 1.0f : w.coreOutside;
+  const bool inCore = InCore<false>(w, x);
+  const float core = inCore ? 1.0f : w.coreOutside;
   const float f = WrapOnce(x - w.softStart, 1.0f);
   const bool upZero = (f >= w.upSpan) | (f < 0.0f);
   const float g = WrapOnce(x - w.coreEnd, 1.0f);
   const bool downZero = (g >= w.downSpan) | (g < 0.0f);
   const float m = kInvert ? 1.0f - core : core;  // core is 0 or 1
-  // Float selections throughout, so that the caller's loop vectorises.
-  const float ramps = (upZero ? 0.0f : 1.0f) + (downZero ? 0.0f : 1.0f);
-  const float onRamp = core < 1.0f ? ramps : 0.0f;
-  return onRamp != 0.0f ? -1.0f : m;
+  // Plain logic on the tests: a comparison of a selected value becomes a selection between
+  // lane masks, which GCC builds bit by bit on AVX-512.
+  const bool belowOne = !inCore & (w.coreOutside < 1.0f);
+  const bool onRamp = belowOne & !(upZero & downZero);
+  return onRamp ? -1.0f : m;
 }
 
 inline float Distance(float a, float b) { return a > b ? a - b : b - a; }
@@ -78,7 +80,8 @@ inline float Distance(float a, float b) { return a > b ? a - b : b - a; }
 // row call that gives atan2f's own values.
 template <bool kInvert>
 inline void ExactHueScores(const BlockWindow& hue, const float* u,
-                           const float* v, const float* exact, float* h, std::int32_t n) {
+                           const float* v, const float* exact, float* h, std::int32_t count) {
+  constexpr std::int32_t n = kBlockPixels;
   alignas(cpu::kVectorBytes) float axisY[kBlockPixels];
   alignas(cpu::kVectorBytes) float axisX[kBlockPixels];
   alignas(cpu::kVectorBytes) float angle[kBlockPixels];
@@ -89,7 +92,7 @@ inline void ExactHueScores(const BlockWindow& hue, const float* u,
     wanted[j] = exact[j] != 0.0f;
     angle[j] = 0.0f;  // read, then left aside, where the exact hue is not needed
   }
-  Atan2fWhere(axisY, axisX, wanted, angle, n);
+  Atan2fWhere(axisY, axisX, wanted, angle, count);
   // A selection, not a branch: every pixel on a soft edge needs the exact hue, and those
   // are too many and too scattered for a branch to predict.
   for (std::int32_t j = 0; j < n; ++j) {
@@ -123,7 +126,8 @@ BlockKey::BlockKey(const KeySettings& settings)
 
 template <bool kInvert>
 void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, float* k,
-                              std::int32_t n) const {
+                              std::int32_t count) const {
+  constexpr std::int32_t n = kBlockPixels;
   // Local copies: the vectoriser leaves loops alone that read through references.
   const BlockWindow saturation = this->saturation;
   const BlockWindow luma = this->luma;
@@ -166,7 +170,7 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
     }
     int anyExact = 0;  // a separate integer reduction, so that the loop above vectorises
     for (std::int32_t j = 0; j < n; ++j) anyExact |= exact[j] != 0.0f ? 1 : 0;
-    if (anyExact != 0) ExactHueScores<kInvert>(hue, u, v, exact, h, n);
+    if (anyExact != 0) ExactHueScores<kInvert>(hue, u, v, exact, h, count);
   }
   for (std::int32_t j = 0; j < n; ++j) {
     const bool excluded = (h[j] == 0.0f) | (s[j] == 0.0f) | (l[j] == 0.0f);
@@ -176,8 +180,9 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
 }
 
 void BlockKey::Compute(const float* y, const float* u, const float* v, float* k,
-                       std::int32_t n) const {
+                       std::int32_t count) const {
   if (key.alwaysOne) {
+    constexpr std::int32_t n = kBlockPixels;
     // The key's own first test, vectorised; only the unusual pixels take the call.
     alignas(cpu::kVectorBytes) bool ordinary[kBlockPixels];
     for (std::int32_t j = 0; j < n; ++j) {
@@ -190,9 +195,9 @@ void BlockKey::Compute(const float* y, const float* u, const float* v, float* k,
       if (!ordinary[j]) k[j] = key(y[j], u[j], v[j]);
     }
   } else if (key.invert) {
-    ComputeWindows<true>(y, u, v, k, n);
+    ComputeWindows<true>(y, u, v, k, count);
   } else {
-    ComputeWindows<false>(y, u, v, k, n);
+    ComputeWindows<false>(y, u, v, k, count);
   }
 }
 
@@ -201,7 +206,16 @@ void KeyBlock(const KeySettings& settings, const float* y, const float* u, const
   const BlockKey key(settings);
   for (std::int32_t start = 0; start < n; start += kBlockPixels) {
     const std::int32_t count = n - start < kBlockPixels ? n - start : kBlockPixels;
-    key.Compute(y + start, u + start, v + start, k + start, count);
+    // Whole blocks, padded with black.
+    alignas(cpu::kVectorBytes) float by[kBlockPixels] = {};
+    alignas(cpu::kVectorBytes) float bu[kBlockPixels] = {};
+    alignas(cpu::kVectorBytes) float bv[kBlockPixels] = {};
+    alignas(cpu::kVectorBytes) float bk[kBlockPixels];
+    std::copy(y + start, y + start + count, by);
+    std::copy(u + start, u + start + count, bu);
+    std::copy(v + start, v + start + count, bv);
+    key.Compute(by, bu, bv, bk, count);
+    std::copy(bk, bk + count, k + start);
   }
 }
 

@@ -26,13 +26,15 @@ struct BlockKey {
   FastKey key;
   BlockWindow hue, saturation, luma;
   explicit BlockKey(const KeySettings& settings);
-  // k[j] for n pixels (n at most kBlockPixels) given their luma and chroma.
-  void Compute(const float* y, const float* u, const float* v, float* k, std::int32_t n) const;
+  // k[j] of a whole block (kBlockPixels lanes each) given luma and chroma; lanes from count
+  // on are padding, defined but not a pixel's.
+  void Compute(const float* y, const float* u, const float* v, float* k,
+               std::int32_t count) const;
 
  private:
   template <bool kInvert>
   void ComputeWindows(const float* y, const float* u, const float* v, float* k,
-                      std::int32_t n) const;
+                      std::int32_t count) const;
 };
 
 }  // namespace kelvane::KELVANE_PATH_NS

@@ -7,6 +7,9 @@
 #if defined(__AVX2__)
 #include "platform/row_converter_avx2.h"
 #endif
+#if defined(__AVX512F__)
+#include "platform/row_converter_avx512.h"
+#endif
 
 namespace pixmill::KELVANE_PATH_NS {
 
@@ -111,8 +114,8 @@ void RowFromWorking(const unsigned char* __restrict in, unsigned char* __restric
   }
 }
 
-// Eight-bit and float rows take the eight-pixel AVX2 loops on the wide paths; the portable
-// loops finish the row.
+// Eight-bit and float rows take the eight-pixel AVX2 loops on the wide paths (eight-bit rows
+// the sixteen-pixel loops first on the AVX-512 path); the portable loops finish the row.
 template <typename Channel, Layout L>
 void ToWorking(const void* in, void* out, std::int32_t width) {
   const auto* channels = static_cast<const unsigned char*>(in);
@@ -121,8 +124,13 @@ void ToWorking(const void* in, void* out, std::int32_t width) {
 #if defined(__AVX2__)
   using namespace avx2_rows;
   if constexpr (sizeof(Channel) == 1) {
-    done = EightBitToWorking(channels, reinterpret_cast<float*>(working), width, L.a, L.r, L.g,
-                             L.b);
+#if defined(__AVX512F__)
+    done = avx512_rows::EightBitToWorking(channels, reinterpret_cast<float*>(working), width,
+                                          L.a, L.r, L.g, L.b);
+#endif
+    done += EightBitToWorking(channels + 4 * static_cast<std::size_t>(done),
+                              reinterpret_cast<float*>(working) + 4 * static_cast<std::size_t>(done),
+                              width - done, L.a, L.r, L.g, L.b);
   } else if constexpr (sizeof(Channel) == 4) {
     done = FloatToWorking(reinterpret_cast<const float*>(channels),
                           reinterpret_cast<float*>(working), width, L.a, L.r, L.g, L.b);
@@ -140,8 +148,13 @@ void FromWorking(const void* in, void* out, std::int32_t width) {
 #if defined(__AVX2__)
   using namespace avx2_rows;
   if constexpr (sizeof(Channel) == 1) {
-    done = WorkingToEightBit(reinterpret_cast<const float*>(working), channels, width, L.a, L.r,
-                             L.g, L.b);
+#if defined(__AVX512F__)
+    done = avx512_rows::WorkingToEightBit(reinterpret_cast<const float*>(working), channels,
+                                          width, L.a, L.r, L.g, L.b);
+#endif
+    done += WorkingToEightBit(
+        reinterpret_cast<const float*>(working) + 4 * static_cast<std::size_t>(done),
+        channels + 4 * static_cast<std::size_t>(done), width - done, L.a, L.r, L.g, L.b);
   } else if constexpr (sizeof(Channel) == 4) {
     done = WorkingToFloat(reinterpret_cast<const float*>(working),
                           reinterpret_cast<float*>(channels), width, L.a, L.r, L.g, L.b);

@@ -15,6 +15,12 @@ if [ -n "$missing" ]; then
   fail "Slurm or munge is not installed (missing: $missing); install slurm-wlm and munge (./dev setup does)"
 fi
 [ "$(id -u)" -eq 0 ] || fail "slurmd runs jobs as their user and needs root; run this test as root (CI does)"
+cgroup_view=$(slurm_cgroup_mounts_needed)
+if [ -n "$cgroup_view" ] && [ -z "${KELVANE_FARM_TEST_CGROUP_VIEW:-}" ]; then
+  export KELVANE_FARM_TEST_CGROUP_VIEW=1
+  slurm_with_cgroup_view "$cgroup_view" "$0" "$@"
+  exit
+fi
 
 work=$(mktemp -d /tmp/kelvane-farm-test.XXXXXX)
 cd "$work"

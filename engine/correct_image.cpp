@@ -59,7 +59,7 @@ HostErrorCode CorrectImageOn(PipelinePath path, const KelvaneFilterRenderer& ren
   float* sourceScratch = &scratch[0].v;
   float* outputScratch = &scratch[rowPixels].v;
   const std::int32_t scratchRowBytes = static_cast<std::int32_t>(rowPixels * sizeof(WorkingPixel));
-  const bool directOutput = destinationFormat == format::kVUya;
+  const bool directOutput = destinationFormat == format::kVuya32;
   const CorrectRowFn correctRow = path == PipelinePath::Reference
                                       ? CorrectRowReference
                                       : kCorrectRowFast[static_cast<int>(cpu::Active())];

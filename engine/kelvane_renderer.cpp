@@ -30,7 +30,7 @@ namespace kelvane {
 
 KelvaneFilterRenderer::KelvaneFilterRenderer(HostInput* hostInput)
     : FilterRenderer(hostInput),
-      pixelFormats{format::kBgra8, format::kVuya},
+      pixelFormats{format::kBgra8, format::kVuya8},
       keySettings{},  // fields that ResetSettings leaves alone start at zero
       outputMode(0) {
   KelvaneFilterRenderer::ResetSettings();

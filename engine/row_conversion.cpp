@@ -9,7 +9,7 @@ namespace kelvane {
 const float* ConvertRowToWorking(const void* sourceRow, std::int32_t sourceRowBytes,
                                  float* scratchRow, std::int32_t scratchRowBytes,
                                  PixelFormatCode sourceFormat, std::int32_t width) {
-  if (sourceFormat == format::kVUya) return static_cast<const float*>(sourceRow);
+  if (sourceFormat == format::kVuya32) return static_cast<const float*>(sourceRow);
   const PixmillPixelFormat from = CX::BEToPMPixelFormat(CX::SDKToBEPixelFormat(sourceFormat));
   PM_Convert(sourceRow, sourceRowBytes, from, scratchRow, scratchRowBytes, pixmill::kVUya32, width,
              1, pixmill::kConvertOptions);

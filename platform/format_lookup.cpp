@@ -15,7 +15,7 @@ PixmillPixelFormat BEToPMPixelFormat(kromediatypes::PixelFormat format) {
     case f::kBgra8: return pixmill::kBgra8;
     case f::kBgra16: return pixmill::kBgra16;
     case f::kBgra32: return pixmill::kBgra32;
-    case f::kVUya: return pixmill::kVUya32;
+    case f::kVuya32: return pixmill::kVUya32;
     default: return pixmill::kUnknown;
   }
 }

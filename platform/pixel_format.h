@@ -19,15 +19,15 @@ constexpr std::uint32_t kArgb32 = FourCC("ARgb");   // 32-bit float
 constexpr std::uint32_t kBgra8 = FourCC("bgra");    // memory order B G R A
 constexpr std::uint32_t kBgra16 = FourCC("Bgra");
 constexpr std::uint32_t kBgra32 = FourCC("BGra");
-constexpr std::uint32_t kVuya = FourCC("vuya");
-constexpr std::uint32_t kVUya = FourCC("VUya");     // float working layout V U Y A
+constexpr std::uint32_t kVuya8 = FourCC("vuya");    // 8-bit V U Y A, accepted by the renderer
+constexpr std::uint32_t kVuya32 = FourCC("VUya");   // float working layout V U Y A
 constexpr std::uint32_t kWorld16 = FourCC("lm16");  // host 16-bit world, 0..32768
 constexpr std::uint32_t kWorld32 = FourCC("lm32");  // host float world
 }  // namespace format
 
 static_assert(format::kBgra8 == 0x61726762);
-static_assert(format::kVuya == 0x61797576);
-static_assert(format::kVUya == 0x61795556);
+static_assert(format::kVuya8 == 0x61797576);
+static_assert(format::kVuya32 == 0x61795556);
 static_assert(format::kArgb8 == 0x62677261);
 static_assert(format::kArgb16 == 0x62677241);
 static_assert(format::kArgb32 == 0x62675241);

@@ -54,7 +54,7 @@ BENCHMARK_CAPTURE(RenderFrame, argb_tonal_range, kFast, format::kArgb8, Settings
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RenderFrame, ARgb_float_heavy, kFast, format::kArgb32, Settings::Heavy, 1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RenderFrame, VUya_heavy, kFast, format::kVUya, Settings::Heavy, 1)
+BENCHMARK_CAPTURE(RenderFrame, VUya_heavy, kFast, format::kVuya32, Settings::Heavy, 1)
     ->Unit(benchmark::kMillisecond);
 // One renderer and frame per thread, as concurrent renders of the host are.
 BENCHMARK_CAPTURE(RenderFrame, argb_composite_heavy_threads, kFast, format::kArgb8,

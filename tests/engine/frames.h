@@ -81,7 +81,7 @@ inline Frame MakeFrame(PixelFormatCode code, std::int32_t width, std::int32_t he
         FrameColour(x, y, rgba);
       }
       float channels[4];
-      if (code == format::kVUya) {
+      if (code == format::kVuya32) {
         // The working layout itself: BT.601 full range.
         const float luma = 0.299f * rgba[0] + 0.587f * rgba[1] + 0.114f * rgba[2];
         channels[0] = (rgba[0] - luma) / 1.402f;

@@ -66,8 +66,8 @@ inline WorkingImage ColourChart(std::int32_t width, std::int32_t height) {
 
 inline HostErrorCode RenderWorking(PipelinePath path, const KelvaneFilterRenderer& renderer,
                                    const WorkingImage& source, WorkingImage& destination,
-                                   PixelFormatCode sourceFormat = format::kVUya) {
-  return CorrectImageOn(path, renderer, sourceFormat, format::kVUya, source.pixels.data(),
+                                   PixelFormatCode sourceFormat = format::kVuya32) {
+  return CorrectImageOn(path, renderer, sourceFormat, format::kVuya32, source.pixels.data(),
                         source.RowBytes(), destination.pixels.data(), destination.RowBytes(),
                         source.width, source.height);
 }

@@ -107,9 +107,9 @@ Frame WithUnusualPixels(Frame frame) {
 
 TEST_P(PipelinePaths, FastKernelMatchesTheReferenceOnEveryLayoutAndView) {
   const PixelFormatCode formats[] = {format::kArgb8, format::kBgra8, format::kArgb16,
-                                     format::kBgra16, format::kArgb32, format::kVUya};
+                                     format::kBgra16, format::kArgb32, format::kVuya32};
   for (PixelFormatCode code : formats) {
-    const Frame source = code == format::kVUya ? WithUnusualPixels(MakeFrame(code, 67, 23))
+    const Frame source = code == format::kVuya32 ? WithUnusualPixels(MakeFrame(code, 67, 23))
                                                : MakeFrame(code, 67, 23);
     for (const Preset& preset : kPresets) {
       for (std::int32_t mode : {1, 2, 3, 4}) {
@@ -136,7 +136,7 @@ TEST_P(PipelinePaths, FastKernelMatchesTheReferenceOnTheBenchmarkFrames) {
     bool heavy;
     std::int32_t mode;
   } cases[] = {{format::kArgb8, true, 1},   {format::kArgb8, false, 1}, {format::kArgb8, true, 3},
-               {format::kArgb8, true, 4},   {format::kArgb32, true, 1}, {format::kVUya, true, 1}};
+               {format::kArgb8, true, 4},   {format::kArgb32, true, 1}, {format::kVuya32, true, 1}};
   for (const Case& c : cases) {
     const Frame source = MakeFrame(c.format, 1920, 1080, FramePattern::Smooth);
     KelvaneFilterRenderer renderer(nullptr);
@@ -156,7 +156,7 @@ TEST_P(PipelinePaths, FastKernelMatchesTheReferenceOnTheBenchmarkFrames) {
 // A host thread in another floating-point mode (flush-to-zero, denormals-are-zero, rounding
 // toward zero) gets the frame of the default mode, and its mode back.
 TEST_P(PipelinePaths, TheHostsFloatingPointModeChangesNothing) {
-  const Frame source = WithUnusualPixels(MakeFrame(format::kVUya, 67, 23));
+  const Frame source = WithUnusualPixels(MakeFrame(format::kVuya32, 67, 23));
   KelvaneFilterRenderer renderer(nullptr);
   ApplyHeavySettings(renderer);
   const Frame expected = Render(PipelinePath::Fast, renderer, source);

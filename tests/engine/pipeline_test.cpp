@@ -16,7 +16,7 @@ class Pipeline : public ::testing::TestWithParam<PipelinePath> {
  protected:
   Pipeline() : host_(MakeHost(&log_)), renderer_(&host_) {}
   HostErrorCode Render(const WorkingImage& source, WorkingImage& destination,
-                       PixelFormatCode sourceFormat = format::kVUya) {
+                       PixelFormatCode sourceFormat = format::kVuya32) {
     return RenderWorking(GetParam(), renderer_, source, destination, sourceFormat);
   }
   ProgressLog log_;
@@ -189,17 +189,17 @@ TEST_P(Pipeline, DitherDrawsOnePerPixelOnlyWhenLevelsAreActive) {
     PixelFormatCode sourceFormat;
     bool draws;
   } cases[] = {
-      {"defaults", [](KelvaneFilterRenderer&) {}, 1, format::kVUya, false},
+      {"defaults", [](KelvaneFilterRenderer&) {}, 1, format::kVuya32, false},
       {"gamma only", [](KelvaneFilterRenderer& r) { r.SetGamma(ToneBand::Midtones, 2.0f); }, 1,
-       format::kVUya, false},
+       format::kVuya32, false},
       {"input black", [](KelvaneFilterRenderer& r) { r.SetInputBlack(ToneBand::Master, 0.1f); },
-       1, format::kVUya, true},
+       1, format::kVuya32, true},
       {"output white", [](KelvaneFilterRenderer& r) { r.SetOutputWhite(ToneBand::Shadows, 0.9f); },
-       2, format::kVUya, true},
+       2, format::kVuya32, true},
       {"mask view", [](KelvaneFilterRenderer& r) { r.SetInputBlack(ToneBand::Master, 0.1f); }, 3,
-       format::kVUya, false},
+       format::kVuya32, false},
       {"tonal view", [](KelvaneFilterRenderer& r) { r.SetInputBlack(ToneBand::Master, 0.1f); },
-       4, format::kVUya, false},
+       4, format::kVuya32, false},
       {"unlisted source", [](KelvaneFilterRenderer& r) { r.SetInputBlack(ToneBand::Master, 0.1f); },
        1, format::kWorld32, false},
       {"listed 8-bit source",
@@ -303,7 +303,7 @@ TEST_P(Pipeline, WorkingRowsAreReadAndWrittenInPlaceWithNegativeStrides) {
   }
   WorkingImage flipped(6, 5);
   platform::CrtSeed(5);
-  ASSERT_EQ(CorrectImageOn(GetParam(), renderer_, format::kVUya, format::kVUya,
+  ASSERT_EQ(CorrectImageOn(GetParam(), renderer_, format::kVuya32, format::kVuya32,
                            flippedSource.At(0, 4), -flippedSource.RowBytes(), flipped.At(0, 4),
                            -flipped.RowBytes(), 6, 5),
             0);
@@ -348,8 +348,8 @@ TEST_P(Pipeline, RenderThrowsTheProgressStatus) {
   const WorkingImage source = ColourChart(4, 3);
   WorkingImage out(4, 3);
   const ImageDesc src{source.RowBytes(), 4, 3, const_cast<float*>(source.pixels.data()),
-                      format::kVUya};
-  const ImageDesc dst{out.RowBytes(), 4, 3, out.pixels.data(), format::kVUya};
+                      format::kVuya32};
+  const ImageDesc dst{out.RowBytes(), 4, 3, out.pixels.data(), format::kVuya32};
   EXPECT_NO_THROW(renderer_.Render(src, dst));
   log_ = ProgressLog{};
   log_.stopAtRow = 1;

@@ -73,7 +73,7 @@ inline void Fill(Image& image, Random& random, bool extremes = false) {
           std::memcpy(p + 2 * c, &v, 2);
         } else {
           float f;
-          if (image.format == format::kVUya) {
+          if (image.format == format::kVuya32) {
             f = c < 2 ? random.Uniform(-0.6f, 0.6f) : random.Uniform(-0.1f, 1.1f);
             if (c < 2 && random.Chance(5)) f = 0.0f;
             if (extremes && random.Chance(3)) f = ValueOrEdge(random, -0.6f, 1.1f);

@@ -49,7 +49,7 @@ void RowToWorking(const void* row, std::uint32_t format, float* working, std::in
       for (int i = 0; i < 4; ++i) c[i] = static_cast<float>(p[i]) / 65535.0f;
     } else if (format == format::kArgb32) {
       std::memcpy(c, static_cast<const float*>(row) + 4 * j, sizeof c);
-    } else if (format == format::kVUya) {
+    } else if (format == format::kVuya32) {
       std::memcpy(working + 4 * j, static_cast<const float*>(row) + 4 * j, 16);
       continue;
     } else {
@@ -62,7 +62,7 @@ void RowToWorking(const void* row, std::uint32_t format, float* working, std::in
 void RowFromWorking(const float* working, void* row, std::uint32_t format, std::int32_t width) {
   for (std::int32_t j = 0; j < width; ++j) {
     float c[4];
-    if (format == format::kVUya) {
+    if (format == format::kVuya32) {
       std::memcpy(static_cast<float*>(row) + 4 * j, working + 4 * j, 16);
       continue;
     }

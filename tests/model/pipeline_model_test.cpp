@@ -22,7 +22,7 @@ namespace {
 HostErrorCode Continue(void*, std::int32_t, std::int32_t) { return 0; }
 
 constexpr std::uint32_t kFormats[] = {format::kArgb8, format::kArgb16, format::kArgb32,
-                                      format::kVUya};
+                                      format::kVuya32};
 
 std::string Name(std::uint32_t f) {
   return std::string{char(f & 0xff), char(f >> 8 & 0xff), char(f >> 16 & 0xff), char(f >> 24)};
@@ -141,15 +141,15 @@ TEST_P(PipelineModel, LumaOnTheBandLimits) {
       lumas.insert(lumas.end(), {std::nextafter(limit, -1.0f), limit, std::nextafter(limit, 2.0f)});
     }
     const auto width = static_cast<std::int32_t>(lumas.size());
-    Image source(format::kVUya, width, 1, 0, false);
+    Image source(format::kVuya32, width, 1, 0, false);
     for (std::int32_t x = 0; x < width; ++x) {
       const float pixel[4] = {0.1f, -0.15f, lumas[x], 0.5f};
       std::memcpy(source.Pixel(x, 0), pixel, sizeof pixel);
     }
     for (std::int32_t mode : {1, 2, 4}) {
       settings.outputMode = mode;
-      for (std::uint32_t destination : {format::kVUya, format::kArgb8}) {
-        Compare(GetParam(), settings, format::kVUya, destination, source,
+      for (std::uint32_t destination : {format::kVuya32, format::kArgb8}) {
+        Compare(GetParam(), settings, format::kVuya32, destination, source,
                 "threshold " + std::to_string(tonal.st) + " mode " + std::to_string(mode), 3);
       }
     }
@@ -170,10 +170,10 @@ TEST_P(PipelineModel, ZeroInputRangeAtTheDitheredLuma) {
       settings.groups[group].inputWhite = level;
       settings.groups[group].gamma = 0.37f;
       settings.key = OpenKey();
-      Image source(format::kVUya, 1, 1, 0, false);
+      Image source(format::kVuya32, 1, 1, 0, false);
       const float pixel[4] = {0.05f, 0.05f, y, 1.0f};
       std::memcpy(source.First(), pixel, sizeof pixel);
-      Compare(GetParam(), settings, format::kVUya, format::kVUya, source,
+      Compare(GetParam(), settings, format::kVuya32, format::kVuya32, source,
               "group " + std::to_string(group) + " level " + Show(level), kSeed);
     }
   }
@@ -214,10 +214,10 @@ void KeyZeroPixelWithNonFiniteCorrection(const PathCase& path) {
   settings.key.hueEnd = 0.6f;  // the grey pixel's hue 0 is outside
   for (std::int32_t mode : {1, 2}) {
     settings.outputMode = mode;
-    Image source(format::kVUya, 1, 1, 0, false);
+    Image source(format::kVuya32, 1, 1, 0, false);
     const float pixel[4] = {0.0f, 0.0f, 0.8f, 1.0f};
     std::memcpy(source.First(), pixel, sizeof pixel);
-    Compare(path, settings, format::kVUya, format::kVUya, source, "mode " + std::to_string(mode), 1);
+    Compare(path, settings, format::kVuya32, format::kVuya32, source, "mode " + std::to_string(mode), 1);
   }
 }
 

@@ -19,7 +19,7 @@ PixmillPixelFormat Lookup(PixelFormatCode code) {
 }
 
 TEST(FormatLookup, WorkingLayoutIs2309AndHostFormatsAreKnown) {
-  EXPECT_EQ(Lookup(format::kVUya), 2309);  // fixed by the image library
+  EXPECT_EQ(Lookup(format::kVuya32), 2309);  // fixed by the image library
   for (PixelFormatCode code : {format::kArgb8, format::kArgb16, format::kArgb32, format::kBgra8,
                                format::kBgra16, format::kBgra32}) {
     EXPECT_NE(Lookup(code), pixmill::kUnknown) << code;
@@ -132,7 +132,7 @@ TEST(RowConversion, IntegerOutputsClampRoundAndTurnNaNIntoZero) {
 TEST(RowConversion, WorkingRowsAreNeverConverted) {
   float source[8] = {0.1f, -0.2f, 2.5f, 0.5f, 0, 0, 0, 0};
   float scratch[8] = {};
-  EXPECT_EQ(ConvertRowToWorking(source, 32, scratch, 32, format::kVUya, 2), source);
+  EXPECT_EQ(ConvertRowToWorking(source, 32, scratch, 32, format::kVuya32, 2), source);
   EXPECT_EQ(scratch[2], 0.0f);
 }
 

@@ -48,7 +48,7 @@ constexpr Case kCases[] = {
     {"argb_mask", format::kArgb8, true, 3},
     {"argb_tonal_range", format::kArgb8, true, 4},
     {"ARgb_float_heavy", format::kArgb32, true, 1},
-    {"VUya_heavy", format::kVUya, true, 1},
+    {"VUya_heavy", format::kVuya32, true, 1},
 };
 
 struct Render {

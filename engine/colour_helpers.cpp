@@ -52,8 +52,8 @@ float RampDown(float coreEnd, float softEnd, float period, float x, bool nonCycl
   return inline_helpers::RampDown(coreEnd, softEnd, period, x, nonCyclic);
 }
 
-float RangeMembership(float softStart, float coreStart, float coreEnd, float softEnd,
-                      float period, float x, bool nonCyclic) {
+float RangeMembership(float softStart, float coreStart, float coreEnd, float softEnd, float period,
+                      float x, bool nonCyclic) {
   return inline_helpers::RangeMembership(softStart, coreStart, coreEnd, softEnd, period, x,
                                          nonCyclic);
 }

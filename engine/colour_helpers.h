@@ -32,8 +32,8 @@ HueSatLuma ChromaToHueSatLuma(float luma, float u, float v);
 float InCoreRange(float lo, float hi, float period, float x, bool nonCyclic = false);
 float RampUp(float coreStart, float softStart, float period, float x, bool nonCyclic);
 float RampDown(float coreEnd, float softEnd, float period, float x, bool nonCyclic);
-float RangeMembership(float softStart, float coreStart, float coreEnd, float softEnd,
-                      float period, float x, bool nonCyclic);
+float RangeMembership(float softStart, float coreStart, float coreEnd, float softEnd, float period,
+                      float x, bool nonCyclic);
 
 // Into [0, 1], leaving a NaN as it is.
 KELVANE_ALWAYS_INLINE inline float ClampUnit(float v) {

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "platform/cpu_path.h"
 #include "engine/colour_helpers.h"
 #include "engine/crmath/crmath.h"
+#include "platform/cpu_path.h"
 
 namespace kelvane::inline_helpers {
 

@@ -70,8 +70,8 @@ HostErrorCode CorrectImageOn(PipelinePath path, const KelvaneFilterRenderer& ren
   for (std::int32_t i = 0; i < height && status == 0; ++i) {
     const char* sourceRow = sourceBase + static_cast<std::ptrdiff_t>(i) * sourceRowBytes;
     char* destinationRow = destinationBase + static_cast<std::ptrdiff_t>(i) * destinationRowBytes;
-    const float* in = ConvertRowToWorking(sourceRow, sourceRowBytes, sourceScratch,
-                                          scratchRowBytes, sourceFormat, width);
+    const float* in = ConvertRowToWorking(sourceRow, sourceRowBytes, sourceScratch, scratchRowBytes,
+                                          sourceFormat, width);
     float* out = directOutput ? reinterpret_cast<float*>(destinationRow) : outputScratch;
     correctRow(terms, in, out, width);
     if (!directOutput) {
@@ -94,9 +94,8 @@ HostErrorCode CorrectImage(const KelvaneFilterRenderer& renderer, PixelFormatCod
                            std::int32_t sourceRowBytes, void* destinationPixels,
                            std::int32_t destinationRowBytes, std::int32_t width,
                            std::int32_t height) {
-  return CorrectImageOn(kBuiltPipelinePath, renderer, sourceFormat, destinationFormat,
-                        sourcePixels, sourceRowBytes, destinationPixels, destinationRowBytes,
-                        width, height);
+  return CorrectImageOn(kBuiltPipelinePath, renderer, sourceFormat, destinationFormat, sourcePixels,
+                        sourceRowBytes, destinationPixels, destinationRowBytes, width, height);
 }
 
 }  // namespace kelvane

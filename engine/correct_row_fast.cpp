@@ -107,8 +107,8 @@ KELVANE_ALWAYS_INLINE inline void PickBandsOf(const PipelineTerms& p, const floa
   }
 }
 
-KELVANE_ALWAYS_INLINE inline void PickBands(const PipelineTerms& p, const float* luma,
-                                            float* zone, float* t, std::int32_t n) {
+KELVANE_ALWAYS_INLINE inline void PickBands(const PipelineTerms& p, const float* luma, float* zone,
+                                            float* t, std::int32_t n) {
   if (p.fullScale == 1.0f) {
     PickBandsOf<true>(p, luma, zone, t, n);
   } else {
@@ -248,7 +248,7 @@ struct alignas(cpu::kVectorBytes) Block {
       _mm256_storeu_ps(a + j, planes[3]);
     }
 #else
-    LoadPixels(in, N);  // a constant count: no loop tail
+    LoadPixels(in, N);              // a constant count: no loop tail
 #endif
   }
 
@@ -275,7 +275,7 @@ KELVANE_ALWAYS_INLINE inline void StorePixels(float* out, const float* v, const 
 inline void Store(float* out, const float* v, const float* u, const float* y, const float* a,
                   std::int32_t n) {
   if (n != N) return StorePixels(out, v, u, y, a, n);
-  // A whole block by register transposes, as Block::LoadWhole.
+    // A whole block by register transposes, as Block::LoadWhole.
 #if defined(__AVX512F__)
   for (std::int32_t j = 0; j < N; j += 16) {
     __m512 planes[4] = {_mm512_loadu_ps(v + j), _mm512_loadu_ps(u + j), _mm512_loadu_ps(y + j),
@@ -337,9 +337,8 @@ KELVANE_ALWAYS_INLINE inline void CorrectedChromaOf(const PipelineTerms& p, cons
 }
 
 KELVANE_ALWAYS_INLINE inline void CorrectedChroma(const PipelineTerms& p, const Block& b,
-                                                  const float* zone, const float* t,
-                                                  const float* k, float* outU, float* outV,
-                                                  std::int32_t n) {
+                                                  const float* zone, const float* t, const float* k,
+                                                  float* outU, float* outV, std::int32_t n) {
   // ZoneBit(z) set when some pixel lies in zone z.
   std::uint32_t zones = 0;
   for (std::int32_t j = 0; j < n; ++j) zones |= 1u << static_cast<std::uint32_t>(zone[j]);
@@ -382,8 +381,7 @@ void MaskBlock(const FastTerms& f, const float* in, float* out, std::int32_t n, 
 }
 
 // The key does not reach this view, so it is not computed.
-void TonalRangeBlock(const FastTerms& f, const float* in, float* out, std::int32_t n,
-                     const int*) {
+void TonalRangeBlock(const FastTerms& f, const float* in, float* out, std::int32_t n, const int*) {
   const PipelineTerms& p = f.p;
   Block b;
   b.Load(in, n);

@@ -20,12 +20,12 @@ using KeyBlockFn = void (*)(const KeySettings& settings, const float* y, const f
 
 // CorrectRowFast: `in` and `out` are width working pixels; they may be the same row.
 // KeyBlock: k[j] of n pixels, as the fast row kernel computes the key.
-#define KELVANE_DECLARE_PATH_KERNELS(ns)                                                    \
-  namespace ns {                                                                            \
-  void CorrectRowFast(const PipelineTerms& terms, const float* in, float* out,              \
-                      std::int32_t width);                                                  \
+#define KELVANE_DECLARE_PATH_KERNELS(ns)                                                     \
+  namespace ns {                                                                             \
+  void CorrectRowFast(const PipelineTerms& terms, const float* in, float* out,               \
+                      std::int32_t width);                                                   \
   void KeyBlock(const KeySettings& settings, const float* y, const float* u, const float* v, \
-                float* k, std::int32_t n);                                                  \
+                float* k, std::int32_t n);                                                   \
   }
 KELVANE_DECLARE_PATH_KERNELS(baseline)
 KELVANE_DECLARE_PATH_KERNELS(avx2)

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "platform/cpu_path.h"
 #include "engine/colour_helpers.h"
 #include "engine/colour_helpers_inline.h"
 #include "engine/key_settings.h"
+#include "platform/cpu_path.h"
 
 namespace kelvane {
 
@@ -28,8 +28,8 @@ struct FastKey {
 
  private:
   float Score(const KeyWindow& w, float x, bool nonCyclic) const {
-    float m = inline_helpers::RangeMembership(w.softStart, w.coreStart, w.coreEnd, w.softEnd,
-                                              1.0f, x, nonCyclic);
+    float m = inline_helpers::RangeMembership(w.softStart, w.coreStart, w.coreEnd, w.softEnd, 1.0f,
+                                              x, nonCyclic);
     if (invert) m = 1.0f - m;
     return ClampUnit(m);
   }
@@ -50,7 +50,9 @@ KELVANE_ALWAYS_INLINE inline float ApproximateHue(float u, float v) {
   const float t2 = t * t;
   // Minimax arc tangent on [0, 1], error below 1e-5 radians.
   float a = ((((-0.0117212f * t2 + 0.05265332f) * t2 - 0.11643287f) * t2 + 0.19354346f) * t2 -
-             0.33262347f) * t2 + 0.99997726f;
+             0.33262347f) *
+                t2 +
+            0.99997726f;
   a *= t;
   if (ay > ax) a = 1.5707964f - a;
   if (x < 0.0f) a = 3.1415927f - a;

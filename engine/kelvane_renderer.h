@@ -51,11 +51,11 @@ namespace LMFilter {
 class FilterRenderer {
  public:
   explicit FilterRenderer(kelvane::HostInput* host);
-  virtual ~FilterRenderer();                                            // slot 0
-  virtual void ResetSettings();                                         // slot 1
-  virtual void EmptyHook();                                             // slot 2
-  virtual int GetPixelFormats(const kelvane::PixelFormatCode** list);   // slot 3
-  virtual int GetCapabilityFlag();                                      // slot 4
+  virtual ~FilterRenderer();                                           // slot 0
+  virtual void ResetSettings();                                        // slot 1
+  virtual void EmptyHook();                                            // slot 2
+  virtual int GetPixelFormats(const kelvane::PixelFormatCode** list);  // slot 3
+  virtual int GetCapabilityFlag();                                     // slot 4
 
   kelvane::PixelFormatCode formats[1];
   kelvane::HostInput* host;
@@ -69,10 +69,10 @@ class KelvaneFilterRenderer : public LMFilter::FilterRenderer {
  public:
   explicit KelvaneFilterRenderer(HostInput* host);
   ~KelvaneFilterRenderer() override;
-  void ResetSettings() override;                                        // slot 1
-  int GetPixelFormats(const PixelFormatCode** list) override;           // slot 3
-  int GetCapabilityFlag() override;                                     // slot 4
-  virtual void RestoreDefaults();                                       // slot 5
+  void ResetSettings() override;                               // slot 1
+  int GetPixelFormats(const PixelFormatCode** list) override;  // slot 3
+  int GetCapabilityFlag() override;                            // slot 4
+  virtual void RestoreDefaults();                              // slot 5
   // Throws KelvaneFault with the pipeline's status when it stops early.
   virtual void Render(const ImageDesc& source, const ImageDesc& destination);  // slot 6
 

@@ -79,8 +79,8 @@ inline float Distance(float a, float b) { return a > b ? a - b : b - a; }
 // Where exact[j] is 1, h[j] becomes the window score of the atan2f hue: the exact hues in one
 // row call that gives atan2f's own values.
 template <bool kInvert>
-inline void ExactHueScores(const BlockWindow& hue, const float* u,
-                           const float* v, const float* exact, float* h, std::int32_t count) {
+inline void ExactHueScores(const BlockWindow& hue, const float* u, const float* v,
+                           const float* exact, float* h, std::int32_t count) {
   constexpr std::int32_t n = kBlockPixels;
   alignas(cpu::kVectorBytes) float axisY[kBlockPixels];
   alignas(cpu::kVectorBytes) float axisX[kBlockPixels];
@@ -119,10 +119,7 @@ BlockWindow::BlockWindow(const KeyWindow& w)
                       : 0.0f) {}
 
 BlockKey::BlockKey(const KeySettings& settings)
-    : key(settings),
-      hue(key.hue),
-      saturation(key.saturation),
-      luma(key.luma) {}
+    : key(settings), hue(key.hue), saturation(key.saturation), luma(key.luma) {}
 
 template <bool kInvert>
 void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, float* k,
@@ -140,8 +137,8 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
     alignas(cpu::kVectorBytes) float saturationValue[kBlockPixels];
     alignas(cpu::kVectorBytes) float lumaValue[kBlockPixels];
     for (std::int32_t j = 0; j < n; ++j) {
-      saturationValue[j] = ClampUnit(sqrtf(u[j] * u[j] + v[j] * v[j]) /
-                                     inline_helpers::kCornerChroma);
+      saturationValue[j] =
+          ClampUnit(sqrtf(u[j] * u[j] + v[j] * v[j]) / inline_helpers::kCornerChroma);
       lumaValue[j] = ClampUnit(y[j]);
     }
     WindowScores<true, kInvert>(saturation, saturationValue, s, n);
@@ -201,8 +198,8 @@ void BlockKey::Compute(const float* y, const float* u, const float* v, float* k,
   }
 }
 
-void KeyBlock(const KeySettings& settings, const float* y, const float* u, const float* v,
-              float* k, std::int32_t n) {
+void KeyBlock(const KeySettings& settings, const float* y, const float* u, const float* v, float* k,
+              std::int32_t n) {
   const BlockKey key(settings);
   for (std::int32_t start = 0; start < n; start += kBlockPixels) {
     const std::int32_t count = n - start < kBlockPixels ? n - start : kBlockPixels;

@@ -18,7 +18,7 @@ struct BlockWindow {
   float softStart, coreStart, coreEnd, softEnd;
   float coreSpan, upSpan, downSpan;
   bool coreCrossesEnds;  // core start above its end: on a straight axis, the two ends' parts
-  float coreOutside;  // 1 when the core path misses only a sliver: the whole circle
+  float coreOutside;     // 1 when the core path misses only a sliver: the whole circle
   explicit BlockWindow(const KeyWindow& w);
 };
 
@@ -28,8 +28,7 @@ struct BlockKey {
   explicit BlockKey(const KeySettings& settings);
   // k[j] of a whole block (kBlockPixels lanes each) given luma and chroma; lanes from count
   // on are padding, defined but not a pixel's.
-  void Compute(const float* y, const float* u, const float* v, float* k,
-               std::int32_t count) const;
+  void Compute(const float* y, const float* u, const float* v, float* k, std::int32_t count) const;
 
  private:
   template <bool kInvert>

@@ -6,11 +6,11 @@
 namespace kelvane {
 
 struct KeySettings {
-  float hueStartSoftness;   // turns
-  float hueStart;           // turns, 0 = red
+  float hueStartSoftness;  // turns
+  float hueStart;          // turns, 0 = red
   float hueEndSoftness;
   float hueEnd;
-  float satStartSoftness;   // 0 = grey, 1 = full
+  float satStartSoftness;  // 0 = grey, 1 = full
   float satStart;
   float satEndSoftness;
   float satEnd;
@@ -18,10 +18,10 @@ struct KeySettings {
   float lumaStart;
   float lumaEndSoftness;
   float lumaEnd;
-  float soften;             // carried, not read by the key
-  float edgeThinning;       // carried, not read by the key
-  std::uint8_t invert;      // each window's score becomes 1 minus itself
-  std::uint8_t hueAll;      // hue window not evaluated, scores 1
+  float soften;         // carried, not read by the key
+  float edgeThinning;   // carried, not read by the key
+  std::uint8_t invert;  // each window's score becomes 1 minus itself
+  std::uint8_t hueAll;  // hue window not evaluated, scores 1
 };
 
 }  // namespace kelvane

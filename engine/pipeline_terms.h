@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/cpu_path.h"
 #include "engine/crmath/crmath.h"
 #include "engine/kelvane_renderer.h"
+#include "platform/cpu_path.h"
 
 namespace kelvane {
 

@@ -1,6 +1,6 @@
 #include "entry/lifecycle.h"
-#include "host_interface/string_lookup.h"
 #include "entry/string_table.h"
+#include "host_interface/string_lookup.h"
 
 namespace kelvane {
 

@@ -2,9 +2,9 @@
 // the host; render faults are caught by the render handlers, this is the last net.
 #include <cstddef>
 
+#include "entry/lifecycle.h"
 #include "host_interface/error_codes.h"
 #include "host_interface/host_records.h"
-#include "entry/lifecycle.h"
 #include "interact/param_changed.h"
 #include "params/register_parameters.h"
 #include "platform/export.h"
@@ -33,8 +33,7 @@ constexpr CommandRoute kRoutes[] = {
     {CmdGlobalSetup, [](const CommandArgs& a) { return HandleGlobalSetup(a.in, a.out); }},
     {CmdGlobalTeardown, [](const CommandArgs& a) { return HandleGlobalTeardown(a.in); }},
     {CmdParamSetup, [](const CommandArgs& a) { return RegisterParameters(a.in, a.out); }},
-    {CmdRender,
-     [](const CommandArgs& a) { return HandleRender(a.in, a.out, a.params, a.output); }},
+    {CmdRender, [](const CommandArgs& a) { return HandleRender(a.in, a.out, a.params, a.output); }},
     {CmdParamChanged,
      [](const CommandArgs& a) {
        return HandleParamChanged(a.in, a.out, a.params,

@@ -41,12 +41,8 @@ std::vector<std::uint8_t> PropertyData(const PiplPropertyRow& row) {
   std::vector<std::uint8_t> data;
   switch (row.kind) {
     case PiplDataKind::FourCC:
-    case PiplDataKind::Number32:
-      Put32(data, row.number);
-      break;
-    case PiplDataKind::Number16:
-      Put16(data, row.number);
-      break;
+    case PiplDataKind::Number32: Put32(data, row.number); break;
+    case PiplDataKind::Number16: Put16(data, row.number); break;
     case PiplDataKind::VersionPair:
       Put16(data, row.number >> 16);
       Put16(data, row.number & 0xffff);

@@ -27,12 +27,12 @@ constexpr std::size_t kPiplHeaderSize = 10;
 constexpr std::size_t kPiplPropertyHeaderSize = 16;
 
 enum class PiplDataKind : std::uint8_t {
-  FourCC,        // 4 bytes, stored like the vendor code
-  Number32,      // 4 bytes
-  Number16,      // length 2, then two padding bytes the length does not count
-  VersionPair,   // two 16-bit numbers, major first
-  CountedText,   // length byte, characters, zeros to a multiple of 4 (counted by the length)
-  ZeroText,      // characters and one zero byte
+  FourCC,       // 4 bytes, stored like the vendor code
+  Number32,     // 4 bytes
+  Number16,     // length 2, then two padding bytes the length does not count
+  VersionPair,  // two 16-bit numbers, major first
+  CountedText,  // length byte, characters, zeros to a multiple of 4 (counted by the length)
+  ZeroText,     // characters and one zero byte
 };
 
 struct PiplPropertyRow {

@@ -11,12 +11,14 @@ struct NumberedText {
   const char* text;
 };
 
-#define KELVANE_LSTR(name, digits, text) NumberedText{name, "$$$/LM/Kelvane/LStr/" digits "=" text}
+#define KELVANE_LSTR(name, digits, text) \
+  NumberedText { name, "$$$/LM/Kelvane/LStr/" digits "=" text }
 
 constexpr NumberedText kTexts[kStringCount] = {
-    KELVANE_LSTR(kStrAbout, "0000", "Kelvane, v%d.%d#{cr}#{cr}"
-                                     "Copyright 2003-2024 ZNTK Laboratories. All rights reserved."
-                                     "#{cr}#{cr}Kelvane."),
+    KELVANE_LSTR(kStrAbout, "0000",
+                 "Kelvane, v%d.%d#{cr}#{cr}"
+                 "Copyright 2003-2024 ZNTK Laboratories. All rights reserved."
+                 "#{cr}#{cr}Kelvane."),
     KELVANE_LSTR(kStrEmpty, "0001", ""),
     KELVANE_LSTR(kStrSpace, "0002", " "),
     KELVANE_LSTR(kStrOutput, "0003", "Output"),
@@ -73,7 +75,8 @@ constexpr NumberedText kTexts[kStringCount] = {
     KELVANE_LSTR(kStrKeyLumaEndThreshold, "0054", "End Threshold"),
     KELVANE_LSTR(kStrKeyLumaEndSoftness, "0055", "End Softness"),
     KELVANE_LSTR(kStrSoften, "0056", "Soften"),
-    KELVANE_LSTR(kStrEdgeThinning, "0057", "Edge Thining"),  // one n, as the host has always shown it
+    KELVANE_LSTR(kStrEdgeThinning, "0057",
+                 "Edge Thining"),  // one n, as the host has always shown it
     KELVANE_LSTR(kStrInvertLimitColor, "0058", "Invert Limit Color"),
 };
 

@@ -29,10 +29,26 @@ inline constexpr std::string_view kCheckoutOutput = "checkoutOutput";
 
 // Every name above, for users who name one.
 inline constexpr std::string_view kAll[] = {
-    kCheckoutParam, kCheckinParam,     kAddParam,        kProgress,         kCreateStringCache,
-    kLookupString,  kReleaseStringCache, kNewHandle,     kFormattedPrint,   kStringCopy,
-    kAcquireSuite,  kReleaseSuite,     kNewWorld,        kDisposeWorld,     kGetPixelFormat,
-    kTransformCopy, kCopyImage,        kCheckoutLayer,   kCheckoutLayerPixels, kCheckoutOutput,
+    kCheckoutParam,
+    kCheckinParam,
+    kAddParam,
+    kProgress,
+    kCreateStringCache,
+    kLookupString,
+    kReleaseStringCache,
+    kNewHandle,
+    kFormattedPrint,
+    kStringCopy,
+    kAcquireSuite,
+    kReleaseSuite,
+    kNewWorld,
+    kDisposeWorld,
+    kGetPixelFormat,
+    kTransformCopy,
+    kCopyImage,
+    kCheckoutLayer,
+    kCheckoutLayerPixels,
+    kCheckoutOutput,
 };
 
 }  // namespace kelvane::host::callback

@@ -104,9 +104,9 @@ void PinEffectClock(const EffectLibrary& library, std::int64_t seconds) {
     std::lock_guard lock(gPatchMutex);
     HMODULE module = nullptr;
     void* entry = library.FindSymbol(kEntryPointSymbol);
-    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            static_cast<LPCSTR>(entry), &module)) {
+    if (!GetModuleHandleExA(
+            GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+            static_cast<LPCSTR>(entry), &module)) {
       throw std::runtime_error("PinEffectClock: cannot find the module of " + library.Path());
     }
     // Patching twice is harmless: the slot already holds the replacement.

@@ -17,7 +17,8 @@ class EffectLoadError : public std::runtime_error {
 // The exported data symbol that points at the string-table descriptor: decorated as a C++
 // global on Windows, plain on Linux.
 #if defined(_WIN32)
-inline constexpr const char kStringCacheRefSymbol[] = "?Kelvane_G_zref@@3PEAUU_ZLStrCache_Opaque@@EA";
+inline constexpr const char kStringCacheRefSymbol[] =
+    "?Kelvane_G_zref@@3PEAUU_ZLStrCache_Opaque@@EA";
 #else
 inline constexpr const char kStringCacheRefSymbol[] = "Kelvane_G_zref";
 #endif

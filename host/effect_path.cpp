@@ -31,7 +31,8 @@ std::string DefaultEffectPath() {
   // Beside the executable in a build folder; PREFIX/lib/kelvane once installed in PREFIX/bin.
   const std::string beside = ExecutableDirectory() + "Kelvane.so";
   const std::string installed = ExecutableDirectory() + "../lib/kelvane/Kelvane.so";
-  return access(beside.c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0 ? installed : beside;
+  return access(beside.c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0 ? installed
+                                                                                   : beside;
 #endif
 }
 

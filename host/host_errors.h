@@ -6,11 +6,12 @@
 
 namespace kelvane::host {
 
-constexpr HostErrorCode kHostErrorBadParamIndex = 1001;  // checkout of an unknown index
-constexpr HostErrorCode kHostErrorNotCheckedOut = 1002;  // checkin of an entry not checked out
+constexpr HostErrorCode kHostErrorBadParamIndex = 1001;   // checkout of an unknown index
+constexpr HostErrorCode kHostErrorNotCheckedOut = 1002;   // checkin of an entry not checked out
 constexpr HostErrorCode kHostErrorBadStringTable = 1003;  // descriptor the cache cannot read
 constexpr HostErrorCode kHostErrorNoCall = 1004;          // callback outside a command
 constexpr HostErrorCode kHostErrorBadPosition = 1005;     // add-parameter other than appending
-constexpr HostErrorCode kHostErrorBadResultRect = 1006;   // pre-render result with right < left or bottom < top
+constexpr HostErrorCode kHostErrorBadResultRect =
+    1006;  // pre-render result with right < left or bottom < top
 
 }  // namespace kelvane::host

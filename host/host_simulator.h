@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "host_interface/host_records.h"
 #include "host/call_context.h"
 #include "host/callback_faults.h"
 #include "host/effect_library.h"
@@ -19,6 +18,7 @@
 #include "host/handle_store.h"
 #include "host/param_store.h"
 #include "host/string_cache.h"
+#include "host_interface/host_records.h"
 
 namespace kelvane::host {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "host_interface/host_records.h"
 #include "host/param_store.h"
+#include "host_interface/host_records.h"
 
 namespace kelvane::host {
 

@@ -11,7 +11,9 @@
 namespace kelvane::host {
 namespace {
 
-bool Interpolates(std::int32_t kind) { return kind == ParamKindFloatSlider || kind == ParamKindAngle; }
+bool Interpolates(std::int32_t kind) {
+  return kind == ParamKindFloatSlider || kind == ParamKindAngle;
+}
 
 double ToFixed(double degrees) { return std::round(degrees * 65536.0); }
 
@@ -92,7 +94,9 @@ void ParamStore::SetAngleFixed(std::int32_t index, std::int32_t fixedDegrees) {
   SetKeys(index, ParamKindAngle, {{0.0, static_cast<double>(fixedDegrees), {}}});
 }
 
-void ParamStore::SetColor(std::int32_t index, Argb argb) { SetKeys(index, ParamKindColor, {{0.0, 0.0, argb}}); }
+void ParamStore::SetColor(std::int32_t index, Argb argb) {
+  SetKeys(index, ParamKindColor, {{0.0, 0.0, argb}});
+}
 
 void ParamStore::SetPopup(std::int32_t index, std::int32_t item) {
   SetKeys(index, ParamKindPopup, {{0.0, static_cast<double>(item), {}}});
@@ -112,11 +116,13 @@ void ParamStore::SetSliderKeys(std::int32_t index,
 void ParamStore::SetAngleKeys(std::int32_t index,
                               const std::vector<std::pair<double, double>>& degreeKeys) {
   std::vector<Key> track;
-  for (const auto& [seconds, degrees] : degreeKeys) track.push_back({seconds, ToFixed(degrees), {}});
+  for (const auto& [seconds, degrees] : degreeKeys)
+    track.push_back({seconds, ToFixed(degrees), {}});
   SetKeys(index, ParamKindAngle, std::move(track));
 }
 
-void ParamStore::SetColorKeys(std::int32_t index, const std::vector<std::pair<double, Argb>>& keys) {
+void ParamStore::SetColorKeys(std::int32_t index,
+                              const std::vector<std::pair<double, Argb>>& keys) {
   std::vector<Key> track;
   for (const auto& [seconds, argb] : keys) track.push_back({seconds, 0.0, argb});
   SetKeys(index, ParamKindColor, std::move(track));
@@ -132,7 +138,8 @@ void ParamStore::SetIntegerKeys(std::int32_t index,
   }
   if (kind != ParamKindCheckbox) kind = ParamKindPopup;
   std::vector<Key> track;
-  for (const auto& [seconds, value] : keys) track.push_back({seconds, static_cast<double>(value), {}});
+  for (const auto& [seconds, value] : keys)
+    track.push_back({seconds, static_cast<double>(value), {}});
   SetKeys(index, kind, std::move(track));
 }
 

@@ -165,8 +165,8 @@ ResourceLookup FindNamedTypeResource(const std::vector<std::uint8_t>& image,
   }
   const ResourceTree tree(r, base, pe.resourceSize);
   const std::u16string wideType(typeName.begin(), typeName.end());
-  const std::string what = "\"" + typeName + "\" resource " + std::to_string(id) +
-                           " (language " + std::to_string(language) + ")";
+  const std::string what = "\"" + typeName + "\" resource " + std::to_string(id) + " (language " +
+                           std::to_string(language) + ")";
 
   std::uint32_t typeDir = 0, idDir = 0, dataEntry = 0;
   if (!tree.Find(0, wideType, 0, &typeDir) || !(typeDir & kSubdirectoryBit) ||
@@ -204,7 +204,8 @@ ResourceLookup ReadPiplResource(const std::string& path) {
   }
   const std::uintmax_t size = exists ? std::filesystem::file_size(path, ec) : 0;
   if (!ec && size > kMaxLibraryBytes) {
-    refused.error = path + ": " + std::to_string(size) + " bytes is too large for an effect library (at most " +
+    refused.error = path + ": " + std::to_string(size) +
+                    " bytes is too large for an effect library (at most " +
                     std::to_string(kMaxLibraryBytes >> 20) + " MiB)";
     return refused;
   }
@@ -216,8 +217,8 @@ ResourceLookup ReadPiplResource(const std::string& path) {
   std::vector<std::uint8_t> image(static_cast<std::size_t>(size));
   in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()));
   image.resize(static_cast<std::size_t>(in.gcount()));
-  ResourceLookup result = FindNamedTypeResource(image, kPiplResourceType, kPiplResourceId,
-                                                kPiplResourceLanguage);
+  ResourceLookup result =
+      FindNamedTypeResource(image, kPiplResourceType, kPiplResourceId, kPiplResourceLanguage);
   if (!result.found) result.error = path + ": " + result.error;
   return result;
 }

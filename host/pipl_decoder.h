@@ -8,12 +8,12 @@
 namespace kelvane::host {
 
 struct PiplEntry {
-  std::uint32_t offset = 0;         // of the property within the resource data
-  std::string vendor;               // four characters, as written ("9ZQK")
-  std::string key;                  // four characters, as written ("eVER")
-  std::string kind;                 // fourcc, int32, int16, version, counted-text, text, bytes
-  std::string value;                // printable value
-  std::vector<std::uint8_t> data;   // the property's data, as long as its length field says
+  std::uint32_t offset = 0;        // of the property within the resource data
+  std::string vendor;              // four characters, as written ("9ZQK")
+  std::string key;                 // four characters, as written ("eVER")
+  std::string kind;                // fourcc, int32, int16, version, counted-text, text, bytes
+  std::string value;               // printable value
+  std::vector<std::uint8_t> data;  // the property's data, as long as its length field says
 };
 
 struct PiplDecoding {

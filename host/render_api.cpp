@@ -56,8 +56,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 void Collect(const CallContext& call, const RenderCall& render, RenderOutcome& outcome) {
   outcome.paramCheckouts.insert(outcome.paramCheckouts.end(), call.checkoutLog.begin(),
                                 call.checkoutLog.end());
-  outcome.progress.insert(outcome.progress.end(), call.progressLog.begin(),
-                          call.progressLog.end());
+  outcome.progress.insert(outcome.progress.end(), call.progressLog.begin(), call.progressLog.end());
   outcome.layerCheckouts.insert(outcome.layerCheckouts.end(), render.layerCheckouts.begin(),
                                 render.layerCheckouts.end());
   outcome.openParamCheckouts += static_cast<int>(call.openCheckouts.size());
@@ -126,7 +125,8 @@ RenderOutcome RenderServices::Render(const FrameImage& input, const RenderOption
   io.depth = input.depth;
   io.fill = [&input](HostWorld& world) {
     if (input.RowBytes() == 0) return;  // a frame without pixels has no rows to copy
-    for (int y = 0; y < input.height; ++y) std::memcpy(world.Row(y), input.Row(y), input.RowBytes());
+    for (int y = 0; y < input.height; ++y)
+      std::memcpy(world.Row(y), input.Row(y), input.RowBytes());
   };
   if (input.pixels.size() != input.RowBytes() * std::size_t(input.height))
     throw std::invalid_argument("frame image does not match the world it fills");
@@ -134,9 +134,7 @@ RenderOutcome RenderServices::Render(const FrameImage& input, const RenderOption
 }
 
 RenderOutcome RenderServices::Render(const WorldIo& io, const RenderOptions& options) {
-  const struct {
-    int width, height, depth;
-  } input{io.width, io.height, io.depth};
+  const struct { int width, height, depth; } input{io.width, io.height, io.depth};
   RegisteredWorld inputWorld(worlds_, input.width, input.height, input.depth);
   if (io.fill) io.fill(inputWorld.World());
 
@@ -179,7 +177,8 @@ RenderOutcome RenderServices::Render(const WorldIo& io, const RenderOptions& opt
         // No world has a negative size: the host refuses the frame, as for a failed pre-render.
         outcome.status = kHostErrorBadResultRect;
         outcome.message = "the pre-render's result rectangle is inverted";
-        outcome.output = options.outputStart != nullptr ? *options.outputStart : FrameImage::Blank(0, 0, input.depth);
+        outcome.output = options.outputStart != nullptr ? *options.outputStart
+                                                        : FrameImage::Blank(0, 0, input.depth);
         return outcome;
       }
     }
@@ -208,13 +207,15 @@ RenderOutcome RenderServices::Render(const WorldIo& io, const RenderOptions& opt
   } else {
     ParamArray params(simulator_.Params(), kParamCount, options.time, options.timeStep,
                       options.timeScale, inputWorld.World().Record());
-    outcome.status = simulator_.Invoke(*call, CmdRender, params.data(),
-                                       outputWorld.World().Record(), nullptr);
+    outcome.status =
+        simulator_.Invoke(*call, CmdRender, params.data(), outputWorld.World().Record(), nullptr);
   }
   outcome.commandSeconds += SecondsSince(start);
   Collect(*call, render, outcome);
-  if (io.take) io.take(outputWorld.World());
-  else outcome.output = outputWorld.Read();
+  if (io.take)
+    io.take(outputWorld.World());
+  else
+    outcome.output = outputWorld.Read();
   return outcome;
 }
 

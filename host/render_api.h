@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "host_interface/host_records.h"
 #include "host/callback_faults.h"
 #include "host/callback_names.h"
 #include "host/host_simulator.h"
 #include "host/render_call.h"
 #include "host/suites.h"
 #include "host/worlds.h"
+#include "host_interface/host_records.h"
 
 namespace kelvane::host {
 
@@ -60,9 +60,9 @@ struct RenderOptions {
 
 struct RenderOutcome {
   HostErrorCode status = 0;
-  std::string message;        // the return message, empty when none was written
-  bool messageShown = false;  // the failure bit of the output flags
-  FrameImage output;  // as the command left it; untouched when the pre-render failed
+  std::string message;          // the return message, empty when none was written
+  bool messageShown = false;    // the failure bit of the output flags
+  FrameImage output;            // as the command left it; untouched when the pre-render failed
   PreRenderOutput preRender{};  // as the pre-render left it (checkout path only)
   std::vector<std::int32_t> paramCheckouts;  // parameter indices, in order, over every command
   std::vector<std::pair<std::int32_t, std::int32_t>> progress;

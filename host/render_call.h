@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host_interface/host_records.h"
 #include "host/callback_names.h"
+#include "host_interface/host_records.h"
 
 namespace kelvane::host {
 

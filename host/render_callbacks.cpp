@@ -24,9 +24,8 @@ HostErrorCode CopyImage(void* effectRef, EffectWorld* source, EffectWorld* desti
 }
 
 HostErrorCode CheckoutLayer(void* effectRef, std::int32_t index, std::int32_t checkoutId,
-                            const RenderRequest* request, std::int32_t time,
-                            std::int32_t timeStep, std::uint32_t timeScale,
-                            CheckoutResult* out) {
+                            const RenderRequest* request, std::int32_t time, std::int32_t timeStep,
+                            std::uint32_t timeScale, CheckoutResult* out) {
   RenderCall* render = RenderOf(effectRef);
   if (render == nullptr) return kHostErrorNoCall;
   render->layerCheckouts.push_back({index, checkoutId, *request, time, timeStep, timeScale});

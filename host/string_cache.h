@@ -16,10 +16,10 @@ namespace kelvane::host {
 
 // One entry of the effect's table as the cache read it.
 struct StringTableText {
-  int position;              // in the entry table
-  int number;                // the four digits of the key
-  std::string key;           // up to and without "="
-  std::string defaultText;   // after "="
+  int position;             // in the entry table
+  int number;               // the four digits of the key
+  std::string key;          // up to and without "="
+  std::string defaultText;  // after "="
 };
 
 // What the cache read from the descriptor, kept for tests.

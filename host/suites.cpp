@@ -100,8 +100,8 @@ HostErrorCode SuiteHost::Release(const char* name, std::int32_t version) {
   return kNoError;
 }
 
-HostErrorCode SuiteHost::NewWorld(void*, std::int32_t width, std::int32_t height,
-                                  std::uint8_t, PixelFormatCode format, EffectWorld* world) {
+HostErrorCode SuiteHost::NewWorld(void*, std::int32_t width, std::int32_t height, std::uint8_t,
+                                  PixelFormatCode format, EffectWorld* world) {
   SuiteHost* self = CurrentSuites();
   if (self == nullptr) return kHostErrorNoCall;
   if (const auto fault = self->faults_.OnCall(callback::kNewWorld)) return *fault;

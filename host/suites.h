@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "host_interface/host_records.h"
 #include "host/callback_faults.h"
 #include "host/callback_names.h"
 #include "host/worlds.h"
+#include "host_interface/host_records.h"
 
 namespace kelvane::host {
 
@@ -43,8 +43,7 @@ class SuiteHost {
   static HostErrorCode Acquire(const char* name, std::int32_t version, const void** suite);
   static HostErrorCode Release(const char* name, std::int32_t version);
   static HostErrorCode NewWorld(void* ref, std::int32_t width, std::int32_t height,
-                                std::uint8_t clearFlag, PixelFormatCode format,
-                                EffectWorld* world);
+                                std::uint8_t clearFlag, PixelFormatCode format, EffectWorld* world);
   static HostErrorCode DisposeWorld(void* ref, EffectWorld* world);
   static HostErrorCode GetPixelFormat(const EffectWorld* world, PixelFormatCode* format);
   static HostErrorCode TransformCopy(void* ref, EffectWorld* source, EffectWorld* destination,

@@ -128,8 +128,8 @@ HostErrorCode CopyWorld(const WorldRegistry& registry, const EffectWorld* source
   if (!sourceFormat || !destinationFormat) return kHostErrorUnknownWorld;
   if (*sourceFormat != *destinationFormat) return kHostErrorFormatMismatch;
   const HostRect from = sourceRect ? *sourceRect : HostRect{0, 0, source->width, source->height};
-  const HostRect to = destinationRect ? *destinationRect
-                                      : HostRect{0, 0, destination->width, destination->height};
+  const HostRect to =
+      destinationRect ? *destinationRect : HostRect{0, 0, destination->width, destination->height};
   if (!Inside(from, *source) || !Inside(to, *destination) ||
       from.right - from.left != to.right - to.left ||
       from.bottom - from.top != to.bottom - to.top) {

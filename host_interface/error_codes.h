@@ -12,7 +12,7 @@ using HostErrorCode = std::int32_t;
 constexpr HostErrorCode kNoError = 0;
 constexpr HostErrorCode kOutOfMemory = 4;
 constexpr HostErrorCode kUnexpectedFailure = 512;  // an exception no handler expected
-constexpr HostErrorCode kSuiteError = 516;         // suite acquisition, release, bad format or depth
+constexpr HostErrorCode kSuiteError = 516;  // suite acquisition, release, bad format or depth
 
 // Thrown by value inside a command, caught once by its handler; never crosses into the host.
 struct KelvaneFault {

@@ -64,27 +64,27 @@ using StringCacheReleaseFn = void (*)(U_ZLStrCache_Opaque** cacheRef);
 
 // Passed with every command; read-only to the effect except the global data.
 struct HostInput {
-  ParamCheckoutFn checkoutParam;             // 0x00
-  ParamCheckinFn checkinParam;               // 0x08
-  AddParamFn addParam;                       // 0x10
+  ParamCheckoutFn checkoutParam;  // 0x00
+  ParamCheckinFn checkinParam;    // 0x08
+  AddParamFn addParam;            // 0x10
   std::uint8_t reserved18[0x20 - 0x18];
-  ProgressFn progress;                       // 0x20
+  ProgressFn progress;  // 0x20
   std::uint8_t reserved28[0x60 - 0x28];
-  StringCacheCreateFn createStringCache;     // 0x60
-  StringLookupFn lookupString;               // 0x68
-  StringCacheReleaseFn releaseStringCache;   // 0x70
+  StringCacheCreateFn createStringCache;    // 0x60
+  StringLookupFn lookupString;              // 0x68
+  StringCacheReleaseFn releaseStringCache;  // 0x70
   std::uint8_t reserved78[0xb0 - 0x78];
-  HostUtilities* utilities;                  // 0xb0
-  void* effectRef;                           // 0xb8
+  HostUtilities* utilities;  // 0xb0
+  void* effectRef;           // 0xb8
   std::uint8_t reservedC0[0xe0 - 0xc0];
-  std::int32_t time;                         // 0xe0
-  std::int32_t timeStep;                     // 0xe4
+  std::int32_t time;      // 0xe0
+  std::int32_t timeStep;  // 0xe4
   std::uint8_t reservedE8[0xf0 - 0xe8];
-  std::uint32_t timeScale;                   // 0xf0
+  std::uint32_t timeScale;  // 0xf0
   std::uint8_t reservedF4[0x138 - 0xf4];
-  HostHandle globalData;                     // 0x138
+  HostHandle globalData;  // 0x138
   std::uint8_t reserved140[0x180 - 0x140];
-  SuiteServices* suiteServices;              // 0x180
+  SuiteServices* suiteServices;  // 0x180
   std::uint8_t reserved188[0x200 - 0x188];
 };
 static_assert(offsetof(HostInput, checkoutParam) == 0x00);
@@ -106,14 +106,14 @@ constexpr std::size_t kReturnMessageSize = 0x190 - 0x64;
 
 // Filled by the effect.
 struct HostOutput {
-  std::uint32_t version;                     // 0x00
+  std::uint32_t version;  // 0x00
   std::uint8_t reserved04[0x28 - 0x04];
-  HostHandle globalData;                     // 0x28
-  std::int32_t paramCount;                   // 0x30
+  HostHandle globalData;    // 0x28
+  std::int32_t paramCount;  // 0x30
   std::uint8_t reserved34[0x60 - 0x34];
-  std::uint32_t outFlags;                    // 0x60
-  char returnMessage[kReturnMessageSize];    // 0x64
-  std::uint32_t outFlags2;                   // 0x190
+  std::uint32_t outFlags;                  // 0x60
+  char returnMessage[kReturnMessageSize];  // 0x64
+  std::uint32_t outFlags2;                 // 0x190
   std::uint8_t reserved194[0x1a0 - 0x194];
 };
 static_assert(offsetof(HostOutput, version) == 0x00);
@@ -135,12 +135,12 @@ using StringCopyFn = char* (*)(char* dst, const char* src);
 // The host's table of utility functions; only these entries are used.
 struct HostUtilities {
   std::uint8_t reserved00[0x40];
-  ImageCopyFn copyImage;                     // 0x40
+  ImageCopyFn copyImage;  // 0x40
   std::uint8_t reserved48[0xa0 - 0x48];
-  NewHandleFn newHandle;                     // 0xa0
+  NewHandleFn newHandle;  // 0xa0
   std::uint8_t reservedA8[0x148 - 0xa8];
-  FormattedPrintFn formattedPrint;           // 0x148
-  StringCopyFn stringCopy;                   // 0x150
+  FormattedPrintFn formattedPrint;  // 0x148
+  StringCopyFn stringCopy;          // 0x150
   std::uint8_t reserved158[0x180 - 0x158];
 };
 static_assert(offsetof(HostUtilities, copyImage) == 0x40);
@@ -154,10 +154,10 @@ constexpr std::uint32_t kHostWhite16 = 32768;
 // The host's image record (120 bytes).
 struct EffectWorld {
   std::uint8_t reserved00[0x18];
-  void* data;                                // 0x18 first pixel row
-  std::int32_t rowBytes;                     // 0x20
-  std::int32_t width;                        // 0x24
-  std::int32_t height;                       // 0x28
+  void* data;             // 0x18 first pixel row
+  std::int32_t rowBytes;  // 0x20
+  std::int32_t width;     // 0x24
+  std::int32_t height;    // 0x28
   std::uint8_t reserved2C[0x78 - 0x2c];
 };
 static_assert(sizeof(EffectWorld) == 120);
@@ -168,37 +168,37 @@ static_assert(offsetof(EffectWorld, height) == 0x28);
 
 // Value parts of a ParamEntry by kind; each starts at 0x38 of the record.
 struct PopupValue {
-  std::int32_t value;                        // 0x38 1-based
-  std::int16_t itemCount;                    // 0x3c
-  std::int16_t defaultValue;                 // 0x3e
-  const char* items;                         // 0x40 items separated by "|"
+  std::int32_t value;         // 0x38 1-based
+  std::int16_t itemCount;     // 0x3c
+  std::int16_t defaultValue;  // 0x3e
+  const char* items;          // 0x40 items separated by "|"
 };
 struct CheckboxValue {
-  std::int32_t value;                        // 0x38 non-zero = on
-  std::uint8_t defaultValue;                 // 0x3c
+  std::int32_t value;         // 0x38 non-zero = on
+  std::uint8_t defaultValue;  // 0x3c
   std::uint8_t reserved3D[3];
-  const char* label;                         // 0x40
+  const char* label;  // 0x40
 };
 struct ColorValue {
-  std::uint8_t value[4];                     // 0x38 alpha, red, green, blue
-  std::uint8_t defaultValue[4];              // 0x3c
+  std::uint8_t value[4];         // 0x38 alpha, red, green, blue
+  std::uint8_t defaultValue[4];  // 0x3c
 };
 struct AngleValue {
-  std::int32_t value;                        // 0x38 16.16 fixed-point degrees
-  std::int32_t defaultValue;                 // 0x3c
+  std::int32_t value;         // 0x38 16.16 fixed-point degrees
+  std::int32_t defaultValue;  // 0x3c
 };
 struct FloatSliderValue {
-  double value;                              // 0x38
+  double value;  // 0x38
   std::uint8_t reserved40[0x68 - 0x40];
-  float validMin;                            // 0x68
-  float validMax;                            // 0x6c
-  float sliderMin;                           // 0x70
-  float sliderMax;                           // 0x74
-  float defaultValue;                        // 0x78
-  std::int16_t precision;                    // 0x7c
-  std::int16_t displayFlags;                 // 0x7e
-  std::int32_t sliderFlags;                  // 0x80
-  float curveTolerance;                      // 0x84
+  float validMin;             // 0x68
+  float validMax;             // 0x6c
+  float sliderMin;            // 0x70
+  float sliderMax;            // 0x74
+  float defaultValue;         // 0x78
+  std::int16_t precision;     // 0x7c
+  std::int16_t displayFlags;  // 0x7e
+  std::int32_t sliderFlags;   // 0x80
+  float curveTolerance;       // 0x84
 };
 
 constexpr std::size_t kParamEntrySize = 176;
@@ -208,16 +208,16 @@ constexpr std::size_t kParamValueOffset = 0x38;
 struct ParamEntry {
   // Stable id when registering; the change-flags word in the parameter array during
   // CmdParamChanged.
-  std::int32_t idOrChangeFlags;              // 0x00
-  std::int32_t uiFlags;                      // 0x04
-  std::int16_t uiWidth;                      // 0x08
-  std::int16_t uiHeight;                     // 0x0a
-  std::int32_t kind;                         // 0x0c
-  char name[32];                             // 0x10
-  std::uint32_t flags;                       // 0x30
-  std::int32_t reserved34;                   // 0x34
-  union {                                    // 0x38
-    EffectWorld layer;                       // index 0: the input image
+  std::int32_t idOrChangeFlags;  // 0x00
+  std::int32_t uiFlags;          // 0x04
+  std::int16_t uiWidth;          // 0x08
+  std::int16_t uiHeight;         // 0x0a
+  std::int32_t kind;             // 0x0c
+  char name[32];                 // 0x10
+  std::uint32_t flags;           // 0x30
+  std::int32_t reserved34;       // 0x34
+  union {                        // 0x38
+    EffectWorld layer;           // index 0: the input image
     PopupValue popup;
     CheckboxValue checkbox;
     ColorValue color;
@@ -260,28 +260,28 @@ static_assert(offsetof(ParamEntry, u.layer) == 0x38);
 
 // The extra record, by selector.
 struct ParamChangedExtra {
-  std::int32_t changedIndex;                 // 0x00
+  std::int32_t changedIndex;  // 0x00
 };
 
 constexpr std::size_t kRenderRequestSize = 44;
 struct RenderRequest {
-  std::uint8_t bytes[kRenderRequestSize];    // copied whole, passed on unread
+  std::uint8_t bytes[kRenderRequestSize];  // copied whole, passed on unread
 };
 
 struct PreRenderOutput {
-  HostRect resultRect;                       // 0x00
-  HostRect maxResultRect;                    // 0x10
-  std::uint8_t flags;                        // 0x20
+  HostRect resultRect;     // 0x00
+  HostRect maxResultRect;  // 0x10
+  std::uint8_t flags;      // 0x20
   std::uint8_t reserved21[0x28 - 0x21];
 };
 static_assert(offsetof(PreRenderOutput, maxResultRect) == 0x10);
 static_assert(offsetof(PreRenderOutput, flags) == 0x20);
 
 struct CheckoutResult {
-  HostRect resultRect;                       // 0x00
-  HostRect maxResultRect;                    // 0x10
+  HostRect resultRect;     // 0x00
+  HostRect maxResultRect;  // 0x10
   std::uint8_t reserved20[0x28 - 0x20];
-  std::uint8_t flags;                        // 0x28
+  std::uint8_t flags;  // 0x28
   std::uint8_t reserved29[0x30 - 0x29];
 };
 static_assert(offsetof(CheckoutResult, maxResultRect) == 0x10);
@@ -292,13 +292,13 @@ using CheckoutLayerFn = HostErrorCode (*)(void* effectRef, std::int32_t index,
                                           std::int32_t time, std::int32_t timeStep,
                                           std::uint32_t timeScale, CheckoutResult* out);
 struct PreRenderCallbacks {
-  CheckoutLayerFn checkoutLayer;             // 0x00
+  CheckoutLayerFn checkoutLayer;  // 0x00
 };
 
 struct PreRenderExtra {
-  const RenderRequest* request;              // 0x00
-  PreRenderOutput* output;                   // 0x08
-  PreRenderCallbacks* callbacks;             // 0x10
+  const RenderRequest* request;   // 0x00
+  PreRenderOutput* output;        // 0x08
+  PreRenderCallbacks* callbacks;  // 0x10
 };
 static_assert(offsetof(PreRenderExtra, output) == 0x08);
 static_assert(offsetof(PreRenderExtra, callbacks) == 0x10);
@@ -307,15 +307,15 @@ using CheckoutLayerPixelsFn = HostErrorCode (*)(void* effectRef, std::int32_t ch
                                                 EffectWorld** out);
 using CheckoutOutputFn = HostErrorCode (*)(void* effectRef, EffectWorld** out);
 struct RenderCallbacks {
-  CheckoutLayerPixelsFn checkoutLayerPixels; // 0x00
+  CheckoutLayerPixelsFn checkoutLayerPixels;  // 0x00
   void* reserved08;
-  CheckoutOutputFn checkoutOutput;           // 0x10
+  CheckoutOutputFn checkoutOutput;  // 0x10
 };
 static_assert(offsetof(RenderCallbacks, checkoutOutput) == 0x10);
 
 struct CheckoutRenderExtra {
   void* reserved00;
-  RenderCallbacks* callbacks;                // 0x08
+  RenderCallbacks* callbacks;  // 0x08
 };
 static_assert(offsetof(CheckoutRenderExtra, callbacks) == 0x08);
 
@@ -324,16 +324,16 @@ using AcquireSuiteFn = HostErrorCode (*)(const char* name, std::int32_t version,
                                          const void** suite);
 using ReleaseSuiteFn = HostErrorCode (*)(const char* name, std::int32_t version);
 struct SuiteServices {
-  AcquireSuiteFn acquire;                    // entry 0
-  ReleaseSuiteFn release;                    // entry 1
+  AcquireSuiteFn acquire;  // entry 0
+  ReleaseSuiteFn release;  // entry 1
 };
 
 // "PF World Suite" version 2.
 struct WorldSuite2 {
   HostErrorCode (*newWorld)(void* effectRef, std::int32_t width, std::int32_t height,
                             std::uint8_t clearFlag, PixelFormatCode format,
-                            EffectWorld* world);                              // entry 0
-  HostErrorCode (*disposeWorld)(void* effectRef, EffectWorld* world);         // entry 1
+                            EffectWorld* world);                                       // entry 0
+  HostErrorCode (*disposeWorld)(void* effectRef, EffectWorld* world);                  // entry 1
   HostErrorCode (*getPixelFormat)(const EffectWorld* world, PixelFormatCode* format);  // entry 2
 };
 static_assert(offsetof(WorldSuite2, getPixelFormat) == 0x10);
@@ -343,7 +343,7 @@ struct WorldTransformSuite1 {
   void* entry0;
   void* entry1;
   void* entry2;
-  ImageCopyFn copy;                          // entry 3
+  ImageCopyFn copy;  // entry 3
 };
 static_assert(offsetof(WorldTransformSuite1, copy) == 0x18);
 

@@ -26,28 +26,31 @@ struct PickRule {
 };
 
 constexpr PickRule kPickRules[] = {
-    {kParamBlackBalance, PickAction::BalanceColour, kParamShadowBalanceMagnitude, kParamShadowBalanceAngle, 0, 0},
-    {kParamGrayBalance, PickAction::BalanceColour, kParamMidtoneBalanceMagnitude, kParamMidtoneBalanceAngle, 0, 0},
-    {kParamWhiteBalance, PickAction::BalanceColour, kParamHighlightBalanceMagnitude, kParamHighlightBalanceAngle, 0, 0},
+    {kParamBlackBalance, PickAction::BalanceColour, kParamShadowBalanceMagnitude,
+     kParamShadowBalanceAngle, 0, 0},
+    {kParamGrayBalance, PickAction::BalanceColour, kParamMidtoneBalanceMagnitude,
+     kParamMidtoneBalanceAngle, 0, 0},
+    {kParamWhiteBalance, PickAction::BalanceColour, kParamHighlightBalanceMagnitude,
+     kParamHighlightBalanceAngle, 0, 0},
 
     {kParamMasterInputBlackPicker, PickAction::BlackPicker, kParamMasterInputBlack, 0, 0, 0},
-    {kParamMasterInputGrayPicker, PickAction::GrayPicker, kParamMasterInputGray, 0, kParamMasterInputBlack,
-     kParamMasterInputWhite},
+    {kParamMasterInputGrayPicker, PickAction::GrayPicker, kParamMasterInputGray, 0,
+     kParamMasterInputBlack, kParamMasterInputWhite},
     {kParamMasterInputWhitePicker, PickAction::WhitePicker, kParamMasterInputWhite, 0, 0, 0},
 
     {kParamShadowInputBlackPicker, PickAction::BlackPicker, kParamShadowInputBlack, 0, 0, 0},
-    {kParamShadowInputGrayPicker, PickAction::GrayPicker, kParamShadowInputGray, 0, kParamShadowInputBlack,
-     kParamShadowInputWhite},
+    {kParamShadowInputGrayPicker, PickAction::GrayPicker, kParamShadowInputGray, 0,
+     kParamShadowInputBlack, kParamShadowInputWhite},
     {kParamShadowInputWhitePicker, PickAction::WhitePicker, kParamShadowInputWhite, 0, 0, 0},
 
     {kParamMidtoneInputBlackPicker, PickAction::BlackPicker, kParamMidtoneInputBlack, 0, 0, 0},
-    {kParamMidtoneInputGrayPicker, PickAction::GrayPicker, kParamMidtoneInputGray, 0, kParamMidtoneInputBlack,
-     kParamMidtoneInputWhite},
+    {kParamMidtoneInputGrayPicker, PickAction::GrayPicker, kParamMidtoneInputGray, 0,
+     kParamMidtoneInputBlack, kParamMidtoneInputWhite},
     {kParamMidtoneInputWhitePicker, PickAction::WhitePicker, kParamMidtoneInputWhite, 0, 0, 0},
 
     {kParamHighlightInputBlackPicker, PickAction::BlackPicker, kParamHighlightInputBlack, 0, 0, 0},
-    {kParamHighlightInputGrayPicker, PickAction::GrayPicker, kParamHighlightInputGray, 0, kParamHighlightInputBlack,
-     kParamHighlightInputWhite},
+    {kParamHighlightInputGrayPicker, PickAction::GrayPicker, kParamHighlightInputGray, 0,
+     kParamHighlightInputBlack, kParamHighlightInputWhite},
     {kParamHighlightInputWhitePicker, PickAction::WhitePicker, kParamHighlightInputWhite, 0, 0, 0},
 };
 
@@ -83,8 +86,9 @@ void ApplyPick(const PickRule& rule, const YCbCr8& colour, ParamEntry** params) 
       WriteFloat(params, rule.written, static_cast<double>(colour.y));
       break;
     case PickAction::GrayPicker: {
-      const std::optional<double> gamma = GrayPickGamma(
-          colour.y, params[rule.blackLevel]->u.slider.value, params[rule.whiteLevel]->u.slider.value);
+      const std::optional<double> gamma =
+          GrayPickGamma(colour.y, params[rule.blackLevel]->u.slider.value,
+                        params[rule.whiteLevel]->u.slider.value);
       if (gamma) WriteFloat(params, rule.written, *gamma);
       break;
     }

@@ -7,8 +7,8 @@
 namespace kelvane {
 
 struct BalanceWheelValue {
-  float magnitude;           // in chroma-offset units (0 to about 181), unscaled
-  std::int32_t fixedAngle;   // 16.16 fixed-point degrees, 360 to 720
+  float magnitude;          // in chroma-offset units (0 to about 181), unscaled
+  std::int32_t fixedAngle;  // 16.16 fixed-point degrees, 360 to 720
 };
 
 // Magnitude and angle of a balance colour's chroma offsets.

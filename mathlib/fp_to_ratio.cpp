@@ -19,8 +19,8 @@ struct Expansion {
 // denominator (true when the value itself was expanded, false for its reciprocal).
 Expansion Expand(uint32_t integerPart, uint32_t divisor, uint32_t remainder, uint32_t bound,
                  bool denominatorIsOther) {
-  uint32_t h = integerPart, q = 1;   // last convergent
-  uint32_t hPrev = 1, qPrev = 0;     // the one before
+  uint32_t h = integerPart, q = 1;  // last convergent
+  uint32_t hPrev = 1, qPrev = 0;    // the one before
   while (remainder != 0) {
     const uint32_t a = divisor / remainder;
     const uint32_t nextRemainder = divisor % remainder;
@@ -94,7 +94,7 @@ Ratio BoundedRatio(float v, int32_t bound) {
   const auto mantissa = static_cast<uint32_t>(std::ldexp(std::frexp(magnitude, &exponent), 24));
   uint32_t integerPart = 0, remainder = 1;
   for (int bit = 0; bit < 24 - exponent; ++bit) {  // long division, one quotient bit a step
-    remainder <<= 1;  // below 2^25
+    remainder <<= 1;                               // below 2^25
     integerPart <<= 1;
     if (remainder >= mantissa) {
       remainder -= mantissa;

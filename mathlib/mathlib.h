@@ -76,12 +76,10 @@ KELVANE_EXPORT int32_t M_TranslateMatrix(Matrix3* matrix, double tx, double ty);
 KELVANE_EXPORT int32_t M_ScaleMatrix(Matrix3* matrix, double sx, double sy, double centreX,
                                      double centreY);
 KELVANE_EXPORT int32_t M_GetMatrixType(const Matrix3* matrix, int32_t* type);
-KELVANE_EXPORT int32_t M_TransformFloatPoints(const Matrix3* matrix, int32_t count,
-                                              PointD* points);
+KELVANE_EXPORT int32_t M_TransformFloatPoints(const Matrix3* matrix, int32_t count, PointD* points);
 KELVANE_EXPORT int32_t M_TransformFloatRect(const Matrix3* matrix, RectD* rect, PointD* scratch,
                                             uint8_t* isSkewed);
-KELVANE_EXPORT int32_t M_TransformVector3(const Matrix3* matrix, int32_t count,
-                                          Vector3D* vectors);
+KELVANE_EXPORT int32_t M_TransformVector3(const Matrix3* matrix, int32_t count, Vector3D* vectors);
 
 KELVANE_EXPORT int32_t M_RoundDouble(double x);
 KELVANE_EXPORT int32_t M_LeadingZeros(uint32_t x);

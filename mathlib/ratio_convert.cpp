@@ -10,8 +10,8 @@ bool FitsInt32(double x) { return x >= -2147483648.0 && x <= 2147483647.0; }
 
 extern "C" {
 
-int32_t M_ConvRatio(const Ratio* sourceArg, uint32_t newDenominator, Ratio* result,
-                    uint8_t* exact, uint8_t* overflow) {
+int32_t M_ConvRatio(const Ratio* sourceArg, uint32_t newDenominator, Ratio* result, uint8_t* exact,
+                    uint8_t* overflow) {
   if (!sourceArg || !result) return kMathNullArgument;
   const Ratio source = *sourceArg;  // result may be the source
   if (source.denominator == 0 || newDenominator == 0) {

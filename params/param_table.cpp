@@ -115,16 +115,16 @@ constexpr std::uint32_t kFixed = ParamFlagNoAnimation;
 
 // Output, split view, balance colours and the tonal range definition.
 constexpr ParamRow kLeadingRows[] = {
-    Read(Popup(Row(kParamOutput, 1, "Output", ParamKindPopup, kStrOutput, kFixed),
-               kStrOutputItems, 4, 1),
+    Read(Popup(Row(kParamOutput, 1, "Output", ParamKindPopup, kStrOutput, kFixed), kStrOutputItems,
+               4, 1),
          33, kAsShown, SpecialRead(Special::OutputMode)),
     Checkbox(Row(kParamShowSplitView, 2, "ShowSplitView", ParamKindCheckbox, kStrSpace, kFixed),
              kStrShowSplitView, false),
     Popup(Row(kParamSplitLayout, 3, "SplitLayout", ParamKindPopup, kStrSplitLayout, 0),
           kStrSplitLayoutItems, 2, 1),
-    ShownAsPercent(Slider(Row(kParamSplitPercent, 4, "SplitPercent", ParamKindFloatSlider,
-                              kStrSplitPercent, 0),
-                          50, 0, 100)),
+    ShownAsPercent(Slider(
+        Row(kParamSplitPercent, 4, "SplitPercent", ParamKindFloatSlider, kStrSplitPercent, 0), 50,
+        0, 100)),
     Color(Row(kParamBlackBalance, 5, "BlackBalance", ParamKindColor, kStrBlackBalance, kColorFlags),
           255, 0, 0, 0),
     Color(Row(kParamGrayBalance, 6, "GrayBalance", ParamKindColor, kStrGrayBalance, kColorFlags),
@@ -189,14 +189,14 @@ constexpr PerBandRow kBandRows[] = {
      {22, 39, 56, 73}},
     {Row(kParamMasterWheelGroupEnd, 0, "WheelGroupEnd", ParamKindGroupEnd, kNoString, 0),
      {23, 40, 57, 74}},
-    {Read(Slider(Row(kParamMasterSaturation, 0, "Saturation", ParamKindFloatSlider, kStrSaturation,
-                     0),
-                 100, 0, 200),
+    {Read(Slider(
+              Row(kParamMasterSaturation, 0, "Saturation", ParamKindFloatSlider, kStrSaturation, 0),
+              100, 0, 200),
           9, kTimes001, Band(&R::SetSaturation)),
      {24, 41, 58, 75}},
-    {Read(Slider(Row(kParamMasterInputBlack, 0, "InputBlack", ParamKindFloatSlider, kStrInputBlack,
-                     0),
-                 0, 0, 253),
+    {Read(Slider(
+              Row(kParamMasterInputBlack, 0, "InputBlack", ParamKindFloatSlider, kStrInputBlack, 0),
+              0, 0, 253),
           10, kDiv255, Band(&R::SetInputBlack)),
      {28, 45, 62, 79}},
     {Color(Row(kParamMasterInputBlackPicker, 0, "InputBlackPicker", ParamKindColor,
@@ -211,9 +211,9 @@ constexpr PerBandRow kBandRows[] = {
                kStrInputGrayPicker, kColorFlags),
            255, 128, 128, 128),
      {26, 43, 60, 77}},
-    {Read(Slider(Row(kParamMasterInputWhite, 0, "InputWhite", ParamKindFloatSlider, kStrInputWhite,
-                     0),
-                 255, 2, 255),
+    {Read(Slider(
+              Row(kParamMasterInputWhite, 0, "InputWhite", ParamKindFloatSlider, kStrInputWhite, 0),
+              255, 2, 255),
           12, kDiv255, Band(&R::SetInputWhite)),
      {30, 47, 64, 81}},
     {Color(Row(kParamMasterInputWhitePicker, 0, "InputWhitePicker", ParamKindColor,
@@ -288,8 +288,8 @@ constexpr ParamRow kSecondaryRows[] = {
          21, kDiv100, Key(&K::satEndSoftness)),
     Row(kParamKeySatGroupEnd, 105, "KeySatGroupEnd", ParamKindGroupEnd, kNoString, 0),
     Row(kParamKeyLumaGroup, 106, "KeyLumaGroup", ParamKindGroupStart, kStrKeyLumaGroup, 0),
-    Read(Slider(Row(kParamKeyLumaStartThreshold, 108, "KeyLumaStartThreshold",
-                    ParamKindFloatSlider, kStrKeyLumaStartThreshold, 0),
+    Read(Slider(Row(kParamKeyLumaStartThreshold, 108, "KeyLumaStartThreshold", ParamKindFloatSlider,
+                    kStrKeyLumaStartThreshold, 0),
                 0, 0, 100),
          24, kDiv100, Key(&K::lumaStart)),
     Read(Slider(Row(kParamKeyLumaStartSoftness, 109, "KeyLumaStartSoftness", ParamKindFloatSlider,
@@ -328,7 +328,8 @@ constexpr ParamRow BandCopy(const PerBandRow& perBand, std::int32_t band) {
   for (char c : block.word) row.identifier[n++] = c;
   for (char c : perBand.master.Identifier()) row.identifier[n++] = c;
   row.identifier[n] = '\0';
-  if (row.index == kParamMasterGroup + band * kBandBlockStride) row.nameString = block.groupNameString;
+  if (row.index == kParamMasterGroup + band * kBandBlockStride)
+    row.nameString = block.groupNameString;
   return row;
 }
 
@@ -366,7 +367,8 @@ constexpr bool ReadsAreConsistent() {
       if (read.step == kNotRead) continue;
       if (DestinationsSet(read.to) != 1) return false;
       if ((read.to.band != nullptr) != (row.band != kNoBand)) return false;
-      if ((read.conversion == UnitConversion::Radians) != (row.kind == ParamKindAngle)) return false;
+      if ((read.conversion == UnitConversion::Radians) != (row.kind == ParamKindAngle))
+        return false;
       if (row.kind == ParamKindGroupStart || row.kind == ParamKindGroupEnd ||
           row.kind == ParamKindColor) {
         return false;
@@ -412,7 +414,9 @@ constexpr std::array<RenderReadStep, ReadCount()> BuildReadSequence() {
 
 constexpr std::array<RenderReadStep, ReadCount()> kReadSequence = BuildReadSequence();
 
-constexpr char ToLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char ToLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

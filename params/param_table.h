@@ -21,11 +21,11 @@ constexpr float kSliderCurveTolerance = 0.05f;
 // From the unit the user interface shows to the renderer's.
 enum class UnitConversion : std::uint8_t {
   None,
-  Div255,     // 8-bit code value to a fraction of full scale
-  Div100,     // percent to a fraction
-  Times001,   // percent to a factor, multiplied by the float nearest 0.01
-  Radians,    // 16.16 fixed-point degrees to radians (angles only)
-  HueTurns,   // percent of the hue axis to turns, shifted by half a turn
+  Div255,    // 8-bit code value to a fraction of full scale
+  Div100,    // percent to a fraction
+  Times001,  // percent to a factor, multiplied by the float nearest 0.01
+  Radians,   // 16.16 fixed-point degrees to radians (angles only)
+  HueTurns,  // percent of the hue axis to turns, shifted by half a turn
 };
 
 // Where a value read for the render goes; at most one member is set.
@@ -55,19 +55,19 @@ constexpr std::int8_t kNoBand = -1;
 
 struct ParamRow {
   std::int32_t index;
-  std::int32_t id;                // stable id stored in projects: fixed
-  char identifier[32];            // kParam name without the prefix, e.g. "MasterSaturation"
+  std::int32_t id;      // stable id stored in projects: fixed
+  char identifier[32];  // kParam name without the prefix, e.g. "MasterSaturation"
   ParamKind kind;
-  std::int32_t nameString;        // kNoString for group ends
+  std::int32_t nameString;  // kNoString for group ends
   std::uint32_t flags;
-  std::int8_t band;               // ToneBand of a per-band parameter, else kNoBand
+  std::int8_t band;  // ToneBand of a per-band parameter, else kNoBand
 
-  std::int32_t textString;        // popup items or checkbox label; kNoString otherwise
-  std::int16_t itemCount;         // popup
-  std::int32_t defaultInt;        // popup item (1-based), checkbox (0/1), angle (16.16 degrees)
-  std::uint8_t defaultColor[4];   // alpha, red, green, blue
+  std::int32_t textString;       // popup items or checkbox label; kNoString otherwise
+  std::int16_t itemCount;        // popup
+  std::int32_t defaultInt;       // popup item (1-based), checkbox (0/1), angle (16.16 degrees)
+  std::uint8_t defaultColor[4];  // alpha, red, green, blue
 
-  float defaultValue;             // float slider
+  float defaultValue;  // float slider
   float validMin;
   float validMax;
   float sliderMin;

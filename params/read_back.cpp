@@ -21,7 +21,8 @@ HostErrorCode ReadParam(const HostInput* in, std::int32_t index, CopyOut copyOut
 }  // namespace
 
 HostErrorCode ReadCheckbox(const HostInput* in, std::int32_t index, std::uint8_t* value) {
-  return ReadParam(in, index, [&](const ParamEntry& e) { *value = e.u.checkbox.value != 0 ? 1 : 0; });
+  return ReadParam(in, index,
+                   [&](const ParamEntry& e) { *value = e.u.checkbox.value != 0 ? 1 : 0; });
 }
 
 HostErrorCode ReadPopup(const HostInput* in, std::int32_t index, std::int32_t* value) {

@@ -55,8 +55,7 @@ void FillValue(const HostInput* in, const ParamRow& row, ParamEntry& entry) {
       break;
     }
     case ParamKindGroupStart:
-    case ParamKindGroupEnd:
-      break;
+    case ParamKindGroupEnd: break;
   }
 }
 

@@ -10,7 +10,8 @@ namespace kelvane {
 enum StringNumber : std::int32_t {
   kStrAbout = 0,
   kStrEmpty = 1,
-  kStrSpace = 2,  // a checkbox's name when its label says what it is, or its label when the name does
+  kStrSpace =
+      2,  // a checkbox's name when its label says what it is, or its label when the name does
   kStrOutput = 3,
   kStrOutputItems = 4,
   kStrShowSplitView = 5,
@@ -25,8 +26,8 @@ enum StringNumber : std::int32_t {
   kStrShadowSoftness = 14,
   kStrHighlightThreshold = 15,
   kStrHighlightSoftness = 16,
-  kStrTonalRange = 17,          // not registered
-  kStrBandNames = 18,           // not registered
+  kStrTonalRange = 17,  // not registered
+  kStrBandNames = 18,   // not registered
   kStrMasterGroup = 19,
   kStrWheelGroup = 20,
   kStrHueAngle = 21,
@@ -34,9 +35,9 @@ enum StringNumber : std::int32_t {
   kStrBalanceGain = 23,
   kStrBalanceAngle = 24,
   kStrSaturation = 25,
-  kStrAutoBlackLevel = 26,      // not registered
-  kStrAutoContrast = 27,        // not registered
-  kStrAutoWhiteLevel = 28,      // not registered
+  kStrAutoBlackLevel = 26,  // not registered
+  kStrAutoContrast = 27,    // not registered
+  kStrAutoWhiteLevel = 28,  // not registered
   kStrInputBlackPicker = 29,
   kStrInputGrayPicker = 30,
   kStrInputWhitePicker = 31,

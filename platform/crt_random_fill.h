@@ -15,8 +15,8 @@ constexpr std::uint32_t kLcgIncrement = 2531011u;
 // Writes the next count values after `state` and returns the state after the last of them.
 using LcgFillFn = std::uint32_t (*)(std::uint32_t state, int* values, int count);
 
-#define KELVANE_DECLARE_LCG_FILL(ns) \
-  namespace ns {                     \
+#define KELVANE_DECLARE_LCG_FILL(ns)                                  \
+  namespace ns {                                                      \
   std::uint32_t LcgFill(std::uint32_t state, int* values, int count); \
   }
 KELVANE_DECLARE_LCG_FILL(baseline)
@@ -26,6 +26,6 @@ KELVANE_DECLARE_LCG_FILL(avx512)
 
 // Indexed by kelvane::cpu::Path.
 inline constexpr LcgFillFn kLcgFill[kelvane::cpu::kPathCount] = {baseline::LcgFill, avx2::LcgFill,
-                                                                avx512::LcgFill};
+                                                                 avx512::LcgFill};
 
 }  // namespace platform

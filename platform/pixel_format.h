@@ -13,10 +13,10 @@ constexpr std::uint32_t FourCC(const char (&text)[5]) {
 }
 
 namespace format {
-constexpr std::uint32_t kArgb8 = FourCC("argb");    // host 8-bit, memory order A R G B
-constexpr std::uint32_t kArgb16 = FourCC("Argb");   // 16-bit, 0..65535
-constexpr std::uint32_t kArgb32 = FourCC("ARgb");   // 32-bit float
-constexpr std::uint32_t kBgra8 = FourCC("bgra");    // memory order B G R A
+constexpr std::uint32_t kArgb8 = FourCC("argb");   // host 8-bit, memory order A R G B
+constexpr std::uint32_t kArgb16 = FourCC("Argb");  // 16-bit, 0..65535
+constexpr std::uint32_t kArgb32 = FourCC("ARgb");  // 32-bit float
+constexpr std::uint32_t kBgra8 = FourCC("bgra");   // memory order B G R A
 constexpr std::uint32_t kBgra16 = FourCC("Bgra");
 constexpr std::uint32_t kBgra32 = FourCC("BGra");
 constexpr std::uint32_t kVuya8 = FourCC("vuya");    // 8-bit V U Y A, accepted by the renderer

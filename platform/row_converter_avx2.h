@@ -13,9 +13,8 @@ namespace {
 
 // Eight pixels are eight 32-bit lanes; a channel is one byte of each lane.
 inline __m256 ChannelUnit(__m256i pixels, int position) {
-  const __m256i bytes =
-      _mm256_and_si256(_mm256_srlv_epi32(pixels, _mm256_set1_epi32(8 * position)),
-                       _mm256_set1_epi32(0xff));
+  const __m256i bytes = _mm256_and_si256(_mm256_srlv_epi32(pixels, _mm256_set1_epi32(8 * position)),
+                                         _mm256_set1_epi32(0xff));
   return _mm256_div_ps(_mm256_cvtepi32_ps(bytes), _mm256_set1_ps(255.0f));
 }
 
@@ -33,14 +32,14 @@ inline __m256i ChannelByte(__m256 value, int position) {
 
 // Eight interleaved four-channel pixels to four planes of eight, and back.
 inline void LoadPlanes(const float* p, __m256 planes[4]) {
-  const __m256 l0 = _mm256_loadu_ps(p);       // p0 p1
-  const __m256 l1 = _mm256_loadu_ps(p + 8);   // p2 p3
-  const __m256 l2 = _mm256_loadu_ps(p + 16);  // p4 p5
-  const __m256 l3 = _mm256_loadu_ps(p + 24);  // p6 p7
-  const __m256 m0 = _mm256_permute2f128_ps(l0, l2, 0x20);  // p0 | p4
-  const __m256 m1 = _mm256_permute2f128_ps(l0, l2, 0x31);  // p1 | p5
-  const __m256 m2 = _mm256_permute2f128_ps(l1, l3, 0x20);  // p2 | p6
-  const __m256 m3 = _mm256_permute2f128_ps(l1, l3, 0x31);  // p3 | p7
+  const __m256 l0 = _mm256_loadu_ps(p);                             // p0 p1
+  const __m256 l1 = _mm256_loadu_ps(p + 8);                         // p2 p3
+  const __m256 l2 = _mm256_loadu_ps(p + 16);                        // p4 p5
+  const __m256 l3 = _mm256_loadu_ps(p + 24);                        // p6 p7
+  const __m256 m0 = _mm256_permute2f128_ps(l0, l2, 0x20);           // p0 | p4
+  const __m256 m1 = _mm256_permute2f128_ps(l0, l2, 0x31);           // p1 | p5
+  const __m256 m2 = _mm256_permute2f128_ps(l1, l3, 0x20);           // p2 | p6
+  const __m256 m3 = _mm256_permute2f128_ps(l1, l3, 0x31);           // p3 | p7
   const __m256d t0 = _mm256_castps_pd(_mm256_unpacklo_ps(m0, m1));  // c0 c0 c1 c1 (p0 p1)
   const __m256d t1 = _mm256_castps_pd(_mm256_unpackhi_ps(m0, m1));  // c2 c2 c3 c3
   const __m256d t2 = _mm256_castps_pd(_mm256_unpacklo_ps(m2, m3));  // (p2 p3)
@@ -67,9 +66,7 @@ inline void StorePlanes(const __m256 planes[4], float* q) {
 }
 
 // The working pixel from red, green, blue and alpha fractions, and the reverse.
-inline void ToWorkingPlanes(__m256 red, __m256 green,
-                                                            __m256 blue, __m256 alpha,
-                                                            __m256 planes[4]) {
+inline void ToWorkingPlanes(__m256 red, __m256 green, __m256 blue, __m256 alpha, __m256 planes[4]) {
   const __m256 y = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.299f), red),
                                                _mm256_mul_ps(_mm256_set1_ps(0.587f), green)),
                                  _mm256_mul_ps(_mm256_set1_ps(0.114f), blue));
@@ -79,9 +76,7 @@ inline void ToWorkingPlanes(__m256 red, __m256 green,
   planes[3] = alpha;
 }
 
-inline void FromWorkingPlanes(const __m256 planes[4],
-                                                              __m256* red, __m256* green,
-                                                              __m256* blue) {
+inline void FromWorkingPlanes(const __m256 planes[4], __m256* red, __m256* green, __m256* blue) {
   const __m256 v = planes[0];
   const __m256 u = planes[1];
   const __m256 y = planes[2];
@@ -91,9 +86,8 @@ inline void FromWorkingPlanes(const __m256 planes[4],
   *blue = _mm256_add_ps(y, _mm256_mul_ps(_mm256_set1_ps(1.772f), u));
 }
 
-inline std::int32_t EightBitToWorking(const std::uint8_t* in,
-                                                               float* out, std::int32_t width,
-                                                               int a, int r, int g, int b) {
+inline std::int32_t EightBitToWorking(const std::uint8_t* in, float* out, std::int32_t width, int a,
+                                      int r, int g, int b) {
   const std::int32_t whole = width > 0 ? width - width % 8 : 0;
   for (std::int32_t x = 0; x < whole; x += 8) {
     const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 4 * x));
@@ -105,10 +99,8 @@ inline std::int32_t EightBitToWorking(const std::uint8_t* in,
   return whole;
 }
 
-inline std::int32_t WorkingToEightBit(const float* in,
-                                                               std::uint8_t* out,
-                                                               std::int32_t width, int a, int r,
-                                                               int g, int b) {
+inline std::int32_t WorkingToEightBit(const float* in, std::uint8_t* out, std::int32_t width, int a,
+                                      int r, int g, int b) {
   const std::int32_t whole = width > 0 ? width - width % 8 : 0;
   for (std::int32_t x = 0; x < whole; x += 8) {
     __m256 planes[4];
@@ -116,17 +108,16 @@ inline std::int32_t WorkingToEightBit(const float* in,
     __m256 red, green, blue;
     FromWorkingPlanes(planes, &red, &green, &blue);
     const __m256 alpha = planes[3];
-    const __m256i packed = _mm256_or_si256(
-        _mm256_or_si256(ChannelByte(red, r), ChannelByte(green, g)),
-        _mm256_or_si256(ChannelByte(blue, b), ChannelByte(alpha, a)));
+    const __m256i packed =
+        _mm256_or_si256(_mm256_or_si256(ChannelByte(red, r), ChannelByte(green, g)),
+                        _mm256_or_si256(ChannelByte(blue, b), ChannelByte(alpha, a)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), packed);
   }
   return whole;
 }
 
-inline std::int32_t FloatToWorking(const float* in, float* out,
-                                                            std::int32_t width, int a, int r,
-                                                            int g, int b) {
+inline std::int32_t FloatToWorking(const float* in, float* out, std::int32_t width, int a, int r,
+                                   int g, int b) {
   const std::int32_t whole = width > 0 ? width - width % 8 : 0;
   for (std::int32_t x = 0; x < whole; x += 8) {
     __m256 channels[4];
@@ -138,9 +129,8 @@ inline std::int32_t FloatToWorking(const float* in, float* out,
   return whole;
 }
 
-inline std::int32_t WorkingToFloat(const float* in, float* out,
-                                                            std::int32_t width, int a, int r,
-                                                            int g, int b) {
+inline std::int32_t WorkingToFloat(const float* in, float* out, std::int32_t width, int a, int r,
+                                   int g, int b) {
   const std::int32_t whole = width > 0 ? width - width % 8 : 0;
   for (std::int32_t x = 0; x < whole; x += 8) {
     __m256 planes[4];
@@ -156,4 +146,3 @@ inline std::int32_t WorkingToFloat(const float* in, float* out,
 }  // namespace
 
 }  // namespace pixmill::avx2_rows
-

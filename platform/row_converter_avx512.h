@@ -19,9 +19,8 @@ namespace {
 
 // Sixteen pixels are sixteen 32-bit lanes; a channel is one byte of each lane.
 inline __m512 ChannelUnit(__m512i pixels, int position) {
-  const __m512i bytes =
-      _mm512_and_si512(_mm512_srlv_epi32(pixels, _mm512_set1_epi32(8 * position)),
-                       _mm512_set1_epi32(0xff));
+  const __m512i bytes = _mm512_and_si512(_mm512_srlv_epi32(pixels, _mm512_set1_epi32(8 * position)),
+                                         _mm512_set1_epi32(0xff));
   return _mm512_div_ps(_mm512_cvtepi32_ps(bytes), _mm512_set1_ps(255.0f));
 }
 
@@ -76,18 +75,17 @@ inline void StorePlanes(__m512 planes[4], float* q) {
   for (int i = 0; i < 4; ++i) _mm512_storeu_ps(q + 16 * i, planes[i]);
 }
 
-inline std::int32_t EightBitToWorking(const std::uint8_t* in, float* out, std::int32_t width,
-                                      int a, int r, int g, int b) {
+inline std::int32_t EightBitToWorking(const std::uint8_t* in, float* out, std::int32_t width, int a,
+                                      int r, int g, int b) {
   const std::int32_t whole = width > 0 ? width - width % 16 : 0;
   for (std::int32_t x = 0; x < whole; x += 16) {
     const __m512i pixels = _mm512_loadu_si512(in + 4 * x);
     const __m512 red = ChannelUnit(pixels, r);
     const __m512 green = ChannelUnit(pixels, g);
     const __m512 blue = ChannelUnit(pixels, b);
-    const __m512 y =
-        _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(_mm512_set1_ps(0.299f), red),
-                                    _mm512_mul_ps(_mm512_set1_ps(0.587f), green)),
-                      _mm512_mul_ps(_mm512_set1_ps(0.114f), blue));
+    const __m512 y = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(_mm512_set1_ps(0.299f), red),
+                                                 _mm512_mul_ps(_mm512_set1_ps(0.587f), green)),
+                                   _mm512_mul_ps(_mm512_set1_ps(0.114f), blue));
     __m512 planes[4] = {_mm512_div_ps(_mm512_sub_ps(red, y), _mm512_set1_ps(1.402f)),
                         _mm512_div_ps(_mm512_sub_ps(blue, y), _mm512_set1_ps(1.772f)), y,
                         ChannelUnit(pixels, a)};
@@ -96,8 +94,8 @@ inline std::int32_t EightBitToWorking(const std::uint8_t* in, float* out, std::i
   return whole;
 }
 
-inline std::int32_t WorkingToEightBit(const float* in, std::uint8_t* out, std::int32_t width,
-                                      int a, int r, int g, int b) {
+inline std::int32_t WorkingToEightBit(const float* in, std::uint8_t* out, std::int32_t width, int a,
+                                      int r, int g, int b) {
   const std::int32_t whole = width > 0 ? width - width % 16 : 0;
   for (std::int32_t x = 0; x < whole; x += 16) {
     __m512 planes[4];

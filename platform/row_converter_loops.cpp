@@ -125,12 +125,13 @@ void ToWorking(const void* in, void* out, std::int32_t width) {
   using namespace avx2_rows;
   if constexpr (sizeof(Channel) == 1) {
 #if defined(__AVX512F__)
-    done = avx512_rows::EightBitToWorking(channels, reinterpret_cast<float*>(working), width,
-                                          L.a, L.r, L.g, L.b);
+    done = avx512_rows::EightBitToWorking(channels, reinterpret_cast<float*>(working), width, L.a,
+                                          L.r, L.g, L.b);
 #endif
-    done += EightBitToWorking(channels + 4 * static_cast<std::size_t>(done),
-                              reinterpret_cast<float*>(working) + 4 * static_cast<std::size_t>(done),
-                              width - done, L.a, L.r, L.g, L.b);
+    done +=
+        EightBitToWorking(channels + 4 * static_cast<std::size_t>(done),
+                          reinterpret_cast<float*>(working) + 4 * static_cast<std::size_t>(done),
+                          width - done, L.a, L.r, L.g, L.b);
   } else if constexpr (sizeof(Channel) == 4) {
     done = FloatToWorking(reinterpret_cast<const float*>(channels),
                           reinterpret_cast<float*>(working), width, L.a, L.r, L.g, L.b);
@@ -149,8 +150,8 @@ void FromWorking(const void* in, void* out, std::int32_t width) {
   using namespace avx2_rows;
   if constexpr (sizeof(Channel) == 1) {
 #if defined(__AVX512F__)
-    done = avx512_rows::WorkingToEightBit(reinterpret_cast<const float*>(working), channels,
-                                          width, L.a, L.r, L.g, L.b);
+    done = avx512_rows::WorkingToEightBit(reinterpret_cast<const float*>(working), channels, width,
+                                          L.a, L.r, L.g, L.b);
 #endif
     done += WorkingToEightBit(
         reinterpret_cast<const float*>(working) + 4 * static_cast<std::size_t>(done),

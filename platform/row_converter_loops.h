@@ -12,8 +12,8 @@ namespace pixmill {
 using RowFn = void (*)(const void* in, void* out, std::int32_t width);
 
 // The loop for one conversion (one side the working layout), or nullptr.
-#define KELVANE_DECLARE_ROW_LOOPS(ns) \
-  namespace ns {                      \
+#define KELVANE_DECLARE_ROW_LOOPS(ns)                              \
+  namespace ns {                                                   \
   RowFn ChooseRow(PixmillPixelFormat from, PixmillPixelFormat to); \
   }
 KELVANE_DECLARE_ROW_LOOPS(baseline)

@@ -14,7 +14,8 @@ std::uint16_t HostToRenderer16(std::uint16_t value) {
 }
 
 std::uint16_t RendererToHost16(std::uint16_t value) {
-  return static_cast<std::uint16_t>(static_cast<float>(value) / 65535.0f * static_cast<float>(kHostWhite16));
+  return static_cast<std::uint16_t>(static_cast<float>(value) / 65535.0f *
+                                    static_cast<float>(kHostWhite16));
 }
 
 namespace {

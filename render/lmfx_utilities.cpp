@@ -23,8 +23,7 @@ HostErrorCode Report(HostOutput* out, const HostInput* in, const char* message,
 }  // namespace
 
 HostErrorCode LMFX_AcquireSuite(HostInput* in, HostOutput* out, const char* name,
-                                std::int32_t version, const char* message,
-                                const void** suite) {
+                                std::int32_t version, const char* message, const void** suite) {
   // Success is judged by the pointer alone, so a stale value must not pass for a suite.
   *suite = nullptr;
   if (in->suiteServices != nullptr) {
@@ -46,8 +45,8 @@ HostErrorCode LMFX_ReleaseSuite(HostInput* in, HostOutput* out, const char* name
 }
 
 HostErrorCode LMFX_NewWorldRGBDepth(HostInput* in, HostOutput* out, std::int32_t width,
-                                    std::int32_t height, std::int32_t depth,
-                                    std::int32_t clearFlag, EffectWorld* world) {
+                                    std::int32_t height, std::int32_t depth, std::int32_t clearFlag,
+                                    EffectWorld* world) {
   const WorldFormat* chosen = nullptr;
   for (const WorldFormat& entry : kWorldFormats) {
     if (entry.depth == depth) chosen = &entry;
@@ -60,15 +59,15 @@ HostErrorCode LMFX_NewWorldRGBDepth(HostInput* in, HostOutput* out, std::int32_t
       LMFX_AcquireSuite(in, out, kWorldSuiteName, kWorldSuiteVersion, nullptr, &suite);
   if (acquired != kNoError) return acquired;
   const HostErrorCode created = static_cast<const WorldSuite2*>(suite)->newWorld(
-      in->effectRef, width, height, static_cast<std::uint8_t>(clearFlag & 0xff),
-      chosen->format, world);
+      in->effectRef, width, height, static_cast<std::uint8_t>(clearFlag & 0xff), chosen->format,
+      world);
   const HostErrorCode released =
       LMFX_ReleaseSuite(in, out, kWorldSuiteName, kWorldSuiteVersion, nullptr);
   return created != kNoError ? created : released;
 }
 
-HostErrorCode LMFX_GetEffectWorldRGBDepth(HostInput* in, HostOutput* out,
-                                          const EffectWorld* world, std::int32_t* depth) {
+HostErrorCode LMFX_GetEffectWorldRGBDepth(HostInput* in, HostOutput* out, const EffectWorld* world,
+                                          std::int32_t* depth) {
   const void* suite = nullptr;
   const HostErrorCode acquired =
       LMFX_AcquireSuite(in, out, kWorldSuiteName, kWorldSuiteVersion, nullptr, &suite);
@@ -86,8 +85,7 @@ HostErrorCode LMFX_GetEffectWorldRGBDepth(HostInput* in, HostOutput* out,
       return kNoError;
     }
   }
-  return Report(out, in, "Unexpected pixel format in LMFX_GetEffectWorldRGBDepth()",
-                kSuiteError);
+  return Report(out, in, "Unexpected pixel format in LMFX_GetEffectWorldRGBDepth()", kSuiteError);
 }
 
 }  // namespace kelvane

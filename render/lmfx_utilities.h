@@ -23,10 +23,10 @@ HostErrorCode LMFX_ReleaseSuite(HostInput* in, HostOutput* out, const char* name
 
 // depth is 8, 16 or 32 bits per channel; only the low 8 bits of clearFlag reach the host.
 HostErrorCode LMFX_NewWorldRGBDepth(HostInput* in, HostOutput* out, std::int32_t width,
-                                    std::int32_t height, std::int32_t depth,
-                                    std::int32_t clearFlag, EffectWorld* world);
+                                    std::int32_t height, std::int32_t depth, std::int32_t clearFlag,
+                                    EffectWorld* world);
 // depth is left untouched on failure.
-HostErrorCode LMFX_GetEffectWorldRGBDepth(HostInput* in, HostOutput* out,
-                                          const EffectWorld* world, std::int32_t* depth);
+HostErrorCode LMFX_GetEffectWorldRGBDepth(HostInput* in, HostOutput* out, const EffectWorld* world,
+                                          std::int32_t* depth);
 
 }  // namespace kelvane

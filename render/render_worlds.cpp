@@ -67,9 +67,11 @@ struct RenderResources {
         const auto* worlds = static_cast<const WorldSuite2*>(suite);
         // Both are handed back even when the first disposal fails.
         for (EffectWorld* copy : {&inputCopy, &outputCopy}) {
-          if (copy->data != nullptr) KeepFirstFailure(status, worlds->disposeWorld(in->effectRef, copy));
+          if (copy->data != nullptr)
+            KeepFirstFailure(status, worlds->disposeWorld(in->effectRef, copy));
         }
-        KeepFirstFailure(status, LMFX_ReleaseSuite(in, out, kWorldSuiteName, kWorldSuiteVersion, nullptr));
+        KeepFirstFailure(status,
+                         LMFX_ReleaseSuite(in, out, kWorldSuiteName, kWorldSuiteVersion, nullptr));
       }
     }
     if (transform != nullptr) {
@@ -112,8 +114,8 @@ void RenderByPlan(HostInput* in, HostOutput* out, std::int32_t depth, const Dept
     Check(LMFX_NewWorldRGBDepth(in, out, size.width, size.height, depth, kNewWorldClearFlag,
                                 &held.inputCopy));
     const void* suite = nullptr;
-    Check(LMFX_AcquireSuite(in, out, kWorldTransformSuiteName, kWorldTransformSuiteVersion,
-                            nullptr, &suite));
+    Check(LMFX_AcquireSuite(in, out, kWorldTransformSuiteName, kWorldTransformSuiteVersion, nullptr,
+                            &suite));
     held.transform = static_cast<const WorldTransformSuite1*>(suite);
     Check(held.transform->copy(in->effectRef, input, &held.inputCopy, &whole, nullptr));
     source = Describe(held.inputCopy, size, plan.code);
@@ -129,7 +131,8 @@ void RenderByPlan(HostInput* in, HostOutput* out, std::int32_t depth, const Dept
   }
 
   renderer.Render(source, destination);
-  if (plan.rescale16) RescaleRendererToHost16(output->data, output->rowBytes, size.width, size.height);
+  if (plan.rescale16)
+    RescaleRendererToHost16(output->data, output->rowBytes, size.width, size.height);
   if (plan.copyOutput) {
     Check(held.transform->copy(in->effectRef, &held.outputCopy, output, nullptr, &whole));
   }

@@ -9,7 +9,6 @@ namespace kelvane {
 // corrected area (from the top-left corner, never larger than either image) and, with split
 // view on, the uncorrected rest copied from the input. Every temporary image and suite is
 // handed back before it returns, also after a failure.
-HostErrorCode RenderWorlds(HostInput* in, HostOutput* out, EffectWorld* input,
-                           EffectWorld* output);
+HostErrorCode RenderWorlds(HostInput* in, HostOutput* out, EffectWorld* input, EffectWorld* output);
 
 }  // namespace kelvane

@@ -15,8 +15,8 @@ struct Size {
 };
 
 struct SplitPlan {
-  Size corrected;          // from the top-left corner
-  HostRect uncorrected;    // copied from the input; may be empty
+  Size corrected;        // from the top-left corner
+  HostRect uncorrected;  // copied from the input; may be empty
 };
 
 // The corrected area never extends outside either image, whatever the host returns for the

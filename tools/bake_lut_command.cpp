@@ -23,7 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string GradeName(const BakeLutOptions& options) {
-  std::string name = options.preset.empty() ? "default grade" : fs::path(options.preset).filename().string();
+  std::string name =
+      options.preset.empty() ? "default grade" : fs::path(options.preset).filename().string();
   for (const std::string& set : options.sets) name += " --set " + set;
   return name;
 }
@@ -35,14 +36,16 @@ int RunBakeLut(const CommonOptions& common, const BakeLutOptions& options) {
     throw CliError(fmt::format("--size {}: use 17, 33 or 65", options.size));
   const fs::path folder = fs::path(options.output).parent_path();
   std::error_code ec;
-  if (!folder.empty() && !fs::is_directory(folder, ec)) throw CliError("output folder does not exist: " + folder.string());
+  if (!folder.empty() && !fs::is_directory(folder, ec))
+    throw CliError("output folder does not exist: " + folder.string());
 
   SourceFiles sources;
   sources.Add(options.preset);
   sources.RefuseAsOutput(options.output, "name the LUT differently");
 
   EffectSession session(common.effectPath);
-  for (const ParamSetting& setting : ResolveSettings(session.Catalog(), options.preset, options.sets))
+  for (const ParamSetting& setting :
+       ResolveSettings(session.Catalog(), options.preset, options.sets))
     session.Apply(setting);
   // A LUT maps colours to colours: the split view's halves depend on where a pixel is.
   SetParam(session, "ShowSplitView", "off");
@@ -52,13 +55,16 @@ int RunBakeLut(const CommonOptions& common, const BakeLutOptions& options) {
   const std::optional<Lut3d> lut = BakeLut(session, options.size, options.frame);
   if (!lut) return InterruptExitCode();
   const std::string name = GradeName(options);
-  WriteFileWhole(options.output,
-                CubeText(*lut, "Kelvane " + name,
-                         {"Kelvane grade: " + name, fmt::format("Parameters at frame {}", options.frame),
-                          fmt::format("Domain 0..1 of the display-referred image the effect sees; the dither is "
-                                      "averaged out over {} renders",
-                                      kLutDitherPasses)}));
-  if (!common.quiet) std::printf("kelvane bake-lut: wrote %s (%d^3)\n", options.output.c_str(), options.size);
+  WriteFileWhole(
+      options.output,
+      CubeText(
+          *lut, "Kelvane " + name,
+          {"Kelvane grade: " + name, fmt::format("Parameters at frame {}", options.frame),
+           fmt::format("Domain 0..1 of the display-referred image the effect sees; the dither is "
+                       "averaged out over {} renders",
+                       kLutDitherPasses)}));
+  if (!common.quiet)
+    std::printf("kelvane bake-lut: wrote %s (%d^3)\n", options.output.c_str(), options.size);
   return kExitOk;
 }
 

@@ -26,8 +26,10 @@ namespace {
 
 // The configuration's own spelling of a colour space, role or alias; names are matched
 // regardless of case, as files write them ("Linear", "sRGB").
-std::optional<std::string> CanonicalSpace(const OIIO::ColorConfig& config, const std::string& name) {
-  if (const char* byRole = config.getColorSpaceNameByRole(name); byRole != nullptr && *byRole != '\0')
+std::optional<std::string> CanonicalSpace(const OIIO::ColorConfig& config,
+                                          const std::string& name) {
+  if (const char* byRole = config.getColorSpaceNameByRole(name);
+      byRole != nullptr && *byRole != '\0')
     return std::string(byRole);
   for (const std::string& space : config.getColorSpaceNames()) {
     if (OIIO::Strutil::iequals(space, name)) return space;
@@ -37,12 +39,13 @@ std::optional<std::string> CanonicalSpace(const OIIO::ColorConfig& config, const
   return std::nullopt;
 }
 
-void Convert(const OIIO::ColorConfig& config, const std::string& source, RgbaImage& image, const std::string& from,
-             const std::string& to) {
+void Convert(const OIIO::ColorConfig& config, const std::string& source, RgbaImage& image,
+             const std::string& from, const std::string& to) {
   if (from == to) return;
   const OIIO::ColorProcessorHandle processor = config.createColorProcessor(from, to);
   if (!processor)
-    throw CliError(fmt::format("cannot convert from colour space {} to {} with {}", from, to, source));
+    throw CliError(
+        fmt::format("cannot convert from colour space {} to {} with {}", from, to, source));
   constexpr OIIO::stride_t kChannel = sizeof(float);
   processor->apply(image.As<float>(), image.width, image.height, 4, kChannel, 4 * kChannel,
                    4 * kChannel * static_cast<OIIO::stride_t>(image.width));
@@ -56,27 +59,33 @@ ColourManagement::ColourManagement(const ColourOptions& options) {
     throw CliError("OpenColorIO configuration not found: " + options.ocioConfig);
   state_ = std::make_unique<State>(options.ocioConfig);
   const char* fromEnvironment = std::getenv("OCIO");
-  const bool named = !options.ocioConfig.empty() || (fromEnvironment != nullptr && *fromEnvironment != '\0');
-  state_->source = !options.ocioConfig.empty() ? "the OpenColorIO configuration " + options.ocioConfig
-                   : named ? fmt::format("the OpenColorIO configuration {} (from OCIO)", fromEnvironment)
-                           : std::string("the built-in colour spaces");
+  const bool named =
+      !options.ocioConfig.empty() || (fromEnvironment != nullptr && *fromEnvironment != '\0');
+  state_->source =
+      !options.ocioConfig.empty() ? "the OpenColorIO configuration " + options.ocioConfig
+      : named ? fmt::format("the OpenColorIO configuration {} (from OCIO)", fromEnvironment)
+              : std::string("the built-in colour spaces");
   // Without a configuration OpenImageIO notes that none was found and uses its built-in one.
   const std::string error = state_->config.geterror();
-  if (named && !error.empty()) throw CliError(fmt::format("cannot load {}: {}", state_->source, error));
+  if (named && !error.empty())
+    throw CliError(fmt::format("cannot load {}: {}", state_->source, error));
   auto resolve = [this](const std::string& name, const char* option) {
     const std::optional<std::string> space = CanonicalSpace(state_->config, name);
     if (!space)
-      throw CliError(fmt::format("{} {}: no such colour space in {}; known: {}", option, name, state_->source,
-                                 fmt::join(KnownSpaces(), ", ")));
+      throw CliError(fmt::format("{} {}: no such colour space in {}; known: {}", option, name,
+                                 state_->source, fmt::join(KnownSpaces(), ", ")));
     return *space;
   };
   state_->workingSpace = resolve(options.workingSpace, "--working-space");
-  if (!options.inputSpace.empty()) state_->inputSpace = resolve(options.inputSpace, "--input-space");
+  if (!options.inputSpace.empty())
+    state_->inputSpace = resolve(options.inputSpace, "--input-space");
 }
 
 ColourManagement::~ColourManagement() = default;
 
-std::vector<std::string> ColourManagement::KnownSpaces() const { return state_->config.getColorSpaceNames(); }
+std::vector<std::string> ColourManagement::KnownSpaces() const {
+  return state_->config.getColorSpaceNames();
+}
 
 std::string ColourManagement::FileSpace(const std::string& path) const {
   if (!state_->inputSpace.empty()) return state_->inputSpace;
@@ -84,11 +93,13 @@ std::string ColourManagement::FileSpace(const std::string& path) const {
   if (!in) throw CliError("cannot read image " + path + ": " + OIIO::geterror());
   const std::string stored = in->spec().get_string_attribute("oiio:ColorSpace");
   if (stored.empty())
-    throw CliError(fmt::format("{} does not say which colour space it is in: give --input-space", path));
+    throw CliError(
+        fmt::format("{} does not say which colour space it is in: give --input-space", path));
   const std::optional<std::string> space = CanonicalSpace(state_->config, stored);
   if (!space)
-    throw CliError(fmt::format("{} is in colour space {}, which {} does not know: give --input-space", path, stored,
-                               state_->source));
+    throw CliError(
+        fmt::format("{} is in colour space {}, which {} does not know: give --input-space", path,
+                    stored, state_->source));
   return *space;
 }
 
@@ -98,7 +109,8 @@ RgbaImage ColourManagement::ToWorking(const RgbaImage& file, const std::string& 
   return working;
 }
 
-RgbaImage ColourManagement::FromWorking(const RgbaImage& graded, const std::string& fileSpace, SampleDepth depth) const {
+RgbaImage ColourManagement::FromWorking(const RgbaImage& graded, const std::string& fileSpace,
+                                        SampleDepth depth) const {
   RgbaImage out = ConvertDepth(graded, SampleDepth::k32);
   Convert(state_->config, state_->source, out, state_->workingSpace, fileSpace);
   return depth == SampleDepth::k32 ? out : ConvertDepth(out, depth);

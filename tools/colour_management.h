@@ -34,7 +34,8 @@ class ColourManagement {
   // quantised on the way. Alpha is carried over unchanged.
   RgbaImage ToWorking(const RgbaImage& file, const std::string& fileSpace) const;
   // Graded pixels back to the file's space, at `depth` (floats keep values above 1).
-  RgbaImage FromWorking(const RgbaImage& graded, const std::string& fileSpace, SampleDepth depth) const;
+  RgbaImage FromWorking(const RgbaImage& graded, const std::string& fileSpace,
+                        SampleDepth depth) const;
 
   std::vector<std::string> KnownSpaces() const;
 

@@ -31,14 +31,16 @@ PixelSample ParseSample(std::string_view body, std::string_view text) {
     int value = 0;
     const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
     if (count == 3 || ec != std::errc() || end != part.data() + part.size() || value < 0)
-      throw CliError(fmt::format("--pick {}: expected @X,Y or @X,Y,N with whole pixel numbers 0 or more", text));
+      throw CliError(fmt::format(
+          "--pick {}: expected @X,Y or @X,Y,N with whole pixel numbers 0 or more", text));
     numbers[count++] = value;
     if (comma == std::string_view::npos) break;
     body.remove_prefix(comma + 1);
   }
   if (count < 2) throw CliError(fmt::format("--pick {}: expected @X,Y or @X,Y,N", text));
   if (numbers[2] < 1 || numbers[2] > kMaxSampleSize)
-    throw CliError(fmt::format("--pick {}: the area size N must be from 1 to {}", text, kMaxSampleSize));
+    throw CliError(
+        fmt::format("--pick {}: the area size N must be from 1 to {}", text, kMaxSampleSize));
   return {numbers[0], numbers[1], numbers[2]};
 }
 
@@ -59,17 +61,21 @@ PickRequest ParsePick(const ParamCatalog& catalog, std::string_view text) {
   pick.text = std::string(text);
   pick.param = &catalog.Resolve(name);
   if (pick.param->kind != ParamKindColor)
-    throw CliError(fmt::format("--pick {}: {} is a {}, not a colour; pick one of {}", text, pick.param->cliName,
-                               pick.param->KindName(), fmt::join(ColourNames(catalog), ", ")));
-  if (!value.empty() && value.front() == '@') pick.sample = ParseSample(std::string_view(value).substr(1), text);
-  else pick.rgb = ParseRgb(value, pick.param->cliName);
+    throw CliError(fmt::format("--pick {}: {} is a {}, not a colour; pick one of {}", text,
+                               pick.param->cliName, pick.param->KindName(),
+                               fmt::join(ColourNames(catalog), ", ")));
+  if (!value.empty() && value.front() == '@')
+    pick.sample = ParseSample(std::string_view(value).substr(1), text);
+  else
+    pick.rgb = ParseRgb(value, pick.param->cliName);
   return pick;
 }
 
-SampledColour SampleImage(const RgbaImage& image, const PixelSample& sample, std::string_view what) {
+SampledColour SampleImage(const RgbaImage& image, const PixelSample& sample,
+                          std::string_view what) {
   if (sample.x >= image.width || sample.y >= image.height)
-    throw CliError(fmt::format("--pick {}: pixel {},{} is outside the {}x{} image", what, sample.x, sample.y,
-                               image.width, image.height));
+    throw CliError(fmt::format("--pick {}: pixel {},{} is outside the {}x{} image", what, sample.x,
+                               sample.y, image.width, image.height));
   const int before = (sample.size - 1) / 2;
   const int x0 = std::max(0, sample.x - before), y0 = std::max(0, sample.y - before);
   const int x1 = std::min(image.width, sample.x - before + sample.size);

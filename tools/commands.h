@@ -34,14 +34,14 @@ struct RenderOptions {
   std::string outputDepth;         // -d: "", "uint8", "uint16", "half" or "float"
   std::string compression;         // "" for the format's fast default
   std::string via = "render";
-  std::optional<int> pickFrame;    // where picks are made; default the first frame asked for
-  std::string frames;              // "A-B"
-  int threads = 0;                 // 0: all cores
-  std::optional<long long> clock;  // pinned dither seed time
+  std::optional<int> pickFrame;         // where picks are made; default the first frame asked for
+  std::string frames;                   // "A-B"
+  int threads = 0;                      // 0: all cores
+  std::optional<long long> clock;       // pinned dither seed time
   std::vector<std::string> hostFaults;  // CALLBACK=CODE: that host callback fails with CODE
-  bool overwriteInput = false;     // allow an output to replace an input
+  bool overwriteInput = false;          // allow an output to replace an input
   std::uint64_t maxPixels = 1'000'000'000;  // largest input image, in pixels
-  bool skipExisting = false;       // leave frames whose output is already complete
+  bool skipExisting = false;                // leave frames whose output is already complete
   ColourOptions colour;
 };
 
@@ -50,9 +50,9 @@ struct PreviewOptions {
   std::string input;
   std::string output;
   std::string preset;
-  std::vector<std::string> sets;   // NAME=VALUE
-  std::optional<int> frame;        // of a sequence; the first one found by default
-  long long clock = 1;             // pinned dither seed time, so sheets repeat
+  std::vector<std::string> sets;  // NAME=VALUE
+  std::optional<int> frame;       // of a sequence; the first one found by default
+  long long clock = 1;            // pinned dither seed time, so sheets repeat
   ColourOptions colour;
 };
 

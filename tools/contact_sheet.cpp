@@ -36,7 +36,8 @@ void DrawLabel(OIIO::ImageBuf& sheet, int x, int y, const std::string& text) {
 
 RgbaImage FromImageBuf(const OIIO::ImageBuf& buf) {
   RgbaImage out(buf.spec().width, buf.spec().height, SampleDepth::k8);
-  buf.get_pixels(OIIO::ROI(0, out.width, 0, out.height, 0, 1, 0, 4), OIIO::TypeDesc::UINT8, out.samples.data());
+  buf.get_pixels(OIIO::ROI(0, out.width, 0, out.height, 0, 1, 0, 4), OIIO::TypeDesc::UINT8,
+                 out.samples.data());
   return out;
 }
 
@@ -45,28 +46,33 @@ RgbaImage FromImageBuf(const OIIO::ImageBuf& buf) {
 RgbaImage MakeContactSheet(const std::vector<LabelledImage>& images, int columns, int tileWidth) {
   int tileHeight = 0;
   for (const LabelledImage& item : images)
-    tileHeight = std::max(tileHeight, item.image->height * tileWidth / std::max(1, item.image->width));
+    tileHeight =
+        std::max(tileHeight, item.image->height * tileWidth / std::max(1, item.image->width));
   const int rows = (static_cast<int>(images.size()) + columns - 1) / columns;
   const int cellWidth = tileWidth + kMargin;
   const int cellHeight = tileHeight + kLabelHeight + kMargin;
-  OIIO::ImageBuf sheet(OIIO::ImageSpec(kMargin + columns * cellWidth, kMargin + rows * cellHeight, 4,
-                                       OIIO::TypeDesc::UINT8));
+  OIIO::ImageBuf sheet(OIIO::ImageSpec(kMargin + columns * cellWidth, kMargin + rows * cellHeight,
+                                       4, OIIO::TypeDesc::UINT8));
   OIIO::ImageBufAlgo::fill(sheet, kBackground);
   for (std::size_t i = 0; i < images.size(); ++i) {
     const int x = kMargin + static_cast<int>(i % columns) * cellWidth;
     const int y = kMargin + static_cast<int>(i / columns) * cellHeight;
     const RgbaImage& image = *images[i].image;
     const int height = image.height * tileWidth / std::max(1, image.width);
-    OIIO::ImageBuf tile = OIIO::ImageBufAlgo::resize(ToImageBuf(image), "", 0.0f,
-                                                     OIIO::ROI(0, tileWidth, 0, height, 0, 1, 0, 4));
+    OIIO::ImageBuf tile = OIIO::ImageBufAlgo::resize(
+        ToImageBuf(image), "", 0.0f, OIIO::ROI(0, tileWidth, 0, height, 0, 1, 0, 4));
     OIIO::ImageBufAlgo::paste(sheet, x, y + kLabelHeight, 0, 0, tile);
     if (const auto& divider = images[i].divider; divider && divider->vertical) {
-      const int at = x + static_cast<int>(std::lround(divider->fraction * tileWidth)) - kDividerWidth / 2;
+      const int at =
+          x + static_cast<int>(std::lround(divider->fraction * tileWidth)) - kDividerWidth / 2;
       OIIO::ImageBufAlgo::fill(sheet, kDividerColour,
-                               OIIO::ROI(at, at + kDividerWidth, y + kLabelHeight, y + kLabelHeight + height, 0, 1, 0, 4));
+                               OIIO::ROI(at, at + kDividerWidth, y + kLabelHeight,
+                                         y + kLabelHeight + height, 0, 1, 0, 4));
     } else if (divider) {
-      const int at = y + kLabelHeight + static_cast<int>(std::lround(divider->fraction * height)) - kDividerWidth / 2;
-      OIIO::ImageBufAlgo::fill(sheet, kDividerColour, OIIO::ROI(x, x + tileWidth, at, at + kDividerWidth, 0, 1, 0, 4));
+      const int at = y + kLabelHeight + static_cast<int>(std::lround(divider->fraction * height)) -
+                     kDividerWidth / 2;
+      OIIO::ImageBufAlgo::fill(sheet, kDividerColour,
+                               OIIO::ROI(x, x + tileWidth, at, at + kDividerWidth, 0, 1, 0, 4));
     }
     DrawLabel(sheet, x, y + kLabelHeight - 8, images[i].label);
   }
@@ -80,7 +86,8 @@ RgbaImage StackSheets(const std::vector<const RgbaImage*>& sheets) {
     width = std::max(width, sheet->width);
     height += sheet->height;
   }
-  OIIO::ImageBuf stack(OIIO::ImageSpec(std::max(1, width), std::max(1, height), 4, OIIO::TypeDesc::UINT8));
+  OIIO::ImageBuf stack(
+      OIIO::ImageSpec(std::max(1, width), std::max(1, height), 4, OIIO::TypeDesc::UINT8));
   OIIO::ImageBufAlgo::fill(stack, kBackground);
   int y = 0;
   for (const RgbaImage* sheet : sheets) {

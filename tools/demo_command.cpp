@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 int RunDemo(const CommonOptions& common, const DemoOptions& options) {
   std::error_code ec;
   fs::create_directories(options.outputDir, ec);
-  if (!fs::is_directory(options.outputDir, ec)) throw CliError("cannot create the folder " + options.outputDir);
+  if (!fs::is_directory(options.outputDir, ec))
+    throw CliError("cannot create the folder " + options.outputDir);
   RemoveDeadPartials(options.outputDir);  // what a killed run left
   const fs::path dir(options.outputDir);
 
@@ -42,12 +43,14 @@ int RunDemo(const CommonOptions& common, const DemoOptions& options) {
   const RgbaImage chart = MakeTestChart();
   std::vector<RgbaImage> images;
   if (!RenderGradeViews(session, chart, SampleDepth::k8, 0, images)) return InterruptExitCode();
-  for (std::size_t i = 0; i < images.size(); ++i) WriteImageFile((dir / kGradeViews[i].file).string(), images[i]);
+  for (std::size_t i = 0; i < images.size(); ++i)
+    WriteImageFile((dir / kGradeViews[i].file).string(), images[i]);
   const std::string sheetPath = (dir / "contact-sheet.png").string();
-  WriteImageFile(sheetPath, MakeContactSheet(GradeViewTiles(session, 0, images), kGradeSheetColumns, kGradeTileWidth));
+  WriteImageFile(sheetPath, MakeContactSheet(GradeViewTiles(session, 0, images), kGradeSheetColumns,
+                                             kGradeTileWidth));
   if (!common.quiet)
-    std::printf("kelvane demo: wrote %s, the grade %s and %zu images in %s\n", sheetPath.c_str(), gradePath.c_str(),
-                images.size(), options.outputDir.c_str());
+    std::printf("kelvane demo: wrote %s, the grade %s and %zu images in %s\n", sheetPath.c_str(),
+                gradePath.c_str(), images.size(), options.outputDir.c_str());
   return kExitOk;
 }
 

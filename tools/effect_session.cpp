@@ -64,8 +64,9 @@ EffectSession::EffectSession(const std::string& effectPath) {
   for (const host::Registration& registration : host.Registrations()) {
     ++index;
     const ParamRow* row = ParamRowAt(index);
-    params.push_back(InfoFromEntry(index, registration.entry,
-                                   row ? std::string(row->Identifier()) : fmt::format("Param{}", index)));
+    params.push_back(
+        InfoFromEntry(index, registration.entry,
+                      row ? std::string(row->Identifier()) : fmt::format("Param{}", index)));
   }
   state_->catalog = std::make_unique<ParamCatalog>(std::move(params));
 }
@@ -88,7 +89,9 @@ void EffectSession::Apply(const ParamSetting& setting) {
         case ParamKindAngle: store.SetAngleDegrees(index, v.number); break;
         case ParamKindColor: store.SetColor(index, ToArgb(v.rgb)); break;
         case ParamKindPopup: store.SetPopup(index, static_cast<std::int32_t>(v.number)); break;
-        case ParamKindCheckbox: store.SetCheckbox(index, static_cast<std::int32_t>(v.number)); break;
+        case ParamKindCheckbox:
+          store.SetCheckbox(index, static_cast<std::int32_t>(v.number));
+          break;
         default: break;
       }
       return;
@@ -126,14 +129,16 @@ std::vector<int> EffectSession::Pick(const ParamInfo& colour, Rgb rgb, int frame
 
 ParamValue EffectSession::ValueAt(const ParamInfo& param, int frame) const {
   ParamEntry entry{};
-  if (!state_->host.Params().Evaluate(param.index, frame * kFrameTimeStep, kFrameTimeStep, kFrameTimeScale, &entry))
+  if (!state_->host.Params().Evaluate(param.index, frame * kFrameTimeStep, kFrameTimeStep,
+                                      kFrameTimeScale, &entry))
     return {};
   switch (param.kind) {
     case ParamKindFloatSlider: return {entry.u.slider.value, {}};
     case ParamKindAngle: return {entry.u.angle.value / 65536.0, {}};
     case ParamKindPopup: return {static_cast<double>(entry.u.popup.value), {}};
     case ParamKindCheckbox: return {entry.u.checkbox.value != 0 ? 1.0 : 0.0, {}};
-    case ParamKindColor: return {0, {entry.u.color.value[1], entry.u.color.value[2], entry.u.color.value[3]}};
+    case ParamKindColor:
+      return {0, {entry.u.color.value[1], entry.u.color.value[2], entry.u.color.value[3]}};
     default: return {};
   }
 }
@@ -142,7 +147,8 @@ namespace {
 
 host::RenderOptions OptionsAt(int frame, RenderVia via) {
   host::RenderOptions options;
-  options.path = via == RenderVia::Checkout ? host::RenderPath::PreRenderThenCheckout : host::RenderPath::Render;
+  options.path = via == RenderVia::Checkout ? host::RenderPath::PreRenderThenCheckout
+                                            : host::RenderPath::Render;
   options.time = frame * kFrameTimeStep;
   options.timeStep = kFrameTimeStep;
   options.timeScale = kFrameTimeScale;
@@ -156,7 +162,8 @@ bool EffectSession::Finished(const host::RenderOutcome& outcome) const {
   if (outcome.status != kNoError) {
     const std::string& message = outcome.message;
     throw CliError(message.empty() ? fmt::format("the effect failed with code {}", outcome.status)
-                                   : fmt::format("the effect failed with code {}: {}", outcome.status, message));
+                                   : fmt::format("the effect failed with code {}: {}",
+                                                 outcome.status, message));
   }
   return true;
 }
@@ -188,6 +195,8 @@ void EffectSession::FailHostCall(const std::string& callback, int code) {
   state_->host.Faults().FailEveryCall(callback, code);
 }
 
-void EffectSession::PinClock(long long seconds) { host::PinEffectClock(*state_->host.Library(), seconds); }
+void EffectSession::PinClock(long long seconds) {
+  host::PinEffectClock(*state_->host.Library(), seconds);
+}
 
 }  // namespace kelvane::cli

@@ -24,13 +24,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // Paths as every node must see them: absolute, without "." and ".." parts.
-std::string Absolute(const std::string& path) { return fs::absolute(path).lexically_normal().string(); }
+std::string Absolute(const std::string& path) {
+  return fs::absolute(path).lexically_normal().string();
+}
 
 FramePattern SequenceOrThrow(const std::string& path, const char* what) {
   const auto pattern = ParseFramePattern(path);
   if (!pattern)
-    throw CliError(fmt::format("the {} {} is not a sequence: name it with a frame pattern such as "
-                               "shot.####.exr", what, path));
+    throw CliError(
+        fmt::format("the {} {} is not a sequence: name it with a frame pattern such as "
+                    "shot.####.exr",
+                    what, path));
   return *pattern;
 }
 
@@ -38,12 +42,13 @@ FramePattern SequenceOrThrow(const std::string& path, const char* what) {
 FrameRange FramesToRender(const FarmSlurmOptions& options, const FramePattern& input) {
   const std::vector<int> found = FindFrames(input);
   const RenderOptions& render = options.render;
-  if (found.empty() && render.frames.empty()) throw CliError("input not found: no files match " + render.input);
-  const FrameRange range =
-      render.frames.empty() ? FrameRange{found.front(), found.back()} : ParseFrameRange(render.frames);
+  if (found.empty() && render.frames.empty())
+    throw CliError("input not found: no files match " + render.input);
+  const FrameRange range = render.frames.empty() ? FrameRange{found.front(), found.back()}
+                                                 : ParseFrameRange(render.frames);
   if (static_cast<long long>(range.last) - range.first + 1 > kMaxFramesPerCommand)
-    throw CliError(fmt::format("frames {}-{}: one job renders at most {} frames; split the range", range.first,
-                               range.last, kMaxFramesPerCommand));
+    throw CliError(fmt::format("frames {}-{}: one job renders at most {} frames; split the range",
+                               range.first, range.last, kMaxFramesPerCommand));
   std::vector<int> missing;
   auto next = std::lower_bound(found.begin(), found.end(), range.first);
   for (int f = range.first; f <= range.last; ++f) {
@@ -53,8 +58,8 @@ FrameRange FramesToRender(const FarmSlurmOptions& options, const FramePattern& i
       missing.push_back(f);
   }
   if (!missing.empty())
-    throw CliError(fmt::format("input frames missing from {}: {} (of {}-{})", render.input, FrameList(missing),
-                               range.first, range.last));
+    throw CliError(fmt::format("input frames missing from {}: {} (of {}-{})", render.input,
+                               FrameList(missing), range.first, range.last));
   return range;
 }
 
@@ -62,14 +67,16 @@ FrameRange FramesToRender(const FarmSlurmOptions& options, const FramePattern& i
 std::string SequenceName(const FramePattern& output) {
   std::string name = fs::path(output.prefix + "x").filename().string();
   name.pop_back();
-  while (!name.empty() && (name.back() == '.' || name.back() == '_' || name.back() == '-')) name.pop_back();
+  while (!name.empty() && (name.back() == '.' || name.back() == '_' || name.back() == '-'))
+    name.pop_back();
   return name.empty() ? "frames" : name;
 }
 
 // A Slurm file-name pattern for the task logs in `folder`; "%" there must not read as a field.
 std::string LogPattern(const std::string& folder, const std::string& name) {
   if (folder.find('\\') != std::string::npos)
-    throw CliError("the output folder " + folder + " contains a backslash, which Slurm log names cannot hold");
+    throw CliError("the output folder " + folder +
+                   " contains a backslash, which Slurm log names cannot hold");
   std::string escaped;
   for (char c : folder) escaped += c == '%' ? std::string("%%") : std::string(1, c);
   return escaped + "/" + name + ".%A_%a.log";
@@ -78,9 +85,11 @@ std::string LogPattern(const std::string& folder, const std::string& name) {
 void CheckSbatchArgs(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (arg.empty() || arg[0] != '-')
-      throw CliError("--sbatch-arg " + arg + ": give one sbatch option, e.g. --sbatch-arg=--partition=render");
+      throw CliError("--sbatch-arg " + arg +
+                     ": give one sbatch option, e.g. --sbatch-arg=--partition=render");
     if (arg.rfind("--array", 0) == 0 || arg.rfind("-a", 0) == 0)
-      throw CliError("--sbatch-arg " + arg + ": the array is one task per chunk; choose its size with --chunk");
+      throw CliError("--sbatch-arg " + arg +
+                     ": the array is one task per chunk; choose its size with --chunk");
   }
 }
 
@@ -88,7 +97,8 @@ void CheckSbatchArgs(const std::vector<std::string>& args) {
 void WriteScript(const std::string& path, const std::string& text) {
   WriteFileWhole(path, text);
   std::error_code ec;
-  fs::permissions(WriteTargetOf(path), fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+  fs::permissions(WriteTargetOf(path),
+                  fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                   fs::perm_options::add, ec);
   if (ec) throw CliError("cannot make " + path + " executable: " + ec.message());
 }
@@ -111,8 +121,10 @@ int RunFarmSlurm(const CommonOptions& common, const FarmSlurmOptions& options) {
   std::error_code ec;
   const std::string inputFolder = fs::path(job.input).parent_path().string();
   const std::string outputFolder = fs::path(job.output).parent_path().string();
-  if (!fs::is_directory(inputFolder, ec)) throw CliError("input folder does not exist: " + inputFolder);
-  if (!fs::is_directory(outputFolder, ec)) throw CliError("output folder does not exist: " + outputFolder);
+  if (!fs::is_directory(inputFolder, ec))
+    throw CliError("input folder does not exist: " + inputFolder);
+  if (!fs::is_directory(outputFolder, ec))
+    throw CliError("output folder does not exist: " + outputFolder);
 
   // A mistake in the grade fails here once, not in every task on the cluster.
   job.effect = Absolute(common.effectPath);
@@ -124,13 +136,15 @@ int RunFarmSlurm(const CommonOptions& common, const FarmSlurmOptions& options) {
   // Every task picks where the job starts, as one render of all the frames would.
   const int pickFrame = render.pickFrame.value_or(job.frames.first);
   if (!fs::is_regular_file(input.PathFor(pickFrame), ec))
-    throw CliError(fmt::format("--pick-frame {}: no input frame {}", pickFrame, input.PathFor(pickFrame)));
+    throw CliError(
+        fmt::format("--pick-frame {}: no input frame {}", pickFrame, input.PathFor(pickFrame)));
   job.renderArgs = options.taskArgs;
   job.renderArgs.push_back(fmt::format("--pick-frame={}", pickFrame));
   job.nodeFiles = options.taskFiles;
   // The configuration checked here, not whatever $OCIO a node has.
   const char* ocio = std::getenv("OCIO");
-  if (!render.colour.workingSpace.empty() && render.colour.ocioConfig.empty() && ocio != nullptr && fs::is_regular_file(ocio, ec)) {
+  if (!render.colour.workingSpace.empty() && render.colour.ocioConfig.empty() && ocio != nullptr &&
+      fs::is_regular_file(ocio, ec)) {
     job.renderArgs.push_back("--ocio=" + Absolute(ocio));
     job.nodeFiles.push_back(Absolute(ocio));
   }
@@ -139,10 +153,11 @@ int RunFarmSlurm(const CommonOptions& common, const FarmSlurmOptions& options) {
   job.jobName = "kelvane-" + name;
   job.logPattern = LogPattern(outputFolder, name);
 
-  const std::string script = options.script.empty() ? outputFolder + "/" + name + ".sbatch" : Absolute(options.script);
+  const std::string script =
+      options.script.empty() ? outputFolder + "/" + name + ".sbatch" : Absolute(options.script);
   WriteScript(script, SbatchScript(job));
-  std::printf("wrote %s: frames %d-%d in %d array tasks of up to %d frames\n", script.c_str(), job.frames.first,
-              job.frames.last, ChunkCount(job), job.chunk);
+  std::printf("wrote %s: frames %d-%d in %d array tasks of up to %d frames\n", script.c_str(),
+              job.frames.first, job.frames.last, ChunkCount(job), job.chunk);
   if (!options.submit) {
     std::printf("submit it with: sbatch %s\n", ShellWord(script, "the script path").c_str());
     return kExitOk;

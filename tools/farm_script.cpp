@@ -19,9 +19,11 @@ std::string Directive(const std::string& option, const std::string& what) {
 }
 
 std::string RenderCommand(const FarmJob& job) {
-  std::string command = fmt::format("exec \"$kelvane\" --effect \"$effect\" render {} -o {}",
-                                    ShellWord(job.input, "the input"), ShellWord(job.output, "the output"));
-  for (const std::string& arg : job.renderArgs) command += fmt::format(" {}", ShellWord(arg, "a render argument"));
+  std::string command =
+      fmt::format("exec \"$kelvane\" --effect \"$effect\" render {} -o {}",
+                  ShellWord(job.input, "the input"), ShellWord(job.output, "the output"));
+  for (const std::string& arg : job.renderArgs)
+    command += fmt::format(" {}", ShellWord(arg, "a render argument"));
   return command + " --skip-existing --frames \"$from-$to\" -j \"$jobs\"\n";
 }
 
@@ -49,16 +51,19 @@ std::string SbatchScript(const FarmJob& job) {
   s += "set -euo pipefail\n\n";
   s += "kelvane=" + ShellWord(job.kelvane, "the kelvane path") + "\n";
   s += "effect=" + ShellWord(job.effect, "the effect path") + "\n";
-  s += "output_folder=" + ShellWord(std::filesystem::path(job.output).parent_path().string(), "the output") + "\n";
+  s += "output_folder=" +
+       ShellWord(std::filesystem::path(job.output).parent_path().string(), "the output") + "\n";
   s += fmt::format("first={}\nlast={}\nchunk={}\n\n", job.frames.first, job.frames.last, job.chunk);
 
   s += "# Every node must see the same files at the same paths (shared storage).\n";
   s += "for file in \"$kelvane\" \"$effect\"";
-  for (const std::string& file : job.nodeFiles) s += fmt::format(" {}", ShellWord(file, "a file the render reads"));
+  for (const std::string& file : job.nodeFiles)
+    s += fmt::format(" {}", ShellWord(file, "a file the render reads"));
   s += fmt::format(
       "; do\n"
       "  if [ ! -r \"$file\" ]; then\n"
-      "    echo \"kelvane farm: $file is not visible from $(hostname); put it where every node mounts it\" >&2\n"
+      "    echo \"kelvane farm: $file is not visible from $(hostname); put it where every node "
+      "mounts it\" >&2\n"
       "    exit {}\n"
       "  fi\n"
       "done\n"
@@ -82,7 +87,8 @@ std::string SbatchScript(const FarmJob& job) {
       "  to=$last\n"
       "fi\n"
       "jobs={}\n\n",
-      tasks - 1, tasks - 1, job.jobs > 0 ? std::to_string(job.jobs) : "${SLURM_CPUS_PER_TASK:-$(nproc)}");
+      tasks - 1, tasks - 1,
+      job.jobs > 0 ? std::to_string(job.jobs) : "${SLURM_CPUS_PER_TASK:-$(nproc)}");
   s += RenderCommand(job);
   return s;
 }

@@ -11,15 +11,15 @@
 namespace kelvane::cli {
 
 struct FarmJob {
-  std::string kelvane;                  // absolute paths, as every node must see them
+  std::string kelvane;  // absolute paths, as every node must see them
   std::string effect;
-  std::string input;                    // sequence patterns
+  std::string input;  // sequence patterns
   std::string output;
   std::vector<std::string> renderArgs;  // more arguments of `kelvane render`, e.g. --preset P
   std::vector<std::string> nodeFiles;   // further files each task must be able to read
   FrameRange frames;
-  int chunk = 1;                        // frames per array task
-  int jobs = 0;                         // frames each task renders at once; 0: its CPUs
+  int chunk = 1;  // frames per array task
+  int jobs = 0;   // frames each task renders at once; 0: its CPUs
   std::string jobName;
   std::string logPattern;               // Slurm --output pattern of the task logs
   std::vector<std::string> sbatchArgs;  // the user's sbatch options, one directive each

@@ -18,18 +18,21 @@ namespace kelvane::cli {
 int RunFarmStatus(const FarmStatusOptions& options) {
   const auto pattern = ParseFramePattern(options.output);
   if (!pattern)
-    throw CliError("the output " + options.output + " is not a sequence: give its frame pattern, e.g. shot.####.exr");
+    throw CliError("the output " + options.output +
+                   " is not a sequence: give its frame pattern, e.g. shot.####.exr");
   const FrameRange range = ParseFrameRange(options.frames);
   if (static_cast<long long>(range.last) - range.first + 1 > kMaxFramesPerCommand)
-    throw CliError(fmt::format("--frames {}: at most {} frames at a time", options.frames, kMaxFramesPerCommand));
+    throw CliError(fmt::format("--frames {}: at most {} frames at a time", options.frames,
+                               kMaxFramesPerCommand));
   std::vector<int> frames;
   std::vector<std::string> paths;
   for (int f = range.first; f <= range.last; ++f) {
     frames.push_back(f);
     paths.push_back(pattern->PathFor(f));
   }
-  const int threads =
-      options.threads > 0 ? options.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int threads = options.threads > 0
+                          ? options.threads
+                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const std::vector<FrameFileState> states = CheckFrameFiles(paths, threads);
 
   struct Row {
@@ -46,7 +49,8 @@ int RunFarmStatus(const FarmStatusOptions& options) {
   std::printf("%s, frames %d-%d:\n", options.output.c_str(), range.first, range.last);
   for (const Row& row : rows)
     if (!row.frames.empty())
-      std::printf("  %-28s %6zu  %s\n", row.label, row.frames.size(), FrameList(row.frames).c_str());
+      std::printf("  %-28s %6zu  %s\n", row.label, row.frames.size(),
+                  FrameList(row.frames).c_str());
   return rows[0].frames.size() == frames.size() ? kExitOk : kExitIncomplete;
 }
 

@@ -18,7 +18,8 @@ namespace kelvane::cli {
 
 std::string SubmitToSlurm(const std::string& script) {
   int pipeFds[2];
-  if (pipe(pipeFds) != 0) throw CliError(fmt::format("cannot run sbatch: {}", std::strerror(errno)));
+  if (pipe(pipeFds) != 0)
+    throw CliError(fmt::format("cannot run sbatch: {}", std::strerror(errno)));
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);

@@ -33,10 +33,14 @@ struct FileFrame {
   // The alpha channel's index, or -1: a channel the file names alpha, else a plain fourth
   // (or, for grey, a second) channel.
   int AlphaChannel() const;
-  std::size_t PixelBytes() const { return BytesPerSample(type) * static_cast<std::size_t>(Channels()); }
+  std::size_t PixelBytes() const {
+    return BytesPerSample(type) * static_cast<std::size_t>(Channels());
+  }
   std::size_t RowBytes() const { return PixelBytes() * static_cast<std::size_t>(Width()); }
   std::byte* Row(int y) { return pixels.data() + RowBytes() * static_cast<std::size_t>(y); }
-  const std::byte* Row(int y) const { return pixels.data() + RowBytes() * static_cast<std::size_t>(y); }
+  const std::byte* Row(int y) const {
+    return pixels.data() + RowBytes() * static_cast<std::size_t>(y);
+  }
 };
 
 // The header only: size, channels, type (pixels empty). Throws CliError naming the path.

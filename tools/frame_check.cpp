@@ -40,7 +40,8 @@ std::vector<FrameFileState> CheckFrameFiles(const std::vector<std::string>& path
   auto work = [&] {
     for (std::size_t i = next++; i < paths.size(); i = next++) states[i] = CheckFrameFile(paths[i]);
   };
-  const int count = std::clamp(threads, 1, static_cast<int>(std::max<std::size_t>(paths.size(), 1)));
+  const int count =
+      std::clamp(threads, 1, static_cast<int>(std::max<std::size_t>(paths.size(), 1)));
   std::vector<std::thread> workers;
   for (int t = 1; t < count; ++t) workers.emplace_back(work);
   work();

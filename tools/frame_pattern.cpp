@@ -59,7 +59,8 @@ FrameRange ParseFrameRange(const std::string& text) {
   const std::string first = text.substr(0, dash);
   const std::string last = dash == std::string::npos ? first : text.substr(dash + 1);
   if (!ParseFrameNumber(first, range.first) || !ParseFrameNumber(last, range.last))
-    throw CliError("malformed --frames '" + text + "': expected A-B with frame numbers, e.g. 1-100");
+    throw CliError("malformed --frames '" + text +
+                   "': expected A-B with frame numbers, e.g. 1-100");
   if (range.last < range.first)
     throw CliError("malformed --frames '" + text + "': the last frame comes before the first");
   return range;
@@ -79,13 +80,16 @@ std::vector<int> FindFrames(const FramePattern& pattern) {
     const std::string name = entry.path().filename().string();
     if (name.size() <= namePrefix.size() + pattern.suffix.size()) continue;
     if (name.compare(0, namePrefix.size(), namePrefix) != 0) continue;
-    if (name.compare(name.size() - pattern.suffix.size(), pattern.suffix.size(), pattern.suffix) != 0)
+    if (name.compare(name.size() - pattern.suffix.size(), pattern.suffix.size(), pattern.suffix) !=
+        0)
       continue;
     const std::string_view digits(name.data() + namePrefix.size(),
                                   name.size() - namePrefix.size() - pattern.suffix.size());
     int frame = 0;
-    if (static_cast<int>(digits.size()) < pattern.padding || !ParseFrameNumber(digits, frame)) continue;
-    if (digits.size() > 1 && digits[0] == '0' && static_cast<int>(digits.size()) > pattern.padding) continue;
+    if (static_cast<int>(digits.size()) < pattern.padding || !ParseFrameNumber(digits, frame))
+      continue;
+    if (digits.size() > 1 && digits[0] == '0' && static_cast<int>(digits.size()) > pattern.padding)
+      continue;
     frames.push_back(frame);
   }
   std::sort(frames.begin(), frames.end());

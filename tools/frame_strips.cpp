@@ -14,9 +14,12 @@ namespace {
 
 template <typename T>
 float Fraction(T v) {
-  if constexpr (std::is_same_v<T, std::uint8_t>) return v / 255.0f;
-  else if constexpr (std::is_same_v<T, std::uint16_t>) return v / 65535.0f;
-  else return static_cast<float>(v);
+  if constexpr (std::is_same_v<T, std::uint8_t>)
+    return v / 255.0f;
+  else if constexpr (std::is_same_v<T, std::uint16_t>)
+    return v / 65535.0f;
+  else
+    return static_cast<float>(v);
 }
 
 template <typename I>
@@ -28,21 +31,27 @@ I Quantize(float fraction, float max) {
 
 template <typename T>
 T FromFraction(float f) {
-  if constexpr (std::is_same_v<T, std::uint8_t>) return Quantize<std::uint8_t>(f, 255.0f);
-  else if constexpr (std::is_same_v<T, std::uint16_t>) return Quantize<std::uint16_t>(f, 65535.0f);
-  else return static_cast<T>(f);
+  if constexpr (std::is_same_v<T, std::uint8_t>)
+    return Quantize<std::uint8_t>(f, 255.0f);
+  else if constexpr (std::is_same_v<T, std::uint16_t>)
+    return Quantize<std::uint16_t>(f, 65535.0f);
+  else
+    return static_cast<T>(f);
 }
 
 // One file sample into a host sample of depth H (8: uint8, 16: uint16 0..32768, 32: float).
 template <int H, typename T>
 auto ToHost(T v) {
   if constexpr (H == 8) {
-    if constexpr (std::is_same_v<T, std::uint8_t>) return v;
-    else return Quantize<std::uint8_t>(Fraction(v), 255.0f);
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+      return v;
+    else
+      return Quantize<std::uint8_t>(Fraction(v), 255.0f);
   } else if constexpr (H == 16) {
     if constexpr (std::is_same_v<T, std::uint16_t>)
       return static_cast<std::uint16_t>((std::uint32_t{v} * kHostWhite16 + 65535 / 2) / 65535);
-    else return Quantize<std::uint16_t>(Fraction(v), static_cast<float>(kHostWhite16));
+    else
+      return Quantize<std::uint16_t>(Fraction(v), static_cast<float>(kHostWhite16));
   } else {
     return Fraction(v);
   }
@@ -51,23 +60,29 @@ auto ToHost(T v) {
 template <int H, typename T, typename S>
 T FromHost(S v) {
   if constexpr (H == 8) {
-    if constexpr (std::is_same_v<T, std::uint8_t>) return v;
-    else return FromFraction<T>(v / 255.0f);
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+      return v;
+    else
+      return FromFraction<T>(v / 255.0f);
   } else if constexpr (H == 16) {
     const std::uint32_t held = std::min<std::uint32_t>(v, kHostWhite16);
     if constexpr (std::is_same_v<T, std::uint16_t>)
       return static_cast<std::uint16_t>((held * 65535 + kHostWhite16 / 2) / kHostWhite16);
-    else return FromFraction<T>(static_cast<float>(held) / static_cast<float>(kHostWhite16));
+    else
+      return FromFraction<T>(static_cast<float>(held) / static_cast<float>(kHostWhite16));
   } else {
     return FromFraction<T>(v);
   }
 }
 
 template <int H>
-using HostSample = std::conditional_t<H == 8, std::uint8_t, std::conditional_t<H == 16, std::uint16_t, float>>;
+using HostSample =
+    std::conditional_t<H == 8, std::uint8_t, std::conditional_t<H == 16, std::uint16_t, float>>;
 
 template <int H>
-constexpr HostSample<H> kOpaque = H == 8 ? HostSample<H>(255) : H == 16 ? HostSample<H>(kHostWhite16) : HostSample<H>(1);
+constexpr HostSample<H> kOpaque = H == 8    ? HostSample<H>(255)
+                                  : H == 16 ? HostSample<H>(kHostWhite16)
+                                            : HostSample<H>(1);
 
 template <int H, typename T>
 void Fill(const FileFrame& frame, int y0, host::HostWorld& world) {
@@ -105,10 +120,13 @@ void Take(const Rows& rows, int y0, FileFrame& out) {
         dst[0] = FromHost<H, T>(src[1]);
       } else {
         // BT.601 luma, as the effect's own Luma output weighs the channels.
-        const float luma = 0.299f * static_cast<float>(src[1]) + 0.587f * static_cast<float>(src[2]) +
+        const float luma = 0.299f * static_cast<float>(src[1]) +
+                           0.587f * static_cast<float>(src[2]) +
                            0.114f * static_cast<float>(src[3]);
-        if constexpr (H == 32) dst[0] = FromHost<H, T>(luma);
-        else dst[0] = FromHost<H, T>(static_cast<HostSample<H>>(std::lround(luma)));
+        if constexpr (H == 32)
+          dst[0] = FromHost<H, T>(luma);
+        else
+          dst[0] = FromHost<H, T>(static_cast<HostSample<H>>(std::lround(luma)));
       }
     }
   }
@@ -133,7 +151,9 @@ void Dispatch(SampleType type, int depth, Args&&... args) {
 
 template <int H, typename T>
 struct FillOp {
-  static void Run(const FileFrame& frame, int y0, host::HostWorld& world) { Fill<H, T>(frame, y0, world); }
+  static void Run(const FileFrame& frame, int y0, host::HostWorld& world) {
+    Fill<H, T>(frame, y0, world);
+  }
 };
 
 template <int H, typename T>

@@ -10,15 +10,19 @@ namespace {
 
 [[noreturn]] void RefuseColourSet(const ParamInfo& param, std::string_view text) {
   throw CliError(fmt::format(
-      "--set {}: {} is a colour the effect only reads when it is picked (it then derives {}); --set "
-      "would store it and change nothing. Use --pick {}=R,G,B, or --pick {}=@X,Y to sample the input",
-      text, param.cliName, param.cliName.ends_with("Balance") ? "a band's balance wheel" : "the band's input level",
+      "--set {}: {} is a colour the effect only reads when it is picked (it then derives {}); "
+      "--set "
+      "would store it and change nothing. Use --pick {}=R,G,B, or --pick {}=@X,Y to sample the "
+      "input",
+      text, param.cliName,
+      param.cliName.ends_with("Balance") ? "a band's balance wheel" : "the band's input level",
       param.cliName, param.cliName));
 }
 
 }  // namespace
 
-std::vector<ParamSetting> ResolveSettings(const ParamCatalog& catalog, const std::string& presetPath,
+std::vector<ParamSetting> ResolveSettings(const ParamCatalog& catalog,
+                                          const std::string& presetPath,
                                           const std::vector<std::string>& sets) {
   std::vector<ParamSetting> settings;
   if (!presetPath.empty()) settings = LoadPreset(presetPath, catalog);
@@ -31,7 +35,8 @@ std::vector<ParamSetting> ResolveSettings(const ParamCatalog& catalog, const std
   return settings;
 }
 
-std::vector<ParamSetting> TakeColourPicks(const ParamCatalog& catalog, std::vector<ParamSetting>& settings) {
+std::vector<ParamSetting> TakeColourPicks(const ParamCatalog& catalog,
+                                          std::vector<ParamSetting>& settings) {
   std::vector<ParamSetting> colours;
   std::erase_if(settings, [&](const ParamSetting& s) {
     if (catalog.Resolve(std::to_string(s.index)).kind != ParamKindColor) return false;

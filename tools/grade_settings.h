@@ -11,11 +11,13 @@ namespace kelvane::cli {
 
 // Throws CliError naming the preset line or the --set text that is wrong; --set of a colour
 // is refused with the --pick to use instead.
-std::vector<ParamSetting> ResolveSettings(const ParamCatalog& catalog, const std::string& presetPath,
+std::vector<ParamSetting> ResolveSettings(const ParamCatalog& catalog,
+                                          const std::string& presetPath,
                                           const std::vector<std::string>& sets);
 
 // Takes the colours (balance colours and pickers) out of the settings, in order: they are
 // picks, which only the effect's parameter-changed handling turns into values.
-std::vector<ParamSetting> TakeColourPicks(const ParamCatalog& catalog, std::vector<ParamSetting>& settings);
+std::vector<ParamSetting> TakeColourPicks(const ParamCatalog& catalog,
+                                          std::vector<ParamSetting>& settings);
 
 }  // namespace kelvane::cli

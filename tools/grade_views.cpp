@@ -37,11 +37,13 @@ std::vector<LabelledImage> GradeViewTiles(const EffectSession& session, int fram
                                           const std::vector<RgbaImage>& views) {
   const ParamInfo& layout = session.Catalog().Resolve("SplitLayout");
   const auto item = static_cast<std::size_t>(session.ValueAt(layout, frame).number);
-  const bool vertical = item >= 1 && item <= layout.items.size() && layout.items[item - 1] == "Vertical";
+  const bool vertical =
+      item >= 1 && item <= layout.items.size() && layout.items[item - 1] == "Vertical";
   // As the effect splits: the percent clamped to 0..100 and cut to whole percents, then whole
   // pixels of the width or height.
   const double percent = session.ValueAt(session.Catalog().Resolve("SplitPercent"), frame).number;
-  const int whole = percent > 0 ? (percent >= 100 ? 100 : static_cast<int>(static_cast<float>(percent))) : 0;
+  const int whole =
+      percent > 0 ? (percent >= 100 ? 100 : static_cast<int>(static_cast<float>(percent))) : 0;
 
   std::vector<LabelledImage> tiles;
   for (std::size_t i = 0; i < views.size() && i < kGradeViews.size(); ++i) {
@@ -51,8 +53,9 @@ std::vector<LabelledImage> GradeViewTiles(const EffectSession& session, int fram
     }
     const int size = vertical ? views[i].width : views[i].height;
     const int at = whole * size / 100;
-    tiles.push_back({std::string(kGradeViews[i].label) + (vertical ? " (left corrected)" : " (top corrected)"),
-                     &views[i], TileDivider{vertical, static_cast<float>(at) / std::max(1, size)}});
+    tiles.push_back(
+        {std::string(kGradeViews[i].label) + (vertical ? " (left corrected)" : " (top corrected)"),
+         &views[i], TileDivider{vertical, static_cast<float>(at) / std::max(1, size)}});
   }
   return tiles;
 }

@@ -12,7 +12,7 @@
 namespace kelvane::cli {
 
 struct GradeView {
-  const char* file;    // the name `kelvane demo` writes the view under
+  const char* file;  // the name `kelvane demo` writes the view under
   const char* label;
   const char* output;  // Output popup item; nullptr for the untouched image
   bool split;

@@ -24,8 +24,8 @@ StillFrame FindStill(const PreviewOptions& options) {
   if (frames.empty()) throw CliError("input not found: no files match " + options.input);
   const int frame = options.frame.value_or(frames.front());
   if (std::find(frames.begin(), frames.end(), frame) == frames.end())
-    throw CliError(fmt::format("frame {} of {} not found ({} frames from {} to {})", frame, options.input,
-                               frames.size(), frames.front(), frames.back()));
+    throw CliError(fmt::format("frame {} of {} not found ({} frames from {} to {})", frame,
+                               options.input, frames.size(), frames.front(), frames.back()));
   return {pattern->PathFor(frame), frame};
 }
 
@@ -33,7 +33,8 @@ StillFrame FindStill(const PreviewOptions& options) {
 
 GradedStill::GradedStill(const CommonOptions& common, const PreviewOptions& options)
     : session_(common.effectPath) {
-  const std::vector<ParamSetting> settings = ResolveSettings(session_.Catalog(), options.preset, options.sets);
+  const std::vector<ParamSetting> settings =
+      ResolveSettings(session_.Catalog(), options.preset, options.sets);
   hasGrade_ = !settings.empty();
   for (const ParamSetting& setting : settings) userSet_.insert(setting.index);
   colour_ = MakeColourManagement(options.colour);

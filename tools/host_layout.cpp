@@ -28,8 +28,12 @@ T Quantize(float fraction, float max) {
 
 void StoreFraction(RgbaImage& image, std::size_t i, float fraction) {
   switch (image.depth) {
-    case SampleDepth::k8: image.As<std::uint8_t>()[i] = Quantize<std::uint8_t>(fraction, 255.0f); break;
-    case SampleDepth::k16: image.As<std::uint16_t>()[i] = Quantize<std::uint16_t>(fraction, 65535.0f); break;
+    case SampleDepth::k8:
+      image.As<std::uint8_t>()[i] = Quantize<std::uint8_t>(fraction, 255.0f);
+      break;
+    case SampleDepth::k16:
+      image.As<std::uint16_t>()[i] = Quantize<std::uint16_t>(fraction, 65535.0f);
+      break;
     case SampleDepth::k32: image.As<float>()[i] = fraction; break;
   }
 }
@@ -54,8 +58,10 @@ void Reorder(const T* from, T* to, std::size_t samples, bool toHost, Convert con
   for (std::size_t p = 0; p < samples; p += 4) {
     for (std::size_t c = 0; c < 4; ++c) {
       const std::size_t host = p + HostChannel(c);
-      if (toHost) to[host] = convert(from[p + c]);
-      else to[p + c] = convert(from[host]);
+      if (toHost)
+        to[host] = convert(from[p + c]);
+      else
+        to[p + c] = convert(from[host]);
     }
   }
 }
@@ -68,14 +74,18 @@ HostPixels ToHostLayout(const RgbaImage& source, SampleDepth depth) {
   const std::size_t count = image.SampleCount();
   switch (depth) {
     case SampleDepth::k8:
-      Reorder(image.As<std::uint8_t>(), host.pixels.data(), count, true, [](std::uint8_t v) { return v; });
+      Reorder(image.As<std::uint8_t>(), host.pixels.data(), count, true,
+              [](std::uint8_t v) { return v; });
       break;
     case SampleDepth::k16:
-      Reorder(image.As<std::uint16_t>(), reinterpret_cast<std::uint16_t*>(host.pixels.data()), count, true,
-              [](std::uint32_t v) { return static_cast<std::uint16_t>((v * kHostWhite16 + 65535 / 2) / 65535); });
+      Reorder(image.As<std::uint16_t>(), reinterpret_cast<std::uint16_t*>(host.pixels.data()),
+              count, true, [](std::uint32_t v) {
+                return static_cast<std::uint16_t>((v * kHostWhite16 + 65535 / 2) / 65535);
+              });
       break;
     case SampleDepth::k32:
-      Reorder(image.As<float>(), reinterpret_cast<float*>(host.pixels.data()), count, true, [](float v) { return v; });
+      Reorder(image.As<float>(), reinterpret_cast<float*>(host.pixels.data()), count, true,
+              [](float v) { return v; });
       break;
   }
   return host;
@@ -87,11 +97,12 @@ RgbaImage FromHostLayout(const HostPixels& host) {
   const std::size_t count = image.SampleCount();
   switch (depth) {
     case SampleDepth::k8:
-      Reorder(host.pixels.data(), image.As<std::uint8_t>(), count, false, [](std::uint8_t v) { return v; });
+      Reorder(host.pixels.data(), image.As<std::uint8_t>(), count, false,
+              [](std::uint8_t v) { return v; });
       break;
     case SampleDepth::k16:
-      Reorder(reinterpret_cast<const std::uint16_t*>(host.pixels.data()), image.As<std::uint16_t>(), count, false,
-              [](std::uint32_t v) {
+      Reorder(reinterpret_cast<const std::uint16_t*>(host.pixels.data()), image.As<std::uint16_t>(),
+              count, false, [](std::uint32_t v) {
                 v = std::min(v, kHostWhite16);
                 return static_cast<std::uint16_t>((v * 65535 + kHostWhite16 / 2) / kHostWhite16);
               });

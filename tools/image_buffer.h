@@ -22,14 +22,21 @@ struct RgbaImage {
 
   RgbaImage() = default;
   RgbaImage(int w, int h, SampleDepth d)
-      : width(w), height(h), depth(d),
-        samples(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 * BytesPerSample(d)) {}
+      : width(w),
+        height(h),
+        depth(d),
+        samples(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 * BytesPerSample(d)) {
+  }
 
   std::size_t SampleCount() const { return static_cast<std::size_t>(width) * height * 4; }
   template <typename T>
-  T* As() { return reinterpret_cast<T*>(samples.data()); }
+  T* As() {
+    return reinterpret_cast<T*>(samples.data());
+  }
   template <typename T>
-  const T* As() const { return reinterpret_cast<const T*>(samples.data()); }
+  const T* As() const {
+    return reinterpret_cast<const T*>(samples.data());
+  }
 };
 
 }  // namespace kelvane::cli

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -60,8 +60,10 @@ SampleDepth DepthOf(const OIIO::ImageSpec& imageSpec) {
 
 template <typename T>
 T OpaqueValue() {
-  if constexpr (std::is_same_v<T, float>) return 1.0f;
-  else return static_cast<T>(~T(0));
+  if constexpr (std::is_same_v<T, float>)
+    return 1.0f;
+  else
+    return static_cast<T>(~T(0));
 }
 
 // Spreads `channels` file samples per pixel into RGBA.
@@ -93,20 +95,24 @@ void ReadInto(OIIO::ImageInput& in, const std::string& path, RgbaImage& out) {
   const bool read = in.read_image(0, 0, 0, channels, TypeFor(out.depth), file.data());
   if (!read || in.has_error()) {
     const std::string why = FirstLine(in.geterror());
-    throw CliError("cannot read image " + path + ": " + (why.empty() ? "the file is damaged" : why));
+    throw CliError("cannot read image " + path + ": " +
+                   (why.empty() ? "the file is damaged" : why));
   }
   // Extra channels (depth, say) are not alpha unless the file says so; a plain fourth
   // channel is.
   int alpha = -1;
-  if (channels >= 4) alpha = imageSpec.alpha_channel >= 3 ? imageSpec.alpha_channel : channels == 4 ? 3 : -1;
+  if (channels >= 4)
+    alpha = imageSpec.alpha_channel >= 3 ? imageSpec.alpha_channel : channels == 4 ? 3 : -1;
   ExpandToRgba(file, channels, alpha, out);
 }
 
 void CheckSize(const std::string& path, const OIIO::ImageSpec& imageSpec, std::uint64_t maxPixels) {
-  const std::uint64_t pixels = static_cast<std::uint64_t>(imageSpec.width) * static_cast<std::uint64_t>(imageSpec.height);
+  const std::uint64_t pixels =
+      static_cast<std::uint64_t>(imageSpec.width) * static_cast<std::uint64_t>(imageSpec.height);
   if (pixels > maxPixels)
-    throw CliError(fmt::format("image {} is {}x{}, {} pixels, over the limit of {}; raise it with --max-pixels",
-                               path, imageSpec.width, imageSpec.height, pixels, maxPixels));
+    throw CliError(fmt::format(
+        "image {} is {}x{}, {} pixels, over the limit of {}; raise it with --max-pixels", path,
+        imageSpec.width, imageSpec.height, pixels, maxPixels));
 }
 
 bool DiskIsFull(const std::string& file) {
@@ -117,11 +123,14 @@ bool DiskIsFull(const std::string& file) {
 
 // A library's own message seldom says why a file could not be written; a full disk or a
 // folder we may not write is named when it is the case.
-[[noreturn]] void WriterFailed(const std::string& path, const std::string& temporary, std::string why) {
+[[noreturn]] void WriterFailed(const std::string& path, const std::string& temporary,
+                               std::string why) {
   why = why.empty() ? "the image writer failed" : FirstLine(why);
   const fs::path folder = fs::path(temporary).parent_path();
-  if (DiskIsFull(temporary)) why = CauseOf(ENOSPC) + ": " + why;
-  else if (::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0) why = CauseOf(errno) + ": " + why;
+  if (DiskIsFull(temporary))
+    why = CauseOf(ENOSPC) + ": " + why;
+  else if (::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0)
+    why = CauseOf(errno) + ": " + why;
   throw CliError("cannot write " + path + ": " + why);
 }
 
@@ -139,7 +148,8 @@ bool EncodeInMemory(const std::string& path, const OIIO::ImageSpec& imageSpec, c
   auto out = OIIO::ImageOutput::create(path);
   // The TIFF writer's Exif directory (written for a colour space, say) comes out without the
   // image's own directory fields when it writes to memory: TIFF goes through a file.
-  if (!out || !out->supports("ioproxy") || std::string_view(out->format_name()) == "tiff") return false;
+  if (!out || !out->supports("ioproxy") || std::string_view(out->format_name()) == "tiff")
+    return false;
   OIIO::Filesystem::IOVecOutput memory;
   if (!out->set_ioproxy(&memory) || !out->open(path, imageSpec)) return false;
   const bool wrote = out->write_image(imageSpec.format, data);
@@ -150,8 +160,9 @@ bool EncodeInMemory(const std::string& path, const OIIO::ImageSpec& imageSpec, c
 
 // Writers that only write files of their own may ignore a failed write: what they wrote is
 // read back, a few rows at a time, before it may replace anything.
-void WriteThroughLibrary(const std::string& path, const std::string& temporary, OIIO::ImageOutput& out,
-                         const OIIO::ImageSpec& imageSpec, const void* data) {
+void WriteThroughLibrary(const std::string& path, const std::string& temporary,
+                         OIIO::ImageOutput& out, const OIIO::ImageSpec& imageSpec,
+                         const void* data) {
   if (!out.open(temporary, imageSpec)) WriterFailed(path, temporary, out.geterror());
   // The TIFF writer records an error about its empty Exif block and still writes a whole
   // file; the read-back below is what decides.
@@ -164,7 +175,8 @@ void WriteThroughLibrary(const std::string& path, const std::string& temporary, 
   for (int y = 0; whole && y < imageSpec.height; y += kRowsPerRead) {
     const int end = std::min(imageSpec.height, y + kRowsPerRead);
     back.resize(static_cast<std::size_t>(end - y) * imageSpec.width * in->spec().nchannels);
-    whole = in->read_scanlines(0, 0, y, end, 0, 0, in->spec().nchannels, OIIO::TypeDesc::FLOAT, back.data()) &&
+    whole = in->read_scanlines(0, 0, y, end, 0, 0, in->spec().nchannels, OIIO::TypeDesc::FLOAT,
+                               back.data()) &&
             !in->has_error();
   }
   if (!whole) WriterFailed(path, temporary, "the written file does not read back whole");
@@ -175,7 +187,8 @@ void WriteWhole(const std::string& path, const OIIO::ImageSpec& imageSpec, const
   try {
     std::vector<unsigned char> encoded;
     if (EncodeInMemory(path, imageSpec, data, encoded)) {
-      WriteFileWhole(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()));
+      WriteFileWhole(
+          path, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()));
       return;
     }
     auto out = OIIO::ImageOutput::create(path);
@@ -184,7 +197,8 @@ void WriteWhole(const std::string& path, const OIIO::ImageSpec& imageSpec, const
       WriteThroughLibrary(path, temporary, *out, imageSpec, data);
     });
   } catch (const std::bad_alloc&) {
-    throw CliError(fmt::format("not enough memory to write {} ({}x{})", path, imageSpec.width, imageSpec.height));
+    throw CliError(fmt::format("not enough memory to write {} ({}x{})", path, imageSpec.width,
+                               imageSpec.height));
   }
 }
 
@@ -199,7 +213,8 @@ std::unique_ptr<OIIO::ImageInput> OpenImage(const std::string& path, std::uint64
   auto in = OIIO::ImageInput::open(path, &config);
   if (!in) throw CliError("cannot read image " + path + ": " + FirstLine(OIIO::geterror()));
   const OIIO::ImageSpec& imageSpec = in->spec();
-  if (imageSpec.width <= 0 || imageSpec.height <= 0 || imageSpec.nchannels <= 0 || imageSpec.depth > 1)
+  if (imageSpec.width <= 0 || imageSpec.height <= 0 || imageSpec.nchannels <= 0 ||
+      imageSpec.depth > 1)
     throw CliError("cannot read image " + path + ": not a 2-D image with channels");
   CheckSize(path, imageSpec, maxPixels);
   return in;
@@ -219,8 +234,8 @@ RgbaImage ReadImageFile(const std::string& path, std::uint64_t maxPixels) {
     }
     return image;
   } catch (const std::bad_alloc&) {
-    throw CliError(fmt::format("not enough memory to read image {} ({}x{}, {} channels)", path, imageSpec.width,
-                               imageSpec.height, imageSpec.nchannels));
+    throw CliError(fmt::format("not enough memory to read image {} ({}x{}, {} channels)", path,
+                               imageSpec.width, imageSpec.height, imageSpec.nchannels));
   }
 }
 
@@ -257,7 +272,8 @@ SampleType ParseSampleType(const std::string& text) {
 }
 
 int FileFrame::AlphaChannel() const {
-  if (imageSpec.alpha_channel >= 0 && imageSpec.alpha_channel < imageSpec.nchannels && imageSpec.alpha_channel != 0)
+  if (imageSpec.alpha_channel >= 0 && imageSpec.alpha_channel < imageSpec.nchannels &&
+      imageSpec.alpha_channel != 0)
     return imageSpec.alpha_channel;
   if (imageSpec.nchannels == 2) return 1;
   return imageSpec.nchannels == 4 ? 3 : -1;
@@ -282,27 +298,35 @@ FileFrame HeaderOf(const OIIO::ImageSpec& imageSpec) {
   // Channels of mixed types are held at the widest, as one type.
   frame.type = SampleTypeOf(imageSpec.format);
   for (const OIIO::TypeDesc& channel : imageSpec.channelformats)
-    if (BytesPerSample(SampleTypeOf(channel)) > BytesPerSample(frame.type)) frame.type = SampleTypeOf(channel);
+    if (BytesPerSample(SampleTypeOf(channel)) > BytesPerSample(frame.type))
+      frame.type = SampleTypeOf(channel);
   frame.imageSpec.channelformats.clear();
   frame.imageSpec.set_format(TypeDescOf(frame.type));
   return frame;
 }
 
 // What the format does fast by default, or what --compression asked for.
-void SetCompression(const std::string& path, const std::string& formatName, const std::string& asked,
-                    OIIO::ImageSpec& imageSpec) {
-  for (const char* name : {"compression", "Compression", "png:compressionLevel", "png:filter", "tiff:zipquality"})
+void SetCompression(const std::string& path, const std::string& formatName,
+                    const std::string& asked, OIIO::ImageSpec& imageSpec) {
+  for (const char* name :
+       {"compression", "Compression", "png:compressionLevel", "png:filter", "tiff:zipquality"})
     imageSpec.erase_attribute(name);
   if (formatName == "png") {
     // Level 3 is zlib's fastest but one in practice (levels 1 to 3 share the fast matcher)
     // and gives about a tenth fewer bytes than 1 on grainy footage.
     int level = 3;
-    if (asked == "none") level = 0;
-    else if (asked.size() == 5 && asked.starts_with("zip:") && asked[4] >= '0' && asked[4] <= '9') level = asked[4] - '0';
+    if (asked == "none")
+      level = 0;
+    else if (asked.size() == 5 && asked.starts_with("zip:") && asked[4] >= '0' && asked[4] <= '9')
+      level = asked[4] - '0';
     else if (!asked.empty() && asked != "zip")
-      throw CliError(fmt::format("cannot write {}: PNG takes --compression zip:0 to zip:9 or none, not '{}'", path, asked));
-    else if (asked == "zip") level = 6;
-    constexpr int kPngFilterSub = 0x10;  // libpng's PNG_FILTER_SUB: fast, and close to the best filter's size
+      throw CliError(
+          fmt::format("cannot write {}: PNG takes --compression zip:0 to zip:9 or none, not '{}'",
+                      path, asked));
+    else if (asked == "zip")
+      level = 6;
+    constexpr int kPngFilterSub =
+        0x10;  // libpng's PNG_FILTER_SUB: fast, and close to the best filter's size
     imageSpec.attribute("png:compressionLevel", level);
     imageSpec.attribute("png:filter", kPngFilterSub);
     return;
@@ -326,14 +350,16 @@ FileFrame ReadFileFrame(const std::string& path, std::uint64_t maxPixels) {
   try {
     frame.pixels.resize(frame.RowBytes() * static_cast<std::size_t>(frame.Height()));
   } catch (const std::bad_alloc&) {
-    throw CliError(fmt::format("not enough memory to read image {} ({}x{}, {} channels)", path, frame.Width(),
-                               frame.Height(), frame.Channels()));
+    throw CliError(fmt::format("not enough memory to read image {} ({}x{}, {} channels)", path,
+                               frame.Width(), frame.Height(), frame.Channels()));
   }
   // Some readers fill a truncated file's missing part and report it only as an error.
-  const bool read = in->read_image(0, 0, 0, frame.Channels(), TypeDescOf(frame.type), frame.pixels.data());
+  const bool read =
+      in->read_image(0, 0, 0, frame.Channels(), TypeDescOf(frame.type), frame.pixels.data());
   if (!read || in->has_error()) {
     const std::string why = FirstLine(in->geterror());
-    throw CliError("cannot read image " + path + ": " + (why.empty() ? "the file is damaged" : why));
+    throw CliError("cannot read image " + path + ": " +
+                   (why.empty() ? "the file is damaged" : why));
   }
   return frame;
 }
@@ -349,12 +375,14 @@ FileFrame ConvertFrame(const FileFrame& frame, SampleType type) {
   // OpenImageIO's conversion rounds and clamps integers as files expect.
   const int rowSamples = frame.Width() * frame.Channels();
   for (int y = 0; y < frame.Height(); ++y)
-    if (!OIIO::convert_pixel_values(TypeDescOf(frame.type), frame.Row(y), TypeDescOf(type), out.Row(y), rowSamples))
+    if (!OIIO::convert_pixel_values(TypeDescOf(frame.type), frame.Row(y), TypeDescOf(type),
+                                    out.Row(y), rowSamples))
       throw CliError("cannot convert the image to the output depth");
   return out;
 }
 
-void WriteFileFrame(const std::string& path, const FileFrame& frame, const WriteSettings& settings) {
+void WriteFileFrame(const std::string& path, const FileFrame& frame,
+                    const WriteSettings& settings) {
   ConfigureLibraryOnce();
   auto probe = OIIO::ImageOutput::create(path);
   if (!probe) throw CliError("cannot write " + path + ": " + FirstLine(OIIO::geterror()));

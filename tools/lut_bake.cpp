@@ -21,7 +21,9 @@ RgbaImage LatticeImage(int size) {
   for (int b = 0; b < size; ++b)
     for (int g = 0; g < size; ++g)
       for (int r = 0; r < size; ++r) {
-        float* p = px + (static_cast<std::size_t>(b) * size * size + static_cast<std::size_t>(g) * size + r) * 4;
+        float* p = px + (static_cast<std::size_t>(b) * size * size +
+                         static_cast<std::size_t>(g) * size + r) *
+                            4;
         p[0] = static_cast<float>(r) * step;
         p[1] = static_cast<float>(g) * step;
         p[2] = static_cast<float>(b) * step;
@@ -50,17 +52,21 @@ std::optional<Lut3d> BakeLut(EffectSession& session, int size, int frame) {
   }
   Lut3d lut{size, std::vector<std::array<float, 3>>(count)};
   for (std::size_t i = 0; i < count; ++i)
-    for (int c = 0; c < 3; ++c) lut.values[i][c] = static_cast<float>(sums[i * 3 + c] / kLutDitherPasses);
+    for (int c = 0; c < 3; ++c)
+      lut.values[i][c] = static_cast<float>(sums[i * 3 + c] / kLutDitherPasses);
   return lut;
 }
 
-std::string CubeText(const Lut3d& lut, const std::string& title, const std::vector<std::string>& comments) {
+std::string CubeText(const Lut3d& lut, const std::string& title,
+                     const std::vector<std::string>& comments) {
   std::string text;
   for (const std::string& comment : comments) text += "# " + comment + "\n";
   std::string quoted = title;
   for (char& c : quoted)
     if (c == '"' || c == '\n' || c == '\r') c = '\'';
-  text += fmt::format("TITLE \"{}\"\nLUT_3D_SIZE {}\nDOMAIN_MIN 0.0 0.0 0.0\nDOMAIN_MAX 1.0 1.0 1.0\n", quoted, lut.size);
+  text +=
+      fmt::format("TITLE \"{}\"\nLUT_3D_SIZE {}\nDOMAIN_MIN 0.0 0.0 0.0\nDOMAIN_MAX 1.0 1.0 1.0\n",
+                  quoted, lut.size);
   for (const auto& v : lut.values) text += fmt::format("{:.6f} {:.6f} {:.6f}\n", v[0], v[1], v[2]);
   return text;
 }

@@ -30,6 +30,7 @@ inline constexpr std::array<int, 3> kLutSizes{17, 33, 65};
 std::optional<Lut3d> BakeLut(EffectSession& session, int size, int frame);
 
 // The .cube text: `comments` as '#' lines, then the title, size, domain 0..1 and the values.
-std::string CubeText(const Lut3d& lut, const std::string& title, const std::vector<std::string>& comments);
+std::string CubeText(const Lut3d& lut, const std::string& title,
+                     const std::vector<std::string>& comments);
 
 }  // namespace kelvane::cli

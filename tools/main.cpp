@@ -16,19 +16,24 @@ using namespace kelvane::cli;
 namespace {
 
 void AddGradeOptions(CLI::App& cmd, std::string& preset, std::vector<std::string>& sets) {
-  cmd.add_option("--preset", preset, "JSON preset of parameter values and keyframes")->group("Parameters");
-  cmd.add_option("--set", sets, "Set a parameter: NAME=VALUE (names as in 'kelvane params'; may repeat)")
+  cmd.add_option("--preset", preset, "JSON preset of parameter values and keyframes")
+      ->group("Parameters");
+  cmd.add_option("--set", sets,
+                 "Set a parameter: NAME=VALUE (names as in 'kelvane params'; may repeat)")
       ->group("Parameters")
       ->allow_extra_args(false);
 }
 
 void AddPreviewOptions(CLI::App& cmd, PreviewOptions& options, bool& quiet) {
-  cmd.add_option("INPUT", options.input, "Input image, or a sequence pattern (shot.####.exr)")->required();
+  cmd.add_option("INPUT", options.input, "Input image, or a sequence pattern (shot.####.exr)")
+      ->required();
   cmd.add_option("-o,--output", options.output, "The PNG to write")->required();
   AddGradeOptions(cmd, options.preset, options.sets);
-  cmd.add_option("--frame", options.frame, "Frame of a sequence (default: the first found); keyframes are read there")
+  cmd.add_option("--frame", options.frame,
+                 "Frame of a sequence (default: the first found); keyframes are read there")
       ->group("Rendering");
-  cmd.add_option("--clock", options.clock, "Pin the time the effect seeds its dither with (seconds)")
+  cmd.add_option("--clock", options.clock,
+                 "Pin the time the effect seeds its dither with (seconds)")
       ->group("Rendering")
       ->capture_default_str()
       ->check(WholeSeconds());
@@ -39,9 +44,10 @@ void AddPreviewOptions(CLI::App& cmd, PreviewOptions& options, bool& quiet) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"kelvane: grade images and image sequences with the Kelvane effect, exactly as a host "
-               "renders them.",
-               "kelvane"};
+  CLI::App app{
+      "kelvane: grade images and image sequences with the Kelvane effect, exactly as a host "
+      "renders them.",
+      "kelvane"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "kelvane 1.0.0.2");
 
@@ -52,51 +58,63 @@ int main(int argc, char** argv) {
       ->capture_default_str();
 
   RenderOptions render;
-  CLI::App* renderCmd = app.add_subcommand("render", "Colour-correct an image or an image sequence");
+  CLI::App* renderCmd =
+      app.add_subcommand("render", "Colour-correct an image or an image sequence");
   const RenderOptionSet renderOptions(*renderCmd, render, common.quiet, false);
   renderCmd->footer(
-      "Frame patterns: '#' (one per digit, shot.####.exr) or '%d'/'%04d' stand for the frame number. An "
-      "input that exists under its own name is that file, so a still may be called 'take #2.png'; the "
-      "output is a pattern only when frames are numbered (a sequence input or --frames), otherwise it is "
-      "the file it names. An output that is an input is refused unless --overwrite-input; an output that "
+      "Frame patterns: '#' (one per digit, shot.####.exr) or '%d'/'%04d' stand for the frame "
+      "number. An "
+      "input that exists under its own name is that file, so a still may be called 'take #2.png'; "
+      "the "
+      "output is a pattern only when frames are numbered (a sequence input or --frames), otherwise "
+      "it is "
+      "the file it names. An output that is an input is refused unless --overwrite-input; an "
+      "output that "
       "is a symlink is written through.");
 
   PreviewOptions preview;
-  CLI::App* previewCmd = app.add_subcommand(
-      "preview", "Contact sheet of a grade on your image: before, after, split, luma, mask, tonal range, and scopes");
+  CLI::App* previewCmd = app.add_subcommand("preview",
+                                            "Contact sheet of a grade on your image: before, "
+                                            "after, split, luma, mask, tonal range, and scopes");
   AddPreviewOptions(*previewCmd, preview, common.quiet);
 
   PreviewOptions scopes;
   CLI::App* scopesCmd = app.add_subcommand(
-      "scopes", "Luma waveform, RGB parade, vectorscope and histogram of an image and of its graded output");
+      "scopes",
+      "Luma waveform, RGB parade, vectorscope and histogram of an image and of its graded output");
   AddPreviewOptions(*scopesCmd, scopes, common.quiet);
 
   BakeLutOptions bake;
-  CLI::App* bakeCmd =
-      app.add_subcommand("bake-lut", "Bake a grade into a .cube 3D LUT for editing systems, ffmpeg and OpenColorIO");
+  CLI::App* bakeCmd = app.add_subcommand(
+      "bake-lut", "Bake a grade into a .cube 3D LUT for editing systems, ffmpeg and OpenColorIO");
   bakeCmd->add_option("-o,--output", bake.output, "The .cube file to write")->required();
   AddGradeOptions(*bakeCmd, bake.preset, bake.sets);
   bakeCmd->add_option("--size", bake.size, "Lattice points per axis: 17, 33 or 65")
       ->capture_default_str()
       ->check(CLI::IsMember({17, 33, 65}));
-  bakeCmd->add_option("--frame", bake.frame, "Frame at which keyframed parameters are read")->capture_default_str();
+  bakeCmd->add_option("--frame", bake.frame, "Frame at which keyframed parameters are read")
+      ->capture_default_str();
   bakeCmd->add_flag("-q,--quiet", common.quiet, "Say nothing on success");
 
   ParamsOptions params;
-  CLI::App* paramsCmd = app.add_subcommand("params", "List the parameters as the effect registers them, with what each does");
+  CLI::App* paramsCmd = app.add_subcommand(
+      "params", "List the parameters as the effect registers them, with what each does");
   paramsCmd->add_flag("--json", params.json, "As JSON");
-  paramsCmd->add_option("NAME", params.name, "One parameter in full: what it does, its unit and convention");
+  paramsCmd->add_option("NAME", params.name,
+                        "One parameter in full: what it does, its unit and convention");
 
   CLI::App* aboutCmd = app.add_subcommand("about", "Show the effect's about text");
 
   DemoOptions demo;
   CLI::App* demoCmd = app.add_subcommand(
       "demo", "Render the built-in test chart through a sample grade and write a contact sheet");
-  demoCmd->add_option("-o,--output", demo.outputDir, "Folder for the images")->capture_default_str();
+  demoCmd->add_option("-o,--output", demo.outputDir, "Folder for the images")
+      ->capture_default_str();
   demoCmd->add_flag("-q,--quiet", common.quiet, "Say nothing on success");
 
   PiplOptions pipl;
-  CLI::App* piplCmd = app.add_subcommand("pipl", "Print the property list resource of a Windows effect DLL");
+  CLI::App* piplCmd =
+      app.add_subcommand("pipl", "Print the property list resource of a Windows effect DLL");
   piplCmd->add_option("PATH", pipl.path, "The DLL, e.g. build/windows/Kelvane.dll")->required();
 
   FarmCommands farm;

@@ -29,7 +29,8 @@ std::string ToLower(std::string_view text) {
   return out;
 }
 
-std::vector<std::string> ClosestNames(std::string_view typed, const std::vector<std::string>& candidates,
+std::vector<std::string> ClosestNames(std::string_view typed,
+                                      const std::vector<std::string>& candidates,
                                       std::size_t limit) {
   const std::string key = ToLower(typed);
   struct Scored {
@@ -49,7 +50,8 @@ std::vector<std::string> ClosestNames(std::string_view typed, const std::vector<
     }
     // The distance is at least the difference in length: skip names that cannot be close,
     // so a long typed name costs no more than the names it could match.
-    const std::size_t gap = key.size() > name.size() ? key.size() - name.size() : name.size() - key.size();
+    const std::size_t gap =
+        key.size() > name.size() ? key.size() - name.size() : name.size() - key.size();
     if (gap > tolerance) continue;
     const std::size_t distance = EditDistance(key, name);
     if (distance <= tolerance) scored.push_back({distance, i, &candidates[i]});

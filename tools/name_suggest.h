@@ -9,7 +9,8 @@ namespace kelvane::cli {
 
 // Up to `limit` candidates close to `typed`: names that contain it (or that it contains)
 // first, then those within a few edits, nearest first.
-std::vector<std::string> ClosestNames(std::string_view typed, const std::vector<std::string>& candidates,
+std::vector<std::string> ClosestNames(std::string_view typed,
+                                      const std::vector<std::string>& candidates,
                                       std::size_t limit = 4);
 
 // "; did you mean A, B or C?" or "" when nothing is close.

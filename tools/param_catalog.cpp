@@ -40,7 +40,8 @@ std::string ParamInfo::DefaultText() const {
   switch (kind) {
     case ParamKindAngle: return fmt::format("{:g} degrees", defaultNumber);
     case ParamKindCheckbox: return defaultNumber != 0 ? "on" : "off";
-    case ParamKindColor: return fmt::format("{},{},{}", defaultRgb[0], defaultRgb[1], defaultRgb[2]);
+    case ParamKindColor:
+      return fmt::format("{},{},{}", defaultRgb[0], defaultRgb[1], defaultRgb[2]);
     case ParamKindPopup: {
       const auto item = static_cast<std::size_t>(defaultNumber);
       return item >= 1 && item <= items.size() ? items[item - 1] : fmt::format("{}", item);
@@ -52,7 +53,8 @@ std::string ParamInfo::DefaultText() const {
 
 std::string ParamInfo::RangeText() const {
   switch (kind) {
-    case ParamKindFloatSlider: return fmt::format("{:g} to {:g}{}", validMin, validMax, percent ? " %" : "");
+    case ParamKindFloatSlider:
+      return fmt::format("{:g} to {:g}{}", validMin, validMax, percent ? " %" : "");
     case ParamKindColor: return "R,G,B each 0 to 255";
     case ParamKindCheckbox: return "on or off";
     case ParamKindAngle: return "degrees";
@@ -92,9 +94,7 @@ ParamInfo InfoFromEntry(int index, const ParamEntry& entry, std::string cliName)
       info.defaultNumber = entry.u.checkbox.defaultValue != 0 ? 1 : 0;
       if (entry.u.checkbox.label != nullptr) info.label = entry.u.checkbox.label;
       break;
-    case ParamKindAngle:
-      info.defaultNumber = entry.u.angle.defaultValue / 65536.0;
-      break;
+    case ParamKindAngle: info.defaultNumber = entry.u.angle.defaultValue / 65536.0; break;
     case ParamKindColor:
       info.defaultRgb = {entry.u.color.defaultValue[1], entry.u.color.defaultValue[2],
                          entry.u.color.defaultValue[3]};
@@ -111,7 +111,9 @@ ParamCatalog::ParamCatalog(std::vector<ParamInfo> params) : params_(std::move(pa
 
 const ParamInfo& ParamCatalog::Resolve(std::string_view typed) const { return Lookup(typed, true); }
 
-const ParamInfo& ParamCatalog::ResolveAny(std::string_view typed) const { return Lookup(typed, false); }
+const ParamInfo& ParamCatalog::ResolveAny(std::string_view typed) const {
+  return Lookup(typed, false);
+}
 
 const ParamInfo& ParamCatalog::Lookup(std::string_view typed, bool valueOnly) const {
   int index = -1;
@@ -127,10 +129,10 @@ const ParamInfo& ParamCatalog::Lookup(std::string_view typed, bool valueOnly) co
     }
   }
   if (numeric)
-    throw CliError(fmt::format("unknown parameter index {}: parameters are numbered 1 to {}", Abbreviated(typed),
-                               params_.empty() ? 0 : params_.back().index));
-  throw CliError(
-      fmt::format("unknown parameter '{}'{}", Abbreviated(typed), DidYouMean(WithoutPrefix(typed), valueNames_)));
+    throw CliError(fmt::format("unknown parameter index {}: parameters are numbered 1 to {}",
+                               Abbreviated(typed), params_.empty() ? 0 : params_.back().index));
+  throw CliError(fmt::format("unknown parameter '{}'{}", Abbreviated(typed),
+                             DidYouMean(WithoutPrefix(typed), valueNames_)));
 }
 
 }  // namespace kelvane::cli

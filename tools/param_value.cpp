@@ -17,8 +17,10 @@ namespace {
 constexpr double kAngleLimit = 32767.0;
 
 std::string_view Trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
   return text;
 }
 
@@ -34,12 +36,14 @@ bool ParseNumber(std::string_view text, double& value) {
 std::string Simplified(std::string_view text) {
   std::string out;
   for (char c : text)
-    if (c != ' ' && c != '-' && c != '_') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c != ' ' && c != '-' && c != '_')
+      out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
 }
 
 [[noreturn]] void Reject(const ParamInfo& param, std::string_view text, std::string_view expected) {
-  throw CliError(fmt::format("invalid value '{}' for {}: expected {}", text, param.cliName, expected));
+  throw CliError(
+      fmt::format("invalid value '{}' for {}: expected {}", text, param.cliName, expected));
 }
 
 ParamValue ParsePopup(const ParamInfo& param, std::string_view text) {
@@ -50,8 +54,9 @@ ParamValue ParsePopup(const ParamInfo& param, std::string_view text) {
   if (ParseNumber(text, number) && number == std::floor(number) && number >= 1 &&
       number <= static_cast<double>(param.items.size()))
     return {number, {}};
-  Reject(param, text, fmt::format("one of {} (or 1 to {}){}", param.RangeText(), param.items.size(),
-                                  DidYouMean(text, param.items)));
+  Reject(param, text,
+         fmt::format("one of {} (or 1 to {}){}", param.RangeText(), param.items.size(),
+                     DidYouMean(text, param.items)));
 }
 
 ParamValue ParseCheckbox(const ParamInfo& param, std::string_view text) {
@@ -63,7 +68,8 @@ ParamValue ParseCheckbox(const ParamInfo& param, std::string_view text) {
 
 ParamValue ParseFloat(const ParamInfo& param, std::string_view text) {
   double number = 0;
-  if (!ParseNumber(text, number)) Reject(param, text, fmt::format("a number from {}", param.RangeText()));
+  if (!ParseNumber(text, number))
+    Reject(param, text, fmt::format("a number from {}", param.RangeText()));
   // The host keeps sliders as floats: compare the way it will hold the value.
   const float asFloat = static_cast<float>(number);
   if (!(asFloat >= param.validMin && asFloat <= param.validMax))
@@ -82,8 +88,8 @@ ParamValue ParseAngle(const ParamInfo& param, std::string_view text) {
   double degrees = 0;
   if (!ParseNumber(body, degrees)) Reject(param, text, "an angle in degrees");
   if (std::fabs(degrees) > kAngleLimit)
-    throw CliError(fmt::format("value {} for {} is outside its range -{:g} to {:g} degrees", Trim(text),
-                               param.cliName, kAngleLimit, kAngleLimit));
+    throw CliError(fmt::format("value {} for {} is outside its range -{:g} to {:g} degrees",
+                               Trim(text), param.cliName, kAngleLimit, kAngleLimit));
   return {degrees, {}};
 }
 
@@ -109,7 +115,8 @@ Rgb ParseRgb(std::string_view text, std::string_view what) {
   std::string_view rest = body;
   for (int c = 0; c < 3; ++c) {
     const std::size_t comma = rest.find(',');
-    if ((c < 2) == (comma == std::string_view::npos)) return fail("expected R,G,B with three values 0 to 255");
+    if ((c < 2) == (comma == std::string_view::npos))
+      return fail("expected R,G,B with three values 0 to 255");
     double value = 0;
     if (!ParseNumber(rest.substr(0, comma), value) || value != std::floor(value))
       return fail("expected R,G,B with three whole numbers 0 to 255");
@@ -131,7 +138,8 @@ ParamValue ParseParamValue(const ParamInfo& param, std::string_view text) {
   }
 }
 
-std::pair<std::string, std::string> SplitAssignment(std::string_view text, std::string_view option) {
+std::pair<std::string, std::string> SplitAssignment(std::string_view text,
+                                                    std::string_view option) {
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos || equals == 0)
     throw CliError(fmt::format("{} '{}': expected NAME=VALUE", option, text));

@@ -26,7 +26,7 @@ json DefaultJson(const ParamInfo& p) {
 }
 
 json ParamJson(const ParamInfo& p) {
-  json row = {{"index", p.index}, {"id", p.id},     {"cli_name", p.cliName},
+  json row = {{"index", p.index},      {"id", p.id},           {"cli_name", p.cliName},
               {"name", p.displayName}, {"kind", p.KindName()}, {"flags", p.flags}};
   if (!p.HasValue()) return row;
   row["default"] = DefaultJson(p);
@@ -82,8 +82,8 @@ std::string Wrapped(const std::string& text, std::size_t width, const std::strin
 }
 
 void PrintOne(const ParamInfo& p) {
-  std::string text = fmt::format("{} (index {}, id {}): \"{}\", {}\n", p.cliName, p.index, p.id, ShownName(p),
-                                 p.KindName());
+  std::string text = fmt::format("{} (index {}, id {}): \"{}\", {}\n", p.cliName, p.index, p.id,
+                                 ShownName(p), p.KindName());
   const auto help = HelpFor(p.cliName);
   if (help) text += Wrapped(help->summary, 76, "  ");
   if (p.HasValue()) {
@@ -97,8 +97,9 @@ void PrintOne(const ParamInfo& p) {
 }
 
 void PrintTable(const ParamCatalog& catalog) {
-  std::fputs(fmt::format("{:>5} {:>4}  {:<30} {:<28} {:<9} {:<16} {:<20} {}\n", "index", "id", "cli name", "name",
-                         "kind", "default", "range", "what it does ('kelvane params NAME' for more)")
+  std::fputs(fmt::format("{:>5} {:>4}  {:<30} {:<28} {:<9} {:<16} {:<20} {}\n", "index", "id",
+                         "cli name", "name", "kind", "default", "range",
+                         "what it does ('kelvane params NAME' for more)")
                  .c_str(),
              stdout);
   int depth = 0;
@@ -108,10 +109,11 @@ void PrintTable(const ParamCatalog& catalog) {
       continue;  // nameless; the indentation shows where each group ends
     }
     const std::string name = std::string(2 * depth, ' ') + ShownName(p);
-    std::fputs(fmt::format("{:>5} {:>4}  {:<30} {:<28} {:<9} {:<16} {:<20} {}\n", p.index, p.id, p.cliName, name,
-                           p.KindName(), p.DefaultText(), p.RangeText(), Summary(p))
-                   .c_str(),
-               stdout);
+    std::fputs(
+        fmt::format("{:>5} {:>4}  {:<30} {:<28} {:<9} {:<16} {:<20} {}\n", p.index, p.id, p.cliName,
+                    name, p.KindName(), p.DefaultText(), p.RangeText(), Summary(p))
+            .c_str(),
+        stdout);
     if (p.kind == ParamKindGroupStart) ++depth;
   }
 }
@@ -122,8 +124,10 @@ int RunParams(const CommonOptions& common, const ParamsOptions& options) {
   EffectSession session(common.effectPath);
   if (!options.name.empty()) {
     const ParamInfo& p = session.Catalog().ResolveAny(options.name);
-    if (options.json) std::cout << WithHelp(ParamJson(p), p).dump(2) << "\n";
-    else PrintOne(p);
+    if (options.json)
+      std::cout << WithHelp(ParamJson(p), p).dump(2) << "\n";
+    else
+      PrintOne(p);
     return kExitOk;
   }
   if (options.json) {

@@ -59,7 +59,8 @@ const std::string& HostTag() {
 }
 
 bool AllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The pid in ".NAME.partial-HOST-PID-N.EXT" when HOST is this machine (names without HOST
@@ -91,8 +92,8 @@ bool ProcessIsGone(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 &&
 
 std::string TemporaryNameFor(const std::string& path) {
   const fs::path target(path);
-  const std::string tail =
-      fmt::format("{}{}-{}-{}{}", kMarker, HostTag(), ::getpid(), g_temporaries++, target.extension().string());
+  const std::string tail = fmt::format("{}{}-{}-{}{}", kMarker, HostTag(), ::getpid(),
+                                       g_temporaries++, target.extension().string());
   std::string stem = target.stem().string();
   // Long names stay within the file system's limit: the stem gives way (whole UTF-8 characters).
   const std::size_t room = kNameMax > tail.size() + 1 ? kNameMax - tail.size() - 1 : 0;
@@ -156,7 +157,8 @@ int RemoveDeadPartials(const std::string& folder) {
   int removed = 0;
   std::error_code ec;
   const fs::path dir = folder.empty() ? fs::path(".") : fs::path(folder);
-  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
     const std::string name = it->path().filename().string();
     const long pid = PidInName(name);
     // Our own pid before we named any temporary is a dead run's whose pid came round again.

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/cli_error.h"
-#include "tools/whole_file.h"
 #include "tools/preset_scan.h"
+#include "tools/whole_file.h"
 
 namespace kelvane::cli {
 namespace {
@@ -32,14 +32,17 @@ std::size_t TokenStart(std::string_view text, std::size_t end) {
     }
     return i;
   }
-  auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-'; };
+  auto isWordChar = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-';
+  };
   if (!isWordChar(text[i])) return i;
   while (i > 0 && isWordChar(text[i - 1])) --i;
   return i;
 }
 
 // Where a name appears in the text, for messages about its value.
-std::string LocationOfKey(std::string_view text, const std::string& source, const std::string& key) {
+std::string LocationOfKey(std::string_view text, const std::string& source,
+                          const std::string& key) {
   const std::string quoted = json(key).dump();
   const std::size_t at = text.find(quoted);
   if (at == std::string_view::npos) return source;
@@ -58,9 +61,10 @@ ParamValue ValueFromJson(const ParamInfo& param, const json& value) {
     return {0, ParseRgb(text, param.cliName)};
   }
   if (value.is_number() || value.is_boolean()) return ParseParamValue(param, value.dump());
-  throw CliError(fmt::format("invalid value {} for {}: expected {}", Abbreviated(value.dump()), param.cliName,
+  throw CliError(fmt::format("invalid value {} for {}: expected {}", Abbreviated(value.dump()),
+                             param.cliName,
                              param.kind == ParamKindColor ? "\"R,G,B\" or [R, G, B]"
-                                                                : "a " + param.KindName() + " value"));
+                                                          : "a " + param.KindName() + " value"));
 }
 
 bool IsKeyframeList(const json& value) {
@@ -76,23 +80,27 @@ ParamSetting SettingFromJson(const ParamInfo& param, const json& value) {
     return setting;
   }
   if (!param.Animatable())
-    throw CliError(fmt::format("{} cannot vary over time: give one value, not keyframes", param.cliName));
+    throw CliError(
+        fmt::format("{} cannot vary over time: give one value, not keyframes", param.cliName));
   if (value.size() > kMaxKeyframes)
-    throw CliError(fmt::format("{} has {} keyframes; a parameter has at most {}", param.cliName, value.size(),
-                               kMaxKeyframes));
+    throw CliError(fmt::format("{} has {} keyframes; a parameter has at most {}", param.cliName,
+                               value.size(), kMaxKeyframes));
   setting.animated = true;
   setting.keys.reserve(value.size());
   for (const json& key : value) {
     if (key.size() != 2 || !key[0].is_number() || key[0].get<double>() < 0 ||
         key[0].get<double>() != std::floor(key[0].get<double>()) || key[0].get<double>() > 1e9)
-      throw CliError(fmt::format("invalid keyframe {} for {}: expected [frame, value] with a whole frame "
-                                 "number 0 or more", Abbreviated(key.dump()), param.cliName));
+      throw CliError(
+          fmt::format("invalid keyframe {} for {}: expected [frame, value] with a whole frame "
+                      "number 0 or more",
+                      Abbreviated(key.dump()), param.cliName));
     setting.keys.push_back({key[0].get<int>(), ValueFromJson(param, key[1])});
   }
   std::stable_sort(setting.keys.begin(), setting.keys.end(),
                    [](const Keyframe& a, const Keyframe& b) { return a.frame < b.frame; });
-  const auto twice = std::adjacent_find(setting.keys.begin(), setting.keys.end(),
-                                        [](const Keyframe& a, const Keyframe& b) { return a.frame == b.frame; });
+  const auto twice =
+      std::adjacent_find(setting.keys.begin(), setting.keys.end(),
+                         [](const Keyframe& a, const Keyframe& b) { return a.frame == b.frame; });
   if (twice != setting.keys.end())
     throw CliError(fmt::format("two keyframes at frame {} for {}", twice->frame, param.cliName));
   return setting;
@@ -100,8 +108,8 @@ ParamSetting SettingFromJson(const ParamInfo& param, const json& value) {
 
 void CheckSize(const std::string& source, std::uintmax_t size) {
   if (size > kMaxPresetBytes)
-    throw CliError(fmt::format("{}: a preset is at most {} MiB; this one is {} bytes", source, kMaxPresetBytes >> 20,
-                               size));
+    throw CliError(fmt::format("{}: a preset is at most {} MiB; this one is {} bytes", source,
+                               kMaxPresetBytes >> 20, size));
 }
 
 }  // namespace
@@ -135,15 +143,17 @@ std::vector<ParamSetting> ParsePreset(std::string_view text, const std::string& 
     throw CliError(fmt::format("{}: malformed preset: {}", source, e.what()));
   }
   if (!document.is_object())
-    throw CliError(fmt::format("{}: malformed preset: expected a JSON object of parameter names and values",
-                               source));
+    throw CliError(fmt::format(
+        "{}: malformed preset: expected a JSON object of parameter names and values", source));
   std::vector<ParamSetting> settings;
   for (const auto& [key, value] : document.items()) {
     try {
       const ParamInfo& param = catalog.Resolve(key);
       ParamSetting setting = SettingFromJson(param, value);
-      if (std::any_of(settings.begin(), settings.end(), [&](const ParamSetting& s) { return s.index == setting.index; }))
-        throw CliError(fmt::format("{} names {}, which the preset sets already", Abbreviated(key), param.cliName));
+      if (std::any_of(settings.begin(), settings.end(),
+                      [&](const ParamSetting& s) { return s.index == setting.index; }))
+        throw CliError(fmt::format("{} names {}, which the preset sets already", Abbreviated(key),
+                                   param.cliName));
       settings.push_back(std::move(setting));
     } catch (const CliError& e) {
       throw CliError(fmt::format("{}: {}", LocationOfKey(text, source, key), e.what()));
@@ -154,7 +164,8 @@ std::vector<ParamSetting> ParsePreset(std::string_view text, const std::string& 
 
 std::vector<ParamSetting> LoadPreset(const std::string& path, const ParamCatalog& catalog) {
   std::error_code ec;
-  if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) throw CliError("preset is not a file: " + path);
+  if (fs::exists(path, ec) && !fs::is_regular_file(path, ec))
+    throw CliError("preset is not a file: " + path);
   if (const auto size = fs::file_size(path, ec); !ec) CheckSize(path, size);
   std::ifstream file(path, std::ios::binary);
   if (!file) throw CliError("cannot read preset " + path);
@@ -178,7 +189,8 @@ json ValueJson(const ParamInfo& param, const ParamValue& value) {
 json SettingJson(const ParamInfo& param, const ParamSetting& setting) {
   if (!setting.animated) return ValueJson(param, setting.keys.front().value);
   json keys = json::array();
-  for (const Keyframe& key : setting.keys) keys.push_back(json::array({key.frame, ValueJson(param, key.value)}));
+  for (const Keyframe& key : setting.keys)
+    keys.push_back(json::array({key.frame, ValueJson(param, key.value)}));
   return keys;
 }
 

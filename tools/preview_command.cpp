@@ -17,8 +17,7 @@ namespace kelvane::cli {
 namespace {
 
 // Four scopes under three view tiles fill the same width.
-constexpr int kScopeTileWidth =
-    (kGradeSheetColumns * (kGradeTileWidth + 16) - 4 * 16) / 4;
+constexpr int kScopeTileWidth = (kGradeSheetColumns * (kGradeTileWidth + 16) - 4 * 16) / 4;
 
 // A preview or scope sheet never replaces the image or the preset it shows.
 void RefuseOverwritingSources(const GradedStill& still, const PreviewOptions& options) {
@@ -41,9 +40,10 @@ int RunPreview(const CommonOptions& common, const PreviewOptions& options) {
     return InterruptExitCode();
   std::vector<RgbaImage> shown;
   for (const RgbaImage& view : rendered) shown.push_back(still.ForDisplay(view));
-  const RgbaImage views = MakeContactSheet(GradeViewTiles(still.Session(), still.Frame(), shown), kGradeSheetColumns, kGradeTileWidth);
-  const RgbaImage scopes =
-      MakeScopeSheet({{"Before", &shown[0]}, {"After", &shown[1]}}, ScopeSheetLayout::ScopesSideBySide, kScopeTileWidth);
+  const RgbaImage views = MakeContactSheet(GradeViewTiles(still.Session(), still.Frame(), shown),
+                                           kGradeSheetColumns, kGradeTileWidth);
+  const RgbaImage scopes = MakeScopeSheet({{"Before", &shown[0]}, {"After", &shown[1]}},
+                                          ScopeSheetLayout::ScopesSideBySide, kScopeTileWidth);
   WriteImageFile(options.output, StackSheets({&views, &scopes}));
   if (!common.quiet) std::printf("kelvane preview: wrote %s\n", options.output.c_str());
   return kExitOk;
@@ -59,13 +59,14 @@ int RunScopes(const CommonOptions& common, const PreviewOptions& options) {
     InstallInterruptHandler();
     InterruptWatch watch(still.Session());
     HostPixels output;
-    if (!still.Session().Render(ToHostLayout(still.Source(), still.HostDepth()), still.Frame(), RenderVia::Render,
-                                output))
+    if (!still.Session().Render(ToHostLayout(still.Source(), still.HostDepth()), still.Frame(),
+                                RenderVia::Render, output))
       return InterruptExitCode();
     shown.push_back(still.ForDisplay(FromHostLayout(output)));
     columns = {{"Input", &shown[0]}, {"Output", &shown[1]}};
   }
-  WriteImageFile(options.output, MakeScopeSheet(columns, ScopeSheetLayout::ImagesSideBySide, kTileWidth));
+  WriteImageFile(options.output,
+                 MakeScopeSheet(columns, ScopeSheetLayout::ImagesSideBySide, kTileWidth));
   if (!common.quiet) std::printf("kelvane scopes: wrote %s\n", options.output.c_str());
   return kExitOk;
 }

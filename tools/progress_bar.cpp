@@ -21,8 +21,10 @@ std::string Duration(double seconds) {
 }  // namespace
 
 ProgressBar::ProgressBar(int totalFrames, bool enabled)
-    : total_(totalFrames), shown_(enabled && isatty(STDERR_FILENO) != 0),
-      start_(std::chrono::steady_clock::now()), lastDraw_(start_) {
+    : total_(totalFrames),
+      shown_(enabled && isatty(STDERR_FILENO) != 0),
+      start_(std::chrono::steady_clock::now()),
+      lastDraw_(start_) {
   std::lock_guard lock(mutex_);
   Draw(true);
 }

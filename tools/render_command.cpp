@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <thread>
 
@@ -15,16 +15,16 @@
 #include "host/callback_names.h"
 #include "tools/cli_error.h"
 #include "tools/colour_pick.h"
-#include "tools/image_files.h"
 #include "tools/commands.h"
 #include "tools/effect_session.h"
 #include "tools/file_frame.h"
 #include "tools/frame_check.h"
 #include "tools/frame_pattern.h"
 #include "tools/grade_settings.h"
+#include "tools/image_files.h"
 #include "tools/interrupt.h"
-#include "tools/partial_files.h"
 #include "tools/param_value.h"
+#include "tools/partial_files.h"
 #include "tools/preset.h"
 #include "tools/render_frames.h"
 #include "tools/source_files.h"
@@ -66,13 +66,15 @@ std::vector<FrameTask> PlanFrames(const RenderOptions& options) {
   if (range) {
     const long long count = static_cast<long long>(range->last) - range->first + 1;
     if (count > kMaxFramesPerCommand)
-      throw CliError(fmt::format("--frames {} asks for {} frames; one command renders at most {}: split the range",
-                                 options.frames, count, kMaxFramesPerCommand));
+      throw CliError(fmt::format(
+          "--frames {} asks for {} frames; one command renders at most {}: split the range",
+          options.frames, count, kMaxFramesPerCommand));
     for (int f = range->first; f <= range->last; ++f) frames.push_back(f);
     if (input) {
       const std::vector<int> found = FindFrames(*input);
       std::vector<int> missing;
-      std::set_difference(frames.begin(), frames.end(), found.begin(), found.end(), std::back_inserter(missing));
+      std::set_difference(frames.begin(), frames.end(), found.begin(), found.end(),
+                          std::back_inserter(missing));
       if (!missing.empty())
         throw CliError(fmt::format("--frames {} names {} the sequence {} lacks: {}", options.frames,
                                    missing.size() == 1 ? "a frame" : "frames", options.input,
@@ -82,19 +84,24 @@ std::vector<FrameTask> PlanFrames(const RenderOptions& options) {
     frames = FindFrames(*input);
     if (frames.empty()) throw CliError("input not found: no files match " + options.input);
     if (frames.size() > static_cast<std::size_t>(kMaxFramesPerCommand))
-      throw CliError(fmt::format("{} matches {} frames; one command renders at most {}: give --frames A-B",
-                                 options.input, frames.size(), kMaxFramesPerCommand));
+      throw CliError(
+          fmt::format("{} matches {} frames; one command renders at most {}: give --frames A-B",
+                      options.input, frames.size(), kMaxFramesPerCommand));
     if (const std::vector<int> gaps = GapsIn(frames); !gaps.empty())
-      std::fprintf(stderr, "kelvane: warning: the sequence %s lacks %s %s between its first frame %d and its "
-                   "last %d; rendering the %zu frames it has\n",
-                   options.input.c_str(), gaps.size() == 1 ? "frame" : "frames", FrameListText(gaps).c_str(),
-                   frames.front(), frames.back(), frames.size());
+      std::fprintf(
+          stderr,
+          "kelvane: warning: the sequence %s lacks %s %s between its first frame %d and its "
+          "last %d; rendering the %zu frames it has\n",
+          options.input.c_str(), gaps.size() == 1 ? "frame" : "frames", FrameListText(gaps).c_str(),
+          frames.front(), frames.back(), frames.size());
   } else {
     frames.push_back(0);
   }
   if (frames.size() > 1 && !output)
-    throw CliError(fmt::format("{} frames cannot go into the one file {}: name the output with a frame "
-                               "pattern such as out.####.png", frames.size(), options.output));
+    throw CliError(
+        fmt::format("{} frames cannot go into the one file {}: name the output with a frame "
+                    "pattern such as out.####.png",
+                    frames.size(), options.output));
   std::vector<FrameTask> tasks;
   tasks.reserve(frames.size());
   for (int frame : frames)
@@ -109,7 +116,8 @@ void RefuseOverwritingSources(const std::vector<FrameTask>& tasks, const RenderO
   SourceFiles sources;
   for (const FrameTask& task : tasks) sources.Add(task.input);
   sources.Add(options.preset);
-  for (const FrameTask& task : tasks) sources.RefuseAsOutput(task.output, "give --overwrite-input to do so");
+  for (const FrameTask& task : tasks)
+    sources.RefuseAsOutput(task.output, "give --overwrite-input to do so");
 }
 
 void CheckInputsAndOutputs(const std::vector<FrameTask>& tasks, const RenderOptions& options) {
@@ -141,12 +149,14 @@ void ArmHostFaults(EffectSession& session, const std::vector<std::string>& fault
     const auto [callback, code] = SplitAssignment(text, "--fail-host-call");
     const auto& names = host::callback::kAll;
     if (std::find(std::begin(names), std::end(names), callback) == std::end(names))
-      throw CliError(fmt::format("--fail-host-call {}: unknown host callback '{}'; the callbacks are {}", text,
-                                 Abbreviated(callback), fmt::join(names, ", ")));
+      throw CliError(
+          fmt::format("--fail-host-call {}: unknown host callback '{}'; the callbacks are {}", text,
+                      Abbreviated(callback), fmt::join(names, ", ")));
     int value = 0;
     const auto [end, ec] = std::from_chars(code.data(), code.data() + code.size(), value);
     if (ec != std::errc() || end != code.data() + code.size() || value == 0)
-      throw CliError("--fail-host-call " + Abbreviated(text) + ": expected NAME=CODE with a non-zero whole number");
+      throw CliError("--fail-host-call " + Abbreviated(text) +
+                     ": expected NAME=CODE with a non-zero whole number");
     session.FailHostCall(callback, value);
   }
 }
@@ -155,9 +165,11 @@ std::string ValuesText(const EffectSession& session, const std::vector<int>& ind
   std::vector<std::string> parts;
   for (int index : indices) {
     const ParamInfo& param = session.Catalog().Resolve(std::to_string(index));
-    parts.push_back(fmt::format("{} = {}", param.cliName, FormatValue(param, session.ValueAt(param, frame))));
+    parts.push_back(
+        fmt::format("{} = {}", param.cliName, FormatValue(param, session.ValueAt(param, frame))));
   }
-  return parts.empty() ? "nothing (the effect changed no value)" : fmt::format("{}", fmt::join(parts, ", "));
+  return parts.empty() ? "nothing (the effect changed no value)"
+                       : fmt::format("{}", fmt::join(parts, ", "));
 }
 
 // Makes each pick as the user's at the pick frame (see PickTask), through the effect's
@@ -173,20 +185,23 @@ std::vector<ParamSetting> MakePicks(EffectSession& session, const std::vector<Pi
       if (!image) image = ReadImageFile(at.input);
       const SampledColour sampled = SampleImage(*image, *pick.sample, pick.text);
       rgb = sampled.rgb;
-      source = fmt::format(" sampled {:.2f},{:.2f},{:.2f} (8-bit units) from {}", sampled.mean[0], sampled.mean[1],
-                           sampled.mean[2], at.input);
+      source = fmt::format(" sampled {:.2f},{:.2f},{:.2f} (8-bit units) from {}", sampled.mean[0],
+                           sampled.mean[1], sampled.mean[2], at.input);
       if (sampled.clipped)
-        std::fprintf(stderr, "kelvane: warning: --pick %s: the sample %.4g,%.4g,%.4g lies outside what the picker "
-                     "holds (8-bit 0 to 255) and is clipped to %d,%d,%d\n",
-                     pick.text.c_str(), sampled.mean[0] / 255, sampled.mean[1] / 255, sampled.mean[2] / 255, rgb[0],
-                     rgb[1], rgb[2]);
+        std::fprintf(
+            stderr,
+            "kelvane: warning: --pick %s: the sample %.4g,%.4g,%.4g lies outside what the picker "
+            "holds (8-bit 0 to 255) and is clipped to %d,%d,%d\n",
+            pick.text.c_str(), sampled.mean[0] / 255, sampled.mean[1] / 255, sampled.mean[2] / 255,
+            rgb[0], rgb[1], rgb[2]);
     } else {
       rgb = *pick.rgb;
     }
     const std::vector<int> changed = session.Pick(*pick.param, rgb, at.frame);
     if (!quiet)
-      std::fprintf(stderr, "kelvane: pick %s = %d,%d,%d%s: %s\n", pick.param->cliName.c_str(), rgb[0], rgb[1],
-                   rgb[2], source.c_str(), ValuesText(session, changed, at.frame).c_str());
+      std::fprintf(stderr, "kelvane: pick %s = %d,%d,%d%s: %s\n", pick.param->cliName.c_str(),
+                   rgb[0], rgb[1], rgb[2], source.c_str(),
+                   ValuesText(session, changed, at.frame).c_str());
     made.push_back({pick.param->index, false, {{0, {0, rgb}}}});
   }
   return made;
@@ -210,12 +225,13 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   plan.tasks = PlanFrames(options);
 
   EffectSession session(common.effectPath);
-  std::vector<ParamSetting> settings = ResolveSettings(session.Catalog(), options.preset, options.sets);
+  std::vector<ParamSetting> settings =
+      ResolveSettings(session.Catalog(), options.preset, options.sets);
   // The preset's colours are picks by value, made before those of --pick.
   std::vector<PickRequest> picks;
   for (const ParamSetting& colour : TakeColourPicks(session.Catalog(), settings))
-    picks.push_back({&session.Catalog().Resolve(std::to_string(colour.index)), "", colour.keys.front().value.rgb,
-                     std::nullopt});
+    picks.push_back({&session.Catalog().Resolve(std::to_string(colour.index)), "",
+                     colour.keys.front().value.rgb, std::nullopt});
   for (const std::string& text : options.picks) picks.push_back(ParsePick(session.Catalog(), text));
   CheckInputsAndOutputs(plan.tasks, options);
   const std::unique_ptr<ColourManagement> colour = MakeColourManagement(options.colour);
@@ -224,32 +240,38 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   ArmHostFaults(session, options.hostFaults);
   for (const ParamSetting& setting : settings) session.Apply(setting);
   // Picks come after the values they may read (the gray picker reads the black and white levels).
-  const std::vector<ParamSetting> picked = MakePicks(session, picks, PickTask(plan.tasks, options), common.quiet);
+  const std::vector<ParamSetting> picked =
+      MakePicks(session, picks, PickTask(plan.tasks, options), common.quiet);
   if (!options.savePreset.empty())
     SavePreset(options.savePreset, PresetText(session.Catalog(), settings, picked));
 
-  plan.threads = options.threads > 0 ? options.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  plan.threads = options.threads > 0
+                     ? options.threads
+                     : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   if (options.skipExisting) {
     const std::size_t asked = plan.tasks.size();
     const std::size_t done = DropCompleteFrames(plan.tasks, plan.threads);
     if (!common.quiet && plan.tasks.empty())
       std::fprintf(stderr, "kelvane: all %zu frames already complete\n", asked);
     else if (!common.quiet)
-      std::fprintf(stderr, "kelvane: %zu of %zu frames already complete; rendering %zu\n", done, asked,
-                   plan.tasks.size());
+      std::fprintf(stderr, "kelvane: %zu of %zu frames already complete; rendering %zu\n", done,
+                   asked, plan.tasks.size());
     if (plan.tasks.empty()) return kExitOk;
   }
   plan.showProgress = !common.quiet && plan.tasks.size() > 1;
   plan.maxPixels = options.maxPixels;
   plan.colour = colour.get();
   plan.write.compression = options.compression;
-  plan.splitView = session.ValueAt(session.Catalog().Resolve("ShowSplitView"), plan.tasks.front().frame).number != 0;
+  plan.splitView =
+      session.ValueAt(session.Catalog().Resolve("ShowSplitView"), plan.tasks.front().frame)
+          .number != 0;
   plan.quiet = common.quiet;
   InstallInterruptHandler();
   RemoveLeftovers(plan.tasks);
   const FramesOutcome outcome = RenderFrames(session, plan);
   if (outcome.interrupted) {
-    std::fprintf(stderr, "kelvane: interrupted; %d of %zu frames written\n", outcome.written, plan.tasks.size());
+    std::fprintf(stderr, "kelvane: interrupted; %d of %zu frames written\n", outcome.written,
+                 plan.tasks.size());
     return InterruptExitCode();
   }
   return kExitOk;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <memory>
 #include <exception>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -13,12 +13,12 @@
 #include <fmt/format.h>
 
 #include "tools/cli_error.h"
-#include "tools/host_layout.h"
 #include "tools/frame_strips.h"
+#include "tools/host_layout.h"
 #include "tools/image_files.h"
-#include "tools/memory_budget.h"
 #include "tools/interrupt.h"
 #include "tools/interrupt_watch.h"
+#include "tools/memory_budget.h"
 #include "tools/progress_bar.h"
 
 namespace kelvane::cli {
@@ -41,18 +41,20 @@ std::uint64_t HostPixelBytes(SampleDepth depth) { return 4 * BytesPerSample(dept
 int StripRows(int width, int height, SampleDepth depth) {
   const std::uint64_t row = static_cast<std::uint64_t>(width) * HostPixelBytes(depth);
   if (row * static_cast<std::uint64_t>(height) <= kStripWorldBytes) return height;
-  return static_cast<int>(std::clamp<std::uint64_t>(kStripWorldBytes / std::max<std::uint64_t>(row, 1), 1,
-                                                    static_cast<std::uint64_t>(height)));
+  return static_cast<int>(std::clamp<std::uint64_t>(
+      kStripWorldBytes / std::max<std::uint64_t>(row, 1), 1, static_cast<std::uint64_t>(height)));
 }
 
 std::uint64_t FrameFootprint(const FileFrame& header, std::optional<SampleType> outputType,
                              std::optional<SampleDepth> depth) {
   const std::uint64_t pixels = static_cast<std::uint64_t>(header.Width()) * header.Height();
   const std::uint64_t in = pixels * header.PixelBytes();
-  const std::uint64_t out = pixels * header.Channels() * BytesPerSample(outputType.value_or(header.type));
+  const std::uint64_t out =
+      pixels * header.Channels() * BytesPerSample(outputType.value_or(header.type));
   const SampleDepth host = HostDepthOf(header.type, depth);
-  const std::uint64_t strip = static_cast<std::uint64_t>(StripRows(header.Width(), header.Height(), host)) *
-                              header.Width() * HostPixelBytes(host);
+  const std::uint64_t strip =
+      static_cast<std::uint64_t>(StripRows(header.Width(), header.Height(), host)) *
+      header.Width() * HostPixelBytes(host);
   const bool separateOutput = outputType && *outputType != header.type;
   return in + (separateOutput ? out : 0) + out + kWorldsPerStrip * strip;
 }
@@ -62,7 +64,9 @@ namespace {
 class FrameRunner {
  public:
   FrameRunner(EffectSession& session, const FramePlan& plan, std::uint64_t budget)
-      : session_(session), plan_(plan), progress_(static_cast<int>(plan.tasks.size()), plan.showProgress),
+      : session_(session),
+        plan_(plan),
+        progress_(static_cast<int>(plan.tasks.size()), plan.showProgress),
         budget_(budget) {
     // A still rendered at several frames is read once.
     for (const FrameTask& task : plan.tasks) ++readsOf_[task.input];
@@ -120,8 +124,10 @@ class FrameRunner {
 
     FileFrame own;
     std::shared_ptr<const FileFrame> shared;
-    if (readsOf_[task.input] == 1) own = ReadFileFrame(task.input, plan_.maxPixels);
-    else shared = SharedFrame(task.input);
+    if (readsOf_[task.input] == 1)
+      own = ReadFileFrame(task.input, plan_.maxPixels);
+    else
+      shared = SharedFrame(task.input);
     const FileFrame* source = shared ? shared.get() : &own;
     const SampleType outType = plan_.outputType.value_or(source->type);
     FileFrame out;
@@ -223,13 +229,17 @@ FramesOutcome RenderFrames(EffectSession& session, const FramePlan& plan) {
   if (!plan.colour) {
     const FileFrame first = ReadFileHeader(plan.tasks.front().input, plan.maxPixels);
     const std::uint64_t footprint = FrameFootprint(first, plan.outputType, plan.depth);
-    const auto fit = static_cast<int>(std::max<std::uint64_t>(1, budget / std::max<std::uint64_t>(footprint, 1)));
+    const auto fit = static_cast<int>(
+        std::max<std::uint64_t>(1, budget / std::max<std::uint64_t>(footprint, 1)));
     if (fit < std::min<int>(plan.threads, static_cast<int>(plan.tasks.size()))) {
       capped.threads = fit;
       if (!plan.quiet)
-        std::fprintf(stderr, "kelvane: note: %d frame%s of %dx%d (about %llu MB each) fit in the memory available; "
-                     "rendering %d at a time\n", fit, fit == 1 ? "" : "s", first.Width(), first.Height(),
-                     static_cast<unsigned long long>(footprint >> 20), fit);
+        std::fprintf(
+            stderr,
+            "kelvane: note: %d frame%s of %dx%d (about %llu MB each) fit in the memory available; "
+            "rendering %d at a time\n",
+            fit, fit == 1 ? "" : "s", first.Width(), first.Height(),
+            static_cast<unsigned long long>(footprint >> 20), fit);
     }
   }
   return FrameRunner(session, capped, budget).Run();

@@ -17,7 +17,9 @@ Chroma Bt601Chroma(float r, float g, float b) {
   return {(b - y) / 1.772f, (r - y) / 1.402f};
 }
 
-float LevelRow(float value, int height) { return (1.0f - value) * static_cast<float>(height - 1) + 0.5f; }
+float LevelRow(float value, int height) {
+  return (1.0f - value) * static_cast<float>(height - 1) + 0.5f;
+}
 
 float VectorscopeRadius(int width, int height) {
   return std::max(1.0f, static_cast<float>(std::min(width, height)) * 0.5f - kVectorscopeMargin);
@@ -25,7 +27,8 @@ float VectorscopeRadius(int width, int height) {
 
 ScopePoint VectorscopePosition(Chroma chroma, int width, int height) {
   const float scale = VectorscopeRadius(width, height) / 0.5f;
-  return {static_cast<float>(width) * 0.5f + chroma.u * scale, static_cast<float>(height) * 0.5f - chroma.v * scale};
+  return {static_cast<float>(width) * 0.5f + chroma.u * scale,
+          static_cast<float>(height) * 0.5f - chroma.v * scale};
 }
 
 float SkinToneAngle() {

@@ -5,7 +5,8 @@
 
 namespace kelvane::cli {
 
-RgbaImage MakeScopeSheet(const std::vector<NamedImage>& images, ScopeSheetLayout layout, int tileWidth) {
+RgbaImage MakeScopeSheet(const std::vector<NamedImage>& images, ScopeSheetLayout layout,
+                         int tileWidth) {
   const ScopeStyle style{tileWidth, tileWidth / 2, true};
   std::vector<RgbaImage> scopes;  // by image, then by scope
   scopes.reserve(images.size() * kScopeKinds.size());

@@ -19,6 +19,7 @@ enum class ScopeSheetLayout {
 };
 
 // Scopes drawn at tileWidth x tileWidth / 2. Throws CliError for a tile under 64 wide.
-RgbaImage MakeScopeSheet(const std::vector<NamedImage>& images, ScopeSheetLayout layout, int tileWidth);
+RgbaImage MakeScopeSheet(const std::vector<NamedImage>& images, ScopeSheetLayout layout,
+                         int tileWidth);
 
 }  // namespace kelvane::cli

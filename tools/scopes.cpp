@@ -18,7 +18,7 @@ using Rgb8 = std::array<std::uint8_t, 3>;
 
 constexpr int kMinSide = 32;
 constexpr int kHistogramBins = 256;
-constexpr float kFaintestTrace = 0.35f;  // a single pixel's hit, as a fraction of full brightness
+constexpr float kFaintestTrace = 0.35f;   // a single pixel's hit, as a fraction of full brightness
 constexpr float kTargetHalfSide = 0.02f;  // of the chroma plane
 constexpr float kGraticuleLevels[] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
 
@@ -38,20 +38,25 @@ class Canvas {
 
   void Plot(int x, int y, Rgb8 colour) {
     if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) return;
-    std::uint8_t* px = image_.As<std::uint8_t>() + (static_cast<std::size_t>(y) * image_.width + x) * 4;
+    std::uint8_t* px =
+        image_.As<std::uint8_t>() + (static_cast<std::size_t>(y) * image_.width + x) * 4;
     px[0] = colour[0];
     px[1] = colour[1];
     px[2] = colour[2];
   }
   void Line(float x0, float y0, float x1, float y1, Rgb8 colour) {
-    const int steps = static_cast<int>(std::ceil(std::max(std::abs(x1 - x0), std::abs(y1 - y0)))) + 1;
+    const int steps =
+        static_cast<int>(std::ceil(std::max(std::abs(x1 - x0), std::abs(y1 - y0)))) + 1;
     for (int i = 0; i <= steps; ++i) {
       const float t = static_cast<float>(i) / static_cast<float>(steps);
-      Plot(static_cast<int>(std::floor(x0 + (x1 - x0) * t)), static_cast<int>(std::floor(y0 + (y1 - y0) * t)), colour);
+      Plot(static_cast<int>(std::floor(x0 + (x1 - x0) * t)),
+           static_cast<int>(std::floor(y0 + (y1 - y0) * t)), colour);
     }
   }
   void Row(float y, Rgb8 colour) { Line(0, y, static_cast<float>(image_.width - 1), y, colour); }
-  void Column(float x, Rgb8 colour) { Line(x, 0, x, static_cast<float>(image_.height - 1), colour); }
+  void Column(float x, Rgb8 colour) {
+    Line(x, 0, x, static_cast<float>(image_.height - 1), colour);
+  }
 
   RgbaImage Take() { return std::move(image_); }
 
@@ -89,18 +94,22 @@ class PixelReader {
 // Hit counts per scope pixel, shown as brightness.
 class Density {
  public:
-  Density(int width, int height) : width_(width), height_(height), counts_(std::size_t(width) * height, 0) {}
+  Density(int width, int height)
+      : width_(width), height_(height), counts_(std::size_t(width) * height, 0) {}
   void Hit(float x, float y) {
     if (std::isnan(x)) return;
-    const int col = static_cast<int>(std::clamp(std::floor(x), 0.0f, static_cast<float>(width_ - 1)));
+    const int col =
+        static_cast<int>(std::clamp(std::floor(x), 0.0f, static_cast<float>(width_ - 1)));
     HitColumns({col, col + 1}, y);
   }
   // Columns [first, end) at row y: an image narrower than the scope spreads each column.
   void HitColumns(std::pair<int, int> columns, float y) {
     // NaN lands nowhere; out-of-range values sit on the edge.
     if (std::isnan(y)) return;
-    const int row = static_cast<int>(std::clamp(std::floor(y), 0.0f, static_cast<float>(height_ - 1)));
-    for (int col = columns.first; col < columns.second; ++col) ++counts_[std::size_t(row) * width_ + col];
+    const int row =
+        static_cast<int>(std::clamp(std::floor(y), 0.0f, static_cast<float>(height_ - 1)));
+    for (int col = columns.first; col < columns.second; ++col)
+      ++counts_[std::size_t(row) * width_ + col];
   }
   void Paint(Canvas& canvas, const std::function<Rgb8(float)>& colourOf) const {
     const std::uint32_t peak = *std::max_element(counts_.begin(), counts_.end());
@@ -110,7 +119,8 @@ class Density {
       for (int x = 0; x < width_; ++x) {
         const std::uint32_t count = counts_[std::size_t(y) * width_ + x];
         if (count == 0) continue;
-        const float level = kFaintestTrace + (1.0f - kFaintestTrace) * std::log1p(static_cast<float>(count)) / logPeak;
+        const float level = kFaintestTrace + (1.0f - kFaintestTrace) *
+                                                 std::log1p(static_cast<float>(count)) / logPeak;
         canvas.Plot(x, y, colourOf(std::min(level, 1.0f)));
       }
   }
@@ -121,10 +131,14 @@ class Density {
   std::vector<std::uint32_t> counts_;
 };
 
-std::uint8_t Byte(float level) { return static_cast<std::uint8_t>(std::lround(std::clamp(level, 0.0f, 1.0f) * 255)); }
+std::uint8_t Byte(float level) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(level, 0.0f, 1.0f) * 255));
+}
 Rgb8 WaveformColour(float level) { return {Byte(level * 0.6f), Byte(level), Byte(level * 0.6f)}; }
 
-std::size_t PixelCount(const RgbaImage& image) { return static_cast<std::size_t>(image.width) * image.height; }
+std::size_t PixelCount(const RgbaImage& image) {
+  return static_cast<std::size_t>(image.width) * image.height;
+}
 
 // The scope columns [first, end) within [left, right) that image column x covers.
 std::pair<int, int> ColumnsOf(std::size_t pixel, int imageWidth, int left, int right) {
@@ -135,7 +149,8 @@ std::pair<int, int> ColumnsOf(std::size_t pixel, int imageWidth, int left, int r
 }
 
 void DrawLevelGraticule(Canvas& canvas) {
-  for (float level : kGraticuleLevels) canvas.Row(LevelRow(level, canvas.Height()) - 0.5f, kGraticuleColour);
+  for (float level : kGraticuleLevels)
+    canvas.Row(LevelRow(level, canvas.Height()) - 0.5f, kGraticuleColour);
 }
 
 void DrawWaveform(Canvas& canvas, const RgbaImage& image, bool graticule) {
@@ -144,7 +159,8 @@ void DrawWaveform(Canvas& canvas, const RgbaImage& image, bool graticule) {
   const PixelReader reader(image);
   for (std::size_t p = 0; p < PixelCount(image); ++p) {
     const auto [r, g, b] = reader.At(p);
-    density.HitColumns(ColumnsOf(p, image.width, 0, canvas.Width()), LevelRow(Bt601Luma(r, g, b), canvas.Height()));
+    density.HitColumns(ColumnsOf(p, image.width, 0, canvas.Width()),
+                       LevelRow(Bt601Luma(r, g, b), canvas.Height()));
   }
   density.Paint(canvas, WaveformColour);
 }
@@ -152,7 +168,8 @@ void DrawWaveform(Canvas& canvas, const RgbaImage& image, bool graticule) {
 void DrawParade(Canvas& canvas, const RgbaImage& image, bool graticule) {
   if (graticule) {
     DrawLevelGraticule(canvas);
-    for (int s = 1; s < 3; ++s) canvas.Column(static_cast<float>(s * canvas.Width() / 3), kGraticuleColour);
+    for (int s = 1; s < 3; ++s)
+      canvas.Column(static_cast<float>(s * canvas.Width() / 3), kGraticuleColour);
   }
   const PixelReader reader(image);
   for (int channel = 0; channel < 3; ++channel) {
@@ -160,7 +177,8 @@ void DrawParade(Canvas& canvas, const RgbaImage& image, bool graticule) {
     const int right = (channel + 1) * canvas.Width() / 3;
     Density density(canvas.Width(), canvas.Height());
     for (std::size_t p = 0; p < PixelCount(image); ++p) {
-      density.HitColumns(ColumnsOf(p, image.width, left, right), LevelRow(reader.At(p)[channel], canvas.Height()));
+      density.HitColumns(ColumnsOf(p, image.width, left, right),
+                         LevelRow(reader.At(p)[channel], canvas.Height()));
     }
     density.Paint(canvas, [channel](float level) {
       Rgb8 colour{Byte(level * 0.25f), Byte(level * 0.25f), Byte(level * 0.25f)};
@@ -179,14 +197,15 @@ void DrawVectorscopeGraticule(Canvas& canvas) {
   for (int i = 0; i < segments; ++i) {
     const float a0 = 2.0f * 3.14159265f * i / segments;
     const float a1 = 2.0f * 3.14159265f * (i + 1) / segments;
-    canvas.Line(centre.x + radius * std::cos(a0), centre.y - radius * std::sin(a0), centre.x + radius * std::cos(a1),
-                centre.y - radius * std::sin(a1), kGraticuleColour);
+    canvas.Line(centre.x + radius * std::cos(a0), centre.y - radius * std::sin(a0),
+                centre.x + radius * std::cos(a1), centre.y - radius * std::sin(a1),
+                kGraticuleColour);
   }
   canvas.Line(centre.x - radius, centre.y, centre.x + radius, centre.y, kGraticuleColour);
   canvas.Line(centre.x, centre.y - radius, centre.x, centre.y + radius, kGraticuleColour);
   const float skin = SkinToneAngle();
-  canvas.Line(centre.x, centre.y, centre.x + radius * std::cos(skin), centre.y - radius * std::sin(skin),
-              kGraticuleColour);
+  canvas.Line(centre.x, centre.y, centre.x + radius * std::cos(skin),
+              centre.y - radius * std::sin(skin), kGraticuleColour);
   for (const BarTarget& target : kBarTargets) {
     const Chroma c = Bt601Chroma(target.rgb[0], target.rgb[1], target.rgb[2]);
     const ScopePoint lo = VectorscopePosition({c.u - kTargetHalfSide, c.v - kTargetHalfSide}, w, h);
@@ -204,7 +223,8 @@ void DrawVectorscope(Canvas& canvas, const RgbaImage& image, bool graticule) {
   const PixelReader reader(image);
   for (std::size_t p = 0; p < PixelCount(image); ++p) {
     const auto [r, g, b] = reader.At(p);
-    const ScopePoint at = VectorscopePosition(Bt601Chroma(r, g, b), canvas.Width(), canvas.Height());
+    const ScopePoint at =
+        VectorscopePosition(Bt601Chroma(r, g, b), canvas.Width(), canvas.Height());
     density.Hit(at.x, at.y);
   }
   density.Paint(canvas, WaveformColour);
@@ -225,13 +245,17 @@ void DrawHistogram(Canvas& canvas, const RgbaImage& image, bool graticule) {
     }
   }
   std::uint64_t peak = 1;
-  for (const auto& channel : bins) peak = std::max(peak, *std::max_element(channel.begin(), channel.end()));
+  for (const auto& channel : bins)
+    peak = std::max(peak, *std::max_element(channel.begin(), channel.end()));
   const int h = canvas.Height();
   for (int x = 0; x < canvas.Width(); ++x) {
     const std::size_t bin = static_cast<std::size_t>(x) * kHistogramBins / canvas.Width();
     std::array<int, 3> barRows{};  // rows from the bottom each channel fills
     for (int c = 0; c < 3; ++c)
-      barRows[c] = bins[c][bin] == 0 ? 0 : std::max(1, static_cast<int>(std::lround(double(bins[c][bin]) * h / peak)));
+      barRows[c] =
+          bins[c][bin] == 0
+              ? 0
+              : std::max(1, static_cast<int>(std::lround(double(bins[c][bin]) * h / peak)));
     for (int fromBottom = 0; fromBottom < h; ++fromBottom) {
       Rgb8 colour{};
       bool any = false;
@@ -259,9 +283,10 @@ const char* ScopeTitle(ScopeKind kind) {
 
 RgbaImage DrawScope(ScopeKind kind, const RgbaImage& image, const ScopeStyle& style) {
   if (style.width < kMinSide || style.height < kMinSide)
-    throw CliError(fmt::format("a scope needs at least {0}x{0} pixels, not {1}x{2}", kMinSide, style.width,
-                               style.height));
-  if (image.width <= 0 || image.height <= 0) throw CliError("cannot draw a scope of an empty image");
+    throw CliError(fmt::format("a scope needs at least {0}x{0} pixels, not {1}x{2}", kMinSide,
+                               style.width, style.height));
+  if (image.width <= 0 || image.height <= 0)
+    throw CliError("cannot draw a scope of an empty image");
   Canvas canvas(style.width, style.height);
   switch (kind) {
     case ScopeKind::LumaWaveform: DrawWaveform(canvas, image, style.graticule); break;

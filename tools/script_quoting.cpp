@@ -23,8 +23,10 @@ std::string SbatchWord(std::string_view text, std::string_view what) {
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7f)
-      throw CliError(fmt::format("{} contains a line break or control character, which cannot go into "
-                                 "an #SBATCH line: {:?}", what, text));
+      throw CliError(
+          fmt::format("{} contains a line break or control character, which cannot go into "
+                      "an #SBATCH line: {:?}",
+                      what, text));
     if (c == '"' || c == '\\') word += '\\';
     word += c;
   }

@@ -42,11 +42,15 @@ constexpr std::array<BandRow, 6> kBands{{{Band::LumaRamp, 0.125f},
                                          {Band::Primaries, 0.84375f},
                                          {Band::SkinTones, 1.0f}}};
 
-constexpr std::array<Colour, 8> kPrimaries{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 1, 1},
-                                            {1, 0, 1}, {1, 1, 0}, {0, 0, 0}, {1, 1, 1}}};
+constexpr std::array<Colour, 8> kPrimaries{
+    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}, {0, 0, 0}, {1, 1, 1}}};
 // Light to dark skin, sRGB code values.
-constexpr std::array<std::array<int, 3>, 6> kSkinTones{{{255, 224, 196}, {234, 192, 160}, {214, 160, 122},
-                                                        {180, 124, 88}, {141, 85, 54}, {92, 56, 38}}};
+constexpr std::array<std::array<int, 3>, 6> kSkinTones{{{255, 224, 196},
+                                                        {234, 192, 160},
+                                                        {214, 160, 122},
+                                                        {180, 124, 88},
+                                                        {141, 85, 54},
+                                                        {92, 56, 38}}};
 constexpr float kSweepSaturations[] = {1.0f, 0.75f, 0.5f, 0.25f};
 constexpr int kGreySteps = 11;
 
@@ -67,7 +71,8 @@ Colour ChartColour(Band band, float u, float v) {  // u, v: 0..1 across and down
       const int row = std::min(static_cast<int>(v * 4), 3);
       return HsvToRgb(u, kSweepSaturations[row], 0.9f);
     }
-    case Band::Primaries: return kPrimaries[std::min(static_cast<std::size_t>(u * 8), std::size_t{7})];
+    case Band::Primaries:
+      return kPrimaries[std::min(static_cast<std::size_t>(u * 8), std::size_t{7})];
     case Band::SkinTones: {
       const auto& tone = kSkinTones[std::min(static_cast<std::size_t>(u * 6), std::size_t{5})];
       return {tone[0] / 255.0f, tone[1] / 255.0f, tone[2] / 255.0f};
@@ -91,7 +96,8 @@ RgbaImage MakeTestChart(int width, int height) {
         const float u = x / static_cast<float>(width - 1);
         const Colour c = ChartColour(row.band, u, v);
         std::uint8_t* px = out + (static_cast<std::size_t>(y) * width + x) * 4;
-        for (int i = 0; i < 3; ++i) px[i] = static_cast<std::uint8_t>(std::lround(std::clamp(c[i], 0.0f, 1.0f) * 255));
+        for (int i = 0; i < 3; ++i)
+          px[i] = static_cast<std::uint8_t>(std::lround(std::clamp(c[i], 0.0f, 1.0f) * 255));
         px[3] = 255;
       }
     }

@@ -31,9 +31,9 @@ void RenderFrame(benchmark::State& state, PipelinePath path, PixelFormatCode cod
   }
   renderer.SetOutputMode(mode);
   for (auto _ : state) {
-    const HostErrorCode status = CorrectImageOn(
-        path, renderer, code, code, source.bytes.data(), source.rowBytes,
-        destination.bytes.data(), destination.rowBytes, kWidth, kHeight);
+    const HostErrorCode status =
+        CorrectImageOn(path, renderer, code, code, source.bytes.data(), source.rowBytes,
+                       destination.bytes.data(), destination.rowBytes, kWidth, kHeight);
     benchmark::DoNotOptimize(status);
     benchmark::ClobberMemory();
   }
@@ -46,7 +46,8 @@ constexpr PipelinePath kReference = PipelinePath::Reference;
 
 BENCHMARK_CAPTURE(RenderFrame, argb_composite_heavy, kFast, format::kArgb8, Settings::Heavy, 1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RenderFrame, argb_composite_defaults, kFast, format::kArgb8, Settings::Defaults, 1)
+BENCHMARK_CAPTURE(RenderFrame, argb_composite_defaults, kFast, format::kArgb8, Settings::Defaults,
+                  1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RenderFrame, argb_mask, kFast, format::kArgb8, Settings::Heavy, 3)
     ->Unit(benchmark::kMillisecond);
@@ -57,8 +58,8 @@ BENCHMARK_CAPTURE(RenderFrame, ARgb_float_heavy, kFast, format::kArgb32, Setting
 BENCHMARK_CAPTURE(RenderFrame, VUya_heavy, kFast, format::kVuya32, Settings::Heavy, 1)
     ->Unit(benchmark::kMillisecond);
 // One renderer and frame per thread, as concurrent renders of the host are.
-BENCHMARK_CAPTURE(RenderFrame, argb_composite_heavy_threads, kFast, format::kArgb8,
-                  Settings::Heavy, 1)
+BENCHMARK_CAPTURE(RenderFrame, argb_composite_heavy_threads, kFast, format::kArgb8, Settings::Heavy,
+                  1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Threads(1)

@@ -58,10 +58,11 @@ int main(int argc, char** argv) {
     for (const auto& registration : host.Registrations()) {
       const ParamEntry& e = registration.entry;
       const kelvane::ParamRow* row = kelvane::ParamRowAt(++index);
-      std::printf("%5d %4d  %-28s %-26s %-12s %-20s %s\n", index, e.idOrChangeFlags,
-                  row != nullptr ? row->identifier : "?", e.name,
-                  std::string(kelvane::ParamKindName(static_cast<kelvane::ParamKind>(e.kind))).c_str(),
-                  DefaultOf(e).c_str(), RangeOf(e).c_str());
+      std::printf(
+          "%5d %4d  %-28s %-26s %-12s %-20s %s\n", index, e.idOrChangeFlags,
+          row != nullptr ? row->identifier : "?", e.name,
+          std::string(kelvane::ParamKindName(static_cast<kelvane::ParamKind>(e.kind))).c_str(),
+          DefaultOf(e).c_str(), RangeOf(e).c_str());
     }
     return 0;
   } catch (const std::exception& error) {

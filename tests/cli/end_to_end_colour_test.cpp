@@ -23,11 +23,14 @@ using testing::ScratchFolder;
 // Linear light: black, shadows, mid grey, white, super-whites, a negative (out of gamut) and
 // saturated colours; one pixel per row of three values.
 const std::vector<std::array<float, 3>> kLinearPixels = {
-    {0, 0, 0},     {0.001f, 0.002f, 0.004f}, {0.18f, 0.18f, 0.18f}, {1, 1, 1},      {2.5f, 2.5f, 2.5f},
-    {8, 8, 8},     {0.5f, 1.0f, 2.5f},       {8, 0.02f, -0.01f},    {0.9f, 0.1f, 0.05f}, {0.05f, 0.3f, 0.02f}};
+    {0, 0, 0},           {0.001f, 0.002f, 0.004f}, {0.18f, 0.18f, 0.18f},
+    {1, 1, 1},           {2.5f, 2.5f, 2.5f},       {8, 8, 8},
+    {0.5f, 1.0f, 2.5f},  {8, 0.02f, -0.01f},       {0.9f, 0.1f, 0.05f},
+    {0.05f, 0.3f, 0.02f}};
 
 // Writes a float file with no alpha; `space` goes into its colour-space metadata unless empty.
-void WriteLinear(const std::string& path, const std::vector<std::array<float, 3>>& pixels, const std::string& space) {
+void WriteLinear(const std::string& path, const std::vector<std::array<float, 3>>& pixels,
+                 const std::string& space) {
   auto out = OIIO::ImageOutput::create(path);
   ASSERT_TRUE(out);
   OIIO::ImageSpec imageSpec(1, static_cast<int>(pixels.size()), 3, OIIO::TypeDesc::FLOAT);
@@ -65,7 +68,8 @@ TEST_F(ColourManaged, NullGradeInSrgbGivesTheLinearFileBack) {
       // OpenImageIO's sRGB curves are good to about 1.2e-5 of the value over a round trip;
       // the effect's own null grade adds nothing measurable.
       const float in = kLinearPixels[i][c];
-      EXPECT_NEAR(PixelAt(out, i)[c], in, 2e-5f * std::max(1.0f, std::abs(in))) << "pixel " << i << " channel " << c;
+      EXPECT_NEAR(PixelAt(out, i)[c], in, 2e-5f * std::max(1.0f, std::abs(in)))
+          << "pixel " << i << " channel " << c;
     }
 }
 
@@ -96,14 +100,17 @@ TEST_F(ColourManaged, AnOpenColorIoConfigurationDefinesTheSpaces) {
   dir_.Write("test.ocio", testing::kHalfOcioConfig);
   auto check = [&](const RgbaImage& out) {
     for (std::size_t i : {2u, 3u, 4u})
-      EXPECT_NEAR(PixelAt(out, i)[1], kLinearPixels[i][1] / 2 + std::sqrt(kLinearPixels[i][1] / 2), 1e-4f) << "pixel " << i;
+      EXPECT_NEAR(PixelAt(out, i)[1], kLinearPixels[i][1] / 2 + std::sqrt(kLinearPixels[i][1] / 2),
+                  1e-4f)
+          << "pixel " << i;
   };
   // The file says "Linear", which this configuration does not know: the space is given.
-  check(Render({"--ocio", dir_ / "test.ocio", "--working-space", "half", "--input-space", "lin", "--set",
-                "MasterInputGray=2"}));
+  check(Render({"--ocio", dir_ / "test.ocio", "--working-space", "half", "--input-space", "lin",
+                "--set", "MasterInputGray=2"}));
   // The OCIO environment variable names the configuration as it does for the ecosystem's tools.
   ::setenv("OCIO", (dir_ / "test.ocio").c_str(), 1);
-  check(Render({"--working-space", "half", "--input-space", "scene_linear", "--set", "MasterInputGray=2"}));
+  check(Render(
+      {"--working-space", "half", "--input-space", "scene_linear", "--set", "MasterInputGray=2"}));
   ::unsetenv("OCIO");
 }
 
@@ -118,7 +125,8 @@ TEST_F(ColourManaged, EightBitFilesComeBackAtTheirDepth) {
   }
   WriteImageFile(dir_ / "ramp.png", ramp);
   const testing::RunResult run =
-      dir_.Kelvane({"render", dir_ / "ramp.png", "-o", dir_ / "ramp-out.png", "--working-space", "linear", "-q"});
+      dir_.Kelvane({"render", dir_ / "ramp.png", "-o", dir_ / "ramp-out.png", "--working-space",
+                    "linear", "-q"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const RgbaImage out = ReadImageFile(dir_ / "ramp-out.png");
   ASSERT_EQ(out.depth, SampleDepth::k8);
@@ -133,11 +141,15 @@ TEST_F(ColourManaged, MistakesAreNamed) {
     const char* message;
   };
   const Case cases[] = {
-      {{"--working-space", "Lab"}, "--working-space Lab: no such colour space in the built-in colour spaces; known: "},
-      {{"--working-space", "sRGB", "--input-space", "XYZ"}, "--input-space XYZ: no such colour space"},
+      {{"--working-space", "Lab"},
+       "--working-space Lab: no such colour space in the built-in colour spaces; known: "},
+      {{"--working-space", "sRGB", "--input-space", "XYZ"},
+       "--input-space XYZ: no such colour space"},
       {{"--input-space", "sRGB"}, "--input-space and --ocio need --working-space"},
-      {{"--working-space", "sRGB", "--ocio", dir_ / "missing.ocio"}, "OpenColorIO configuration not found: "},
-      {{"--working-space", "sRGB", "--ocio", dir_ / "broken.ocio"}, "cannot load the OpenColorIO configuration"},
+      {{"--working-space", "sRGB", "--ocio", dir_ / "missing.ocio"},
+       "OpenColorIO configuration not found: "},
+      {{"--working-space", "sRGB", "--ocio", dir_ / "broken.ocio"},
+       "cannot load the OpenColorIO configuration"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"render", dir_ / "linear.exr", "-o", dir_ / "out.exr", "-q"};
@@ -149,7 +161,9 @@ TEST_F(ColourManaged, MistakesAreNamed) {
   const testing::RunResult run = dir_.Kelvane(
       {"render", dir_ / "unlabelled.tif", "-o", dir_ / "out.tif", "--working-space", "sRGB", "-q"});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_THAT(run.err, HasSubstr("unlabelled.tif does not say which colour space it is in: give --input-space"));
+  EXPECT_THAT(
+      run.err,
+      HasSubstr("unlabelled.tif does not say which colour space it is in: give --input-space"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "out.tif"));
 }
 

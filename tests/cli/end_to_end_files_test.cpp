@@ -30,13 +30,19 @@ FileFrame NoiseFrame(int channels, SampleType type, std::uint32_t seed = 7) {
   for (std::size_t i = 0; i < samples; ++i) {
     const std::uint32_t r = random();
     switch (type) {
-      case SampleType::UInt8: reinterpret_cast<std::uint8_t*>(frame.pixels.data())[i] = r & 0xff; break;
-      case SampleType::UInt16: reinterpret_cast<std::uint16_t*>(frame.pixels.data())[i] = r & 0xffff; break;
+      case SampleType::UInt8:
+        reinterpret_cast<std::uint8_t*>(frame.pixels.data())[i] = r & 0xff;
+        break;
+      case SampleType::UInt16:
+        reinterpret_cast<std::uint16_t*>(frame.pixels.data())[i] = r & 0xffff;
+        break;
       case SampleType::Half:
-        reinterpret_cast<half*>(frame.pixels.data())[i] = half(static_cast<float>(r % 1750) / 1000.0f - 0.25f);
+        reinterpret_cast<half*>(frame.pixels.data())[i] =
+            half(static_cast<float>(r % 1750) / 1000.0f - 0.25f);
         break;
       case SampleType::Float:
-        reinterpret_cast<float*>(frame.pixels.data())[i] = static_cast<float>(r % 1750) / 1000.0f - 0.25f;
+        reinterpret_cast<float*>(frame.pixels.data())[i] =
+            static_cast<float>(r % 1750) / 1000.0f - 0.25f;
         break;
     }
   }
@@ -52,8 +58,9 @@ TEST(KelvaneFiles, ANullGradeGivesEachFileBackExactlyInItsShape) {
     SampleType type;
   };
   const Case cases[] = {
-      {"rgb8.png", 3, SampleType::UInt8},   {"rgb16.tif", 3, SampleType::UInt16}, {"rgbh.exr", 3, SampleType::Half},
-      {"rgba8.png", 4, SampleType::UInt8},  {"grey8.png", 1, SampleType::UInt8},  {"greya16.png", 2, SampleType::UInt16},
+      {"rgb8.png", 3, SampleType::UInt8},    {"rgb16.tif", 3, SampleType::UInt16},
+      {"rgbh.exr", 3, SampleType::Half},     {"rgba8.png", 4, SampleType::UInt8},
+      {"grey8.png", 1, SampleType::UInt8},   {"greya16.png", 2, SampleType::UInt16},
       {"rgba16.tif", 4, SampleType::UInt16}, {"rgbah.exr", 4, SampleType::Half},
   };
   ScratchFolder dir("files");
@@ -83,10 +90,11 @@ TEST(KelvaneFiles, ANullGradeGivesEachFileBackExactlyInItsShape) {
       EXPECT_LT(moved, back.pixels.size() / 2 / 100);
     }
     // As the format holds it (PNG, say, keeps only sRGB or none).
-    EXPECT_EQ(back.imageSpec.get_string_attribute("oiio:ColorSpace"), stored.imageSpec.get_string_attribute("oiio:ColorSpace"));
+    EXPECT_EQ(back.imageSpec.get_string_attribute("oiio:ColorSpace"),
+              stored.imageSpec.get_string_attribute("oiio:ColorSpace"));
     if (HaveOiiotool()) {
-      const std::string diff = "oiiotool --diff " + testing::Quote(dir / c.name) + " " + testing::Quote(dir / output) +
-                               " >/dev/null 2>&1";
+      const std::string diff = "oiiotool --diff " + testing::Quote(dir / c.name) + " " +
+                               testing::Quote(dir / output) + " >/dev/null 2>&1";
       EXPECT_EQ(std::system(diff.c_str()), 0) << diff;
     }
   }
@@ -135,8 +143,14 @@ TEST(KelvaneFiles, DepthAndCompressionAsAsked) {
       {"rgb8.png", {"--compression", "zip:9"}, "e.png", SampleType::UInt8},
       {"rgb8.png", {"--compression", "none"}, "f.png", SampleType::UInt8},
       // Graded in another colour space, the file still keeps its shape.
-      {"rgb8.png", {"--working-space", "linear", "--input-space", "sRGB"}, "g.png", SampleType::UInt8},
-      {"rgb16.tif", {"--working-space", "linear", "--input-space", "sRGB", "-d", "half"}, "h.exr", SampleType::Half},
+      {"rgb8.png",
+       {"--working-space", "linear", "--input-space", "sRGB"},
+       "g.png",
+       SampleType::UInt8},
+      {"rgb16.tif",
+       {"--working-space", "linear", "--input-space", "sRGB", "-d", "half"},
+       "h.exr",
+       SampleType::Half},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
@@ -149,10 +163,13 @@ TEST(KelvaneFiles, DepthAndCompressionAsAsked) {
     EXPECT_EQ(back.Channels(), 3);
   }
   // A null grade through another depth and back: 8-bit values survive 16 bits.
-  const testing::RunResult back = dir.Kelvane({"render", dir / "a.tif", "-o", dir / "a8.png", "-q", "-d", "uint8"});
+  const testing::RunResult back =
+      dir.Kelvane({"render", dir / "a.tif", "-o", dir / "a8.png", "-q", "-d", "uint8"});
   ASSERT_EQ(back.exitCode, 0) << back.err;
-  EXPECT_EQ(ReadFileFrame(dir / "a8.png", 1u << 30).pixels, ReadFileFrame(dir / "rgb8.png", 1u << 30).pixels);
-  EXPECT_EQ(ReadFileFrame(dir / "e.png", 1u << 30).pixels, ReadFileFrame(dir / "f.png", 1u << 30).pixels);
+  EXPECT_EQ(ReadFileFrame(dir / "a8.png", 1u << 30).pixels,
+            ReadFileFrame(dir / "rgb8.png", 1u << 30).pixels);
+  EXPECT_EQ(ReadFileFrame(dir / "e.png", 1u << 30).pixels,
+            ReadFileFrame(dir / "f.png", 1u << 30).pixels);
 
   const std::pair<std::vector<std::string>, const char*> refused[] = {
       {{"-d", "int12"}, "unknown output depth -d int12"},
@@ -171,7 +188,9 @@ TEST(KelvaneFiles, DepthAndCompressionAsAsked) {
 TEST(KelvaneFiles, SixteenBitFilesTakeTheHostsOwnPathOnlyWhenAsked) {
   ScratchFolder dir("host16");
   WriteFileFrame(dir / "rgb16.tif", NoiseFrame(3, SampleType::UInt16), {});
-  ASSERT_EQ(dir.Kelvane({"render", dir / "rgb16.tif", "-o", dir / "h16.tif", "-q", "--depth", "16"}).exitCode, 0);
+  ASSERT_EQ(dir.Kelvane({"render", dir / "rgb16.tif", "-o", dir / "h16.tif", "-q", "--depth", "16"})
+                .exitCode,
+            0);
   // The host's 16-bit images hold 0..32768: about half the codes cannot come back.
   const FileFrame in = ReadFileFrame(dir / "rgb16.tif", 1u << 30);
   const FileFrame out = ReadFileFrame(dir / "h16.tif", 1u << 30);

@@ -33,7 +33,8 @@ TEST(KelvaneInfo, ParamsListsEveryRegisteredParameterWithItsCliName) {
   EXPECT_EQ(rows[0]["items"], nlohmann::json({"Composite", "Luma", "Mask", "Tonal Range"}));
   EXPECT_EQ(rows[5]["default"], nlohmann::json({128, 128, 128}));
   EXPECT_EQ(rows[5]["animatable"], false);
-  for (const auto& row : rows) EXPECT_FALSE(row["summary"].get<std::string>().empty()) << row["cli_name"];
+  for (const auto& row : rows)
+    EXPECT_FALSE(row["summary"].get<std::string>().empty()) << row["cli_name"];
   EXPECT_EQ(rows[20]["unit"], "percent 0..200");
 }
 
@@ -45,8 +46,8 @@ TEST(KelvaneInfo, ParamsNameShowsOneInFull) {
   };
   const Case cases[] = {
       {{"params", "keyhueendsoftness"},
-       {"KeyHueEndSoftness (index 86, id 94): \"End Softness\", float", "end of the core", "unit:    hue 0..100",
-        "cannot vary over time"}},
+       {"KeyHueEndSoftness (index 86, id 94): \"End Softness\", float", "end of the core",
+        "unit:    hue 0..100", "cannot vary over time"}},
       {{"params", "ShadowBalanceAngle"}, {"0 blue, 90 green, 180 yellow,", "half strength"}},
       {{"params", "MasterGroup"}, {"Master Parameters", "group"}},
       {{"params", "21", "--json"}, {"\"cli_name\": \"MasterSaturation\"", "\"details\""}},

@@ -22,7 +22,8 @@ using testing::ScratchFolder;
 using Rgb8 = std::array<std::uint8_t, 3>;
 
 Rgb8 At(const RgbaImage& image, int x, int y) {
-  const std::uint8_t* p = image.As<std::uint8_t>() + (static_cast<std::size_t>(y) * image.width + x) * 4;
+  const std::uint8_t* p =
+      image.As<std::uint8_t>() + (static_cast<std::size_t>(y) * image.width + x) * 4;
   return {p[0], p[1], p[2]};
 }
 
@@ -65,17 +66,21 @@ std::vector<int> WaveformTraceRows(const RgbaImage& sheet, Tile tile, int column
 TEST_F(KelvaneLook, ScopesShowTheInputAndTheGradedOutputSideBySide) {
   WriteImageFile(dir_ / "grey.png", Flat(64, 32, 128));
   // A gamma on the levels: no dither, so the graded grey is one value.
-  RunOk({"render", dir_ / "grey.png", "-o", dir_ / "graded.png", "--set", "MasterInputGray=2", "-q"});
+  RunOk(
+      {"render", dir_ / "grey.png", "-o", dir_ / "graded.png", "--set", "MasterInputGray=2", "-q"});
   const int graded = ReadImageFile(dir_ / "graded.png").As<std::uint8_t>()[0];
   ASSERT_GT(graded, 140);
 
-  RunOk({"scopes", dir_ / "grey.png", "--set", "MasterInputGray=2", "-o", dir_ / "scopes.png", "-q"});
+  RunOk(
+      {"scopes", dir_ / "grey.png", "--set", "MasterInputGray=2", "-o", dir_ / "scopes.png", "-q"});
   const RgbaImage sheet = ReadImageFile(dir_ / "scopes.png");
   EXPECT_EQ(sheet.width, 16 + 2 * (512 + 16));
   EXPECT_EQ(sheet.height, 16 + 4 * (256 + 28 + 16));
   for (int column : {0, 200, 511}) {
-    EXPECT_EQ(WaveformTraceRows(sheet, TileAt(0, 0, 512, 256), column), std::vector<int>{255 - 128});
-    EXPECT_EQ(WaveformTraceRows(sheet, TileAt(1, 0, 512, 256), column), std::vector<int>{255 - graded});
+    EXPECT_EQ(WaveformTraceRows(sheet, TileAt(0, 0, 512, 256), column),
+              std::vector<int>{255 - 128});
+    EXPECT_EQ(WaveformTraceRows(sheet, TileAt(1, 0, 512, 256), column),
+              std::vector<int>{255 - graded});
   }
   // Without a grade there is only the input.
   RunOk({"scopes", dir_ / "grey.png", "-o", dir_ / "input-only.png", "-q"});
@@ -85,7 +90,8 @@ TEST_F(KelvaneLook, ScopesShowTheInputAndTheGradedOutputSideBySide) {
 TEST_F(KelvaneLook, PreviewSheetHasEveryViewTheSplitLineAndTheScopes) {
   WriteImageFile(dir_ / "photo.png", testing::PhotoLikeImage());  // 320 x 200
   dir_.Write("grade.json", kDemoGradeJson);
-  RunOk({"preview", dir_ / "photo.png", "--preset", dir_ / "grade.json", "-o", dir_ / "sheet.png", "-q"});
+  RunOk({"preview", dir_ / "photo.png", "--preset", dir_ / "grade.json", "-o", dir_ / "sheet.png",
+         "-q"});
   const RgbaImage sheet = ReadImageFile(dir_ / "sheet.png");
   const int tileHeight = 200 * 480 / 320;
   const int views = 16 + 2 * (tileHeight + 28 + 16);
@@ -100,7 +106,8 @@ TEST_F(KelvaneLook, PreviewSheetHasEveryViewTheSplitLineAndTheScopes) {
   int onLine = 0;
   int inAfter = 0;
   for (int y = 0; y < tileHeight; ++y) {
-    onLine += At(sheet, split.x + 239, split.y + y) == line && At(sheet, split.x + 240, split.y + y) == line;
+    onLine += At(sheet, split.x + 239, split.y + y) == line &&
+              At(sheet, split.x + 240, split.y + y) == line;
     inAfter += At(sheet, after.x + 239, after.y + y) == line;
   }
   EXPECT_EQ(onLine, tileHeight);
@@ -114,14 +121,18 @@ TEST_F(KelvaneLook, PreviewSheetHasEveryViewTheSplitLineAndTheScopes) {
     return true;
   };
   for (int y : {20, 150, 280}) {
-    EXPECT_TRUE(near(At(sheet, split.x + 100, split.y + y), At(sheet, after.x + 100, after.y + y))) << y;
+    EXPECT_TRUE(near(At(sheet, split.x + 100, split.y + y), At(sheet, after.x + 100, after.y + y)))
+        << y;
     EXPECT_EQ(At(sheet, split.x + 400, split.y + y), At(sheet, before.x + 400, before.y + y)) << y;
-    EXPECT_FALSE(near(At(sheet, after.x + 100, after.y + y), At(sheet, before.x + 100, before.y + y))) << y;
+    EXPECT_FALSE(
+        near(At(sheet, after.x + 100, after.y + y), At(sheet, before.x + 100, before.y + y)))
+        << y;
   }
   // Below the views: the waveform of the image before the grade has its trace.
   const Tile waveform = {16, views + 28};
   int lit = 0;
-  for (int y = 0; y < scopeTile / 2; ++y) lit += At(sheet, waveform.x + 100, waveform.y + y)[1] > 140;
+  for (int y = 0; y < scopeTile / 2; ++y)
+    lit += At(sheet, waveform.x + 100, waveform.y + y)[1] > 140;
   EXPECT_GT(lit, 5);
 }
 
@@ -147,8 +158,9 @@ TEST_F(KelvaneLook, PreviewSplitsWhereTheUserSetTheSplit) {
   };
   for (const auto& c : cases) {
     const std::string what = c.sets.empty() ? "default" : c.sets.back();
-    std::vector<std::string> args = {"preview", dir_ / "photo.png", "-o", dir_ / "sheet.png", "-q", "--set",
-                                     "MasterSaturation=180"};
+    std::vector<std::string> args = {
+        "preview", dir_ / "photo.png",    "-o", dir_ / "sheet.png", "-q",
+        "--set",   "MasterSaturation=180"};
     for (const std::string& set : c.sets) args.insert(args.end(), {"--set", set});
     RunOk(args);
     const RgbaImage sheet = ReadImageFile(dir_ / "sheet.png");
@@ -184,7 +196,8 @@ TEST_F(KelvaneLook, PreviewTakesOneFrameOfASequence) {
   const Tile before = TileAt(0, 0, 480, 300);
   EXPECT_EQ(At(sheet, before.x + 10, before.y + 10), (Rgb8{90, 90, 90}));
   EXPECT_EQ(At(sheet, before.x + 470, before.y + 290), (Rgb8{90, 90, 90}));
-  const testing::RunResult missing = Run({"preview", dir_ / "shot.####.png", "--frame", "7", "-o", dir_ / "x.png"});
+  const testing::RunResult missing =
+      Run({"preview", dir_ / "shot.####.png", "--frame", "7", "-o", dir_ / "x.png"});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_THAT(missing.err, HasSubstr("frame 7 of"));
   EXPECT_THAT(missing.err, HasSubstr("not found (2 frames from 1 to 2)"));
@@ -200,7 +213,9 @@ TEST_F(KelvaneLook, BakedLutOfTheNullGradeIsTheLatticeInCubeOrder) {
   int size = 0;
   std::vector<std::array<float, 3>> values;
   while (std::getline(text, line)) {
-    if (line.empty() || line[0] == '#' || line.rfind("TITLE", 0) == 0 || line.rfind("DOMAIN", 0) == 0) continue;
+    if (line.empty() || line[0] == '#' || line.rfind("TITLE", 0) == 0 ||
+        line.rfind("DOMAIN", 0) == 0)
+      continue;
     if (std::sscanf(line.c_str(), "LUT_3D_SIZE %d", &size) == 1) continue;
     std::array<float, 3> v{};
     ASSERT_EQ(std::sscanf(line.c_str(), "%f %f %f", &v[0], &v[1], &v[2]), 3) << line;
@@ -230,8 +245,10 @@ TEST_F(KelvaneLook, MistakesAreRefusedBeforeAnythingIsWritten) {
       {{"bake-lut", "-o", dir_ / "no/such/folder/g.cube"}, "output folder does not exist"},
       {{"bake-lut", "-o", dir_ / "g.cube", "--set", "NoSuchParam=1"}, "NoSuchParam"},
       {{"scopes", dir_ / "missing.png", "-o", dir_ / "s.png"}, "input not found"},
-      {{"preview", dir_ / "grey.png", "-o", dir_ / "s.png", "--set", "MasterSaturation=abc"}, "MasterSaturation"},
-      {{"preview", dir_ / "grey.png", "-o", dir_ / "s.png", "--input-space", "sRGB"}, "need --working-space"},
+      {{"preview", dir_ / "grey.png", "-o", dir_ / "s.png", "--set", "MasterSaturation=abc"},
+       "MasterSaturation"},
+      {{"preview", dir_ / "grey.png", "-o", dir_ / "s.png", "--input-space", "sRGB"},
+       "need --working-space"},
   };
   for (const Case& c : cases) {
     const testing::RunResult run = Run(c.args);

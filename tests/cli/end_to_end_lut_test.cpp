@@ -34,17 +34,20 @@ struct Grade {
 const Grade kGrades[] = {
     {"balance, hue and saturation", R"({"MasterSaturation": 125, "ShadowBalanceMagnitude": 30,
       "ShadowBalanceAngle": 210, "MidtoneHueAngle": 15, "HighlightBalanceMagnitude": 25,
-      "HighlightBalanceAngle": 45, "HighlightSaturation": 80})", false, false},
+      "HighlightBalanceAngle": 45, "HighlightSaturation": 80})",
+     false, false},
     {"levels, balance and saturation", R"({"MasterInputBlack": 12, "MasterInputGray": 1.25,
       "MasterInputWhite": 235, "MasterSaturation": 130, "ShadowBalanceMagnitude": 35,
       "ShadowBalanceAngle": 200, "MidtoneHueAngle": 20, "MidtoneSaturation": 115,
-      "HighlightBalanceMagnitude": 30, "HighlightBalanceAngle": 40, "HighlightOutputWhite": 245})", false, true},
+      "HighlightBalanceMagnitude": 30, "HighlightBalanceAngle": 40, "HighlightOutputWhite": 245})",
+     false, true},
     {"the demo grade, keyed on luma", R"({"MasterInputBlack": 12, "MasterInputGray": 1.25,
       "MasterInputWhite": 235, "MasterSaturation": 130, "ShadowBalanceMagnitude": 35,
       "ShadowBalanceAngle": 200, "MidtoneHueAngle": 20, "MidtoneSaturation": 115,
       "HighlightBalanceMagnitude": 30, "HighlightBalanceAngle": 40, "HighlightOutputWhite": 245,
       "KeyLumaStartThreshold": 8, "KeyLumaStartSoftness": 8, "KeyLumaEndSoftness": 88,
-      "KeyLumaEndThreshold": 8})", true, true},
+      "KeyLumaEndThreshold": 8})",
+     true, true},
 };
 
 // Copies of the image stacked in one render: the dither sequence runs on through them, so
@@ -88,11 +91,13 @@ class LutExport : public ::testing::Test {
       planes[2 * n + p] = photo_[p * 3];
     }
     std::ofstream(dir_ / "photo.raw", std::ios::binary)
-        .write(reinterpret_cast<const char*>(planes.data()), static_cast<std::streamsize>(planes.size() * 4));
+        .write(reinterpret_cast<const char*>(planes.data()),
+               static_cast<std::streamsize>(planes.size() * 4));
     // The stack of copies for the averaged reference.
     RgbaImage stack(width_, height_ * kReferenceCopies, SampleDepth::k8);
     for (int copy = 0; copy < kReferenceCopies; ++copy)
-      std::memcpy(stack.samples.data() + copy * photo.samples.size(), photo.samples.data(), photo.samples.size());
+      std::memcpy(stack.samples.data() + copy * photo.samples.size(), photo.samples.data(),
+                  photo.samples.size());
     WriteImageFile(dir_ / "stack.png", stack);
   }
 
@@ -105,8 +110,8 @@ class LutExport : public ::testing::Test {
   Rgb DirectRender(const Grade& grade) {
     dir_.Write("grade.json", grade.json);
     const bool stacked = grade.dithered;
-    Run({"render", dir_ / (stacked ? "stack.png" : "photo.png"), "-o", dir_ / "direct.exr", "--depth", "32", "-q",
-         "--preset", dir_ / "grade.json", "--clock", "7"});
+    Run({"render", dir_ / (stacked ? "stack.png" : "photo.png"), "-o", dir_ / "direct.exr",
+         "--depth", "32", "-q", "--preset", dir_ / "grade.json", "--clock", "7"});
     const RgbaImage out = ReadImageFile(dir_ / "direct.exr");
     const int copies = stacked ? kReferenceCopies : 1;
     Rgb sum(photo_.size(), 0.0f);
@@ -115,21 +120,24 @@ class LutExport : public ::testing::Test {
       for (std::size_t p = 0; p < sum.size() / 3; ++p)
         for (int c = 0; c < 3; ++c) {
           const float v = px[(copy * sum.size() / 3 + p) * 4 + c];
-          sum[p * 3 + c] += (std::isfinite(v) ? v : 0.0f) / copies;  // an 8-bit render writes 0 for NaN
+          sum[p * 3 + c] +=
+              (std::isfinite(v) ? v : 0.0f) / copies;  // an 8-bit render writes 0 for NaN
         }
     return sum;
   }
 
   Rgb Ffmpeg(const std::string& cube) {
     const std::string out = dir_ / "ffmpeg.raw";
-    const std::string command = "ffmpeg -v error -y -f rawvideo -pix_fmt gbrpf32le -s " + std::to_string(width_) + "x" +
-                                std::to_string(height_) + " -i " + testing::Quote(dir_ / "photo.raw") +
-                                " -vf " + testing::Quote("lut3d=file=" + cube + ":interp=tetrahedral") +
-                                " -f rawvideo -pix_fmt gbrpf32le " + testing::Quote(out) + " </dev/null";
+    const std::string command =
+        "ffmpeg -v error -y -f rawvideo -pix_fmt gbrpf32le -s " + std::to_string(width_) + "x" +
+        std::to_string(height_) + " -i " + testing::Quote(dir_ / "photo.raw") + " -vf " +
+        testing::Quote("lut3d=file=" + cube + ":interp=tetrahedral") +
+        " -f rawvideo -pix_fmt gbrpf32le " + testing::Quote(out) + " </dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::vector<float> planes(photo_.size());
     std::ifstream(out, std::ios::binary)
-        .read(reinterpret_cast<char*>(planes.data()), static_cast<std::streamsize>(planes.size() * 4));
+        .read(reinterpret_cast<char*>(planes.data()),
+              static_cast<std::streamsize>(planes.size() * 4));
     const std::size_t n = planes.size() / 3;
     Rgb rgb(planes.size());
     for (std::size_t p = 0; p < n; ++p) {
@@ -165,14 +173,18 @@ TEST_F(LutExport, FfmpegAndOpenColorIoApplyTheBakedGradeAsKelvaneRendersIt) {
     const Rgb direct = DirectRender(grade);
     EXPECT_GT(Compare(direct, photo_).mean, 3.0) << "the grade changes the image";
     for (int size : {17, 33, 65}) {
-      const std::string cube = dir_ / ("grade" + name + "-" + std::to_string(size) + ".cube");  // OpenColorIO caches by path
-      Run({"bake-lut", "--preset", dir_ / "grade.json", "-o", cube, "--size", std::to_string(size), "-q"});
+      const std::string cube = dir_ / ("grade" + name + "-" + std::to_string(size) +
+                                       ".cube");  // OpenColorIO caches by path
+      Run({"bake-lut", "--preset", dir_ / "grade.json", "-o", cube, "--size", std::to_string(size),
+           "-q"});
       const Rgb viaFfmpeg = Ffmpeg(cube);
       const Rgb viaOcio = OpenColorIo(cube);
       const Error ffmpeg = Compare(viaFfmpeg, direct);
       const Error ocio = Compare(viaOcio, direct);
-      std::printf("%s, size %d: ffmpeg mean %.3f p99.9 %.3f; OpenColorIO mean %.3f p99.9 %.3f (8-bit codes)\n",
-                  grade.name, size, ffmpeg.mean, ffmpeg.p999, ocio.mean, ocio.p999);
+      std::printf(
+          "%s, size %d: ffmpeg mean %.3f p99.9 %.3f; OpenColorIO mean %.3f p99.9 %.3f (8-bit "
+          "codes)\n",
+          grade.name, size, ffmpeg.mean, ffmpeg.p999, ocio.mean, ocio.p999);
       // Both read the file the same way: axis order, domain and size agree.
       EXPECT_LT(Compare(viaFfmpeg, viaOcio).p999, 0.05) << size;
       if (!grade.keyed && size == 65) {

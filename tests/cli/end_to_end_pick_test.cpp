@@ -35,12 +35,16 @@ class KelvanePick : public ::testing::Test {
  protected:
   void SetUp() override { WriteImageFile(dir_ / "patch.png", PatchImage(SampleDepth::k8)); }
 
-  testing::RunResult Run(const std::string& input, const std::string& output, std::vector<std::string> args) {
-    std::vector<std::string> all = {"render", dir_ / input, "-o", dir_ / output, "--clock", kPinnedClockArg};
+  testing::RunResult Run(const std::string& input, const std::string& output,
+                         std::vector<std::string> args) {
+    std::vector<std::string> all = {"render",      dir_ / input, "-o",
+                                    dir_ / output, "--clock",    kPinnedClockArg};
     all.insert(all.end(), args.begin(), args.end());
     return dir_.Kelvane(all);
   }
-  std::vector<std::byte> Pixels(const std::string& name) const { return ReadImageFile(dir_ / name).samples; }
+  std::vector<std::byte> Pixels(const std::string& name) const {
+    return ReadImageFile(dir_ / name).samples;
+  }
 
   ScratchFolder dir_{"pick"};
 };
@@ -57,7 +61,9 @@ TEST_F(KelvanePick, SetOfAColourIsRefusedWithThePickToUse) {
 }
 
 TEST_F(KelvanePick, SampleOfThePatchRendersAsThePickByValue) {
-  ASSERT_EQ(Run("patch.png", "value.png", {"-q", "--pick", "MasterInputWhitePicker=242,242,242"}).exitCode, 0);
+  ASSERT_EQ(Run("patch.png", "value.png", {"-q", "--pick", "MasterInputWhitePicker=242,242,242"})
+                .exitCode,
+            0);
   ASSERT_EQ(Run("patch.png", "plain.png", {"-q"}).exitCode, 0);
   ASSERT_NE(Pixels("value.png"), Pixels("plain.png"));
   for (const char* at : {"@8,8", "@15,20", "@23,23", "@15,15,5", "@15,15,16"}) {
@@ -66,11 +72,13 @@ TEST_F(KelvanePick, SampleOfThePatchRendersAsThePickByValue) {
     ASSERT_EQ(run.exitCode, 0) << at << run.err;
     EXPECT_EQ(Pixels("sampled.png"), Pixels("value.png")) << at;
     // The user is told what was sampled and what the effect set from it.
-    EXPECT_THAT(run.err, HasSubstr("MasterInputWhitePicker = 242,242,242 sampled 242.00,242.00,242.00"));
+    EXPECT_THAT(run.err,
+                HasSubstr("MasterInputWhitePicker = 242,242,242 sampled 242.00,242.00,242.00"));
     EXPECT_THAT(run.err, HasSubstr("MasterInputWhite = 223"));
   }
   // An area over the patch's corner averages patch and background.
-  const testing::RunResult edge = Run("patch.png", "edge.png", {"--pick", "MasterInputWhitePicker=@7,7,2"});
+  const testing::RunResult edge =
+      Run("patch.png", "edge.png", {"--pick", "MasterInputWhitePicker=@7,7,2"});
   ASSERT_EQ(edge.exitCode, 0) << edge.err;
   EXPECT_THAT(edge.err, HasSubstr("sampled 98.75,118.25,137.00"));
 }
@@ -90,7 +98,8 @@ TEST_F(KelvanePick, SamplesOfEveryDepthAndClippedFloats) {
       {"hot.exr", "= 255,255,255 sampled 363.00", true},
   };
   for (const Case& c : cases) {
-    const testing::RunResult run = Run(c.input, "out.exr", {"--pick", "MasterInputWhitePicker=@10,10"});
+    const testing::RunResult run =
+        Run(c.input, "out.exr", {"--pick", "MasterInputWhitePicker=@10,10"});
     ASSERT_EQ(run.exitCode, 0) << c.input << run.err;
     EXPECT_THAT(run.err, HasSubstr(c.says)) << c.input;
     EXPECT_EQ(run.err.find("clipped") != std::string::npos, c.clipped) << c.input << run.err;
@@ -121,17 +130,25 @@ TEST_F(KelvanePick, MalformedPicksAreNamed) {
 }
 
 TEST_F(KelvanePick, SavedPresetRendersTheSameFrames) {
-  for (int f = 1; f <= 3; ++f) WriteImageFile(dir_ / ("seq." + std::to_string(f) + ".png"), PatchImage(SampleDepth::k8));
+  for (int f = 1; f <= 3; ++f)
+    WriteImageFile(dir_ / ("seq." + std::to_string(f) + ".png"), PatchImage(SampleDepth::k8));
   dir_.Write("grade.json", R"({"MasterSaturation": [[1, 80], [3, 140]], "Output": "Composite",
                                "MidtoneHueAngle": 12.5, "GrayBalance": "120,128,140"})");
   // The gray pick reads the white level the white pick set before it: the order is kept.
-  const std::vector<std::string> grade = {"-q", "--preset", dir_ / "grade.json", "--set", "MasterInputBlack=4",
-                                          "--pick", "MasterInputWhitePicker=@12,12", "--pick",
+  const std::vector<std::string> grade = {"-q",
+                                          "--preset",
+                                          dir_ / "grade.json",
+                                          "--set",
+                                          "MasterInputBlack=4",
+                                          "--pick",
+                                          "MasterInputWhitePicker=@12,12",
+                                          "--pick",
                                           "MasterInputGrayPicker=@40,28,3"};
   std::vector<std::string> first = grade;
   first.insert(first.end(), {"--save-preset", dir_ / "saved.json"});
   ASSERT_EQ(Run("seq.#.png", "a.#.png", first).exitCode, 0);
-  const testing::RunResult again = Run("seq.#.png", "b.#.png", {"-q", "--preset", dir_ / "saved.json"});
+  const testing::RunResult again =
+      Run("seq.#.png", "b.#.png", {"-q", "--preset", dir_ / "saved.json"});
   ASSERT_EQ(again.exitCode, 0) << again.err;
   for (int f = 1; f <= 3; ++f) {
     const std::string n = std::to_string(f);
@@ -147,7 +164,8 @@ TEST_F(KelvanePick, SavedPresetRendersTheSameFrames) {
 }
 
 TEST_F(KelvanePick, GapsInASequenceAreNamed) {
-  for (int f : {1, 2, 5, 6, 9}) WriteImageFile(dir_ / ("seq." + std::to_string(f) + ".png"), PatchImage(SampleDepth::k8));
+  for (int f : {1, 2, 5, 6, 9})
+    WriteImageFile(dir_ / ("seq." + std::to_string(f) + ".png"), PatchImage(SampleDepth::k8));
   const testing::RunResult run = Run("seq.#.png", "out.#.png", {"-q"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_THAT(run.err, HasSubstr("lacks frames 3-4, 7-8 between its first frame 1 and its last 9"));

@@ -20,8 +20,8 @@ class KelvaneRender : public ::testing::Test {
 
   // kelvane render chart.png -o OUTPUT ARGS..., with the clock pinned; expects success.
   void Render(const std::string& output, std::vector<std::string> args) {
-    std::vector<std::string> all = {"render", dir_ / "chart.png", "-o", dir_ / output, "-q", "--clock",
-                                    kPinnedClockArg};
+    std::vector<std::string> all = {"render", dir_ / "chart.png", "-o",           dir_ / output,
+                                    "-q",     "--clock",          kPinnedClockArg};
     all.insert(all.end(), args.begin(), args.end());
     const testing::RunResult run = dir_.Kelvane(all);
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -80,33 +80,41 @@ TEST_F(KelvaneRender, SetOverridesThePresetAndTakesItemNames) {
 }
 
 TEST_F(KelvaneRender, KeyframedSequenceRendersTheInterpolatedValues) {
-  dir_.Write("ramp.json", R"({"MasterSaturation": [[0, 0], [4, 200]], "MasterHueAngle": [[4, 80], [0, 0]],
+  dir_.Write("ramp.json",
+             R"({"MasterSaturation": [[0, 0], [4, 200]], "MasterHueAngle": [[4, 80], [0, 0]],
                               "Output": "Composite"})");
   Render("out.####.png", {"--preset", dir_ / "ramp.json", "--frames", "1-2", "-j", "2"});
-  EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"chart.png", "out.0001.png", "out.0002.png", "ramp.json"}));
+  EXPECT_EQ(dir_.Files(),
+            (std::vector<std::string>{"chart.png", "out.0001.png", "out.0002.png", "ramp.json"}));
   // A quarter and half of the way from frame 0 to frame 4.
   const std::pair<int, double> frames[] = {{1, 0.25}, {2, 0.5}};
   for (const auto& [frame, share] : frames) {
-    const host::FrameImage expected = testing::ReferenceRender(Chart(), 0, [share = share](host::ParamStore& p) {
-      p.SetSlider(kParamMasterSaturation, 200 * share);
-      p.SetAngleDegrees(kParamMasterHueAngle, 80 * share);
-    });
-    EXPECT_EQ(DifferingBytes(testing::HostImageOfFile(dir_ / ("out.000" + std::to_string(frame) + ".png")), expected),
+    const host::FrameImage expected =
+        testing::ReferenceRender(Chart(), 0, [share = share](host::ParamStore& p) {
+          p.SetSlider(kParamMasterSaturation, 200 * share);
+          p.SetAngleDegrees(kParamMasterHueAngle, 80 * share);
+        });
+    EXPECT_EQ(DifferingBytes(
+                  testing::HostImageOfFile(dir_ / ("out.000" + std::to_string(frame) + ".png")),
+                  expected),
               0)
         << "frame " << frame;
   }
 }
 
 TEST_F(KelvaneRender, SequenceInSequenceOut) {
-  for (int frame : {3, 4, 5}) std::filesystem::copy_file(dir_ / "chart.png", dir_ / ("in." + std::to_string(frame) + ".png"));
+  for (int frame : {3, 4, 5})
+    std::filesystem::copy_file(dir_ / "chart.png", dir_ / ("in." + std::to_string(frame) + ".png"));
   // The composite averages the master and the band corrections: all four go grey.
-  const testing::RunResult run = dir_.Kelvane({"render", dir_ / "in.%d.png", "-o", dir_ / "out.%03d.png", "-q",
-                                               "--set", "MasterSaturation=0", "--set", "ShadowSaturation=0",
-                                               "--set", "MidtoneSaturation=0", "--set", "HighlightSaturation=0"});
+  const testing::RunResult run =
+      dir_.Kelvane({"render", dir_ / "in.%d.png", "-o", dir_ / "out.%03d.png", "-q", "--set",
+                    "MasterSaturation=0", "--set", "ShadowSaturation=0", "--set",
+                    "MidtoneSaturation=0", "--set", "HighlightSaturation=0"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   for (const char* name : {"out.003.png", "out.004.png", "out.005.png"}) {
     const RgbaImage out = ReadImageFile(dir_ / name);
-    const std::uint8_t* px = out.As<std::uint8_t>() + 4 * (60 * out.width + 100);  // in the hue sweep
+    const std::uint8_t* px =
+        out.As<std::uint8_t>() + 4 * (60 * out.width + 100);  // in the hue sweep
     EXPECT_NEAR(px[0], px[1], 2) << name;
     EXPECT_NEAR(px[1], px[2], 2) << name;
   }
@@ -124,7 +132,8 @@ TEST_F(KelvaneRender, CheckoutRenderEqualsPlainRenderAtEveryDepth) {
     const std::string plain = std::string("plain") + depth + "." + extension;
     const std::string checkout = std::string("checkout") + depth + "." + extension;
     Render(plain, {"--preset", dir_ / "grade.json", "--depth", depth, "-d", fileDepth});
-    Render(checkout, {"--preset", dir_ / "grade.json", "--depth", depth, "-d", fileDepth, "--via", "checkout"});
+    Render(checkout, {"--preset", dir_ / "grade.json", "--depth", depth, "-d", fileDepth, "--via",
+                      "checkout"});
     const RgbaImage a = ReadImageFile(dir_ / plain);
     const RgbaImage b = ReadImageFile(dir_ / checkout);
     EXPECT_EQ(static_cast<int>(a.depth), std::stoi(depth)) << plain;
@@ -136,8 +145,9 @@ TEST_F(KelvaneRender, DeeperRendersEqualTheHostSimulatorsRender) {
   dir_.Write("grade.json", kGrade);
   for (SampleDepth depth : {SampleDepth::k16, SampleDepth::k32}) {
     const std::string name = depth == SampleDepth::k16 ? "deep.tif" : "deep.exr";
-    Render(name, {"--preset", dir_ / "grade.json", "--depth", std::to_string(static_cast<int>(depth)), "-d",
-                  depth == SampleDepth::k16 ? "uint16" : "float"});
+    Render(name,
+           {"--preset", dir_ / "grade.json", "--depth", std::to_string(static_cast<int>(depth)),
+            "-d", depth == SampleDepth::k16 ? "uint16" : "float"});
     const host::FrameImage expected =
         testing::ReferenceRender(ToHostLayout(testing::SmallChart(), depth), 0, SetGrade);
     EXPECT_EQ(ReadImageFile(dir_ / name).samples, FromHostLayout(expected).samples) << name;
@@ -149,10 +159,12 @@ TEST_F(KelvaneRender, AlphaPassesThroughAtEveryDepth) {
   for (std::size_t p = 0; p < static_cast<std::size_t>(chart.width) * chart.height; ++p)
     chart.As<std::uint8_t>()[4 * p + 3] = static_cast<std::uint8_t>(p * 7 % 256);
   WriteImageFile(dir_ / "alpha.png", chart);
-  const std::pair<const char*, const char*> depths[] = {{"8", "alpha8.png"}, {"16", "alpha16.png"}, {"32", "alpha32.exr"}};
+  const std::pair<const char*, const char*> depths[] = {
+      {"8", "alpha8.png"}, {"16", "alpha16.png"}, {"32", "alpha32.exr"}};
   for (const auto& [depth, name] : depths) {
-    const testing::RunResult run = dir_.Kelvane({"render", dir_ / "alpha.png", "-o", dir_ / name, "-q", "--depth", depth,
-                                                 "--set", "MasterSaturation=150", "--set", "MasterInputGray=1.5"});
+    const testing::RunResult run =
+        dir_.Kelvane({"render", dir_ / "alpha.png", "-o", dir_ / name, "-q", "--depth", depth,
+                      "--set", "MasterSaturation=150", "--set", "MasterInputGray=1.5"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const RgbaImage back = ConvertDepth(ReadImageFile(dir_ / name), SampleDepth::k8);
     long changed = 0;
@@ -178,13 +190,15 @@ TEST_F(KelvaneRender, PicksDeriveTheValuesTheEffectComputes) {
 TEST_F(KelvaneRender, GrayPickBringsThePickedGreyTowardMidGrey) {
   for (int grey : {64, 192}) {
     RgbaImage flat(16, 16, SampleDepth::k8);
-    for (std::size_t i = 0; i < flat.SampleCount(); ++i) flat.As<std::uint8_t>()[i] = i % 4 == 3 ? 255 : grey;
+    for (std::size_t i = 0; i < flat.SampleCount(); ++i)
+      flat.As<std::uint8_t>()[i] = i % 4 == 3 ? 255 : grey;
     const std::string in = "grey" + std::to_string(grey) + ".png";
     const std::string out = "picked" + std::to_string(grey) + ".png";
     WriteImageFile(dir_ / in, flat);
-    const std::string rgb = std::to_string(grey) + "," + std::to_string(grey) + "," + std::to_string(grey);
-    const testing::RunResult run =
-        dir_.Kelvane({"render", dir_ / in, "-o", dir_ / out, "-q", "--pick", "MasterInputGrayPicker=" + rgb});
+    const std::string rgb =
+        std::to_string(grey) + "," + std::to_string(grey) + "," + std::to_string(grey);
+    const testing::RunResult run = dir_.Kelvane(
+        {"render", dir_ / in, "-o", dir_ / out, "-q", "--pick", "MasterInputGrayPicker=" + rgb});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const int result = ReadImageFile(dir_ / out).As<std::uint8_t>()[0];
     EXPECT_LT(std::abs(result - 128), std::abs(grey - 128)) << grey << " became " << result;

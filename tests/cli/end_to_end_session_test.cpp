@@ -28,8 +28,8 @@ TEST(KelvaneSession, CtrlCStopsCleanlyAndLeavesOnlyWholeFrames) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     freopen(errPath.c_str(), "w", stderr);
-    execl(binary.c_str(), binary.c_str(), "render", input.c_str(), "-o", output.c_str(), "--frames", "0-99999",
-          "-j", "3", "--set", "MasterSaturation=150", static_cast<char*>(nullptr));
+    execl(binary.c_str(), binary.c_str(), "render", input.c_str(), "-o", output.c_str(), "--frames",
+          "0-99999", "-j", "3", "--set", "MasterSaturation=150", static_cast<char*>(nullptr));
     _exit(127);
   }
   // Let some frames finish, then interrupt as a terminal does.
@@ -60,20 +60,22 @@ TEST(KelvaneSession, DemoWritesTheContactSheetAndEachView) {
   const testing::RunResult run = dir.Kelvane({"demo", "-o", dir / "out"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_THAT(run.out, HasSubstr("contact-sheet.png"));
-  for (const char* name : {"before.png", "after.png", "split.png", "luma.png", "mask.png", "tonal-range.png",
-                           "contact-sheet.png", "grade.json"})
+  for (const char* name : {"before.png", "after.png", "split.png", "luma.png", "mask.png",
+                           "tonal-range.png", "contact-sheet.png", "grade.json"})
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "out" / name)) << name;
   const RgbaImage before = ReadImageFile(dir / "out/before.png");
   const RgbaImage after = ReadImageFile(dir / "out/after.png");
   EXPECT_NE(before.samples, after.samples);
-  EXPECT_NE(ReadImageFile(dir / "out/mask.png").samples, ReadImageFile(dir / "out/luma.png").samples);
+  EXPECT_NE(ReadImageFile(dir / "out/mask.png").samples,
+            ReadImageFile(dir / "out/luma.png").samples);
   const RgbaImage sheet = ReadImageFile(dir / "out/contact-sheet.png");
   EXPECT_GT(sheet.width, 3 * 400);
   EXPECT_GT(sheet.height, 2 * 250);
 
   // The grade it wrote renders the same picture through kelvane render, with the demo's clock.
-  const testing::RunResult again = dir.Kelvane({"render", dir / "out/before.png", "-o", dir / "again.png", "-q",
-                                                "--preset", dir / "out/grade.json", "--clock", "1"});
+  const testing::RunResult again =
+      dir.Kelvane({"render", dir / "out/before.png", "-o", dir / "again.png", "-q", "--preset",
+                   dir / "out/grade.json", "--clock", "1"});
   ASSERT_EQ(again.exitCode, 0) << again.err;
   EXPECT_EQ(ReadImageFile(dir / "again.png").samples, after.samples);
 }

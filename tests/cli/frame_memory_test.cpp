@@ -22,8 +22,7 @@ TEST(FrameMemory, LargeFramesRenderInStripsOfBoundedWorlds) {
       {1920, 1080, SampleDepth::k8, 1080},   // 8 MB worlds: whole
       {1920, 1080, SampleDepth::k32, 1080},  // 33 MB: whole
       {3840, 2160, SampleDepth::k32, 682},   // 133 MB: strips of 40 MB
-      {7680, 4320, SampleDepth::k32, 341},
-      {1 << 20, 4, SampleDepth::k32, 2},
+      {7680, 4320, SampleDepth::k32, 341},  {1 << 20, 4, SampleDepth::k32, 2},
       {1 << 22, 4, SampleDepth::k32, 1},  // a row alone is larger than a strip
   };
   for (const Case& c : cases)
@@ -36,7 +35,7 @@ TEST(FrameMemory, FootprintCountsASeparateOutputOnlyWhenTheDepthChanges) {
   header.imageSpec = OIIO::ImageSpec(7680, 4320, 3, OIIO::TypeDesc::FLOAT);
   const std::uint64_t same = FrameFootprint(header, std::nullopt, std::nullopt);
   const std::uint64_t file = 7680ull * 4320 * 3 * 4;
-  EXPECT_GT(same, 2 * file);  // pixels and the encoded file
+  EXPECT_GT(same, 2 * file);                   // pixels and the encoded file
   EXPECT_LT(same, 2 * file + (300ull << 20));  // and strip worlds, not full-size ones
   // 8-bit in, float out: the float pixels beside the 8-bit ones, and a float-sized file.
   header.type = SampleType::UInt8;

@@ -53,8 +53,8 @@ TEST(FramePattern, FindsTheFramesOnDisk) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("kelvane_frames_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  for (const char* name : {"shot.0003.png", "shot.0001.png", "shot.0010.png", "shot.01.png", "shot.0002.exr",
-                           "other.0004.png", "shot.abcd.png"})
+  for (const char* name : {"shot.0003.png", "shot.0001.png", "shot.0010.png", "shot.01.png",
+                           "shot.0002.exr", "other.0004.png", "shot.abcd.png"})
     std::ofstream(dir / name) << "x";
   const auto pattern = ParseFramePattern((dir / "shot.####.png").string());
   ASSERT_TRUE(pattern.has_value());
@@ -77,7 +77,10 @@ TEST(FramePattern, GapsAndTheirText) {
       {{1, 3}, {2}, "2"},
       {{1, 2, 4, 5, 6, 9}, {3, 7, 8}, "3, 7-8"},
       {{0, 10}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, "1-9"},
-      {every3, {}, "1-2, 4-5, 7-8, 10-11, 13-14, 16-17, 19-20, 22-23, 25-26, 28-29, 31-32, 34-35 and 14 more frames"},
+      {every3,
+       {},
+       "1-2, 4-5, 7-8, 10-11, 13-14, 16-17, 19-20, 22-23, 25-26, 28-29, 31-32, 34-35 and 14 more "
+       "frames"},
   };
   for (const Case& c : cases) {
     const std::vector<int> gaps = GapsIn(c.found);

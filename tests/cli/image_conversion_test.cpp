@@ -30,8 +30,8 @@ class ImageFiles : public ::testing::Test {
 
   // Writes a file with OpenImageIO directly, `channels` samples per pixel.
   template <typename T>
-  void WriteRaw(const std::string& path, int width, int height, int channels, const std::vector<T>& data,
-                OIIO::TypeDesc type) {
+  void WriteRaw(const std::string& path, int width, int height, int channels,
+                const std::vector<T>& data, OIIO::TypeDesc type) {
     auto out = OIIO::ImageOutput::create(path);
     ASSERT_TRUE(out);
     OIIO::ImageSpec imageSpec(width, height, channels, type);
@@ -58,7 +58,8 @@ TEST_F(ImageFiles, GreyAndRgbBecomeRgbaAndAlphaIsKept) {
   for (const auto& [name, expected] : cases) {
     const RgbaImage image = ReadImageFile(Path(name));
     EXPECT_EQ(image.depth, SampleDepth::k8) << name;
-    EXPECT_EQ(std::vector<std::uint8_t>(image.As<std::uint8_t>(), image.As<std::uint8_t>() + image.SampleCount()),
+    EXPECT_EQ(std::vector<std::uint8_t>(image.As<std::uint8_t>(),
+                                        image.As<std::uint8_t>() + image.SampleCount()),
               expected)
         << name;
   }
@@ -97,8 +98,7 @@ TEST_F(ImageFiles, ExtraChannelsAreNotTakenForAlpha) {
 
 TEST_F(ImageFiles, UnreadableInputsAreNamed) {
   std::ofstream(Path("junk.png")) << "not an image";
-  for (const char* name : {"missing.png", "junk.png"})
-    try {
+  for (const char* name : {"missing.png", "junk.png"}) try {
       ReadImageFile(Path(name));
       FAIL() << name;
     } catch (const CliError& e) {
@@ -109,9 +109,11 @@ TEST_F(ImageFiles, UnreadableInputsAreNamed) {
 TEST_F(ImageFiles, WritesRoundTripAndLeaveNoTemporaryFile) {
   for (SampleDepth depth : {SampleDepth::k8, SampleDepth::k16, SampleDepth::k32}) {
     RgbaImage image(3, 2, depth);
-    for (std::size_t i = 0; i < image.samples.size(); ++i) image.samples[i] = std::byte(i * 7 % 251);
+    for (std::size_t i = 0; i < image.samples.size(); ++i)
+      image.samples[i] = std::byte(i * 7 % 251);
     if (depth == SampleDepth::k32)
-      for (std::size_t i = 0; i < image.SampleCount(); ++i) image.As<float>()[i] = i * 0.125f - 0.5f;
+      for (std::size_t i = 0; i < image.SampleCount(); ++i)
+        image.As<float>()[i] = i * 0.125f - 0.5f;
     const std::string path = Path(depth == SampleDepth::k32 ? "out.exr" : "out.tif");
     WriteImageFile(path, image);
     const RgbaImage back = ReadImageFile(path);
@@ -120,7 +122,8 @@ TEST_F(ImageFiles, WritesRoundTripAndLeaveNoTemporaryFile) {
     fs::remove(path);
   }
   EXPECT_TRUE(fs::is_empty(dir_));
-  EXPECT_THROW(WriteImageFile(Path("no/such/dir/out.png"), RgbaImage(1, 1, SampleDepth::k8)), CliError);
+  EXPECT_THROW(WriteImageFile(Path("no/such/dir/out.png"), RgbaImage(1, 1, SampleDepth::k8)),
+               CliError);
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 
@@ -133,7 +136,8 @@ TEST(HostLayout, ChannelOrderAndSixteenBitScale) {
   const auto* argb = reinterpret_cast<const std::uint16_t*>(host.pixels.data());
   // The host's 16-bit full scale is 32768.
   const std::uint16_t expected[] = {1, 32768, 16384, 0, 32768, 8192, 1, 32767};
-  EXPECT_EQ(std::vector<std::uint16_t>(argb, argb + 8), std::vector<std::uint16_t>(std::begin(expected), std::end(expected)));
+  EXPECT_EQ(std::vector<std::uint16_t>(argb, argb + 8),
+            std::vector<std::uint16_t>(std::begin(expected), std::end(expected)));
   const RgbaImage back = FromHostLayout(host);
   EXPECT_EQ(back.As<std::uint16_t>()[0], 65535);
   EXPECT_EQ(back.As<std::uint16_t>()[2], 0);

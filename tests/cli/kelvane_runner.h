@@ -39,7 +39,11 @@ class ScratchFolder {
   explicit ScratchFolder(const std::string& name) {
     static int counter = 0;
     std::string folder = "kelvane_e2e_";
-    folder.append(name).append("_").append(std::to_string(::getpid())).append("_").append(std::to_string(counter++));
+    folder.append(name)
+        .append("_")
+        .append(std::to_string(::getpid()))
+        .append("_")
+        .append(std::to_string(counter++));
     path_ = std::filesystem::temp_directory_path() / folder;
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
@@ -52,16 +56,20 @@ class ScratchFolder {
   std::string operator/(const std::string& name) const { return (path_ / name).string(); }
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(path_))
+      names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
 
-  void Write(const std::string& name, const std::string& text) const { std::ofstream(path_ / name) << text; }
+  void Write(const std::string& name, const std::string& text) const {
+    std::ofstream(path_ / name) << text;
+  }
 
   // Runs kelvane with the arguments; output and errors are captured. `shellPrefix` runs
   // first in the same shell (a ulimit, say).
-  RunResult Kelvane(const std::vector<std::string>& args, const std::string& shellPrefix = "") const {
+  RunResult Kelvane(const std::vector<std::string>& args,
+                    const std::string& shellPrefix = "") const {
     std::string command = shellPrefix + Quote(host::ExecutableDirectory() + "kelvane");
     for (const std::string& arg : args) command.append(" ").append(Quote(arg));
     const auto out = path_ / ".stdout";

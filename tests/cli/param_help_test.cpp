@@ -26,7 +26,8 @@ TEST(ParamHelp, EveryParameterOfTheTableHasOne) {
 }
 
 TEST(ParamHelp, UnknownNamesHaveNone) {
-  for (const char* name : {"", "Saturation", "*Saturation", "MasterSaturationX", "BandSaturation", "kParamOutput"})
+  for (const char* name :
+       {"", "Saturation", "*Saturation", "MasterSaturationX", "BandSaturation", "kParamOutput"})
     EXPECT_FALSE(HelpFor(name).has_value()) << name;
 }
 

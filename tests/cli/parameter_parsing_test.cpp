@@ -30,7 +30,8 @@ TEST(ParameterNames, ResolveByNameIgnoringCaseAndPrefixOrByIndex) {
 TEST(ParameterNames, UnknownNamesSuggestTheClosest) {
   const ParamCatalog catalog = testing::FixtureCatalog();
   EXPECT_THAT(ErrorOf([&] { catalog.Resolve("MasterSaturaton"); }),
-              AllOf(HasSubstr("unknown parameter 'MasterSaturaton'"), HasSubstr("did you mean MasterSaturation")));
+              AllOf(HasSubstr("unknown parameter 'MasterSaturaton'"),
+                    HasSubstr("did you mean MasterSaturation")));
   EXPECT_THAT(ErrorOf([&] { catalog.Resolve("Saturation"); }),
               AllOf(HasSubstr("MasterSaturation"), HasSubstr("ShadowSaturation")));
   EXPECT_THAT(ErrorOf([&] { catalog.Resolve("Zebra"); }), Not(HasSubstr("did you mean")));
@@ -113,7 +114,8 @@ TEST(ParameterValues, AssignmentNeedsAnEqualsSign) {
   EXPECT_EQ(SplitAssignment("MasterSaturation=150", "--set"),
             (std::pair<std::string, std::string>("MasterSaturation", "150")));
   EXPECT_EQ(SplitAssignment("BlackBalance=1,2,3", "--pick").second, "1,2,3");
-  EXPECT_THAT(ErrorOf([] { SplitAssignment("MasterSaturation", "--set"); }), HasSubstr("NAME=VALUE"));
+  EXPECT_THAT(ErrorOf([] { SplitAssignment("MasterSaturation", "--set"); }),
+              HasSubstr("NAME=VALUE"));
   EXPECT_THAT(ErrorOf([] { SplitAssignment("=5", "--set"); }), HasSubstr("NAME=VALUE"));
 }
 

@@ -57,7 +57,8 @@ inline RgbaImage PhotoLikeImage(int width = 320, int height = 200) {
       const float noise = 0.012f * grain();
       const float rgb[3] = {r + noise, g + noise, b + noise};
       std::uint8_t* p = px + (static_cast<std::size_t>(y) * width + x) * 4;
-      for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(std::lround(std::clamp(rgb[c], 0.0f, 1.0f) * 255));
+      for (int c = 0; c < 3; ++c)
+        p[c] = static_cast<std::uint8_t>(std::lround(std::clamp(rgb[c], 0.0f, 1.0f) * 255));
       p[3] = 255;
     }
   return image;

@@ -22,9 +22,10 @@ std::string ErrorOf(std::string_view text) {
 }
 
 TEST(Preset, ConstantsOfEveryKind) {
-  const auto settings = ParsePreset(R"({"Output": "Mask", "ShowSplitView": true, "MasterSaturation": 150.5,
+  const auto settings =
+      ParsePreset(R"({"Output": "Mask", "ShowSplitView": true, "MasterSaturation": 150.5,
                                         "BlackBalance": [10, 20, 30], "masterhueangle": "-10"})",
-                                    "grade.json", testing::FixtureCatalog());
+                  "grade.json", testing::FixtureCatalog());
   ASSERT_EQ(settings.size(), 5u);
   const std::pair<int, double> expected[] = {{1, 3}, {2, 1}, {21, 150.5}, {5, 0}, {16, -10}};
   for (std::size_t i = 0; i < settings.size(); ++i) {
@@ -37,8 +38,8 @@ TEST(Preset, ConstantsOfEveryKind) {
 }
 
 TEST(Preset, KeyframesComeInFrameOrder) {
-  const auto settings = ParsePreset(R"({"MasterSaturation": [[10, 200], [0, 50], [5, 100]]})", "grade.json",
-                                    testing::FixtureCatalog());
+  const auto settings = ParsePreset(R"({"MasterSaturation": [[10, 200], [0, 50], [5, 100]]})",
+                                    "grade.json", testing::FixtureCatalog());
   ASSERT_EQ(settings.size(), 1u);
   EXPECT_TRUE(settings[0].animated);
   ASSERT_EQ(settings[0].keys.size(), 3u);
@@ -57,11 +58,14 @@ struct MalformedCase {
 
 TEST(Preset, MalformedPresetsSayWhere) {
   const MalformedCase cases[] = {
-      {"{\n  \"MasterSaturation\": 150,\n  \"Output\" \"Mask\"\n}", "grade.json:3:12: malformed preset"},
+      {"{\n  \"MasterSaturation\": 150,\n  \"Output\" \"Mask\"\n}",
+       "grade.json:3:12: malformed preset"},
       {"{\n  \"MasterSaturation\": 150,\n", "grade.json:3:1: malformed preset"},
       {"[1, 2]", "expected a JSON object"},
-      {"{\n\n  \"MasterSaturaton\": 1}", "grade.json:3:3: unknown parameter 'MasterSaturaton'; did you mean"},
-      {"{\"MasterSaturation\": 300}", "grade.json:1:2: value 300 for MasterSaturation is outside its range 0 to 200"},
+      {"{\n\n  \"MasterSaturaton\": 1}",
+       "grade.json:3:3: unknown parameter 'MasterSaturaton'; did you mean"},
+      {"{\"MasterSaturation\": 300}",
+       "grade.json:1:2: value 300 for MasterSaturation is outside its range 0 to 200"},
       {"{\"Output\": [[0, 1], [5, 2]]}", "Output cannot vary over time"},
       {"{\"MasterSaturation\": [[0, 1], [-5, 2]]}", "invalid keyframe [-5,2]"},
       {"{\"MasterSaturation\": [[0, 1], [0, 2]]}", "two keyframes at frame 0"},
@@ -69,15 +73,16 @@ TEST(Preset, MalformedPresetsSayWhere) {
       {"{\"MasterSaturation\": {\"a\": 1}}", "invalid value"},
       {"{\"BlackBalance\": [1, 2]}", "invalid value"},
   };
-  for (const MalformedCase& c : cases)
-    EXPECT_THAT(ErrorOf(c.text), HasSubstr(c.message)) << c.text;
+  for (const MalformedCase& c : cases) EXPECT_THAT(ErrorOf(c.text), HasSubstr(c.message)) << c.text;
 }
 
 TEST(Preset, LineAndColumnOfAnOffset) {
   const std::string_view text = "ab\ncd\n\nef";
-  const std::pair<std::size_t, std::size_t> expected[] = {{1, 1}, {1, 3}, {2, 1}, {2, 2}, {3, 1}, {4, 2}};
+  const std::pair<std::size_t, std::size_t> expected[] = {{1, 1}, {1, 3}, {2, 1},
+                                                          {2, 2}, {3, 1}, {4, 2}};
   const std::size_t offsets[] = {0, 2, 3, 4, 6, 8};
-  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(LineAndColumn(text, offsets[i]), expected[i]) << offsets[i];
+  for (std::size_t i = 0; i < 6; ++i)
+    EXPECT_EQ(LineAndColumn(text, offsets[i]), expected[i]) << offsets[i];
 }
 
 TEST(Preset, MissingFileIsNamed) {

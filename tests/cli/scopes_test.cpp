@@ -32,7 +32,9 @@ RgbaImage Make8(int width, int height, const std::function<Rgb8(int x, int y)>& 
 }
 
 // Grey ramp 0..255 across `width` columns.
-std::uint8_t RampCode(int x, int width) { return static_cast<std::uint8_t>(std::lround(x * 255.0 / (width - 1))); }
+std::uint8_t RampCode(int x, int width) {
+  return static_cast<std::uint8_t>(std::lround(x * 255.0 / (width - 1)));
+}
 RgbaImage GreyRamp(int width) {
   return Make8(width, 8, [width](int x, int) {
     const std::uint8_t v = RampCode(x, width);
@@ -44,14 +46,19 @@ RgbaImage GreyRamp(int width) {
 constexpr std::uint8_t kBar = 191;
 constexpr Rgb8 kBars[] = {{kBar, kBar, kBar}, {kBar, kBar, 0}, {0, kBar, kBar}, {0, kBar, 0},
                           {kBar, 0, kBar},    {kBar, 0, 0},    {0, 0, kBar}};
-RgbaImage ColourBars() { return Make8(70, 10, [](int x, int) { return kBars[x / 10]; }); }
+RgbaImage ColourBars() {
+  return Make8(70, 10, [](int x, int) { return kBars[x / 10]; });
+}
 
-RgbaImage FlatGrey(std::uint8_t v) { return Make8(40, 30, [v](int, int) { return Rgb8{v, v, v}; }); }
+RgbaImage FlatGrey(std::uint8_t v) {
+  return Make8(40, 30, [v](int, int) { return Rgb8{v, v, v}; });
+}
 
 struct Scope {
   RgbaImage image;
   Rgb8 At(int x, int y) const {
-    const std::uint8_t* p = image.As<std::uint8_t>() + (static_cast<std::size_t>(y) * image.width + x) * 4;
+    const std::uint8_t* p =
+        image.As<std::uint8_t>() + (static_cast<std::size_t>(y) * image.width + x) * 4;
     return {p[0], p[1], p[2]};
   }
   bool Lit(int x, int y) const { return At(x, y) != kScopeBackground; }
@@ -71,7 +78,8 @@ struct Scope {
   }
 };
 
-Scope Draw(ScopeKind kind, const RgbaImage& image, int width = 512, int height = 256, bool graticule = false) {
+Scope Draw(ScopeKind kind, const RgbaImage& image, int width = 512, int height = 256,
+           bool graticule = false) {
   return {DrawScope(kind, image, {width, height, graticule})};
 }
 
@@ -93,7 +101,9 @@ TEST(Scopes, WaveformOfARampIsTheDiagonalAndOfFlatGreyOneLine) {
 
 TEST(Scopes, ParadeShowsEachChannelInItsThird) {
   // Yellow bar then blue bar: red and green high on the left half, blue on the right.
-  const RgbaImage image = Make8(100, 4, [](int x, int) { return x < 50 ? Rgb8{200, 150, 0} : Rgb8{0, 0, 255}; });
+  const RgbaImage image = Make8(100, 4, [](int x, int) {
+    return x < 50 ? Rgb8{200, 150, 0} : Rgb8{0, 0, 255};
+  });
   const Scope parade = Draw(ScopeKind::RgbParade, image, 300, 256);
   struct Case {
     int channel;
@@ -104,7 +114,8 @@ TEST(Scopes, ParadeShowsEachChannelInItsThird) {
                         {1, 90, 255},       {2, 10, 255}, {2, 90, 0}};
   for (const Case& c : cases) {
     const int x = c.channel * 100 + c.column;
-    EXPECT_EQ(parade.LitRows(x), std::vector<int>{c.row}) << "channel " << c.channel << " column " << c.column;
+    EXPECT_EQ(parade.LitRows(x), std::vector<int>{c.row})
+        << "channel " << c.channel << " column " << c.column;
     EXPECT_EQ(parade.At(x, c.row)[c.channel], 255) << "trace in its channel's colour";
   }
 }
@@ -120,7 +131,8 @@ TEST(Scopes, VectorscopeOfColourBarsHitsTheTargetsAndGreyTheCentre) {
                         {{kBar, kBar, 0}, {38.12f, 113.38f}},
                         {{kBar, kBar, kBar}, {128, 128}}};
   for (const Case& c : cases) {
-    const Scope scope = Draw(ScopeKind::Vectorscope, Make8(4, 4, [&](int, int) { return c.bar; }), 256, 256);
+    const Scope scope =
+        Draw(ScopeKind::Vectorscope, Make8(4, 4, [&](int, int) { return c.bar; }), 256, 256);
     const std::vector<ScopePoint> lit = scope.LitPixels();
     ASSERT_EQ(lit.size(), 1u);
     EXPECT_LT(Distance(lit[0], c.expected), 0.75f) << lit[0].x << "," << lit[0].y;
@@ -143,7 +155,8 @@ TEST(Scopes, VectorscopeGraticuleBoxesTheTargetsAndDrawsTheSkinLine) {
   const Scope scope = Draw(ScopeKind::Vectorscope, FlatGrey(0), 256, 256, true);
   auto isGraticule = [&](float x, float y) { return scope.At(int(x), int(y)) == kGraticuleColour; };
   for (const BarTarget& target : kBarTargets) {
-    const ScopePoint at = VectorscopePosition(Bt601Chroma(target.rgb[0], target.rgb[1], target.rgb[2]), 256, 256);
+    const ScopePoint at =
+        VectorscopePosition(Bt601Chroma(target.rgb[0], target.rgb[1], target.rgb[2]), 256, 256);
     // A box around the target, its inside left clear.
     const float half = 0.02f * 240;
     EXPECT_TRUE(isGraticule(at.x, at.y - half)) << target.name;
@@ -161,7 +174,8 @@ TEST(Scopes, VectorscopeGraticuleBoxesTheTargetsAndDrawsTheSkinLine) {
   };
   const float angle = SkinToneAngle();
   for (float radius : {30.0f, 70.0f, 110.0f})
-    EXPECT_TRUE(nearGraticule(128 + radius * std::cos(angle), 128 - radius * std::sin(angle))) << radius;
+    EXPECT_TRUE(nearGraticule(128 + radius * std::cos(angle), 128 - radius * std::sin(angle)))
+        << radius;
   EXPECT_FALSE(nearGraticule(128 + 70 * std::cos(angle + 0.2f), 128 - 70 * std::sin(angle + 0.2f)));
   // The flat black image itself is the one trace pixel, in the centre.
   EXPECT_EQ(scope.At(128, 128)[1], 255);
@@ -169,14 +183,19 @@ TEST(Scopes, VectorscopeGraticuleBoxesTheTargetsAndDrawsTheSkinLine) {
 
 TEST(Scopes, SkinToneLinePassesThroughSkinOfEveryComplexion) {
   // Light to dark skin (sRGB code values), the test chart's swatches.
-  const std::array<std::array<int, 3>, 6> skins{{{255, 224, 196}, {234, 192, 160}, {214, 160, 122},
-                                                 {180, 124, 88}, {141, 85, 54}, {92, 56, 38}}};
+  const std::array<std::array<int, 3>, 6> skins{{{255, 224, 196},
+                                                 {234, 192, 160},
+                                                 {214, 160, 122},
+                                                 {180, 124, 88},
+                                                 {141, 85, 54},
+                                                 {92, 56, 38}}};
   const float line = SkinToneAngle() * 180 / 3.14159265f;
   EXPECT_GT(line, 100.0f);  // between red and yellow
   EXPECT_LT(line, 160.0f);
   for (const auto& skin : skins) {
     const Chroma c = Bt601Chroma(skin[0] / 255.0f, skin[1] / 255.0f, skin[2] / 255.0f);
-    EXPECT_NEAR(std::atan2(c.v, c.u) * 180 / 3.14159265f, line, 6.0f) << skin[0] << "," << skin[1] << "," << skin[2];
+    EXPECT_NEAR(std::atan2(c.v, c.u) * 180 / 3.14159265f, line, 6.0f)
+        << skin[0] << "," << skin[1] << "," << skin[2];
   }
 }
 
@@ -190,7 +209,12 @@ TEST(Scopes, HistogramOfFlatGreyIsOneWhiteBarAndOfARampAFlatField) {
   const Scope ramp = Draw(ScopeKind::Histogram, GreyRamp(256), 512, 200);
   for (int x = 0; x < 512; ++x) EXPECT_EQ(ramp.LitRows(x).size(), 200u) << "column " << x;
   // A red patch fills only the red plane at the red bin, green and blue at 0.
-  const Scope red = Draw(ScopeKind::Histogram, Make8(4, 4, [](int, int) { return Rgb8{255, 0, 0}; }), 512, 200);
+  const Scope red = Draw(ScopeKind::Histogram,
+                         Make8(4, 4,
+                               [](int, int) {
+                                 return Rgb8{255, 0, 0};
+                               }),
+                         512, 200);
   EXPECT_EQ(red.At(511, 0), (Rgb8{230, 0, 0}));
   EXPECT_EQ(red.At(0, 0), (Rgb8{0, 230, 230}));
 }
@@ -198,7 +222,8 @@ TEST(Scopes, HistogramOfFlatGreyIsOneWhiteBarAndOfARampAFlatField) {
 TEST(Scopes, FloatAndSixteenBitImagesLandWhereTheir8BitTwinsDo) {
   RgbaImage wide(2, 1, SampleDepth::k32);
   float* f = wide.As<float>();
-  const float values[] = {0.5f, 0.5f, 0.5f, 1, 4.0f, 4.0f, 4.0f, 1};  // mid grey; super-white on the top edge
+  const float values[] = {0.5f, 0.5f, 0.5f, 1,
+                          4.0f, 4.0f, 4.0f, 1};  // mid grey; super-white on the top edge
   std::copy(std::begin(values), std::end(values), f);
   const Scope waveform = Draw(ScopeKind::LumaWaveform, wide, 64, 256);
   EXPECT_EQ(waveform.LitRows(0), std::vector<int>{128});  // 0.5 is between codes 127 and 128

@@ -40,8 +40,7 @@ std::string Dump(const Side& side, const std::string& base) {
 }
 
 TEST(CrossBuildRender, EveryBuildAndProcessorPathGivesTheSameBytes) {
-  const std::string windowsDump =
-      std::string(KELVANE_WINDOWS_BUILD_DIR) + "/cross_render_dump.exe";
+  const std::string windowsDump = std::string(KELVANE_WINDOWS_BUILD_DIR) + "/cross_render_dump.exe";
   const bool haveWindows =
       Exists(windowsDump) && std::system("command -v wine >/dev/null 2>&1") == 0;
   const std::string base =

@@ -23,8 +23,8 @@ void SetHeavyGrade(host::ParamStore& params) {
   params.SetSlider(kParamHighlightSoftness, 12.0);
   params.SetSlider(kParamKeyHueStartThreshold, 80.0);  // core start (turns x 100)
   params.SetSlider(kParamKeyHueStartSoftness, 10.0);
-  params.SetSlider(kParamKeyHueEndSoftness, 35.0);     // core end
-  params.SetSlider(kParamKeyHueEndThreshold, 15.0);    // end softness
+  params.SetSlider(kParamKeyHueEndSoftness, 35.0);   // core end
+  params.SetSlider(kParamKeyHueEndThreshold, 15.0);  // end softness
   params.SetSlider(kParamKeySatStartThreshold, 5.0);
   params.SetSlider(kParamKeySatStartSoftness, 5.0);
   params.SetSlider(kParamKeySatEndSoftness, 85.0);
@@ -113,8 +113,8 @@ bool ReadFrame(const std::string& path, host::FrameImage* image) {
   std::int32_t header[3] = {};
   file.read(magic, sizeof magic);
   file.read(reinterpret_cast<char*>(header), sizeof header);
-  if (!file || std::memcmp(magic, kMagic, sizeof magic) != 0 || header[0] <= 0 ||
-      header[1] <= 0 || header[0] > 1 << 14 || header[1] > 1 << 14 ||
+  if (!file || std::memcmp(magic, kMagic, sizeof magic) != 0 || header[0] <= 0 || header[1] <= 0 ||
+      header[0] > 1 << 14 || header[1] > 1 << 14 ||
       (header[2] != 8 && header[2] != 16 && header[2] != 32)) {
     return false;
   }

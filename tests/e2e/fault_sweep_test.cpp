@@ -34,7 +34,7 @@ const SweptCall kSweptCalls[] = {
     {cb::kNewWorld, kInjected},
     {cb::kDisposeWorld, kInjected},
     {cb::kTransformCopy, kInjected},
-    {cb::kAcquireSuite, 516},   // judged by the suite pointer, which stays null
+    {cb::kAcquireSuite, 516},        // judged by the suite pointer, which stays null
     {cb::kReleaseSuite, 0, true},    // the result of a release is not looked at
     {cb::kCopyImage, 0},             // nor that of the split-view copy
     {cb::kFormattedPrint, 0, true},  // only reached on another failure
@@ -85,8 +85,7 @@ TEST_P(FaultSweep, EveryCallFailingOnceIsHandledCleanly) {
       // Without the world suite at the clean-up (its last acquisition) the temporary images
       // cannot be handed back; every other failure leaves none behind.
       const bool cleanupRefused = call.name == cb::kAcquireSuite && n == calls[call.name];
-      EXPECT_EQ(services_.Worlds().Live() - liveBefore,
-                cleanupRefused ? calls[cb::kNewWorld] : 0);
+      EXPECT_EQ(services_.Worlds().Live() - liveBefore, cleanupRefused ? calls[cb::kNewWorld] : 0);
       EXPECT_EQ(failed.openParamCheckouts, 0);
       for (const HostRect outside : {HostRect{kInputWidth, 0, kOutputWidth, kOutputHeight},
                                      HostRect{0, kInputHeight, kOutputWidth, kOutputHeight}}) {
@@ -103,14 +102,15 @@ TEST_P(FaultSweep, EveryCallFailingOnceIsHandledCleanly) {
   EXPECT_GT(swept, 130);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DepthsAndPaths, FaultSweep,
-    ::testing::Combine(::testing::ValuesIn(kDepths),
-                       ::testing::Values(RenderPath::Render, RenderPath::PreRenderThenCheckout)),
-    [](const auto& info) {
-      return std::to_string(std::get<0>(info.param)) + "bit" +
-             (std::get<1>(info.param) == RenderPath::Render ? "Render" : "Checkout");
-    });
+INSTANTIATE_TEST_SUITE_P(DepthsAndPaths, FaultSweep,
+                         ::testing::Combine(::testing::ValuesIn(kDepths),
+                                            ::testing::Values(RenderPath::Render,
+                                                              RenderPath::PreRenderThenCheckout)),
+                         [](const auto& info) {
+                           return std::to_string(std::get<0>(info.param)) + "bit" +
+                                  (std::get<1>(info.param) == RenderPath::Render ? "Render"
+                                                                                 : "Checkout");
+                         });
 
 }  // namespace
 }  // namespace kelvane::testing

@@ -37,15 +37,13 @@ class RenderTest : public ::testing::Test {
 };
 
 // Pixels of `a` and `b` that differ inside the rectangle, as "x,y" of the first few.
-inline std::string DifferencesIn(const host::FrameImage& a, const host::FrameImage& b,
-                                 HostRect r) {
+inline std::string DifferencesIn(const host::FrameImage& a, const host::FrameImage& b, HostRect r) {
   std::string found;
   int count = 0;
   for (int y = r.top; y < r.bottom; ++y) {
     for (int x = r.left; x < r.right; ++x) {
       const std::size_t bytes = host::BytesPerPixel(a.depth);
-      if (std::memcmp(a.Row(y) + x * bytes, b.Row(y) + x * bytes, bytes) != 0 &&
-          count++ < 5) {
+      if (std::memcmp(a.Row(y) + x * bytes, b.Row(y) + x * bytes, bytes) != 0 && count++ < 5) {
         found += std::to_string(x) + "," + std::to_string(y) + " ";
       }
     }

@@ -70,8 +70,8 @@ TEST_F(RenderTest, PreRenderAnswersTheAreaItsInputCovers) {
   EXPECT_EQ(std::make_tuple(pre.resultRect.left, pre.resultRect.top, pre.resultRect.right,
                             pre.resultRect.bottom),
             std::make_tuple(1, 2, 9, 6));
-  EXPECT_EQ(std::make_tuple(pre.maxResultRect.left, pre.maxResultRect.top,
-                            pre.maxResultRect.right, pre.maxResultRect.bottom),
+  EXPECT_EQ(std::make_tuple(pre.maxResultRect.left, pre.maxResultRect.top, pre.maxResultRect.right,
+                            pre.maxResultRect.bottom),
             std::make_tuple(0, 0, 10, 7));
   EXPECT_EQ(pre.flags, 0x5a);
   ASSERT_EQ(outcome.layerCheckouts.size(), 1u);
@@ -96,8 +96,8 @@ TEST_F(RenderTest, FailedPreRenderCheckoutLeavesItsOutputAlone) {
 }
 
 TEST_F(RenderTest, FailedCheckoutsEndTheCheckoutRenderAtOnce) {
-  for (const auto callback : {host::callback::kCheckoutLayerPixels,
-                              host::callback::kCheckoutOutput}) {
+  for (const auto callback :
+       {host::callback::kCheckoutLayerPixels, host::callback::kCheckoutOutput}) {
     Faults().FailNthCall(callback, 1, 44);
     RenderOptions options;
     options.path = RenderPath::PreRenderThenCheckout;

@@ -14,8 +14,8 @@ TEST(RgbToYCbCr8, TruncatesStudioRangeValues) {
   struct Case {
     int r, g, b, y, cb, cr;
   } cases[] = {
-      {0, 0, 0, 16, 0, 0},          {255, 255, 255, 235, 0, 0}, {255, 0, 0, 81, -38, 111},
-      {0, 255, 0, 144, -75, -94},   {0, 0, 255, 40, 111, -19},  {128, 128, 128, 125, 0, 0},
+      {0, 0, 0, 16, 0, 0},        {255, 255, 255, 235, 0, 0}, {255, 0, 0, 81, -38, 111},
+      {0, 255, 0, 144, -75, -94}, {0, 0, 255, 40, 111, -19},  {128, 128, 128, 125, 0, 0},
   };
   for (const Case& c : cases) {
     const YCbCr8 out = RgbToYCbCr8(c.r, c.g, c.b);
@@ -40,7 +40,7 @@ TEST(RgbToYCbCr8, StaysInRangeForEveryColourOfAGrid) {
 TEST(WrapUnit, WrapsIntoTheUnitInterval) {
   struct Case {
     float in, out;
-  } cases[] = {{0.5f, 0.5f}, {1.0f, 1.0f},  {1.25f, 0.25f}, {2.0f, 0.0f}, {-0.25f, 0.75f},
+  } cases[] = {{0.5f, 0.5f},  {1.0f, 1.0f},  {1.25f, 0.25f}, {2.0f, 0.0f},  {-0.25f, 0.75f},
                {-1.0f, 1.0f}, {-2.0f, 1.0f}, {0.0f, 0.0f},   {3.75f, 0.75f}};
   for (const Case& c : cases) EXPECT_EQ(WrapUnit(c.in), c.out) << c.in;
   EXPECT_TRUE(std::isnan(WrapUnit(kNaN)));
@@ -50,8 +50,8 @@ TEST(ChromaHue, PlacesPrimariesAroundTheWheel) {
   // BT.601 full-range chroma of each colour, hue in turns.
   struct Case {
     float r, g, b, hue;
-  } cases[] = {{1, 1, 0, 0.173f}, {0, 1, 0, 0.342f}, {0, 1, 1, 0.5f},
-               {0, 0, 1, 0.673f}, {1, 0, 1, 0.842f}};
+  } cases[] = {
+      {1, 1, 0, 0.173f}, {0, 1, 0, 0.342f}, {0, 1, 1, 0.5f}, {0, 0, 1, 0.673f}, {1, 0, 1, 0.842f}};
   for (const Case& c : cases) {
     const float y = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
     const float u = (c.b - y) / 1.772f;
@@ -88,10 +88,9 @@ TEST(InCoreRange, TestsTheForwardPathInclusively) {
   struct Case {
     float lo, hi, x, result;
   } cases[] = {
-      {0.9f, 0.1f, 0.95f, 1}, {0.9f, 0.1f, 0.05f, 1}, {0.9f, 0.1f, 0.5f, 0},
-      {0.3f, 0.3f, 0.3f, 1},  {0.3f, 0.3f, 0.31f, 0}, {0.3f, 0.3f, 0.29f, 0},
-      {0.2f, 0.4f, 0.2f, 1},  {0.2f, 0.4f, 0.4f, 1},  {0.2f, 0.4f, 0.41f, 0},
-      {0.2f, 0.4f, kNaN, 0},
+      {0.9f, 0.1f, 0.95f, 1}, {0.9f, 0.1f, 0.05f, 1}, {0.9f, 0.1f, 0.5f, 0}, {0.3f, 0.3f, 0.3f, 1},
+      {0.3f, 0.3f, 0.31f, 0}, {0.3f, 0.3f, 0.29f, 0}, {0.2f, 0.4f, 0.2f, 1}, {0.2f, 0.4f, 0.4f, 1},
+      {0.2f, 0.4f, 0.41f, 0}, {0.2f, 0.4f, kNaN, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(InCoreRange(c.lo, c.hi, 1.0f, c.x), c.result) << c.lo << " " << c.hi << " " << c.x;
@@ -149,9 +148,9 @@ TEST(RangeMembership, StraightAndCircularTrapezoids) {
     bool nonCyclic;
     float result;
   } cases[] = {
-      {0.1f, 0.2f, 0.4f, 0.5f, 0.05f, true, 0.0f},  {0.1f, 0.2f, 0.4f, 0.5f, 0.15f, true, 0.5f},
-      {0.1f, 0.2f, 0.4f, 0.5f, 0.3f, true, 1.0f},   {0.1f, 0.2f, 0.4f, 0.5f, 0.45f, true, 0.5f},
-      {0.1f, 0.2f, 0.4f, 0.5f, 0.6f, true, 0.0f},   {0.95f, 0.0f, 0.1f, 0.2f, 0.975f, false, 0.5f},
+      {0.1f, 0.2f, 0.4f, 0.5f, 0.05f, true, 0.0f},   {0.1f, 0.2f, 0.4f, 0.5f, 0.15f, true, 0.5f},
+      {0.1f, 0.2f, 0.4f, 0.5f, 0.3f, true, 1.0f},    {0.1f, 0.2f, 0.4f, 0.5f, 0.45f, true, 0.5f},
+      {0.1f, 0.2f, 0.4f, 0.5f, 0.6f, true, 0.0f},    {0.95f, 0.0f, 0.1f, 0.2f, 0.975f, false, 0.5f},
       {0.95f, 0.0f, 0.1f, 0.2f, 0.15f, false, 0.5f}, {0.95f, 0.0f, 0.1f, 0.2f, 0.5f, false, 0.0f},
       {0.1f, 0.2f, 0.4f, 0.5f, kNaN, true, 0.0f},
   };

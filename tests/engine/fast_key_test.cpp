@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/colour_helpers.h"
-#include "engine/key.h"
 #include "engine/cpu_path_kernels.h"
 #include "engine/fast_key.h"
+#include "engine/key.h"
 #include "key_fixtures.h"
 #include "tests/platform/cpu_paths.h"
 
@@ -98,8 +98,7 @@ TEST(BlockKey, EqualsTheStepByStepKeyBitForBit) {
           const float expected = KeyMembership(y[j], u[j], v[j], key);
           ASSERT_EQ(std::memcmp(&k[j], &expected, 4), 0)
               << cpu::Name(path) << ": pixel " << y[j] << " " << u[j] << " " << v[j] << " key "
-              << expected << " vs " << k[j] << " hue window " << key.hueStart << ".."
-              << key.hueEnd;
+              << expected << " vs " << k[j] << " hue window " << key.hueStart << ".." << key.hueEnd;
         }
       }
     }

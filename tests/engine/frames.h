@@ -52,9 +52,10 @@ inline void SmoothFrameColour(std::int32_t x, std::int32_t y, std::int32_t width
   const double saturation = ((y * 5 / height) % 5) / 4.0;
   const int sector = static_cast<int>(hue) % 6;
   const double f = hue - static_cast<int>(hue);
-  const double ramp[6][3] = {{1, f, 0}, {1 - f, 1, 0}, {0, 1, f}, {0, 1 - f, 1}, {f, 0, 1}, {1, 0, 1 - f}};
-  const std::uint32_t h = static_cast<std::uint32_t>(x) * 2654435761u ^
-                          static_cast<std::uint32_t>(y) * 2246822519u;
+  const double ramp[6][3] = {{1, f, 0},     {1 - f, 1, 0}, {0, 1, f},
+                             {0, 1 - f, 1}, {f, 0, 1},     {1, 0, 1 - f}};
+  const std::uint32_t h =
+      static_cast<std::uint32_t>(x) * 2654435761u ^ static_cast<std::uint32_t>(y) * 2246822519u;
   for (int c = 0; c < 3; ++c) {
     const double grain = (static_cast<double>((h >> (8 * c)) & 255) - 127.5) / 127.5 * 2.0 / 255.0;
     double value = luma * (1.0 - saturation + saturation * ramp[sector][c]) + grain;

@@ -50,13 +50,13 @@ TEST(KeyMembership, NeutralChromaHasTheHueOfRed) {
 TEST(KeyMembership, KeysThatStartAboveZeroLeaveOutGreysAndBlack) {
   KeySettings saturated = FullKey();
   saturated.satStart = 0.1f;  // "saturated colours only", core up to 1
-  EXPECT_EQ(KeyMembership(0.5f, 0.0f, 0.0f, saturated), 0.0f);     // pure grey
+  EXPECT_EQ(KeyMembership(0.5f, 0.0f, 0.0f, saturated), 0.0f);  // pure grey
   EXPECT_EQ(KeyMembership(0.5f, 0.3f, -0.2f, saturated), 1.0f);
 
   KeySettings bright = FullKey();
   bright.lumaStart = 0.1f;
-  EXPECT_EQ(KeyMembership(0.0f, 0.1f, 0.1f, bright), 0.0f);        // pure black
-  EXPECT_EQ(KeyMembership(1.0f, 0.1f, 0.1f, bright), 1.0f);        // white stays in
+  EXPECT_EQ(KeyMembership(0.0f, 0.1f, 0.1f, bright), 0.0f);  // pure black
+  EXPECT_EQ(KeyMembership(1.0f, 0.1f, 0.1f, bright), 1.0f);  // white stays in
 }
 
 TEST(KeyMembership, HueCoreAcrossTheWrap) {

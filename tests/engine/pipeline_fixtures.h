@@ -40,7 +40,9 @@ struct WorkingImage {
 
   WorkingImage(std::int32_t w, std::int32_t h, float fill = 0.0f)
       : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 4, fill) {}
-  float* At(std::int32_t x, std::int32_t y) { return &pixels[(static_cast<std::size_t>(y) * width + x) * 4]; }
+  float* At(std::int32_t x, std::int32_t y) {
+    return &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+  }
   const float* At(std::int32_t x, std::int32_t y) const {
     return &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
   }

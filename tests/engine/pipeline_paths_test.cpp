@@ -24,10 +24,10 @@ Frame Render(PipelinePath path, const KelvaneFilterRenderer& renderer, const Fra
   Frame out = source;
   std::fill(out.bytes.begin(), out.bytes.end(), 0xab);
   platform::CrtSeed(2024);
-  EXPECT_EQ(CorrectImageOn(path, renderer, source.format, source.format, source.bytes.data(),
-                           source.rowBytes, out.bytes.data(), out.rowBytes, source.width,
-                           source.height),
-            0);
+  EXPECT_EQ(
+      CorrectImageOn(path, renderer, source.format, source.format, source.bytes.data(),
+                     source.rowBytes, out.bytes.data(), out.rowBytes, source.width, source.height),
+      0);
   return out;
 }
 
@@ -57,19 +57,22 @@ struct Preset {
 const Preset kPresets[] = {
     {"defaults", [](KelvaneFilterRenderer& r) { ApplyFullKey(r); }},
     {"heavy", [](KelvaneFilterRenderer& r) { ApplyHeavySettings(r); }},
-    {"heavy hueAll", [](KelvaneFilterRenderer& r) {
+    {"heavy hueAll",
+     [](KelvaneFilterRenderer& r) {
        ApplyHeavySettings(r);
        KeySettings key = r.keySettings;
        key.hueAll = 1;
        r.SetKeySettings(key);
      }},
-    {"heavy inverted", [](KelvaneFilterRenderer& r) {
+    {"heavy inverted",
+     [](KelvaneFilterRenderer& r) {
        ApplyHeavySettings(r);
        KeySettings key = r.keySettings;
        key.invert = 1;
        r.SetKeySettings(key);
      }},
-    {"hue across red", [](KelvaneFilterRenderer& r) {
+    {"hue across red",
+     [](KelvaneFilterRenderer& r) {
        ApplyHeavySettings(r);
        KeySettings key = r.keySettings;
        key.hueStart = 0.85f;
@@ -78,12 +81,14 @@ const Preset kPresets[] = {
        key.hueEndSoftness = 0.0f;
        r.SetKeySettings(key);
      }},
-    {"gamma only", [](KelvaneFilterRenderer& r) {
+    {"gamma only",
+     [](KelvaneFilterRenderer& r) {
        ApplyFullKey(r);
        r.SetGamma(ToneBand::Midtones, 1.6f);
        r.SetGamma(ToneBand::Master, 0.7f);
      }},
-    {"levels and zero softness", [](KelvaneFilterRenderer& r) {
+    {"levels and zero softness",
+     [](KelvaneFilterRenderer& r) {
        ApplyHeavySettings(r);
        r.SetShadowSoftness(0.0f);
        r.SetHighlightSoftness(0.0f);
@@ -94,8 +99,8 @@ const Preset kPresets[] = {
 // Working pixels off the nominal ranges and NaNs in each component, spread over a frame.
 Frame WithUnusualPixels(Frame frame) {
   const float nan = std::nanf("");
-  const float unusual[][4] = {{nan, 0.1f, 0.5f, 1.0f}, {0.1f, nan, 0.5f, 1.0f},
-                              {0.1f, 0.1f, nan, 1.0f}, {0.1f, 0.1f, 0.5f, nan},
+  const float unusual[][4] = {{nan, 0.1f, 0.5f, 1.0f},   {0.1f, nan, 0.5f, 1.0f},
+                              {0.1f, 0.1f, nan, 1.0f},   {0.1f, 0.1f, 0.5f, nan},
                               {2.0f, -3.0f, 3.0f, 1.0f}, {0.0f, 0.0f, -0.5f, 0.5f},
                               {-0.7f, 0.7f, 1.5f, 2.0f}, {0.0f, 0.0f, 0.0f, 0.0f}};
   const std::size_t pixels = frame.bytes.size() / 16;
@@ -106,11 +111,11 @@ Frame WithUnusualPixels(Frame frame) {
 }
 
 TEST_P(PipelinePaths, FastKernelMatchesTheReferenceOnEveryLayoutAndView) {
-  const PixelFormatCode formats[] = {format::kArgb8, format::kBgra8, format::kArgb16,
+  const PixelFormatCode formats[] = {format::kArgb8,  format::kBgra8,  format::kArgb16,
                                      format::kBgra16, format::kArgb32, format::kVuya32};
   for (PixelFormatCode code : formats) {
     const Frame source = code == format::kVuya32 ? WithUnusualPixels(MakeFrame(code, 67, 23))
-                                               : MakeFrame(code, 67, 23);
+                                                 : MakeFrame(code, 67, 23);
     for (const Preset& preset : kPresets) {
       for (std::int32_t mode : {1, 2, 3, 4}) {
         KelvaneFilterRenderer renderer(nullptr);
@@ -135,8 +140,8 @@ TEST_P(PipelinePaths, FastKernelMatchesTheReferenceOnTheBenchmarkFrames) {
     PixelFormatCode format;
     bool heavy;
     std::int32_t mode;
-  } cases[] = {{format::kArgb8, true, 1},   {format::kArgb8, false, 1}, {format::kArgb8, true, 3},
-               {format::kArgb8, true, 4},   {format::kArgb32, true, 1}, {format::kVuya32, true, 1}};
+  } cases[] = {{format::kArgb8, true, 1}, {format::kArgb8, false, 1}, {format::kArgb8, true, 3},
+               {format::kArgb8, true, 4}, {format::kArgb32, true, 1}, {format::kVuya32, true, 1}};
   for (const Case& c : cases) {
     const Frame source = MakeFrame(c.format, 1920, 1080, FramePattern::Smooth);
     KelvaneFilterRenderer renderer(nullptr);

@@ -52,10 +52,14 @@ TEST_P(Pipeline, TonalRangeViewOfALumaRamp) {
   for (int i = 0; i <= 100; ++i) {
     const double y = lumas[i];
     double expected = 0.5;
-    if (y <= 0.2f) expected = 0.0;
-    else if (y >= 0.8f) expected = 1.0;
-    else if (y < 0.3f) expected = 0.5 * (y - 0.2f) / (0.3f - 0.2f);
-    else if (y > 0.7f) expected = 0.5 + 0.5 * (y - 0.7f) / (0.8f - 0.7f);
+    if (y <= 0.2f)
+      expected = 0.0;
+    else if (y >= 0.8f)
+      expected = 1.0;
+    else if (y < 0.3f)
+      expected = 0.5 * (y - 0.2f) / (0.3f - 0.2f);
+    else if (y > 0.7f)
+      expected = 0.5 + 0.5 * (y - 0.7f) / (0.8f - 0.7f);
     const float* p = out.At(i, 0);
     EXPECT_NEAR(p[2], expected, 2e-6) << "luma " << y;
     EXPECT_EQ(p[0], 0.0f);
@@ -68,8 +72,8 @@ TEST_P(Pipeline, ZeroSoftnessIsAStepAtEachThreshold) {
   ApplyFullKey(renderer_, 4);
   renderer_.SetShadowSoftness(0.0f);
   renderer_.SetHighlightSoftness(0.0f);
-  const WorkingImage source = LumaRow({0.2f, std::nextafter(0.2f, 1.0f), 0.8f,
-                                       std::nextafter(0.8f, 0.0f)});
+  const WorkingImage source =
+      LumaRow({0.2f, std::nextafter(0.2f, 1.0f), 0.8f, std::nextafter(0.8f, 0.0f)});
   WorkingImage out(source.width, 1);
   ASSERT_EQ(Render(source, out), 0);
   EXPECT_EQ(out.At(0, 0)[2], 0.0f);
@@ -192,14 +196,14 @@ TEST_P(Pipeline, DitherDrawsOnePerPixelOnlyWhenLevelsAreActive) {
       {"defaults", [](KelvaneFilterRenderer&) {}, 1, format::kVuya32, false},
       {"gamma only", [](KelvaneFilterRenderer& r) { r.SetGamma(ToneBand::Midtones, 2.0f); }, 1,
        format::kVuya32, false},
-      {"input black", [](KelvaneFilterRenderer& r) { r.SetInputBlack(ToneBand::Master, 0.1f); },
-       1, format::kVuya32, true},
+      {"input black", [](KelvaneFilterRenderer& r) { r.SetInputBlack(ToneBand::Master, 0.1f); }, 1,
+       format::kVuya32, true},
       {"output white", [](KelvaneFilterRenderer& r) { r.SetOutputWhite(ToneBand::Shadows, 0.9f); },
        2, format::kVuya32, true},
       {"mask view", [](KelvaneFilterRenderer& r) { r.SetInputBlack(ToneBand::Master, 0.1f); }, 3,
        format::kVuya32, false},
-      {"tonal view", [](KelvaneFilterRenderer& r) { r.SetInputBlack(ToneBand::Master, 0.1f); },
-       4, format::kVuya32, false},
+      {"tonal view", [](KelvaneFilterRenderer& r) { r.SetInputBlack(ToneBand::Master, 0.1f); }, 4,
+       format::kVuya32, false},
       {"unlisted source", [](KelvaneFilterRenderer& r) { r.SetInputBlack(ToneBand::Master, 0.1f); },
        1, format::kWorld32, false},
       {"listed 8-bit source",
@@ -254,8 +258,10 @@ TEST_P(Pipeline, ProgressIsReportedOncePerRowAndCanStop) {
   EXPECT_EQ(log_.rows, std::vector<std::int32_t>{0});
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 5; ++x) {
-      if (y == 0) EXPECT_EQ(std::memcmp(stopped.At(x, y), source.At(x, y), 16), 0);
-      else EXPECT_EQ(stopped.At(x, y)[2], -9.0f);
+      if (y == 0)
+        EXPECT_EQ(std::memcmp(stopped.At(x, y), source.At(x, y), 16), 0);
+      else
+        EXPECT_EQ(stopped.At(x, y)[2], -9.0f);
     }
   }
 

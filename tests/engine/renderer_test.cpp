@@ -34,8 +34,8 @@ void ExpectDefaults(const KelvaneFilterRenderer& r) {
     EXPECT_EQ(l.outputBlack, 0.0f);
     EXPECT_EQ(l.outputWhite, 1.0f);
   }
-  const float range[] = {r.fullScale, r.halfScale, r.chromaScaleU, r.chromaScaleV,
-                         r.wheelRadiusBase, r.neutralU, r.neutralV, r.maskScale};
+  const float range[] = {r.fullScale,       r.halfScale, r.chromaScaleU, r.chromaScaleV,
+                         r.wheelRadiusBase, r.neutralU,  r.neutralV,     r.maskScale};
   const float expected[] = {1.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 1.0f};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(range[i], expected[i]) << i;
   EXPECT_EQ(r.keySettings.hueStartSoftness, 0.0f);

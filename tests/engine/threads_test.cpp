@@ -25,10 +25,10 @@ Frame RenderJob(int job, const Frame& source) {
   renderer.SetGamma(ToneBand::Midtones, 0.6f + 0.1f * static_cast<float>(job));
   renderer.SetOutputMode(job % 3 == 2 ? 2 : 1);
   Frame out = source;
-  EXPECT_EQ(CorrectImage(renderer, source.format, source.format, source.bytes.data(),
-                         source.rowBytes, out.bytes.data(), out.rowBytes, source.width,
-                         source.height),
-            0);
+  EXPECT_EQ(
+      CorrectImage(renderer, source.format, source.format, source.bytes.data(), source.rowBytes,
+                   out.bytes.data(), out.rowBytes, source.width, source.height),
+      0);
   EXPECT_EQ(log.rows.size(), static_cast<std::size_t>(source.height));
   return out;
 }

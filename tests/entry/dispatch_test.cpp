@@ -34,8 +34,8 @@ struct FilledRecords {
       }
       return true;
     };
-    return all(entries.data(), entries.size() * sizeof(ParamEntry)) &&
-           all(&world, sizeof world) && all(extra, sizeof extra);
+    return all(entries.data(), entries.size() * sizeof(ParamEntry)) && all(&world, sizeof world) &&
+           all(extra, sizeof extra);
   }
 };
 
@@ -57,11 +57,11 @@ class DispatchTest : public ::testing::TestWithParam<std::int32_t> {
 TEST_P(DispatchTest, ReturnsZeroAndTouchesNothing) {
   FilledRecords records;
   HostInput inBefore;
-  host::CommandResult result = host_.Command(
-      GetParam(), records.params.data(), &records.world, records.extra, [&](host::CallContext& call) {
-        std::memset(&call.out, kPattern, sizeof call.out);
-        inBefore = call.in;
-      });
+  host::CommandResult result = host_.Command(GetParam(), records.params.data(), &records.world,
+                                             records.extra, [&](host::CallContext& call) {
+                                               std::memset(&call.out, kPattern, sizeof call.out);
+                                               inBefore = call.in;
+                                             });
   EXPECT_EQ(result.code, 0);
   EXPECT_TRUE(AllBytes(&result.out(), sizeof(HostOutput), kPattern));
   EXPECT_EQ(std::memcmp(&inBefore, &result.in(), sizeof(HostInput)), 0);
@@ -70,10 +70,10 @@ TEST_P(DispatchTest, ReturnsZeroAndTouchesNothing) {
 }
 
 // Unknown selectors, then tear-down and UI update, which are handled but do nothing.
-INSTANTIATE_TEST_SUITE_P(
-    UnhandledAndEmptySelectors, DispatchTest,
-    ::testing::Values(2, 5, 6, 7, 8, 9, 10, 12, 15, 16, 17, 18, 19, 20, 21, 22, 25, 26, 100,
-                      0x10000, INT_MAX, -1, -24, INT_MIN, CmdGlobalTeardown, CmdParamUIUpdate));
+INSTANTIATE_TEST_SUITE_P(UnhandledAndEmptySelectors, DispatchTest,
+                         ::testing::Values(2, 5, 6, 7, 8, 9, 10, 12, 15, 16, 17, 18, 19, 20, 21, 22,
+                                           25, 26, 100, 0x10000, INT_MAX, -1, -24, INT_MIN,
+                                           CmdGlobalTeardown, CmdParamUIUpdate));
 
 }  // namespace
 }  // namespace kelvane

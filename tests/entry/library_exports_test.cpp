@@ -58,8 +58,8 @@ void ParsePeTables(const std::string& dump, std::set<std::string>* exports,
 }
 
 TEST(LibraryExports, WindowsDllExportsOnlyTheEntryPointTheCacheReferenceAndTheMathFunctions) {
-  const std::filesystem::path dll = std::filesystem::path(KELVANE_SOURCE_DIR) / "build" /
-                                    "windows" / "Kelvane.dll";
+  const std::filesystem::path dll =
+      std::filesystem::path(KELVANE_SOURCE_DIR) / "build" / "windows" / "Kelvane.dll";
   if (!std::filesystem::exists(dll)) {
     GTEST_SKIP() << dll << " is not built; build the windows preset to check it";
   }

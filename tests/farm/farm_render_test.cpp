@@ -20,9 +20,9 @@ namespace kelvane::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::HasSubstr;
 using testing::Quote;
 using testing::ReadText;
-using ::testing::HasSubstr;
 
 constexpr int kFrames = 6;  // three chunks of two
 
@@ -33,8 +33,10 @@ struct ShellOutcome {
 
 // Runs a command line with bash; stdout and stderr together.
 ShellOutcome Shell(const std::string& command) {
-  const std::string log = fs::temp_directory_path() / ("farm-render-test-" + std::to_string(::getpid()) + ".log");
-  const int status = std::system(("bash -c " + Quote(command) + " >" + Quote(log) + " 2>&1 </dev/null").c_str());
+  const std::string log =
+      fs::temp_directory_path() / ("farm-render-test-" + std::to_string(::getpid()) + ".log");
+  const int status =
+      std::system(("bash -c " + Quote(command) + " >" + Quote(log) + " 2>&1 </dev/null").c_str());
   ShellOutcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(log)};
   fs::remove(log);
   return outcome;
@@ -85,7 +87,9 @@ class FarmRender : public ::testing::Test {
     return Shell("cd " + Quote(dir_.Path().string()) + " && " + environment + KelvaneCommand(args));
   }
 
-  std::string Frame(const std::string& folder, int f) { return dir_ / fmt::format("{}/shot.{:04d}.png", folder, f); }
+  std::string Frame(const std::string& folder, int f) {
+    return dir_ / fmt::format("{}/shot.{:04d}.png", folder, f);
+  }
 
   testing::ScratchFolder dir_{"farm_render"};
 };
@@ -93,20 +97,23 @@ class FarmRender : public ::testing::Test {
 TEST_F(FarmRender, EveryTaskRendersWhatOneRenderOfTheRangeRenders) {
   const FarmCase cases[] = {
       {"values, depth, host path and a pinned dither",
-       {"--set", "MasterSaturation=140", "--set=MidtoneHueAngle=-20", "--depth", "16", "--via", "checkout",
-        "--clock", "11", "--overwrite-input", "-q"}},
+       {"--set", "MasterSaturation=140", "--set=MidtoneHueAngle=-20", "--depth", "16", "--via",
+        "checkout", "--clock", "11", "--overwrite-input", "-q"}},
       {"a pick by value on keyframed levels, from a relative preset with quotes in its name",
-       {"--preset", "it's a \"grade\".json", "--pick", "MasterInputGrayPicker=150,120,100", "--clock", "7"}},
+       {"--preset", "it's a \"grade\".json", "--pick", "MasterInputGrayPicker=150,120,100",
+        "--clock", "7"}},
       {"a pick of the job's first frame's pixels, 16-bit files, other compression",
-       {"--preset", "it's a \"grade\".json", "--pick", "MasterInputGrayPicker=@10,8,3", "-d", "uint16",
-        "--compression", "zip:9", "--clock", "7"}},
-      {"a pick at a frame of its own", {"--preset", "it's a \"grade\".json", "--pick",
-                                        "MasterInputGrayPicker=90,100,110", "--pick-frame", "5", "--clock", "7"}},
+       {"--preset", "it's a \"grade\".json", "--pick", "MasterInputGrayPicker=@10,8,3", "-d",
+        "uint16", "--compression", "zip:9", "--clock", "7"}},
+      {"a pick at a frame of its own",
+       {"--preset", "it's a \"grade\".json", "--pick", "MasterInputGrayPicker=90,100,110",
+        "--pick-frame", "5", "--clock", "7"}},
       {"colour-managed through a relative configuration",
-       {"--ocio", "test.ocio", "--working-space", "half", "--input-space", "lin", "--set", "MasterInputGray=2",
-        "--depth", "32"}},
+       {"--ocio", "test.ocio", "--working-space", "half", "--input-space", "lin", "--set",
+        "MasterInputGray=2", "--depth", "32"}},
       {"colour-managed through $OCIO",
-       {"--working-space", "half", "--input-space", "lin", "--set", "MasterInputGray=2", "--depth", "32"},
+       {"--working-space", "half", "--input-space", "lin", "--set", "MasterInputGray=2", "--depth",
+        "32"},
        true},
   };
   for (const FarmCase& c : cases) {
@@ -117,12 +124,14 @@ TEST_F(FarmRender, EveryTaskRendersWhatOneRenderOfTheRangeRenders) {
     fs::create_directories(dir_.Path() / "ref");
     const std::string environment = c.ocioFromEnvironment ? "OCIO=test.ocio " : "";
 
-    std::vector<std::string> farm = {"farm", "slurm", "in/shot.####.png", "-o", "farm/shot.####.png", "--chunk", "2"};
+    std::vector<std::string> farm = {
+        "farm", "slurm", "in/shot.####.png", "-o", "farm/shot.####.png", "--chunk", "2"};
     farm.insert(farm.end(), c.options.begin(), c.options.end());
     ShellOutcome run = Kelvane(farm, environment);
     ASSERT_EQ(run.exitCode, 0) << run.out;
 
-    std::vector<std::string> render = {"render", "in/shot.####.png", "-o", "ref/shot.####.png", "-q"};
+    std::vector<std::string> render = {"render", "in/shot.####.png", "-o", "ref/shot.####.png",
+                                       "-q"};
     render.insert(render.end(), c.options.begin(), c.options.end());
     run = Kelvane(render, environment);
     ASSERT_EQ(run.exitCode, 0) << run.out;
@@ -130,7 +139,8 @@ TEST_F(FarmRender, EveryTaskRendersWhatOneRenderOfTheRangeRenders) {
     // Chunks 1 and 2 (frames 3-6), run where none of the relative names mean anything.
     const std::string script = Quote(dir_ / "farm/shot.sbatch");
     for (const char* task : {"1", "2"}) {
-      run = Shell(std::string("cd / && env -u OCIO SLURM_ARRAY_TASK_ID=") + task + " bash " + script);
+      run =
+          Shell(std::string("cd / && env -u OCIO SLURM_ARRAY_TASK_ID=") + task + " bash " + script);
       ASSERT_EQ(run.exitCode, 0) << run.out;
     }
     EXPECT_FALSE(fs::exists(Frame("farm", 2))) << "chunk 0 was not run";

@@ -39,17 +39,33 @@ ShellRun RunShell(const std::string& command) {
 }
 
 const char* const kHostile[] = {
-    "plain", "two words", "it's", "'", "''", "\"quoted\"", "$(touch injected)", "`touch injected`",
-    "${HOME}", "a\\b\\", "*", "~", "; rm -rf x", "line\nbreak", "tab\there", "#comment", "--flag=-x",
-    "caf\xc3\xa9", "",
+    "plain",
+    "two words",
+    "it's",
+    "'",
+    "''",
+    "\"quoted\"",
+    "$(touch injected)",
+    "`touch injected`",
+    "${HOME}",
+    "a\\b\\",
+    "*",
+    "~",
+    "; rm -rf x",
+    "line\nbreak",
+    "tab\there",
+    "#comment",
+    "--flag=-x",
+    "caf\xc3\xa9",
+    "",
 };
 
 TEST(ScriptQuoting, EveryShellWordReadsBackAsItselfAndRunsNothing) {
   const fs::path folder = fs::temp_directory_path() / ("farm-quoting-" + std::to_string(getpid()));
   fs::create_directories(folder);
   for (const char* text : kHostile) {
-    const ShellRun run = RunShell("cd " + ShellWord(folder.string(), "folder") + " && printf '%s|' " +
-                             ShellWord(text, "test"));
+    const ShellRun run = RunShell("cd " + ShellWord(folder.string(), "folder") +
+                                  " && printf '%s|' " + ShellWord(text, "test"));
     EXPECT_EQ(run.out, std::string(text) + "|") << text;
   }
   EXPECT_FALSE(fs::exists(folder / "injected"));
@@ -58,7 +74,8 @@ TEST(ScriptQuoting, EveryShellWordReadsBackAsItselfAndRunsNothing) {
 }
 
 TEST(ScriptQuoting, SbatchWordsEscapeQuotesAndRefuseLineBreaks) {
-  EXPECT_EQ(SbatchWord("--comment=it's \"x\" #y \\z", "test"), "\"--comment=it's \\\"x\\\" #y \\\\z\"");
+  EXPECT_EQ(SbatchWord("--comment=it's \"x\" #y \\z", "test"),
+            "\"--comment=it's \\\"x\\\" #y \\\\z\"");
   for (const char* text : {"a\nb", "a\rb", "tab\there", "\x1b[2J"})
     EXPECT_THROW(SbatchWord(text, "test"), CliError) << text;
 }
@@ -70,12 +87,14 @@ struct ChunkCase {
 };
 
 TEST(FarmScript, FramesSplitIntoChunksWithAShortLastOne) {
-  const ChunkCase cases[] = {{{1, 48}, 8, 6}, {{1, 49}, 8, 7}, {{5, 5}, 10, 1}, {{0, 9}, 1, 10}, {{10, 12}, 100, 1}};
+  const ChunkCase cases[] = {
+      {{1, 48}, 8, 6}, {{1, 49}, 8, 7}, {{5, 5}, 10, 1}, {{0, 9}, 1, 10}, {{10, 12}, 100, 1}};
   for (const ChunkCase& c : cases) {
     FarmJob job;
     job.frames = c.frames;
     job.chunk = c.chunk;
-    EXPECT_EQ(ChunkCount(job), c.tasks) << c.frames.first << "-" << c.frames.last << " by " << c.chunk;
+    EXPECT_EQ(ChunkCount(job), c.tasks)
+        << c.frames.first << "-" << c.frames.last << " by " << c.chunk;
   }
 }
 
@@ -113,7 +132,8 @@ class FarmScriptRun : public ::testing::Test {
 };
 
 TEST_F(FarmScriptRun, EachTaskRendersItsChunkAndByHandEveryFrame) {
-  const std::string before = "[--effect][" + job_.effect + "][render][" + job_.input + "][-o][" + job_.output +
+  const std::string before = "[--effect][" + job_.effect + "][render][" + job_.input + "][-o][" +
+                             job_.output +
                              "][--preset][it's a \"preset\".json][--skip-existing][--frames]";
   const struct {
     const char* environment;

@@ -28,7 +28,8 @@ TEST(SharedFolder, OnlyThisMachinesDeadWritersTemporariesAreRemoved) {
   const fs::path folder = fs::temp_directory_path() / ("farm-shared-" + std::to_string(getpid()));
   fs::create_directories(folder);
   // The name this machine gives, with the writer's pid in place of ours.
-  const std::string ours = fs::path(TemporaryNameFor((folder / "g.0001.png").string())).filename().string();
+  const std::string ours =
+      fs::path(TemporaryNameFor((folder / "g.0001.png").string())).filename().string();
   const std::string mine = std::to_string(getpid());
   const std::string dead = std::to_string(DeadPid());
   const std::size_t at = ours.find("-" + mine + "-");
@@ -40,10 +41,10 @@ TEST(SharedFolder, OnlyThisMachinesDeadWritersTemporariesAreRemoved) {
     bool removed;
   } cases[] = {
       {ourDead, true},
-      {".g.0002.partial-" + dead + "-0.png", true},                  // an older run's name, here
-      {".g.0003.partial-othernode-" + dead + "-0.png", false},       // another machine's writer
+      {".g.0002.partial-" + dead + "-0.png", true},             // an older run's name, here
+      {".g.0003.partial-othernode-" + dead + "-0.png", false},  // another machine's writer
       {".g.0004.partial-other-node-7-" + dead + "-3.png", false},
-      {".g.0005.partial-" + mine + "-0.png", false},                 // a live writer
+      {".g.0005.partial-" + mine + "-0.png", false},  // a live writer
       {"g.0006.png", false},
   };
   for (const auto& c : cases) std::ofstream(folder / c.name) << "x";

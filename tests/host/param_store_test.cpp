@@ -68,16 +68,17 @@ TEST_F(ParamStoreTest, SlidersAndAnglesInterpolateLinearlyAtTheAskedTime) {
     std::int32_t angle;
   };
   const Case cases[] = {
-      {-5, 1, 0.0, -90 * 65536},   // before the first key: held
+      {-5, 1, 0.0, -90 * 65536},  // before the first key: held
       {0, 1, 0.0, -90 * 65536},
-      {1, 4, 12.5, -45 * 65536},   // 0.25 s
-      {1, 2, 25.0, 0},             // 0.5 s
+      {1, 4, 12.5, -45 * 65536},  // 0.25 s
+      {1, 2, 25.0, 0},            // 0.5 s
       {1, 1, 50.0, 90 * 65536},
-      {3, 2, 75.0, 90 * 65536},    // after the last angle key: held
+      {3, 2, 75.0, 90 * 65536},  // after the last angle key: held
       {10, 1, 100.0, 90 * 65536},
   };
   for (const Case& c : cases) {
-    EXPECT_DOUBLE_EQ(At(kSlider, c.time, c.scale).u.slider.value, c.slider) << c.time << "/" << c.scale;
+    EXPECT_DOUBLE_EQ(At(kSlider, c.time, c.scale).u.slider.value, c.slider)
+        << c.time << "/" << c.scale;
     EXPECT_EQ(At(kAngle, c.time, c.scale).u.angle.value, c.angle) << c.time << "/" << c.scale;
   }
 }

@@ -22,8 +22,8 @@ struct Descriptor {
 constexpr std::uint64_t kAllOnes = ~std::uint64_t{0};
 
 TEST(StringCache, ReadsKeysNumbersAndDefaultTexts) {
-  Entry entries[] = {{"$$$/X/LStr/0000=Zero=0", {}}, {"$$$/X/LStr/0001=", {}},
-                     {nullptr, {kAllOnes, kAllOnes, 0}}};
+  Entry entries[] = {
+      {"$$$/X/LStr/0000=Zero=0", {}}, {"$$$/X/LStr/0001=", {}}, {nullptr, {kAllOnes, kAllOnes, 0}}};
   Descriptor d{"Set", 3, entries, 1};
   StringTableView view;
   std::string error;

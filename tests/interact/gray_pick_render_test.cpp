@@ -16,7 +16,8 @@ class GrayPickRender : public RenderTest, public ::testing::WithParamInterface<i
     for (int y = 0; y < image.height; ++y) {
       for (int x = 0; x < image.width; ++x) {
         sum += (0.299 * image.Channel(x, y, 1) + 0.587 * image.Channel(x, y, 2) +
-                0.114 * image.Channel(x, y, 3)) / full;
+                0.114 * image.Channel(x, y, 3)) /
+               full;
       }
     }
     return sum / (image.width * image.height);

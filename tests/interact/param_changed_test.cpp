@@ -100,14 +100,30 @@ TEST_F(ParamChangedTest, BalanceColoursSetTheirBandsWheel) {
     double expectedDegrees;
   };
   const Case cases[] = {
-      {kParamBlackBalance, {255, 0, 0, 0}, kParamShadowBalanceMagnitude, kParamShadowBalanceAngle,
-       0.0, 540.0},
-      {kParamBlackBalance, {255, 255, 0, 0}, kParamShadowBalanceMagnitude,
-       kParamShadowBalanceAngle, 117.32, 431.102},
-      {kParamGrayBalance, {255, 255, 0, 0}, kParamMidtoneBalanceMagnitude,
-       kParamMidtoneBalanceAngle, 117.32, 431.102},
-      {kParamWhiteBalance, {0, 128, 128, 128}, kParamHighlightBalanceMagnitude,
-       kParamHighlightBalanceAngle, 0.0, 540.0},
+      {kParamBlackBalance,
+       {255, 0, 0, 0},
+       kParamShadowBalanceMagnitude,
+       kParamShadowBalanceAngle,
+       0.0,
+       540.0},
+      {kParamBlackBalance,
+       {255, 255, 0, 0},
+       kParamShadowBalanceMagnitude,
+       kParamShadowBalanceAngle,
+       117.32,
+       431.102},
+      {kParamGrayBalance,
+       {255, 255, 0, 0},
+       kParamMidtoneBalanceMagnitude,
+       kParamMidtoneBalanceAngle,
+       117.32,
+       431.102},
+      {kParamWhiteBalance,
+       {0, 128, 128, 128},
+       kParamHighlightBalanceMagnitude,
+       kParamHighlightBalanceAngle,
+       0.0,
+       540.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.colour);
@@ -194,11 +210,11 @@ TEST_F(ParamChangedTest, GrayPickOutsideTheLevelsWritesNothing) {
     Argb sample;
   };
   const Case cases[] = {
-      {"sample at black", 16, 235, {0, 0, 0, 0}},           // Y 16: r = 0
-      {"sample below black", 100, 235, {0, 0, 0, 0}},       // r < 0
+      {"sample at black", 16, 235, {0, 0, 0, 0}},      // Y 16: r = 0
+      {"sample below black", 100, 235, {0, 0, 0, 0}},  // r < 0
       {"white equal to black", 120, 120, {0, 131, 131, 131}},
-      {"sample at white", 16, 235, {0, 255, 255, 255}},      // Y 235: r = 1, gamma 0
-      {"sample above white", 16, 200, {0, 255, 255, 255}},   // r > 1
+      {"sample at white", 16, 235, {0, 255, 255, 255}},     // Y 235: r = 1, gamma 0
+      {"sample above white", 16, 200, {0, 255, 255, 255}},  // r > 1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -43,10 +43,10 @@ TEST(GrayPickGamma, MapsTheSampleToMidGrey) {
   };
   const Case cases[] = {
       {128, 0, 255, 0.99435},
-      {64, 0, 255, 1.99435},    // dark sample: brightened, gamma above 1
-      {192, 0, 255, 0.40939},   // light sample: darkened, gamma below 1
-      {116, 16, 216, 1.0},      // halfway between the levels
-      {116, 16.9, 216.7, 1.0},  // levels count by their truncated integer
+      {64, 0, 255, 1.99435},            // dark sample: brightened, gamma above 1
+      {192, 0, 255, 0.40939},           // light sample: darkened, gamma below 1
+      {116, 16, 216, 1.0},              // halfway between the levels
+      {116, 16.9, 216.7, 1.0},          // levels count by their truncated integer
       {116, 16 + 256, 216 + 512, 1.0},  // and by its low 8 bits only
   };
   for (const Case& c : cases) {

@@ -78,15 +78,14 @@ inline Exact FloatValue(float v) {
   const float m = std::frexp(std::fabs(v), &exponent);
   const auto mantissa = static_cast<int64_t>(std::ldexp(m, 24));
   const int shift = exponent - 24;
-  Exact e = shift >= 0 ? Exact{Int128{mantissa} << shift, 1}
-                       : Exact{mantissa, Int128{1} << -shift};
+  Exact e = shift >= 0 ? Exact{Int128{mantissa} << shift, 1} : Exact{mantissa, Int128{1} << -shift};
   if (v < 0) e.numerator = -e.numerator;
   return e;
 }
 
 struct ClosestFractions {
-  Ratio best;       // strictly closest, or in a tie the one with the smaller terms (sum)
-  Ratio other;      // in a tie, the other equally close fraction
+  Ratio best;   // strictly closest, or in a tie the one with the smaller terms (sum)
+  Ratio other;  // in a tie, the other equally close fraction
   bool tie = false;
 };
 

@@ -47,10 +47,10 @@ TEST(FpLong2Ratio, EdgeCases) {
       {1073741760.0, {1073741760, 1}, 0},
       {0, {0, 1}, 0},
       {-0.0, {0, 1}, 0},
-      {0.1, {13421773, 134217728}, 0},         // 0.1 in single precision, exactly
+      {0.1, {13421773, 134217728}, 0},  // 0.1 in single precision, exactly
       {1.0 / 3, {11184811, 33554432}, 0},
       {0x1p-33, {0, 1}, 0},
-      {0x1p-31, {0, 1}, 0},                    // halfway to 1/2^30: the smaller fraction
+      {0x1p-31, {0, 1}, 0},  // halfway to 1/2^30: the smaller fraction
       {0x1.8p-31, {1, kBound}, 0},
       {0x1p-30, {1, kBound}, 0},
       {-0x1p-30, {-1, kBound}, 0},
@@ -90,7 +90,8 @@ double RandomAcrossTheRange(std::mt19937_64& rng, int i) {
     }
     default: {  // near simple fractions of small values, where semiconvergents decide
       const double p = static_cast<double>(1 + rng() % 1000);
-      const double q = std::ldexp(static_cast<double>(1 + rng() % 1000000), static_cast<int>(rng() % 24));
+      const double q =
+          std::ldexp(static_cast<double>(1 + rng() % 1000000), static_cast<int>(rng() % 24));
       return p / q * (1 + std::ldexp(static_cast<double>(rng() % 2001) - 1000, -40));
     }
   }
@@ -130,7 +131,8 @@ std::vector<Ratio> ClosestByBruteForce(float v, int32_t bound) {
         bestDistance = distance;
         bestDenominator = q;
       } else if (order == 0 && std::gcd(static_cast<int64_t>(p), int64_t{q}) == 1 &&
-                 (best.back().numerator != r.numerator || best.back().denominator != r.denominator)) {
+                 (best.back().numerator != r.numerator ||
+                  best.back().denominator != r.denominator)) {
         best.push_back(r);
       }
     }
@@ -148,9 +150,11 @@ TEST(BoundedRatio, SmallBoundsAgreeWithBruteForceIncludingTies) {
       if (kind == 0) {  // anywhere up to a little past the bound
         values.push_back(std::ldexp(static_cast<float>(rng() % (1 << 24)), -24) * 2.5f * bound);
       } else if (kind == 1) {  // small values
-        values.push_back(std::ldexp(static_cast<float>(rng() % (1 << 24)), -24 - static_cast<int>(rng() % 20)));
+        values.push_back(
+            std::ldexp(static_cast<float>(rng() % (1 << 24)), -24 - static_cast<int>(rng() % 20)));
       } else {  // halfway between two fractions with small terms: a tie or nearly one
-        const float p1 = static_cast<float>(rng() % (bound + 1)), p2 = static_cast<float>(rng() % (bound + 1));
+        const float p1 = static_cast<float>(rng() % (bound + 1)),
+                    p2 = static_cast<float>(rng() % (bound + 1));
         const float q = static_cast<float>(1 << (rng() % 4));
         values.push_back((p1 + p2) / (2 * q));
       }

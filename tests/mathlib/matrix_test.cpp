@@ -14,9 +14,7 @@ Matrix3 Identity() {
   return m;
 }
 
-Matrix3 Sample() {
-  return {{{1.5, -0.25, 0}, {0.75, 2, 0}, {10, -20, 1}}};
-}
+Matrix3 Sample() { return {{{1.5, -0.25, 0}, {0.75, 2, 0}, {10, -20, 1}}}; }
 
 bool BitwiseEqual(const Matrix3& a, const Matrix3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 

@@ -80,10 +80,16 @@ struct OverflowCase {
 
 const OverflowCase kOverflowCases[] = {
     {"big + big", M_AddRatio, {2000000001, 3}, {2000000001, 7}, 2000000001.0 * 10 / 21},
-    {"big - negative big", M_SubRatio, {1000000007, 999999937}, {-999999929, 1000000009},
+    {"big - negative big",
+     M_SubRatio,
+     {1000000007, 999999937},
+     {-999999929, 1000000009},
      1000000007.0 / 999999937 + 999999929.0 / 1000000009},
     {"0 - INT_MIN over odd", M_SubRatio, {0, 5}, {INT32_MIN, 3}, 2147483648.0 / 3},
-    {"big * big", M_MulRatio, {1000000007, 999999937}, {999999929, 1000000009},
+    {"big * big",
+     M_MulRatio,
+     {1000000007, 999999937},
+     {999999929, 1000000009},
      1000000007.0 / 999999937 * (999999929.0 / 1000000009)},
 };
 
@@ -233,10 +239,12 @@ TEST(ShortConvRatio, NumeratorOverANewDenominator) {
       {5, 3, 0, 0, 0, kMathZeroDenominator},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.numerator << "/" << c.denominator << " over " << c.newDenominator);
+    SCOPED_TRACE(testing::Message()
+                 << c.numerator << "/" << c.denominator << " over " << c.newDenominator);
     int32_t out = 99;
     uint8_t overflow = 77;
-    const int32_t status = M_ShortConvRatio(c.numerator, c.denominator, c.newDenominator, &out, &overflow);
+    const int32_t status =
+        M_ShortConvRatio(c.numerator, c.denominator, c.newDenominator, &out, &overflow);
     EXPECT_EQ(status, c.statusWithoutByte == kMathZeroDenominator ? kMathZeroDenominator : kMathOk);
     EXPECT_EQ(out, c.expected);
     EXPECT_EQ(overflow, c.overflow);

@@ -49,7 +49,8 @@ inline Call Invoke(RatioFunction f, const Ratio& a, const Ratio& b, ReportForm f
     minusOne.status = f(&a, &b, &minusOne.result, RatioReportApproximate());
     const int32_t expectedStatus = call.outcome == kRatioOverflowed ? kMathOverflow : call.status;
     if (minusOne.result.numerator != call.result.numerator ||
-        minusOne.result.denominator != call.result.denominator || minusOne.status != expectedStatus) {
+        minusOne.result.denominator != call.result.denominator ||
+        minusOne.status != expectedStatus) {
       *failure = "minus-one form differs from the byte form: " + Text(minusOne.result) +
                  " status " + std::to_string(minusOne.status);
     }
@@ -88,8 +89,9 @@ inline Checked CheckSum(const Ratio& a, const Ratio& b, bool subtract, ReportFor
   checked.outcome = call.outcome;
   if (!checked.failure.empty()) return checked;
   auto fail = [&](const std::string& why) {
-    checked.failure = why + " (got " + Text(call.result) + ", status " + std::to_string(call.status) +
-                      ", outcome " + std::to_string(call.outcome) + ")";
+    checked.failure = why + " (got " + Text(call.result) + ", status " +
+                      std::to_string(call.status) + ", outcome " + std::to_string(call.outcome) +
+                      ")";
     return checked;
   };
   if (a.denominator == 0 || b.denominator == 0) {
@@ -117,7 +119,8 @@ inline Checked CheckSum(const Ratio& a, const Ratio& b, bool subtract, ReportFor
   const double bValue = double(rb.numerator) / rb.denominator;
   if (call.outcome == kRatioApproximated) {
     if (!allowed || call.status != kMathOk) return fail("approximation not asked for");
-    const std::string why = CheckApproximation(call.result, exact, std::fabs(aValue) + std::fabs(bValue));
+    const std::string why =
+        CheckApproximation(call.result, exact, std::fabs(aValue) + std::fabs(bValue));
     return why.empty() ? checked : fail(why);
   }
   if (call.outcome != kRatioOverflowed) return fail("unknown outcome");
@@ -136,8 +139,9 @@ inline Checked CheckProduct(const Ratio& a, const Ratio& b, ReportForm form) {
   checked.outcome = call.outcome;
   if (!checked.failure.empty()) return checked;
   auto fail = [&](const std::string& why) {
-    checked.failure = why + " (got " + Text(call.result) + ", status " + std::to_string(call.status) +
-                      ", outcome " + std::to_string(call.outcome) + ")";
+    checked.failure = why + " (got " + Text(call.result) + ", status " +
+                      std::to_string(call.status) + ", outcome " + std::to_string(call.outcome) +
+                      ")";
     return checked;
   };
   if (a.denominator == 0 || b.denominator == 0) {
@@ -163,7 +167,8 @@ inline Checked CheckProduct(const Ratio& a, const Ratio& b, ReportForm form) {
     return checked;
   }
   if (!ProductNearsTheLimit(ca, cb)) return fail("overflow reported for a product that fits");
-  const double value = double(ca.numerator) / ca.denominator * (double(cb.numerator) / cb.denominator);
+  const double value =
+      double(ca.numerator) / ca.denominator * (double(cb.numerator) / cb.denominator);
   if (call.outcome == kRatioApproximated) {
     if (!allowed || call.status != kMathOk) return fail("approximation not asked for");
     const std::string why = CheckApproximation(call.result, exact, std::fabs(value));
@@ -189,7 +194,8 @@ inline std::string CheckFpLong2Ratio(double x, bool* tie = nullptr) {
     want = {0, 0};
     wantOverflow = 1;
   } else if (std::fabs(x) >= 0x1p-32) {
-    const ClosestFractions closest = ClosestWithBoundedTerms(FloatValue(static_cast<float>(x)), 1 << 30);
+    const ClosestFractions closest =
+        ClosestWithBoundedTerms(FloatValue(static_cast<float>(x)), 1 << 30);
     want = closest.best;
     if (tie) *tie = closest.tie;
   }
@@ -237,7 +243,8 @@ inline std::string CheckConversion(const Ratio& source, uint32_t newDenominator)
     return {};
   }
   if (got.denominator != newDenominator) return "denominator: " + what;
-  if (std::fabs(got.numerator - scaled) > 0.5L + std::fabs(scaled) * 1e-15L) return "rounding: " + what;
+  if (std::fabs(got.numerator - scaled) > 0.5L + std::fabs(scaled) * 1e-15L)
+    return "rounding: " + what;
   const bool isExact = crossSource == Int128{got.numerator} * source.denominator;
   if (exact != (isExact ? 1 : 0)) return "exact flag: " + what;
   return {};

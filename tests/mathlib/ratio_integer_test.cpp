@@ -14,9 +14,21 @@ TEST(RoundDouble, HalvesGoTowardPositiveInfinity) {
     double x;
     int32_t expected;
   } cases[] = {
-      {2.5, 3},   {-2.5, -2}, {-0.5, 0},  {-2.7, -3},  {-2.3, -2},       {0.49, 0},
-      {0.5, 1},   {1.49, 1},  {-1.5, -1}, {-1.51, -2}, {0, 0},           {-0.0, 0},
-      {2147483646.5, 2147483647}, {-2147483648.0, INT32_MIN}, {-2147483647.5, -2147483647},
+      {2.5, 3},
+      {-2.5, -2},
+      {-0.5, 0},
+      {-2.7, -3},
+      {-2.3, -2},
+      {0.49, 0},
+      {0.5, 1},
+      {1.49, 1},
+      {-1.5, -1},
+      {-1.51, -2},
+      {0, 0},
+      {-0.0, 0},
+      {2147483646.5, 2147483647},
+      {-2147483648.0, INT32_MIN},
+      {-2147483647.5, -2147483647},
   };
   for (const auto& c : cases) EXPECT_EQ(M_RoundDouble(c.x), c.expected) << c.x;
 }
@@ -51,11 +63,29 @@ TEST(LeadingZeros, CountsFromTheTopBit) {
 
 // Operands near the edges of the 32-bit range, and random ones.
 std::vector<int32_t> InterestingOperands() {
-  std::vector<int32_t> v = {0, 1, -1, 2, -2, 46340, 46341, -46341, 65535, 65536, -65536,
-                            INT32_MAX, INT32_MIN, INT32_MAX - 1, INT32_MIN + 1, 1 << 30,
-                            -(1 << 30), (1 << 30) - 1, 1 << 15, -(1 << 15)};
+  std::vector<int32_t> v = {0,
+                            1,
+                            -1,
+                            2,
+                            -2,
+                            46340,
+                            46341,
+                            -46341,
+                            65535,
+                            65536,
+                            -65536,
+                            INT32_MAX,
+                            INT32_MIN,
+                            INT32_MAX - 1,
+                            INT32_MIN + 1,
+                            1 << 30,
+                            -(1 << 30),
+                            (1 << 30) - 1,
+                            1 << 15,
+                            -(1 << 15)};
   std::mt19937 rng(11);
-  for (int i = 0; i < 150; ++i) v.push_back(static_cast<int32_t>(rng() >> (rng() % 32)) * (i % 2 ? 1 : -1));
+  for (int i = 0; i < 150; ++i)
+    v.push_back(static_cast<int32_t>(rng() >> (rng() % 32)) * (i % 2 ? 1 : -1));
   return v;
 }
 
@@ -99,8 +129,15 @@ TEST(OverflowTests, MultiplicationIsCautiousByAtMostAFactorOfTwo) {
 TEST(UnsignedGcd, EuclidWithOneForAZeroSecondArgument) {
   const struct {
     uint32_t a, b, expected;
-  } cases[] = {{12, 18, 6}, {18, 12, 6}, {12, 0, 1}, {0, 7, 7}, {0, 0, 1}, {1, 1, 1},
-               {4294967295u, 65535, 65535}, {2147483648u, 2147483648u, 2147483648u}, {17, 5, 1}};
+  } cases[] = {{12, 18, 6},
+               {18, 12, 6},
+               {12, 0, 1},
+               {0, 7, 7},
+               {0, 0, 1},
+               {1, 1, 1},
+               {4294967295u, 65535, 65535},
+               {2147483648u, 2147483648u, 2147483648u},
+               {17, 5, 1}};
   for (const auto& c : cases) {
     uint32_t g = 99;
     EXPECT_EQ(M_UnsignedGCD(c.a, c.b, &g), kMathOk);
@@ -130,8 +167,10 @@ TEST(ReduceRatio, DividesByTheCommonFactor) {
     Ratio out{123, 456};
     uint8_t changed = 77;
     EXPECT_EQ(M_ReduceRatio(&c.source, &out, &changed), kMathOk);
-    EXPECT_EQ(out.numerator, c.expected.numerator) << c.source.numerator << "/" << c.source.denominator;
-    EXPECT_EQ(out.denominator, c.expected.denominator) << c.source.numerator << "/" << c.source.denominator;
+    EXPECT_EQ(out.numerator, c.expected.numerator)
+        << c.source.numerator << "/" << c.source.denominator;
+    EXPECT_EQ(out.denominator, c.expected.denominator)
+        << c.source.numerator << "/" << c.source.denominator;
     EXPECT_EQ(changed, c.changed) << c.source.numerator << "/" << c.source.denominator;
 
     Ratio inPlace = c.source;

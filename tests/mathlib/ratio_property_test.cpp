@@ -19,7 +19,8 @@ TEST(RatioProperty, SumsAndDifferencesAgreeWithExactArithmetic) {
     const Ratio a = RandomRatio(rng), b = RandomRatio(rng);
     const bool subtract = (i / 4) % 2 == 1;
     const Checked c = CheckSum(a, b, subtract, static_cast<ReportForm>(i % 4));
-    ASSERT_EQ(c.failure, "") << Text(a) << (subtract ? " - " : " + ") << Text(b) << " form " << i % 4;
+    ASSERT_EQ(c.failure, "") << Text(a) << (subtract ? " - " : " + ") << Text(b) << " form "
+                             << i % 4;
     approximations += c.outcome == kRatioApproximated;
   }
   // The draw must reach the approximation path often enough to mean something.

@@ -15,8 +15,8 @@ namespace {
 
 constexpr int kTrials = 20000;
 
-#define EXPECT_SAME_FLOAT(engine, modelValue, context)                                   \
-  EXPECT_TRUE(SameFloat(engine, modelValue))                                             \
+#define EXPECT_SAME_FLOAT(engine, modelValue, context) \
+  EXPECT_TRUE(SameFloat(engine, modelValue))           \
       << context << "\n  engine " << Show(engine) << "\n  model  " << Show(modelValue)
 
 std::string Args(std::initializer_list<float> values) {

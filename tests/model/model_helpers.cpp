@@ -134,8 +134,8 @@ float HueScore(float hue, const KeySettings& k) {
 }
 
 float SatScore(float sat, const KeySettings& k) {
-  return Score(k.satStart - k.satStartSoftness, k.satStart, k.satEnd,
-               k.satEnd + k.satEndSoftness, sat, true, k.invert != 0);
+  return Score(k.satStart - k.satStartSoftness, k.satStart, k.satEnd, k.satEnd + k.satEndSoftness,
+               sat, true, k.invert != 0);
 }
 
 float LumaScore(float luma, const KeySettings& k) {

@@ -10,8 +10,8 @@ namespace kelvane::model {
 
 double Fmod(double a, double b);
 
-// The correctly rounded single-precision power, arc tangent, cosine and sine, taken here from the double
-// functions: rounding their result to float is wrong only where it lies within about 2^-28
+// The correctly rounded single-precision power, arc tangent, cosine and sine, taken here from the
+// double functions: rounding their result to float is wrong only where it lies within about 2^-28
 // float ulp of a rounding midpoint, which no case of these tests comes near (exact results,
 // midpoints included, are exact in double and round alike).
 float CorrectPowf(float x, float y);

@@ -106,8 +106,8 @@ inline std::string Differences(const Image& engine, const Image& model) {
         }
         if (!same && count++ < 4) {
           char text[160];
-          std::snprintf(text, sizeof text, "  pixel %d,%d channel %d: engine %.9g model %.9g\n",
-                        x, y, c, engine.Channel(x, y, c), model.Channel(x, y, c));
+          std::snprintf(text, sizeof text, "  pixel %d,%d channel %d: engine %.9g model %.9g\n", x,
+                        y, c, engine.Channel(x, y, c), model.Channel(x, y, c));
           found += text;
         }
       }

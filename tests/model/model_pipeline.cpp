@@ -60,8 +60,7 @@ struct Terms {
   bool dither;
 };
 
-float BandBlend(const Settings& s, float g, float m, float y, float shadow, float mid,
-                float high) {
+float BandBlend(const Settings& s, float g, float m, float y, float shadow, float mid, float high) {
   const float st = s.shadowThreshold, ht = s.highlightThreshold;
   if (y <= st) return shadow;
   if (y >= ht) return high;
@@ -77,7 +76,8 @@ float BandBlend(const Settings& s, float g, float m, float y, float shadow, floa
   return mid;
 }
 
-Pipeline::Pipeline(const Settings& settings, std::uint32_t sourceFormat) : terms_(std::make_unique<Terms>()) {
+Pipeline::Pipeline(const Settings& settings, std::uint32_t sourceFormat)
+    : terms_(std::make_unique<Terms>()) {
   Terms& t = *terms_;
   t.s = settings;
   const float sum = settings.shadowThreshold + settings.shadowSoftness;

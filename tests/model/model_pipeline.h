@@ -45,8 +45,7 @@ class Lcg {
   std::uint32_t state_;
 };
 
-float BandBlend(const Settings& s, float g, float m, float y, float shadow, float mid,
-                float high);
+float BandBlend(const Settings& s, float g, float m, float y, float shadow, float mid, float high);
 
 // Per-call terms, then one pixel (V U Y A) at a time.
 struct Terms;

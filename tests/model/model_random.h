@@ -38,7 +38,8 @@ class Random {
 };
 
 inline bool SameFloat(float a, float b) {
-  return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  return (std::isnan(a) && std::isnan(b)) ||
+         std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
 inline std::string Show(float f) {
@@ -53,10 +54,31 @@ inline float ValueOrEdge(Random& r, float lo, float hi) {
   if (r.Chance(75)) return r.Uniform(lo, hi);
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  return r.Pick<float>({0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 2.0f, -2.0f, 1e-30f, -1e-30f,
-                        std::nextafter(1.0f, 2.0f), std::nextafter(1.0f, 0.0f),
-                        std::nextafter(0.0f, 1.0f), -std::nextafter(0.0f, 1.0f), 0.999999f,
-                        1e-7f, -1e-7f, 3.5f, -3.5f, 1e20f, -1e20f, inf, -inf, nan, lo, hi});
+  return r.Pick<float>({0.0f,
+                        -0.0f,
+                        1.0f,
+                        -1.0f,
+                        0.5f,
+                        2.0f,
+                        -2.0f,
+                        1e-30f,
+                        -1e-30f,
+                        std::nextafter(1.0f, 2.0f),
+                        std::nextafter(1.0f, 0.0f),
+                        std::nextafter(0.0f, 1.0f),
+                        -std::nextafter(0.0f, 1.0f),
+                        0.999999f,
+                        1e-7f,
+                        -1e-7f,
+                        3.5f,
+                        -3.5f,
+                        1e20f,
+                        -1e20f,
+                        inf,
+                        -inf,
+                        nan,
+                        lo,
+                        hi});
 }
 
 }  // namespace kelvane::model

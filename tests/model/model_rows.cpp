@@ -82,7 +82,8 @@ void RowFromWorking(const float* working, void* row, std::uint32_t format, std::
 }
 
 std::uint16_t HostToRenderer16(std::uint16_t v) {
-  return static_cast<std::uint16_t>(std::trunc(static_cast<float>(v) * 3.0517578125e-5f * 65535.0f));
+  return static_cast<std::uint16_t>(
+      std::trunc(static_cast<float>(v) * 3.0517578125e-5f * 65535.0f));
 }
 
 std::uint16_t RendererToHost16(std::uint16_t v) {

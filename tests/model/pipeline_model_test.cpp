@@ -59,9 +59,9 @@ void Compare(const PathCase& pathCase, const Settings& settings, std::uint32_t s
   Image engine(destinationFormat, source.width, source.height, 12, source.rowBytes > 0);
   Image model = engine;
   const testing_paths::ScopedPath cpuPath(pathCase.cpu);
-  const HostErrorCode status = CorrectImageOn(
-      pathCase.path, renderer, sourceFormat, destinationFormat, source.First(), source.rowBytes,
-      engine.First(), engine.rowBytes, source.width, source.height);
+  const HostErrorCode status =
+      CorrectImageOn(pathCase.path, renderer, sourceFormat, destinationFormat, source.First(),
+                     source.rowBytes, engine.First(), engine.rowBytes, source.width, source.height);
   ASSERT_EQ(status, 0) << context;
   const int engineNext = platform::CrtRand();
 
@@ -90,8 +90,8 @@ void RandomCases(const PathCase& path, bool extremes, std::uint64_t seed) {
         for (std::uint32_t destinationFormat : kFormats) {
           const std::string context = "trial " + std::to_string(trial) + " mode " +
                                       std::to_string(mode) + " " + Name(sourceFormat) + " -> " +
-                                      Name(destinationFormat) + " " + std::to_string(width) +
-                                      "x" + std::to_string(height);
+                                      Name(destinationFormat) + " " + std::to_string(width) + "x" +
+                                      std::to_string(height);
           Compare(path, settings, sourceFormat, destinationFormat, source, context,
                   static_cast<std::uint32_t>(trial * 7919 + mode));
           if (::testing::Test::HasFailure()) return;
@@ -101,17 +101,19 @@ void RandomCases(const PathCase& path, bool extremes, std::uint64_t seed) {
   }
 }
 
-TEST_P(PipelineModel, RandomSettingsEveryModeAndFormatPair) { RandomCases(GetParam(), false, 2024); }
+TEST_P(PipelineModel, RandomSettingsEveryModeAndFormatPair) {
+  RandomCases(GetParam(), false, 2024);
+}
 
 TEST(PipelineModelEdges, ExtremeWorkingInputsReference) { RandomCases(kPaths[0], true, 4048); }
 
 TEST(PipelineModelEdges, ExtremeWorkingInputsFast) {
-  for (std::size_t p = 1; p < kPaths.size() && !HasFailure(); ++p) RandomCases(kPaths[p], true, 4048);
+  for (std::size_t p = 1; p < kPaths.size() && !HasFailure(); ++p)
+    RandomCases(kPaths[p], true, 4048);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, PipelineModel, ::testing::ValuesIn(kPaths),
                          [](const auto& info) { return info.param.name; });
-
 
 // One working row whose lumas sit exactly on, and one float either side of, every limit of
 // the band blend, under tonal-range definitions with steps, overlaps and crossings.
@@ -191,12 +193,14 @@ TEST(PipelineModelBuilt, DefaultCorrectImageMatchesItsPath) {
     Fill(source, random);
     Image viaDefault(format::kArgb8, 8, 3, 0, false), viaPath = viaDefault;
     platform::CrtSeed(5);
-    ASSERT_EQ(CorrectImage(renderer, source.format, source.format, source.First(),
-                           source.rowBytes, viaDefault.First(), viaDefault.rowBytes, 8, 3), 0);
+    ASSERT_EQ(CorrectImage(renderer, source.format, source.format, source.First(), source.rowBytes,
+                           viaDefault.First(), viaDefault.rowBytes, 8, 3),
+              0);
     platform::CrtSeed(5);
-    ASSERT_EQ(CorrectImageOn(kBuiltPipelinePath, renderer, source.format, source.format,
-                             source.First(), source.rowBytes, viaPath.First(), viaPath.rowBytes,
-                             8, 3), 0);
+    ASSERT_EQ(
+        CorrectImageOn(kBuiltPipelinePath, renderer, source.format, source.format, source.First(),
+                       source.rowBytes, viaPath.First(), viaPath.rowBytes, 8, 3),
+        0);
     EXPECT_EQ(viaDefault.bytes, viaPath.bytes) << "trial " << trial;
   }
 }
@@ -217,7 +221,8 @@ void KeyZeroPixelWithNonFiniteCorrection(const PathCase& path) {
     Image source(format::kVuya32, 1, 1, 0, false);
     const float pixel[4] = {0.0f, 0.0f, 0.8f, 1.0f};
     std::memcpy(source.First(), pixel, sizeof pixel);
-    Compare(path, settings, format::kVuya32, format::kVuya32, source, "mode " + std::to_string(mode), 1);
+    Compare(path, settings, format::kVuya32, format::kVuya32, source,
+            "mode " + std::to_string(mode), 1);
   }
 }
 
@@ -238,8 +243,8 @@ TEST(RowModel, ToAndFromWorkingEveryFormat) {
       Image row(format, width, 1, 0, false);
       Fill(row, random);
       std::vector<float> scratch(static_cast<std::size_t>(width) * 4), model(scratch.size());
-      const float* engine = ConvertRowToWorking(row.First(), row.rowBytes, scratch.data(),
-                                                width * 16, format, width);
+      const float* engine =
+          ConvertRowToWorking(row.First(), row.rowBytes, scratch.data(), width * 16, format, width);
       RowToWorking(row.First(), format, model.data(), width);
       for (std::size_t i = 0; i < model.size(); ++i) {
         ASSERT_TRUE(SameFloat(engine[i], model[i]))
@@ -247,7 +252,8 @@ TEST(RowModel, ToAndFromWorkingEveryFormat) {
             << " model " << Show(model[i]);
       }
       std::vector<float> working(model.size());
-      for (std::size_t i = 0; i < working.size(); ++i) working[i] = ValueOrEdge(random, -0.7f, 1.3f);
+      for (std::size_t i = 0; i < working.size(); ++i)
+        working[i] = ValueOrEdge(random, -0.7f, 1.3f);
       Image engineOut(format, width, 1, 0, false), modelOut = engineOut;
       ConvertRowFromWorking(working.data(), width * 16, engineOut.First(), engineOut.rowBytes,
                             format, width);

@@ -36,8 +36,9 @@ class RenderModel : public ::testing::TestWithParam<int> {
         const FloatSliderValue& s = registered->u.slider;
         double v = s.value;
         if (random.Chance(60)) {
-          v = random.Chance(30) ? double(random.Int(int(std::ceil(s.validMin)), int(std::floor(s.validMax))))
-                                : double(random.Uniform(s.validMin, s.validMax));
+          v = random.Chance(30)
+                  ? double(random.Int(int(std::ceil(s.validMin)), int(std::floor(s.validMax))))
+                  : double(random.Uniform(s.validMin, s.validMax));
         }
         params.SetSlider(index, v);
         values.sliders[index] = v;
@@ -65,9 +66,12 @@ host::FrameImage RandomFrame(Random& random, int width, int height, int depth) {
     for (int x = 0; x < width; ++x) {
       for (int c = 0; c < 4; ++c) {
         double v;
-        if (depth == 8) v = random.Int(0, 255);
-        else if (depth == 16) v = random.Chance(10) ? random.Pick<int>({0, 32768, 16384}) : random.Int(0, 32768);
-        else v = random.Chance(10) ? random.Pick<float>({0.0f, 1.0f}) : random.Uniform(-0.1f, 1.1f);
+        if (depth == 8)
+          v = random.Int(0, 255);
+        else if (depth == 16)
+          v = random.Chance(10) ? random.Pick<int>({0, 32768, 16384}) : random.Int(0, 32768);
+        else
+          v = random.Chance(10) ? random.Pick<float>({0.0f, 1.0f}) : random.Uniform(-0.1f, 1.1f);
         image.SetChannel(x, y, c, v);
       }
     }
@@ -84,7 +88,8 @@ host::FrameImage Expected(const Settings& settings, const host::FrameImage& inpu
   if (input.depth == 16) {
     host::FrameImage scaled = input;
     auto* channels = reinterpret_cast<std::uint16_t*>(scaled.pixels.data());
-    for (std::size_t i = 0; i < scaled.pixels.size() / 2; ++i) channels[i] = HostToRenderer16(channels[i]);
+    for (std::size_t i = 0; i < scaled.pixels.size() / 2; ++i)
+      channels[i] = HostToRenderer16(channels[i]);
     ModelCorrectImage(settings, format::kArgb16, format::kArgb16, scaled.pixels.data(), rowBytes,
                       output.pixels.data(), rowBytes, input.width, input.height, random);
     auto* out = reinterpret_cast<std::uint16_t*>(output.pixels.data());
@@ -107,8 +112,8 @@ std::string FrameDifferences(const host::FrameImage& engine, const host::FrameIm
         const bool same = engine.depth == 32 ? SameFloat(float(e), float(m)) : e == m;
         if (!same && count++ < 4) {
           char text[160];
-          std::snprintf(text, sizeof text, "  pixel %d,%d channel %d: engine %.9g model %.9g\n",
-                        x, y, c, e, m);
+          std::snprintf(text, sizeof text, "  pixel %d,%d channel %d: engine %.9g model %.9g\n", x,
+                        y, c, e, m);
           found += text;
         }
       }

@@ -8,7 +8,15 @@
 
 namespace kelvane::expected {
 
-enum Kind : std::int32_t { Angle = 3, Checkbox = 4, Color = 5, Popup = 7, Slider = 10, Start = 13, End = 14 };
+enum Kind : std::int32_t {
+  Angle = 3,
+  Checkbox = 4,
+  Color = 5,
+  Popup = 7,
+  Slider = 10,
+  Start = 13,
+  End = 14
+};
 
 struct Param {
   std::int32_t index;
@@ -16,8 +24,8 @@ struct Param {
   Kind kind;
   const char* name;
   std::uint32_t flags;
-  float def = 0;            // slider default; popup default item; checkbox default
-  float min = 0;            // slider valid range
+  float def = 0;  // slider default; popup default item; checkbox default
+  float min = 0;  // slider valid range
   float max = 0;
   std::int32_t textString = -1;  // popup items or checkbox label
   const char* text = nullptr;

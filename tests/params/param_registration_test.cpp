@@ -46,8 +46,7 @@ ParamEntry ExpectedRecord(const expected::Param& p, const host::StringCache& cac
       e.u.slider.curveTolerance = 0.05f;
       if (p.index == 4) e.u.slider.displayFlags = e.u.slider.sliderFlags = 1;
       break;
-    default:
-      break;
+    default: break;
   }
   return e;
 }

@@ -62,7 +62,7 @@ TEST(ParamTable, FindParamIgnoresCaseAndAnOptionalPrefix) {
       {"mastersaturation", kParamMasterSaturation},
       {"kParamShadowBalanceGain", kParamShadowBalanceGain},
       {"KPARAMOUTPUT", kParamOutput},
-      {"Input", 0},                 // the layer is the host's, not registered
+      {"Input", 0},  // the layer is the host's, not registered
       {"MasterSaturationX", 0},
       {"", 0},
       {"kParam", 0},
@@ -84,7 +84,8 @@ TEST(ParamTable, BandRowsRepeatTheMasterBlock) {
   int perBand = 0;
   for (const ParamRow& row : ParamTable()) {
     if (row.band == kNoBand) {
-      EXPECT_TRUE(row.index < kParamMasterGroup || row.index > kParamHighlightGroupEnd) << row.index;
+      EXPECT_TRUE(row.index < kParamMasterGroup || row.index > kParamHighlightGroupEnd)
+          << row.index;
       continue;
     }
     ++perBand;
@@ -103,13 +104,9 @@ TEST(ParamTable, BandRowsRepeatTheMasterBlock) {
 // The host sees the order of the render's checkouts: pinned here, once.
 TEST(ParamTable, RenderReadsInTheFixedOrder) {
   const std::vector<std::int32_t> pinned = {
-      9, 10, 11, 12,
-      16, 33, 50, 67,  17, 34, 51, 68,  18, 35, 52, 69,  19, 36, 53, 70,
-      21, 38, 55, 72,  22, 39, 56, 73,  24, 41, 58, 75,  26, 43, 60, 77,
-      28, 45, 62, 79,  29, 46, 63, 80,
-      85, 84, 87, 86,  91, 90, 93, 92,  97, 96, 99, 98,  101, 102, 103,
-      84, 86,
-      1};
+      9,  10, 11, 12, 16, 33, 50, 67, 17, 34, 51, 68, 18, 35, 52,  69,  19,  36, 53, 70, 21,
+      38, 55, 72, 22, 39, 56, 73, 24, 41, 58, 75, 26, 43, 60, 77,  28,  45,  62, 79, 29, 46,
+      63, 80, 85, 84, 87, 86, 91, 90, 93, 92, 97, 96, 99, 98, 101, 102, 103, 84, 86, 1};
   EXPECT_EQ(testing::RenderReadIndices(), pinned);
 }
 

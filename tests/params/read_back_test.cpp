@@ -64,9 +64,8 @@ TEST_F(ReadBackTest, ValuesComeOutInTheirTypedForms) {
   EXPECT_EQ(argb[2], 30);
   EXPECT_EQ(argb[3], 40);
 
-  EXPECT_EQ(call->checkoutLog,
-            (std::vector<std::int32_t>{kCheckboxIndex, kPopupIndex, kSliderIndex, kAngleIndex,
-                                       kColorIndex}));
+  EXPECT_EQ(call->checkoutLog, (std::vector<std::int32_t>{kCheckboxIndex, kPopupIndex, kSliderIndex,
+                                                          kAngleIndex, kColorIndex}));
   EXPECT_EQ(call->checkins, 5);
   EXPECT_TRUE(call->openCheckouts.empty());
 }

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "entry/effect_identity.h"
-#include "host_interface/host_records.h"
 #include "entry/lifecycle.h"
 #include "entry/pipl.h"
+#include "host_interface/host_records.h"
 
 namespace kelvane {
 namespace {
@@ -27,7 +27,7 @@ std::string Chars(const std::vector<std::uint8_t>& b, std::size_t at, std::size_
 
 struct Property {
   std::size_t offset;
-  std::string key;  // as written: bytes reversed
+  std::string key;                   // as written: bytes reversed
   std::vector<std::uint8_t> padded;  // data plus padding, up to the next property
   std::uint32_t length;
 };
@@ -53,9 +53,9 @@ std::vector<Property> Walk(const std::vector<std::uint8_t>& b) {
 TEST(PiplBytes, HeaderAndSize) {
   const std::vector<std::uint8_t> b = BuildPiplBytes();
   ASSERT_EQ(b.size(), 358u);
-  EXPECT_EQ(b[0] | b[1] << 8, 1);     // format version
-  EXPECT_EQ(Read32(b, 2), 0u);        // reserved
-  EXPECT_EQ(Read32(b, 6), 12u);       // property count
+  EXPECT_EQ(b[0] | b[1] << 8, 1);  // format version
+  EXPECT_EQ(Read32(b, 2), 0u);     // reserved
+  EXPECT_EQ(Read32(b, 6), 12u);    // property count
 }
 
 TEST(PiplBytes, EveryPropertyHasVendorZeroIdAndAlignedOffset) {

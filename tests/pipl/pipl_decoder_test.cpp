@@ -91,7 +91,8 @@ class BuiltDll : public ::testing::Test {
   void SetUp() override {
     path_ = WindowsDllPath();
     image_ = ReadAll(path_);
-    if (image_.empty()) GTEST_SKIP() << "no Windows build at " << path_ << " (build the windows preset)";
+    if (image_.empty())
+      GTEST_SKIP() << "no Windows build at " << path_ << " (build the windows preset)";
   }
   std::string path_;
   std::vector<std::uint8_t> image_;

@@ -80,9 +80,9 @@ TEST_P(RowConversionPaths, JustBelowHalfACodeRoundsDownInEveryLoop) {
 TEST_P(RowConversionPaths, UnusualWorkingValuesConvertAsTheyDoAlone) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  const float values[] = {0.0f,  -0.0f, 1.0f,        -1.0f,         0.5f,   2.0f,   nan,
-                          inf,   -inf,  0.5f / 255.0f, 1.5f / 255.0f, 1e-30f, -1e-30f, 254.5f / 255.0f,
-                          0.99f, 0.3f};
+  const float values[] = {
+      0.0f,          -0.0f,  1.0f,    -1.0f,           0.5f,  2.0f, nan, inf, -inf, 0.5f / 255.0f,
+      1.5f / 255.0f, 1e-30f, -1e-30f, 254.5f / 255.0f, 0.99f, 0.3f};
   constexpr int kCount = sizeof(values) / sizeof(values[0]);
   constexpr std::int32_t kWidth = 8 * 64 + 5;
   std::vector<float> working(4 * kWidth);
@@ -144,8 +144,8 @@ TEST_P(RowConversionPaths, FloatRowsConvertAsTheyDoAlone) {
 // An odd stride puts 16-bit and float rows off their natural alignment: the same values as
 // aligned rows (and, under the sanitizers, no misaligned access).
 TEST_P(RowConversionPaths, RowsAtOddAddressesConvertAsAlignedRows) {
-  const PixmillPixelFormat formats[] = {pixmill::kArgb8,  pixmill::kArgb16, pixmill::kArgb32,
-                                        pixmill::kBgra8,  pixmill::kBgra16, pixmill::kBgra32};
+  const PixmillPixelFormat formats[] = {pixmill::kArgb8, pixmill::kArgb16, pixmill::kArgb32,
+                                        pixmill::kBgra8, pixmill::kBgra16, pixmill::kBgra32};
   constexpr std::int32_t kWidth = 8 * 9 + 5;
   constexpr std::int32_t kRows = 3;
   for (PixmillPixelFormat format : formats) {
@@ -172,19 +172,25 @@ TEST_P(RowConversionPaths, RowsAtOddAddressesConvertAsAlignedRows) {
     std::vector<unsigned char> workingOdd(3 + oddWorkingStride * kRows);
     ASSERT_EQ(PM_Convert(aligned.data(), static_cast<std::int32_t>(rowBytes), format,
                          workingAligned.data(), static_cast<std::int32_t>(workingBytes), kWorking,
-                         kWidth, kRows, 4), 0);
+                         kWidth, kRows, 4),
+              0);
     ASSERT_EQ(PM_Convert(&odd[1], oddStride, format, &workingOdd[3], oddWorkingStride, kWorking,
-                         kWidth, kRows, 4), 0);
+                         kWidth, kRows, 4),
+              0);
     for (std::int32_t y = 0; y < kRows; ++y) {
       EXPECT_EQ(std::memcmp(&workingOdd[3 + y * oddWorkingStride], &workingAligned[4 * kWidth * y],
-                            workingBytes), 0) << "format " << format << " row " << y << " in";
+                            workingBytes),
+                0)
+          << "format " << format << " row " << y << " in";
     }
     std::vector<unsigned char> backAligned(aligned.size()), backOdd(odd.size());
     ASSERT_EQ(PM_Convert(workingAligned.data(), static_cast<std::int32_t>(workingBytes), kWorking,
                          backAligned.data(), static_cast<std::int32_t>(rowBytes), format, kWidth,
-                         kRows, 4), 0);
+                         kRows, 4),
+              0);
     ASSERT_EQ(PM_Convert(&workingOdd[3], oddWorkingStride, kWorking, &backOdd[1], oddStride, format,
-                         kWidth, kRows, 4), 0);
+                         kWidth, kRows, 4),
+              0);
     for (std::int32_t y = 0; y < kRows; ++y) {
       EXPECT_EQ(std::memcmp(&backOdd[1 + y * oddStride], &backAligned[y * rowBytes], rowBytes), 0)
           << "format " << format << " row " << y << " out";
@@ -193,6 +199,8 @@ TEST_P(RowConversionPaths, RowsAtOddAddressesConvertAsAlignedRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, RowConversionPaths, ::testing::ValuesIn(SupportedPaths()),
-                         [](const auto& info) { return std::string(kelvane::cpu::Name(info.param)); });
+                         [](const auto& info) {
+                           return std::string(kelvane::cpu::Name(info.param));
+                         });
 
 }  // namespace

@@ -92,8 +92,7 @@ TEST(RowConversion, SixteenBitRoundTripIsWithinOneCode) {
   }
   const std::int32_t width = static_cast<std::int32_t>(source.size() / 4);
   std::vector<float> working(static_cast<std::size_t>(width) * 4);
-  ConvertRowToWorking(source.data(), width * 8, working.data(), width * 16, format::kArgb16,
-                      width);
+  ConvertRowToWorking(source.data(), width * 8, working.data(), width * 16, format::kArgb16, width);
   std::vector<std::uint16_t> back(source.size());
   ConvertRowFromWorking(working.data(), width * 16, back.data(), width * 8, format::kArgb16, width);
   for (std::size_t i = 0; i < source.size(); ++i) {
@@ -102,7 +101,8 @@ TEST(RowConversion, SixteenBitRoundTripIsWithinOneCode) {
 }
 
 TEST(RowConversion, FloatRoundTripIsExactToSinglePrecisionRounding) {
-  const float source[] = {1.0f, 0.25f, 0.5f, 0.75f, 0.5f, 1.5f, -0.25f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
+  const float source[] = {1.0f,   0.25f, 0.5f, 0.75f, 0.5f, 1.5f,
+                          -0.25f, 0.0f,  0.0f, 1.0f,  1.0f, 1.0f};
   float working[12];
   ConvertRowToWorking(source, sizeof source, working, 48, format::kArgb32, 3);
   float back[12];
@@ -115,8 +115,9 @@ TEST(RowConversion, IntegerOutputsClampRoundAndTurnNaNIntoZero) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   // V U Y A per pixel: out of range, NaN everywhere, infinities, a value that rounds up.
-  const float working[] = {5.0f, -5.0f, 2.0f, 3.0f,   nan, nan, nan, nan,
-                           -inf, inf, -inf, -inf,     0.0f, 0.0f, 100.6f / 255.0f, 1e30f};
+  const float working[] = {
+      5.0f, -5.0f,           2.0f, 3.0f, nan, nan, nan, nan, -inf, inf, -inf, -inf, 0.0f,
+      0.0f, 100.6f / 255.0f, 1e30f};
   std::uint8_t out8[16];
   ConvertRowFromWorking(working, 64, out8, 16, format::kArgb8, 4);
   // A R G B: green of the first pixel is 2 + 1.72068 - 3.57068 = 0.15, that is 38.25.
@@ -140,7 +141,8 @@ TEST(PmConvert, ConvertsSeveralRowsWithSignedStridesAndRejectsUnknownPairs) {
   // Two rows of one argb pixel, addressed bottom-up.
   const std::uint8_t rows[2][4] = {{255, 0, 0, 0}, {255, 255, 255, 255}};
   float working[2][4] = {};
-  EXPECT_EQ(PM_Convert(rows[1], -4, pixmill::kArgb8, working[1], -16, pixmill::kVUya32, 1, 2, 4), 0);
+  EXPECT_EQ(PM_Convert(rows[1], -4, pixmill::kArgb8, working[1], -16, pixmill::kVUya32, 1, 2, 4),
+            0);
   EXPECT_EQ(working[1][2], 1.0f);
   EXPECT_EQ(working[0][2], 0.0f);
   EXPECT_EQ(working[0][3], 1.0f);

@@ -74,8 +74,8 @@ TEST(ConfigureRenderer, ConvertsEachUnitForItsSetter) {
   h.SetDegrees(kParamMasterBalanceAngle, -90);
   h.values[kParamShadowBalanceMagnitude] = 50;
   h.values[kParamMasterOutputWhite] = 200;
-  h.values[kParamKeyHueEndThreshold] = 10;   // the soft edge beyond the end
-  h.values[kParamKeySatEndSoftness] = 80;    // the end of the core
+  h.values[kParamKeyHueEndThreshold] = 10;  // the soft edge beyond the end
+  h.values[kParamKeySatEndSoftness] = 80;   // the end of the core
   h.values[kParamKeyLumaStartSoftness] = 5;
   h.values[kParamSoften] = 7.5;
   h.values[kParamInvertLimitColor] = 2;
@@ -110,7 +110,8 @@ TEST(ConfigureRenderer, EverySettingLandsInAPlaceOfItsOwn) {
     SCOPED_TRACE(std::string(step.row->Identifier()));
     KelvaneFilterRenderer r(nullptr);
     // Off the axis, so that the wheel a magnitude updates does not hold the mark too.
-    for (int band = 0; band < kToneBandCount; ++band) r.SetBalanceAngle(static_cast<ToneBand>(band), 1.0f);
+    for (int band = 0; band < kToneBandCount; ++band)
+      r.SetBalanceAngle(static_cast<ToneBand>(band), 1.0f);
     if (to.tonal != nullptr) {
       (r.*to.tonal)(kMark);
     } else {
@@ -135,8 +136,8 @@ TEST(ConfigureRenderer, HueWindowFromStartAndEnd) {
     std::uint8_t hueAll;
   };
   const Case cases[] = {
-      {0, 100, 0.5f, 0.5f, 1}, {50, 100, 0.0f, 0.5f, 0}, {25, 100, 0.75f, 0.5f, 0},
-      {75, 100, 0.25f, 0.5f, 0}, {20, 80, 0.7f, 0.3f, 0}, {100, 0, 0.5f, 0.5f, 0},
+      {0, 100, 0.5f, 0.5f, 1},   {50, 100, 0.0f, 0.5f, 0}, {25, 100, 0.75f, 0.5f, 0},
+      {75, 100, 0.25f, 0.5f, 0}, {20, 80, 0.7f, 0.3f, 0},  {100, 0, 0.5f, 0.5f, 0},
       {40, 40, 0.9f, 0.9f, 0},
   };
   for (const Case& k : cases) {

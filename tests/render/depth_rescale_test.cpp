@@ -11,8 +11,8 @@ TEST(Rescale16, HostValuesEnterTheRendererRange) {
   struct Case {
     std::uint16_t host, renderer;
   };
-  const Case cases[] = {{32768, 65535}, {16384, 32767}, {0, 0}, {1, 1}, {2, 3},
-                        {65535, 65535}};  // above the host's range: saturates
+  const Case cases[] = {{32768, 65535}, {16384, 32767}, {0, 0}, {1, 1},
+                        {2, 3},         {65535, 65535}};  // above the host's range: saturates
   for (const Case& c : cases) EXPECT_EQ(HostToRenderer16(c.host), c.renderer) << c.host;
 }
 
@@ -42,8 +42,7 @@ TEST(Rescale16, TouchesOnlyTheGivenArea) {
     for (int x = 0; x < rowPixels; ++x) {
       const bool inside = y >= 1 && x < 3;
       for (int ch = 0; ch < 4; ++ch) {
-        EXPECT_EQ(image[(y * rowPixels + x) * 4 + ch], inside ? 65535 : 32768)
-            << y << "," << x;
+        EXPECT_EQ(image[(y * rowPixels + x) * 4 + ch], inside ? 65535 : 32768) << y << "," << x;
       }
     }
   }

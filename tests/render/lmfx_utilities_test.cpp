@@ -160,14 +160,13 @@ TEST_P(LmfxWorldDepth, MapsTheWorldsFormat) {
 
 const char kDepthMessage[] = "Unexpected pixel format in LMFX_GetEffectWorldRGBDepth()";
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, LmfxWorldDepth,
-    ::testing::Values(DepthCase{FourCC("argb"), 0, 0, 8, ""},
-                      DepthCase{FourCC("lm16"), 0, 0, 16, ""},
-                      DepthCase{FourCC("lm32"), 0, 0, 32, ""},
-                      DepthCase{FourCC("ARgb"), 0, 516, -1, kDepthMessage},
-                      DepthCase{FourCC("bgra"), 0, 516, -1, kDepthMessage},
-                      DepthCase{FourCC("lm32"), 9, 9, -1, ""}));
+INSTANTIATE_TEST_SUITE_P(Formats, LmfxWorldDepth,
+                         ::testing::Values(DepthCase{FourCC("argb"), 0, 0, 8, ""},
+                                           DepthCase{FourCC("lm16"), 0, 0, 16, ""},
+                                           DepthCase{FourCC("lm32"), 0, 0, 32, ""},
+                                           DepthCase{FourCC("ARgb"), 0, 516, -1, kDepthMessage},
+                                           DepthCase{FourCC("bgra"), 0, 516, -1, kDepthMessage},
+                                           DepthCase{FourCC("lm32"), 9, 9, -1, ""}));
 
 TEST(LmfxWorldDepthFailures, MissingWorldSuiteReturns516) {
   FakeSuiteHost host;

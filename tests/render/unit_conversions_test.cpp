@@ -34,9 +34,8 @@ TEST(HuePercentToTurns, ShiftsByHalfATurnAndWrapsOnce) {
     float expected;
   };
   const Case cases[] = {
-      {0.0f, 0.5f}, {100.0f, 0.5f}, {50.0f, 0.0f}, {25.0f, 0.75f}, {75.0f, 0.25f},
-      {20.0f, 0.7f}, {80.0f, 0.3f},
-      {-60.0f, -0.1f},  // one wrap only: still below 0
+      {0.0f, 0.5f},   {100.0f, 0.5f}, {50.0f, 0.0f},   {25.0f, 0.75f}, {75.0f, 0.25f},
+      {20.0f, 0.7f},  {80.0f, 0.3f},  {-60.0f, -0.1f},  // one wrap only: still below 0
       {250.0f, 2.0f},
   };
   for (const Case& c : cases) {
@@ -51,12 +50,11 @@ TEST(HueCoversCircle, NeedsEqualEndsAndARisingRawRange) {
     std::uint8_t expected;
   };
   const Case cases[] = {
-      {0.0f, 100.0f, 1},   // the defaults: both ends at 0.5
-      {100.0f, 0.0f, 0},   // same point, but the end lies below the start
-      {50.0f, 50.0f, 0},   // a single point, not the circle
-      {20.0f, 80.0f, 0},   // an arc across the wrap point
-      {nan, 100.0f, 0},
-      {0.0f, nan, 0},
+      {0.0f, 100.0f, 1},  // the defaults: both ends at 0.5
+      {100.0f, 0.0f, 0},  // same point, but the end lies below the start
+      {50.0f, 50.0f, 0},  // a single point, not the circle
+      {20.0f, 80.0f, 0},  // an arc across the wrap point
+      {nan, 100.0f, 0},  {0.0f, nan, 0},
   };
   for (const Case& c : cases) {
     const float start = HuePercentToTurns(c.rawStart, 100.0f, 0.5f);

@@ -81,15 +81,14 @@ TEST(CopyWorld, ChecksRectanglesAndCopiesOnlyThem) {
       for (int i = 0; i < 16; ++i) source.Row(y)[i] = static_cast<std::uint8_t>(1 + y * 16 + i);
     }
     EXPECT_EQ(CopyWorld(registry, source.Record(), destination.Record(),
-                        c.sourceRect ? &c.from : nullptr,
-                        c.destinationRect ? &c.to : nullptr),
+                        c.sourceRect ? &c.from : nullptr, c.destinationRect ? &c.to : nullptr),
               c.expected);
     const HostRect from = c.sourceRect ? c.from : HostRect{0, 0, 4, 3};
     const HostRect to = c.destinationRect ? c.to : HostRect{0, 0, 4, 3};
     for (int y = 0; y < 3; ++y) {
       for (int x = 0; x < 4; ++x) {
-        const bool written = c.expected == 0 && x >= to.left && x < to.right && y >= to.top &&
-                             y < to.bottom;
+        const bool written =
+            c.expected == 0 && x >= to.left && x < to.right && y >= to.top && y < to.bottom;
         const std::uint8_t want =
             written ? source.Row(y - to.top + from.top)[(x - to.left + from.left) * 4] : 0;
         EXPECT_EQ(destination.Row(y)[x * 4], want) << x << "," << y;

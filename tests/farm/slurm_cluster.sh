@@ -65,36 +65,7 @@ slurm_cluster_stop() {
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -9 "$pid" 2>/dev/null || true
   done
-  # slurmd sets up its cgroup plugin even when it tracks processes without cgroups, and fails
-# when /sys/fs/cgroup shows no cgroup file system (a chroot or container may hide it). Prints
-# what to mount there, in the form this machine's processes use, or nothing when it is visible.
-slurm_cgroup_mounts_needed() {
-  case "$(stat -fc %T /sys/fs/cgroup 2>/dev/null)" in
-    tmpfs | cgroup2fs) return ;;
-  esac
-  if grep -qv '^0::' /proc/self/cgroup; then echo v1; else echo v2; fi
-}
-
-# Runs COMMAND... in a mount namespace of its own in which /sys/fs/cgroup shows the machine's
-# cgroup hierarchies (v1: a tmpfs with the name=systemd hierarchy that slurmd looks for; v2: the
-# unified tree). Nothing outside the namespace sees these mounts.
-slurm_with_cgroup_view() {
-  local kind=$1; shift
-  # shellcheck disable=SC2016
-  unshare -m --propagation private bash -c '
-    set -e
-    if [ "$1" = v1 ]; then
-      mount -t tmpfs -o mode=755 kelvane-test-cgroup /sys/fs/cgroup
-      mkdir /sys/fs/cgroup/systemd
-      mount -t cgroup -o none,name=systemd kelvane-test-cgroup /sys/fs/cgroup/systemd
-    else
-      mount -t cgroup2 kelvane-test-cgroup /sys/fs/cgroup
-    fi
-    shift
-    exec "$@"' bash "$kind" "$@"
-}
-
-SLURM_CLUSTER_PIDS=()
+  SLURM_CLUSTER_PIDS=()
 }
 
 slurm_cluster_start() {

@@ -43,8 +43,11 @@ slurm_cgroup_mounts_needed() {
 slurm_with_cgroup_view() {
   local kind=$1; shift
   # shellcheck disable=SC2016
-  unshare -m --propagation private bash -c '
+  # A chroot's / is no mount point, so unshare cannot make it private itself: the mounts that
+  # follow are kept from the machine's namespace by hand, on / where it can, else on /sys.
+  unshare -m --propagation unchanged bash -c '
     set -e
+    mount --make-rprivate / 2>/dev/null || mount --make-rprivate /sys
     if [ "$1" = v1 ]; then
       mount -t tmpfs -o mode=755 kelvane-test-cgroup /sys/fs/cgroup
       mkdir /sys/fs/cgroup/systemd

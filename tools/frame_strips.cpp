@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "host_interface/host_records.h"
+#include "tools/host_layout.h"
 
 namespace kelvane::cli {
 namespace {
@@ -49,7 +50,7 @@ auto ToHost(T v) {
       return Quantize<std::uint8_t>(Fraction(v), 255.0f);
   } else if constexpr (H == 16) {
     if constexpr (std::is_same_v<T, std::uint16_t>)
-      return static_cast<std::uint16_t>((std::uint32_t{v} * kHostWhite16 + 65535 / 2) / 65535);
+      return FileToHost16(v);
     else
       return Quantize<std::uint16_t>(Fraction(v), static_cast<float>(kHostWhite16));
   } else {
@@ -67,7 +68,7 @@ T FromHost(S v) {
   } else if constexpr (H == 16) {
     const std::uint32_t held = std::min<std::uint32_t>(v, kHostWhite16);
     if constexpr (std::is_same_v<T, std::uint16_t>)
-      return static_cast<std::uint16_t>((held * 65535 + kHostWhite16 / 2) / kHostWhite16);
+      return HostToFile16(held);
     else
       return FromFraction<T>(static_cast<float>(held) / static_cast<float>(kHostWhite16));
   } else {

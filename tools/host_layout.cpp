@@ -79,9 +79,7 @@ HostPixels ToHostLayout(const RgbaImage& source, SampleDepth depth) {
       break;
     case SampleDepth::k16:
       Reorder(image.As<std::uint16_t>(), reinterpret_cast<std::uint16_t*>(host.pixels.data()),
-              count, true, [](std::uint32_t v) {
-                return static_cast<std::uint16_t>((v * kHostWhite16 + 65535 / 2) / 65535);
-              });
+              count, true, FileToHost16);
       break;
     case SampleDepth::k32:
       Reorder(image.As<float>(), reinterpret_cast<float*>(host.pixels.data()), count, true,
@@ -102,10 +100,7 @@ RgbaImage FromHostLayout(const HostPixels& host) {
       break;
     case SampleDepth::k16:
       Reorder(reinterpret_cast<const std::uint16_t*>(host.pixels.data()), image.As<std::uint16_t>(),
-              count, false, [](std::uint32_t v) {
-                v = std::min(v, kHostWhite16);
-                return static_cast<std::uint16_t>((v * 65535 + kHostWhite16 / 2) / kHostWhite16);
-              });
+              count, false, HostToFile16);
       break;
     case SampleDepth::k32:
       Reorder(reinterpret_cast<const float*>(host.pixels.data()), image.As<float>(), count, false,

@@ -15,9 +15,16 @@ constexpr float kFullTurn = 6.2831855f;
 constexpr float kCornerChroma = 0.70710677f;
 constexpr float kFullCircleTolerance = 1e-6f;
 
-// The rotated chroma pair whose angle is the hue: red lands on angle 0.
-KELVANE_ALWAYS_INLINE inline float HueAxisY(float u, float v) { return u * -kHueCos - v * kHueSin; }
-KELVANE_ALWAYS_INLINE inline float HueAxisX(float u, float v) { return u * -kHueSin + v * kHueCos; }
+// The rotated chroma pair whose angle is the hue: red lands on angle 0. For a float or a
+// register of floats.
+template <class F>
+KELVANE_ALWAYS_INLINE inline F HueAxisY(F u, F v) {
+  return u * -kHueCos - v * kHueSin;
+}
+template <class F>
+KELVANE_ALWAYS_INLINE inline F HueAxisX(F u, F v) {
+  return u * -kHueSin + v * kHueCos;
+}
 
 KELVANE_ALWAYS_INLINE inline float HueOfAngle(float angle) {
   if (angle < 0.0f) angle += kFullTurn;

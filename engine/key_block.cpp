@@ -3,102 +3,134 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/key_lanes.h"
 #include "engine/path_math.h"
 
 namespace kelvane::KELVANE_PATH_NS {
 
 namespace {
 
-inline float WrapOnce(float value, float period) { return value < 0.0f ? value + period : value; }
+using lanes::kLanes;
+using lanes::Splat;
+using lanes::VF;
+using lanes::VI;
+
+constexpr std::int32_t kRegisters = kBlockPixels / kLanes;
+
+KELVANE_ALWAYS_INLINE inline float WrapOnce(float value, float period) {
+  return value < 0.0f ? value + period : value;
+}
+KELVANE_ALWAYS_INLINE inline VF WrapOnce(VF value) { return value < 0.0f ? value + 1.0f : value; }
+
+// As ClampUnit(float): v < 0 ? 0 : (v > 1 ? 1 : v), a NaN or -0 kept.
+KELVANE_ALWAYS_INLINE inline VF ClampUnit(VF v) {
+  return lanes::Max(Splat(0.0f), lanes::Min(Splat(1.0f), v));
+}
 
 template <bool kNonCyclic>
-inline bool InCore(const BlockWindow& w, float x) {
-  const float d = WrapOnce(x - w.coreStart, 1.0f);
-  bool inCore = (d >= 0.0f) & (d <= w.coreSpan);
+KELVANE_ALWAYS_INLINE inline VI InCore(const BlockWindow& w, VF x) {
+  const VF d = WrapOnce(x - w.coreStart);
+  VI inCore = (d >= 0.0f) & (d <= w.coreSpan);
   // Straight axes: no fold of a value below an ordinary core onto its far end.
-  if (kNonCyclic) inCore = inCore & ((x - w.coreStart >= 0.0f) | w.coreCrossesEnds);
+  if (kNonCyclic && !w.coreCrossesEnds) inCore &= x - w.coreStart >= 0.0f;
   return inCore;
 }
 
 // The soft-range membership with every branch turned into a selection: the same operations
 // on the same values as the step-by-step version, so the same result.
 template <bool kNonCyclic, bool kInvert>
-inline float WindowScore(const BlockWindow& w, float x) {
-  const float core = InCore<kNonCyclic>(w, x) ? 1.0f : w.coreOutside;
-  const float f = WrapOnce(x - w.softStart, 1.0f);
-  const float upRatio = f / w.upSpan;
-  bool upZero = (f >= w.upSpan) | (f < 0.0f);
-  if (kNonCyclic) upZero = upZero | (f < -w.softStart);
-  const float up = upZero ? 0.0f : upRatio;
-  const float g = WrapOnce(x - w.coreEnd, 1.0f);
-  const float downRatio = 1.0f - g / w.downSpan;
-  bool downZero = (g >= w.downSpan) | (g < 0.0f);
-  if (kNonCyclic) downZero = downZero | (g > 1.0f - w.coreEnd) | (x - w.coreEnd < 0.0f);
-  const float down = downZero ? 0.0f : downRatio;
-  float m = core;
-  m = up > m ? up : m;
-  m = down > m ? down : m;
+KELVANE_ALWAYS_INLINE inline VF WindowScore(const BlockWindow& w, VF x) {
+  const VF core = InCore<kNonCyclic>(w, x) ? Splat(1.0f) : Splat(w.coreOutside);
+  const VF f = WrapOnce(x - w.softStart);
+  const VF upRatio = f / w.upSpan;
+  VI upZero = (f >= w.upSpan) | (f < 0.0f);
+  if (kNonCyclic) upZero |= f < -w.softStart;
+  const VF up = upZero ? Splat(0.0f) : upRatio;
+  const VF g = WrapOnce(x - w.coreEnd);
+  const VF downRatio = 1.0f - g / w.downSpan;
+  VI downZero = (g >= w.downSpan) | (g < 0.0f);
+  if (kNonCyclic) downZero |= (g > 1.0f - w.coreEnd) | (x - w.coreEnd < 0.0f);
+  const VF down = downZero ? Splat(0.0f) : downRatio;
+  VF m = core;
+  m = lanes::Max(up, m);  // up > m ? up : m
+  m = lanes::Max(down, m);
   m = ClampUnit(m);
   if (kInvert) m = ClampUnit(1.0f - m);
   return m;
 }
 
-// The scores of n values. Where all of them lie in the core the scores are 1 (0 inverted)
-// without the ramps' divisions: neither ramp ever exceeds 1.
+// The scores of a block's registers of values, in place. Where all of them lie in the core the
+// scores are 1 (0 inverted) without the ramps' divisions: neither ramp ever exceeds 1.
 template <bool kNonCyclic, bool kInvert>
-inline void WindowScores(const BlockWindow& w, const float* x, float* score, std::int32_t n) {
-  int outside = 0;
-  for (std::int32_t j = 0; j < n; ++j) outside |= InCore<kNonCyclic>(w, x[j]) ? 0 : 1;
-  if (outside == 0) {
-    for (std::int32_t j = 0; j < n; ++j) score[j] = kInvert ? 0.0f : 1.0f;
+KELVANE_ALWAYS_INLINE inline void BlockScores(const BlockWindow& w, VF (&x)[kRegisters]) {
+  VI inCore = InCore<kNonCyclic>(w, x[0]);
+#pragma GCC unroll 16
+  for (std::int32_t r = 1; r < kRegisters; ++r) inCore &= InCore<kNonCyclic>(w, x[r]);
+  if (lanes::LaneBits(inCore) == lanes::kAllLanes) {
+#pragma GCC unroll 16
+    for (std::int32_t r = 0; r < kRegisters; ++r) x[r] = Splat(kInvert ? 0.0f : 1.0f);
     return;
   }
-  for (std::int32_t j = 0; j < n; ++j) score[j] = WindowScore<kNonCyclic, kInvert>(w, x[j]);
+#pragma GCC unroll 16
+  for (std::int32_t r = 0; r < kRegisters; ++r) x[r] = WindowScore<kNonCyclic, kInvert>(w, x[r]);
 }
 
 // The score where it is flat (0 or 1, as WindowScore gives it there), or -1 on a ramp: there
 // only the exact hue decides, so its ramp value is not worked out (no divisions).
 template <bool kInvert>
-inline float SettledScore(const BlockWindow& w, float x) {
-  const bool inCore = InCore<false>(w, x);
-  const float core = inCore ? 1.0f : w.coreOutside;
-  const float f = WrapOnce(x - w.softStart, 1.0f);
-  const bool upZero = (f >= w.upSpan) | (f < 0.0f);
-  const float g = WrapOnce(x - w.coreEnd, 1.0f);
-  const bool downZero = (g >= w.downSpan) | (g < 0.0f);
-  const float m = kInvert ? 1.0f - core : core;  // core is 0 or 1
-  // Plain logic on the tests: a comparison of a selected value becomes a selection between
-  // lane masks, which GCC builds bit by bit on AVX-512.
-  const bool belowOne = !inCore & (w.coreOutside < 1.0f);
-  const bool onRamp = belowOne & !(upZero & downZero);
-  return onRamp ? -1.0f : m;
+KELVANE_ALWAYS_INLINE inline VF SettledScore(const BlockWindow& w, VF x) {
+  const VI inCore = InCore<false>(w, x);
+  const VF core = inCore ? Splat(1.0f) : Splat(w.coreOutside);
+  const VF f = WrapOnce(x - w.softStart);
+  const VI upZero = (f >= w.upSpan) | (f < 0.0f);
+  const VF g = WrapOnce(x - w.coreEnd);
+  const VI downZero = (g >= w.downSpan) | (g < 0.0f);
+  const VF m = kInvert ? 1.0f - core : core;  // core is 0 or 1
+  const VI onRamp = w.coreOutside < 1.0f ? ~inCore & ~(upZero & downZero) : VI{};
+  return onRamp ? Splat(-1.0f) : m;
 }
 
-inline float Distance(float a, float b) { return a > b ? a - b : b - a; }
+KELVANE_ALWAYS_INLINE inline VF Distance(VF a, float b) { return a > b ? a - b : b - a; }
+KELVANE_ALWAYS_INLINE inline VF Min(VF a, VF b) { return lanes::Min(b, a); }  // as std::min
 
-// Where exact[j] is 1, h[j] becomes the window score of the atan2f hue: the exact hues in one
-// row call that gives atan2f's own values.
+// 0 where a window scores exactly 0, otherwise the clamped mean of the three scores.
+KELVANE_ALWAYS_INLINE inline VF Combined(VF s, VF h, VF l) {
+  const VI excluded = (h == 0.0f) | (s == 0.0f) | (l == 0.0f);
+  const VF mean = ClampUnit((s + h + l) / 3.0f);
+  return excluded ? Splat(0.0f) : mean;
+}
+
+KELVANE_ALWAYS_INLINE inline VF HueOfAngle(VF angle) {
+  angle = angle < 0.0f ? angle + inline_helpers::kFullTurn : angle;
+  return angle / inline_helpers::kFullTurn;
+}
+
+// Where bits[r] names a lane, its key from the atan2f hue: the exact hues of the block in one
+// row call, which gives atan2f's own values (registers without such lanes skipped there).
 template <bool kInvert>
-inline void ExactHueScores(const BlockWindow& hue, const float* u, const float* v,
-                           const float* exact, float* h, std::int32_t count) {
-  constexpr std::int32_t n = kBlockPixels;
+KELVANE_ALWAYS_INLINE inline void ExactHueKeys(const BlockWindow& hue, const VF (&u)[kRegisters],
+                                               const VF (&v)[kRegisters], const VF (&s)[kRegisters],
+                                               const VF (&l)[kRegisters],
+                                               const unsigned (&bits)[kRegisters], float* k) {
   alignas(cpu::kVectorBytes) float axisY[kBlockPixels];
   alignas(cpu::kVectorBytes) float axisX[kBlockPixels];
   alignas(cpu::kVectorBytes) float angle[kBlockPixels];
   alignas(cpu::kVectorBytes) bool wanted[kBlockPixels];
-  for (std::int32_t j = 0; j < n; ++j) {
-    axisY[j] = inline_helpers::HueAxisY(u[j], v[j]);
-    axisX[j] = inline_helpers::HueAxisX(u[j], v[j]);
-    wanted[j] = exact[j] != 0.0f;
-    angle[j] = 0.0f;  // read, then left aside, where the exact hue is not needed
+#pragma GCC unroll 16
+  for (std::int32_t r = 0; r < kRegisters; ++r) {
+    lanes::StoreFlags(wanted + r * kLanes, bits[r]);
+    lanes::Store(axisY + r * kLanes, inline_helpers::HueAxisY(u[r], v[r]));
+    lanes::Store(axisX + r * kLanes, inline_helpers::HueAxisX(u[r], v[r]));
   }
-  Atan2fWhere(axisY, axisX, wanted, angle, count);
-  // A selection, not a branch: every pixel on a soft edge needs the exact hue, and those
-  // are too many and too scattered for a branch to predict.
-  for (std::int32_t j = 0; j < n; ++j) {
-    const float exactScore =
-        WindowScore<false, kInvert>(hue, ClampUnit(inline_helpers::HueOfAngle(angle[j])));
-    h[j] = exact[j] != 0.0f ? exactScore : h[j];
+  Atan2fWhere(axisY, axisX, wanted, angle, kBlockPixels);
+  // A selection, not a branch: the lanes on a soft edge are too many and too scattered for a
+  // branch to predict.
+#pragma GCC unroll 16
+  for (std::int32_t r = 0; r < kRegisters; ++r) {
+    const VF exactHue = ClampUnit(HueOfAngle(lanes::Load(angle + r * kLanes)));
+    const VF exactKey = Combined(s[r], WindowScore<false, kInvert>(hue, exactHue), l[r]);
+    float* to = k + r * kLanes;
+    lanes::Store(to, lanes::LaneTest(bits[r]) ? exactKey : lanes::Load(to));
   }
 }
 
@@ -124,56 +156,53 @@ BlockKey::BlockKey(const KeySettings& settings)
 template <bool kInvert>
 void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, float* k,
                               std::int32_t count) const {
-  constexpr std::int32_t n = kBlockPixels;
-  // Local copies: the vectoriser leaves loops alone that read through references.
+  // Local copies: values the compiler need not reload after every store.
   const BlockWindow saturation = this->saturation;
   const BlockWindow luma = this->luma;
   const BlockWindow hue = this->hue;
-  alignas(cpu::kVectorBytes) float h[kBlockPixels];
-  alignas(cpu::kVectorBytes) float s[kBlockPixels];
-  alignas(cpu::kVectorBytes) float l[kBlockPixels];
-  alignas(cpu::kVectorBytes) float exact[kBlockPixels];  // 1 where the exact hue is wanted
-  {
-    alignas(cpu::kVectorBytes) float saturationValue[kBlockPixels];
-    alignas(cpu::kVectorBytes) float lumaValue[kBlockPixels];
-    for (std::int32_t j = 0; j < n; ++j) {
-      saturationValue[j] =
-          ClampUnit(sqrtf(u[j] * u[j] + v[j] * v[j]) / inline_helpers::kCornerChroma);
-      lumaValue[j] = ClampUnit(y[j]);
+  const bool hueAll = key.hueAll;
+  // Window positions that are not finite take the exact hue everywhere.
+  const bool finite = std::isfinite(hue.softStart) && std::isfinite(hue.coreStart) &&
+                      std::isfinite(hue.coreEnd) && std::isfinite(hue.softEnd);
+  const float margin = finite ? kHueShortcutMargin : INFINITY;
+  // Each step over all the block's registers before the next: their chains are independent,
+  // so the processor works on several at once. Nothing here branches per lane.
+  VF uv[kRegisters], vv[kRegisters], s[kRegisters], l[kRegisters];
+#pragma GCC unroll 16
+  for (std::int32_t r = 0; r < kRegisters; ++r) {
+    uv[r] = lanes::Load(u + r * kLanes);
+    vv[r] = lanes::Load(v + r * kLanes);
+    s[r] = ClampUnit(lanes::Sqrt(uv[r] * uv[r] + vv[r] * vv[r]) / inline_helpers::kCornerChroma);
+    l[r] = ClampUnit(lanes::Load(y + r * kLanes));
+  }
+  BlockScores<true, kInvert>(saturation, s);
+  BlockScores<true, kInvert>(luma, l);
+  if (hueAll) {
+#pragma GCC unroll 16
+    for (std::int32_t r = 0; r < kRegisters; ++r) {
+      lanes::Store(k + r * kLanes, Combined(s[r], Splat(1.0f), l[r]));
     }
-    WindowScores<true, kInvert>(saturation, saturationValue, s, n);
-    WindowScores<true, kInvert>(luma, lumaValue, l, n);
+    return;
   }
-  if (key.hueAll) {
-    for (std::int32_t j = 0; j < n; ++j) h[j] = 1.0f;
-  } else {
-    // Window positions that are not finite take the exact hue everywhere.
-    const bool finite = std::isfinite(hue.softStart) && std::isfinite(hue.coreStart) &&
-                        std::isfinite(hue.coreEnd) && std::isfinite(hue.softEnd);
-    const float margin = finite ? kHueShortcutMargin : INFINITY;
-    alignas(cpu::kVectorBytes) float approximate[kBlockPixels];
-    for (std::int32_t j = 0; j < n; ++j) approximate[j] = ClampUnit(ApproximateHue(u[j], v[j]));
-    for (std::int32_t j = 0; j < n; ++j) {
-      const float x = approximate[j];
-      const float settledScore = SettledScore<kInvert>(hue, x);
-      const float nearest =
-          std::min(std::min(Distance(x, hue.softStart), Distance(x, hue.coreStart)),
-                   std::min(Distance(x, hue.coreEnd), Distance(x, hue.softEnd)));
-      const float settled = settledScore >= 0.0f ? nearest : 0.0f;
-      // Pixels that another window already rules out need no exact hue either.
-      const float ruledOut = ((s[j] == 0.0f) | (l[j] == 0.0f)) ? 1.0f : 0.0f;
-      h[j] = settledScore;
-      exact[j] = ((settled > margin) | (ruledOut != 0.0f)) ? 0.0f : 1.0f;
-    }
-    int anyExact = 0;  // a separate integer reduction, so that the loop above vectorises
-    for (std::int32_t j = 0; j < n; ++j) anyExact |= exact[j] != 0.0f ? 1 : 0;
-    if (anyExact != 0) ExactHueScores<kInvert>(hue, u, v, exact, h, count);
+  unsigned bits[kRegisters];
+#pragma GCC unroll 16
+  for (std::int32_t r = 0; r < kRegisters; ++r) {
+    const VF x = ClampUnit(ApproximateHueOf<lanes::VectorLanes>(uv[r], vv[r]));
+    const VF settledScore = SettledScore<kInvert>(hue, x);
+    const VF nearest = Min(Min(Distance(x, hue.softStart), Distance(x, hue.coreStart)),
+                           Min(Distance(x, hue.coreEnd), Distance(x, hue.softEnd)));
+    const VF settled = settledScore >= 0.0f ? nearest : Splat(0.0f);
+    // Pixels that another window already rules out need no exact hue either.
+    const VI ruledOut = (s[r] == 0.0f) | (l[r] == 0.0f);
+    lanes::Store(k + r * kLanes, Combined(s[r], settledScore, l[r]));  // exact lanes: below
+    bits[r] = lanes::LaneBits(~((settled > margin) | ruledOut));
+    const std::int32_t left = count - r * kLanes;  // lanes from count on are padding
+    if (left < kLanes) bits[r] &= left > 0 ? (1u << left) - 1 : 0u;
   }
-  for (std::int32_t j = 0; j < n; ++j) {
-    const bool excluded = (h[j] == 0.0f) | (s[j] == 0.0f) | (l[j] == 0.0f);
-    const float mean = ClampUnit((s[j] + h[j] + l[j]) / 3.0f);
-    k[j] = excluded ? 0.0f : mean;
-  }
+  unsigned any = 0;
+#pragma GCC unroll 16
+  for (std::int32_t r = 0; r < kRegisters; ++r) any |= bits[r];
+  if (any != 0) ExactHueKeys<kInvert>(hue, uv, vv, s, l, bits, k);
 }
 
 void BlockKey::Compute(const float* y, const float* u, const float* v, float* k,
@@ -203,7 +232,11 @@ void KeyBlock(const KeySettings& settings, const float* y, const float* u, const
   const BlockKey key(settings);
   for (std::int32_t start = 0; start < n; start += kBlockPixels) {
     const std::int32_t count = n - start < kBlockPixels ? n - start : kBlockPixels;
-    // Whole blocks, padded with black.
+    if (count == kBlockPixels) {
+      key.Compute(y + start, u + start, v + start, k + start, count);
+      continue;
+    }
+    // The last part block, padded with black.
     alignas(cpu::kVectorBytes) float by[kBlockPixels] = {};
     alignas(cpu::kVectorBytes) float bu[kBlockPixels] = {};
     alignas(cpu::kVectorBytes) float bv[kBlockPixels] = {};

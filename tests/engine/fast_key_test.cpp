@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,49 @@ TEST(BlockKey, EqualsTheStepByStepKeyBitForBit) {
               << cpu::Name(path) << ": pixel " << y[j] << " " << u[j] << " " << v[j] << " key "
               << expected << " vs " << k[j] << " hue window " << key.hueStart << ".." << key.hueEnd;
         }
+      }
+    }
+  }
+}
+
+// Every chroma pair of an 8-bit grid in the order of a hue sweep, so that blocks hold runs and
+// scatters of pixels on a soft edge, under windows with and without inversion.
+TEST(BlockKey, EqualsTheStepByStepKeyOnEveryEightBitChromaPair) {
+  KeySettings soft = testing::FullKey();
+  soft.hueAll = 0;
+  soft.hueStart = 0.1f;
+  soft.hueStartSoftness = 0.15f;
+  soft.hueEnd = 0.7f;
+  soft.hueEndSoftness = 0.2f;
+  soft.satStart = 0.05f;
+  soft.satStartSoftness = 0.05f;
+  soft.satEnd = 0.8f;
+  soft.satEndSoftness = 0.1f;
+  soft.lumaStart = 0.1f;
+  soft.lumaStartSoftness = 0.1f;
+  soft.lumaEnd = 0.85f;
+  soft.lumaEndSoftness = 0.1f;
+  KeySettings inverted = soft;
+  inverted.invert = 1;
+  KeySettings acrossRed = soft;  // a core across the wrap point, a sharp rising edge
+  acrossRed.hueStart = 0.9f;
+  acrossRed.hueStartSoftness = 0.0f;
+  acrossRed.hueEnd = 0.05f;
+  constexpr int kPairs = 256 * 256;
+  std::vector<float> y(kPairs), u(kPairs), v(kPairs), k(kPairs);
+  for (int i = 0; i < kPairs; ++i) {
+    u[i] = static_cast<float>(i % 256 - 128) / 255.0f;
+    v[i] = static_cast<float>(i / 256 - 128) / 255.0f;
+    y[i] = static_cast<float>(i % 7) / 6.0f;
+  }
+  for (cpu::Path path : testing_paths::SupportedPaths()) {
+    for (const KeySettings& key : {soft, inverted, acrossRed}) {
+      kKeyBlock[static_cast<int>(path)](key, y.data(), u.data(), v.data(), k.data(), kPairs);
+      for (int i = 0; i < kPairs; ++i) {
+        const float expected = KeyMembership(y[i], u[i], v[i], key);
+        ASSERT_EQ(std::memcmp(&k[i], &expected, 4), 0)
+            << cpu::Name(path) << ": " << y[i] << " " << u[i] << " " << v[i] << " key " << expected
+            << " vs " << k[i] << " invert " << int{key.invert};
       }
     }
   }

@@ -64,14 +64,14 @@ KELVANE_ALWAYS_INLINE inline VF WindowScore(const BlockWindow& w, VF x) {
 template <bool kNonCyclic, bool kInvert>
 KELVANE_ALWAYS_INLINE inline void BlockScores(const BlockWindow& w, VF (&x)[kRegisters]) {
   VI inCore = InCore<kNonCyclic>(w, x[0]);
-#pragma GCC unroll 16
+#pragma GCC unroll 4
   for (std::int32_t r = 1; r < kRegisters; ++r) inCore &= InCore<kNonCyclic>(w, x[r]);
   if (lanes::LaneBits(inCore) == lanes::kAllLanes) {
-#pragma GCC unroll 16
+#pragma GCC unroll 4
     for (std::int32_t r = 0; r < kRegisters; ++r) x[r] = Splat(kInvert ? 0.0f : 1.0f);
     return;
   }
-#pragma GCC unroll 16
+#pragma GCC unroll 4
   for (std::int32_t r = 0; r < kRegisters; ++r) x[r] = WindowScore<kNonCyclic, kInvert>(w, x[r]);
 }
 
@@ -90,7 +90,8 @@ KELVANE_ALWAYS_INLINE inline VF SettledScore(const BlockWindow& w, VF x) {
   return onRamp ? Splat(-1.0f) : m;
 }
 
-KELVANE_ALWAYS_INLINE inline VF Distance(VF a, float b) { return a > b ? a - b : b - a; }
+// a > b ? a - b : b - a, as one magnitude: b - a is exactly -(a - b), so the values are equal.
+KELVANE_ALWAYS_INLINE inline VF Distance(VF a, float b) { return lanes::VectorLanes::Abs(a - b); }
 KELVANE_ALWAYS_INLINE inline VF Min(VF a, VF b) { return lanes::Min(b, a); }  // as std::min
 
 // 0 where a window scores exactly 0, otherwise the clamped mean of the three scores.
@@ -116,7 +117,7 @@ KELVANE_ALWAYS_INLINE inline void ExactHueKeys(const BlockWindow& hue, const VF 
   alignas(cpu::kVectorBytes) float axisX[kBlockPixels];
   alignas(cpu::kVectorBytes) float angle[kBlockPixels];
   alignas(cpu::kVectorBytes) bool wanted[kBlockPixels];
-#pragma GCC unroll 16
+#pragma GCC unroll 4
   for (std::int32_t r = 0; r < kRegisters; ++r) {
     lanes::StoreFlags(wanted + r * kLanes, bits[r]);
     lanes::Store(axisY + r * kLanes, inline_helpers::HueAxisY(u[r], v[r]));
@@ -125,7 +126,7 @@ KELVANE_ALWAYS_INLINE inline void ExactHueKeys(const BlockWindow& hue, const VF 
   Atan2fWhere(axisY, axisX, wanted, angle, kBlockPixels);
   // A selection, not a branch: the lanes on a soft edge are too many and too scattered for a
   // branch to predict.
-#pragma GCC unroll 16
+#pragma GCC unroll 4
   for (std::int32_t r = 0; r < kRegisters; ++r) {
     const VF exactHue = ClampUnit(HueOfAngle(lanes::Load(angle + r * kLanes)));
     const VF exactKey = Combined(s[r], WindowScore<false, kInvert>(hue, exactHue), l[r]);
@@ -168,7 +169,7 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
   // Each step over all the block's registers before the next: their chains are independent,
   // so the processor works on several at once. Nothing here branches per lane.
   VF uv[kRegisters], vv[kRegisters], s[kRegisters], l[kRegisters];
-#pragma GCC unroll 16
+#pragma GCC unroll 4
   for (std::int32_t r = 0; r < kRegisters; ++r) {
     uv[r] = lanes::Load(u + r * kLanes);
     vv[r] = lanes::Load(v + r * kLanes);
@@ -178,14 +179,14 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
   BlockScores<true, kInvert>(saturation, s);
   BlockScores<true, kInvert>(luma, l);
   if (hueAll) {
-#pragma GCC unroll 16
+#pragma GCC unroll 4
     for (std::int32_t r = 0; r < kRegisters; ++r) {
       lanes::Store(k + r * kLanes, Combined(s[r], Splat(1.0f), l[r]));
     }
     return;
   }
   unsigned bits[kRegisters];
-#pragma GCC unroll 16
+#pragma GCC unroll 4
   for (std::int32_t r = 0; r < kRegisters; ++r) {
     const VF x = ClampUnit(ApproximateHueOf<lanes::VectorLanes>(uv[r], vv[r]));
     const VF settledScore = SettledScore<kInvert>(hue, x);
@@ -200,7 +201,7 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
     if (left < kLanes) bits[r] &= left > 0 ? (1u << left) - 1 : 0u;
   }
   unsigned any = 0;
-#pragma GCC unroll 16
+#pragma GCC unroll 4
   for (std::int32_t r = 0; r < kRegisters; ++r) any |= bits[r];
   if (any != 0) ExactHueKeys<kInvert>(hue, uv, vv, s, l, bits, k);
 }

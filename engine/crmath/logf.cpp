@@ -19,8 +19,9 @@ constexpr Dd kLn2Dd = {0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
 constexpr int kAtanhTerms = 21;
 
 // The series, the division and the sum keep the result within about 2^-100 of its magnitude
-// (for k other than 0, |ln x| >= ln(2) / 2, so the sum cancels nothing); the test allows 2^-90. ln x is irrational for every float x other than 1, so it is never exactly a float or
-// a midpoint between two.
+// (for k other than 0, |ln x| >= ln(2) / 2, so the sum cancels nothing); the test allows 2^-90. ln
+// x is irrational for every float x other than 1, so it is never exactly a float or a midpoint
+// between two.
 constexpr double kLogMargin = 0x1p-90;
 
 struct AtanhSeries {

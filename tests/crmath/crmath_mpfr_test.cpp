@@ -107,8 +107,10 @@ TEST(CrmathAgainstMpfr, LogfOnPickRatiosAndTheWholeRange) {
   }
   SplitMix64 rng{25};
   for (int i = 0; i < 100000; ++i) {
-    const float any = std::bit_cast<float>(std::bit_cast<std::uint32_t>(rng.AnyBits()) & 0x7fffffffu);
-    const float nearOne = std::bit_cast<float>(0x3f800000u + static_cast<std::uint32_t>(i) - 50000u);
+    const float any =
+        std::bit_cast<float>(std::bit_cast<std::uint32_t>(rng.AnyBits()) & 0x7fffffffu);
+    const float nearOne =
+        std::bit_cast<float>(0x3f800000u + static_cast<std::uint32_t>(i) - 50000u);
     for (const float x : {any, nearOne}) m.Check("logf", x, 0.0f, Logf(x), ref.Log(x));
   }
   EXPECT_EQ(m.count, 0);

@@ -131,6 +131,7 @@ class RowChecker {
     }
     tally_.Add(n, arbitrated, mismatches, 0);
   }
+
  private:
   template <class Screen, class Exact, class Scalar, class Rows, class Show>
   void Check(int n, Screen screen, Exact exact, Scalar scalar, Rows rows, Show show) {
@@ -348,7 +349,8 @@ int main(int argc, char** argv) {
     else if (arg == "threads" && i + 1 < argc)
       threads = std::max(1, std::atoi(argv[++i]));
     else {
-      std::fprintf(stderr, "usage: crmath_soak [colours] [levels] [logs] [random MILLIONS] [threads N]\n");
+      std::fprintf(stderr,
+                   "usage: crmath_soak [colours] [levels] [logs] [random MILLIONS] [threads N]\n");
       return 2;
     }
   }

@@ -15,7 +15,11 @@ using lanes::Splat;
 using lanes::VF;
 using lanes::VI;
 
-constexpr std::int32_t kRegisters = kBlockPixels / kLanes;
+// Registers worked on together: four, so that their values stay in registers (a block is
+// one such group on AVX-512, two on AVX2, four on the baseline).
+constexpr std::int32_t kRegisters = 4;
+constexpr std::int32_t kGroupLanes = kRegisters * kLanes;
+static_assert(kBlockPixels % kGroupLanes == 0);
 
 KELVANE_ALWAYS_INLINE inline float WrapOnce(float value, float period) {
   return value < 0.0f ? value + period : value;
@@ -113,17 +117,17 @@ KELVANE_ALWAYS_INLINE inline void ExactHueKeys(const BlockWindow& hue, const VF 
                                                const VF (&v)[kRegisters], const VF (&s)[kRegisters],
                                                const VF (&l)[kRegisters],
                                                const unsigned (&bits)[kRegisters], float* k) {
-  alignas(cpu::kVectorBytes) float axisY[kBlockPixels];
-  alignas(cpu::kVectorBytes) float axisX[kBlockPixels];
-  alignas(cpu::kVectorBytes) float angle[kBlockPixels];
-  alignas(cpu::kVectorBytes) bool wanted[kBlockPixels];
+  alignas(cpu::kVectorBytes) float axisY[kGroupLanes];
+  alignas(cpu::kVectorBytes) float axisX[kGroupLanes];
+  alignas(cpu::kVectorBytes) float angle[kGroupLanes];
+  alignas(cpu::kVectorBytes) bool wanted[kGroupLanes];
 #pragma GCC unroll 4
   for (std::int32_t r = 0; r < kRegisters; ++r) {
     lanes::StoreFlags(wanted + r * kLanes, bits[r]);
     lanes::Store(axisY + r * kLanes, inline_helpers::HueAxisY(u[r], v[r]));
     lanes::Store(axisX + r * kLanes, inline_helpers::HueAxisX(u[r], v[r]));
   }
-  Atan2fWhere(axisY, axisX, wanted, angle, kBlockPixels);
+  Atan2fWhere(axisY, axisX, wanted, angle, kGroupLanes);
   // A selection, not a branch: the lanes on a soft edge are too many and too scattered for a
   // branch to predict.
 #pragma GCC unroll 4
@@ -135,38 +139,13 @@ KELVANE_ALWAYS_INLINE inline void ExactHueKeys(const BlockWindow& hue, const VF 
   }
 }
 
-}  // namespace
-
-BlockWindow::BlockWindow(const KeyWindow& w)
-    : softStart(w.softStart),
-      coreStart(w.coreStart),
-      coreEnd(w.coreEnd),
-      softEnd(w.softEnd),
-      coreSpan(WrapOnce(w.coreEnd - w.coreStart, 1.0f)),
-      upSpan(WrapOnce(w.coreStart - w.softStart, 1.0f)),
-      downSpan(WrapOnce(w.softEnd - w.coreEnd, 1.0f)),
-      coreCrossesEnds(w.coreEnd - w.coreStart < 0.0f),
-      coreOutside(w.coreStart > w.coreEnd &&
-                          w.coreStart - w.coreEnd < inline_helpers::kFullCircleTolerance
-                      ? 1.0f
-                      : 0.0f) {}
-
-BlockKey::BlockKey(const KeySettings& settings)
-    : key(settings), hue(key.hue), saturation(key.saturation), luma(key.luma) {}
-
+// The keys of one group of registers (count: its lanes that are pixels, may be 0 or below).
 template <bool kInvert>
-void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, float* k,
-                              std::int32_t count) const {
-  // Local copies: values the compiler need not reload after every store.
-  const BlockWindow saturation = this->saturation;
-  const BlockWindow luma = this->luma;
-  const BlockWindow hue = this->hue;
-  const bool hueAll = key.hueAll;
-  // Window positions that are not finite take the exact hue everywhere.
-  const bool finite = std::isfinite(hue.softStart) && std::isfinite(hue.coreStart) &&
-                      std::isfinite(hue.coreEnd) && std::isfinite(hue.softEnd);
-  const float margin = finite ? kHueShortcutMargin : INFINITY;
-  // Each step over all the block's registers before the next: their chains are independent,
+KELVANE_ALWAYS_INLINE inline void GroupKeys(const BlockWindow& saturation, const BlockWindow& luma,
+                                            const BlockWindow& hue, bool hueAll, float margin,
+                                            const float* y, const float* u, const float* v,
+                                            float* k, std::int32_t count) {
+  // Each step over all the group's registers before the next: their chains are independent,
   // so the processor works on several at once. Nothing here branches per lane.
   VF uv[kRegisters], vv[kRegisters], s[kRegisters], l[kRegisters];
 #pragma GCC unroll 4
@@ -204,6 +183,43 @@ void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, fl
 #pragma GCC unroll 4
   for (std::int32_t r = 0; r < kRegisters; ++r) any |= bits[r];
   if (any != 0) ExactHueKeys<kInvert>(hue, uv, vv, s, l, bits, k);
+}
+
+}  // namespace
+
+BlockWindow::BlockWindow(const KeyWindow& w)
+    : softStart(w.softStart),
+      coreStart(w.coreStart),
+      coreEnd(w.coreEnd),
+      softEnd(w.softEnd),
+      coreSpan(WrapOnce(w.coreEnd - w.coreStart, 1.0f)),
+      upSpan(WrapOnce(w.coreStart - w.softStart, 1.0f)),
+      downSpan(WrapOnce(w.softEnd - w.coreEnd, 1.0f)),
+      coreCrossesEnds(w.coreEnd - w.coreStart < 0.0f),
+      coreOutside(w.coreStart > w.coreEnd &&
+                          w.coreStart - w.coreEnd < inline_helpers::kFullCircleTolerance
+                      ? 1.0f
+                      : 0.0f) {}
+
+BlockKey::BlockKey(const KeySettings& settings)
+    : key(settings), hue(key.hue), saturation(key.saturation), luma(key.luma) {}
+
+template <bool kInvert>
+void BlockKey::ComputeWindows(const float* y, const float* u, const float* v, float* k,
+                              std::int32_t count) const {
+  // Local copies: values the compiler need not reload after every store.
+  const BlockWindow saturation = this->saturation;
+  const BlockWindow luma = this->luma;
+  const BlockWindow hue = this->hue;
+  const bool hueAll = key.hueAll;
+  // Window positions that are not finite take the exact hue everywhere.
+  const bool finite = std::isfinite(hue.softStart) && std::isfinite(hue.coreStart) &&
+                      std::isfinite(hue.coreEnd) && std::isfinite(hue.softEnd);
+  const float margin = finite ? kHueShortcutMargin : INFINITY;
+  for (std::int32_t at = 0; at < kBlockPixels; at += kGroupLanes) {
+    GroupKeys<kInvert>(saturation, luma, hue, hueAll, margin, y + at, u + at, v + at, k + at,
+                       count - at);
+  }
 }
 
 void BlockKey::Compute(const float* y, const float* u, const float* v, float* k,

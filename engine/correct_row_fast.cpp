@@ -151,12 +151,23 @@ inline bool AnyTrue(const bool* flags, std::int32_t n) {
   return any != 0;
 }
 
-// Level curves in three stages: every read group's base (vectorised), the powers that the
-// blend reads (one call each, skipped where the key is 0), then the blend and the key
-// (vectorised). A group that no pixel of the block reads is left out.
-inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, const float* k,
-                          const float* zone, const float* t, float* outY, std::int32_t count) {
+// The powers of the level curves and their output stage, which the blend loop applies (so the
+// curves stay in registers).
+struct LevelCurves {
+  alignas(cpu::kVectorBytes) float power[kToneBandCount][N];
+  float rangeOut[kToneBandCount];
+  float blackOut[kToneBandCount];
+};
+
+// Level curves in stages: every read group's base (vectorised), the powers that the blend
+// reads (one call each, skipped where the key is 0); the blend and the key follow in the
+// caller's loop. A group that no pixel of the block reads is left out.
+inline void LevelPowers(const FastTerms& f, const float* yd, const float* k, const float* zone,
+                        LevelCurves& curves, std::int32_t count) {
   constexpr std::int32_t n = N;
+  float(&power)[kToneBandCount][N] = curves.power;
+  float* rangeOut = curves.rangeOut;
+  float* blackOut = curves.blackOut;
   const PipelineTerms& p = f.p;
   // Which powers each pixel's blend reads: the master's and those of its zone, none where
   // the key is 0.
@@ -170,9 +181,6 @@ inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, c
         keyed & ((z == kMidZone) | (z == kShadowBlendZone) | (z == kHighlightBlendZone));
     needs[kHighlightGroup][j] = keyed & ((z == kHighlightZone) | (z == kHighlightBlendZone));
   }
-  alignas(cpu::kVectorBytes) float power[kToneBandCount][N];
-  float rangeOut[kToneBandCount];
-  float blackOut[kToneBandCount];
   for (int g = 0; g < kToneBandCount; ++g) {
     const LevelTerms& level = p.group[g].level;
     rangeOut[g] = level.rangeOut;
@@ -195,28 +203,34 @@ inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, c
       PowfWhere(base, level.exponent, needs[g], power[g], count);
     }
   }
-  // The level curves' output stage inside the blend loop, so the curves stay in registers.
-  const float r0 = rangeOut[kMasterGroup], b0 = blackOut[kMasterGroup];
-  const float r1 = rangeOut[kShadowGroup], b1 = blackOut[kShadowGroup];
-  const float r2 = rangeOut[kMidtoneGroup], b2 = blackOut[kMidtoneGroup];
-  const float r3 = rangeOut[kHighlightGroup], b3 = blackOut[kHighlightGroup];
-  for (std::int32_t j = 0; j < n; ++j) {
-    const float master = power[kMasterGroup][j] * r0 + b0;
-    const float shadow = power[kShadowGroup][j] * r1 + b1;
-    const float midtone = power[kMidtoneGroup][j] * r2 + b2;
-    const float highlight = power[kHighlightGroup][j] * r3 + b3;
-    const float band = Blend(zone[j], t[j], shadow, midtone, highlight);
-    outY[j] = KeyedAverage(band, master, y[j], k[j]);
-  }
+}
+
+// The corrected luma of a pixel from the level curves.
+KELVANE_ALWAYS_INLINE inline float CorrectedLumaAt(const LevelCurves& c, std::int32_t j,
+                                                   float zone, float t, float y, float k) {
+  const float master = c.power[kMasterGroup][j] * c.rangeOut[kMasterGroup] + c.blackOut[kMasterGroup];
+  const float shadow = c.power[kShadowGroup][j] * c.rangeOut[kShadowGroup] + c.blackOut[kShadowGroup];
+  const float midtone =
+      c.power[kMidtoneGroup][j] * c.rangeOut[kMidtoneGroup] + c.blackOut[kMidtoneGroup];
+  const float highlight =
+      c.power[kHighlightGroup][j] * c.rangeOut[kHighlightGroup] + c.blackOut[kHighlightGroup];
+  const float band = Blend(zone, t, shadow, midtone, highlight);
+  return KeyedAverage(band, master, y, k);
+}
+
+inline void CorrectedLuma(const LevelCurves& curves, const float* y, const float* k,
+                          const float* zone, const float* t, float* outY) {
+  const LevelCurves& c = curves;
+  for (std::int32_t j = 0; j < N; ++j) outY[j] = CorrectedLumaAt(c, j, zone[j], t[j], y[j], k[j]);
 }
 
 // The chroma of a block. A band group whose zones no pixel of the block lies in is selected
 // away everywhere by the blend, so it is left out (as 0).
 template <bool kShadows, bool kMidtones, bool kHighlights>
 KELVANE_ALWAYS_INLINE inline void CorrectedChromaOf(const PipelineTerms& p, const Block& b,
-                                                    const float* zone, const float* t,
-                                                    const float* k, float* outU, float* outV,
-                                                    std::int32_t n) {
+                                                    const LevelCurves& curves, const float* zone,
+                                                    const float* t, const float* k, float* outY,
+                                                    float* outU, float* outV, std::int32_t n) {
   // Local copies: the vectoriser leaves loops alone that read through references.
   const GroupTerms m = p.group[kMasterGroup];
   const GroupTerms gs = p.group[kShadowGroup];
@@ -248,13 +262,16 @@ KELVANE_ALWAYS_INLINE inline void CorrectedChromaOf(const PipelineTerms& p, cons
     }
     const float bandU = Blend(zone[j], t[j], us, umid, uh);
     const float bandV = Blend(zone[j], t[j], vs, vmid, vh);
+    outY[j] = CorrectedLumaAt(curves, j, zone[j], t[j], b.y[j], k[j]);
     outU[j] = KeyedAverage(bandU, um, u, k[j]);
     outV[j] = KeyedAverage(bandV, vm, v, k[j]);
   }
 }
 
-KELVANE_ALWAYS_INLINE inline void CorrectedChroma(const PipelineTerms& p, const Block& b,
-                                                  const float* zone, const float* t, const float* k,
+// The corrected pixels of a composite block: the level curves' blend and the chroma in one loop.
+KELVANE_ALWAYS_INLINE inline void CorrectedPixels(const PipelineTerms& p, const Block& b,
+                                                  const LevelCurves& curves, const float* zone,
+                                                  const float* t, const float* k, float* outY,
                                                   float* outU, float* outV, std::int32_t n) {
   // ZoneBit(z) set when some pixel lies in zone z.
   std::uint32_t zones = 0;
@@ -264,14 +281,14 @@ KELVANE_ALWAYS_INLINE inline void CorrectedChroma(const PipelineTerms& p, const 
   const bool highlights = (zones & kHighlightGroupZones) != 0;
   // Direct calls, so that each variant is inlined into the caller's vector clones.
   switch ((shadows ? 4 : 0) | (midtones ? 2 : 0) | (highlights ? 1 : 0)) {
-    case 0: return CorrectedChromaOf<false, false, false>(p, b, zone, t, k, outU, outV, n);
-    case 1: return CorrectedChromaOf<false, false, true>(p, b, zone, t, k, outU, outV, n);
-    case 2: return CorrectedChromaOf<false, true, false>(p, b, zone, t, k, outU, outV, n);
-    case 3: return CorrectedChromaOf<false, true, true>(p, b, zone, t, k, outU, outV, n);
-    case 4: return CorrectedChromaOf<true, false, false>(p, b, zone, t, k, outU, outV, n);
-    case 5: return CorrectedChromaOf<true, false, true>(p, b, zone, t, k, outU, outV, n);
-    case 6: return CorrectedChromaOf<true, true, false>(p, b, zone, t, k, outU, outV, n);
-    default: return CorrectedChromaOf<true, true, true>(p, b, zone, t, k, outU, outV, n);
+    case 0: return CorrectedChromaOf<false, false, false>(p, b, curves, zone, t, k, outY, outU, outV, n);
+    case 1: return CorrectedChromaOf<false, false, true>(p, b, curves, zone, t, k, outY, outU, outV, n);
+    case 2: return CorrectedChromaOf<false, true, false>(p, b, curves, zone, t, k, outY, outU, outV, n);
+    case 3: return CorrectedChromaOf<false, true, true>(p, b, curves, zone, t, k, outY, outU, outV, n);
+    case 4: return CorrectedChromaOf<true, false, false>(p, b, curves, zone, t, k, outY, outU, outV, n);
+    case 5: return CorrectedChromaOf<true, false, true>(p, b, curves, zone, t, k, outY, outU, outV, n);
+    case 6: return CorrectedChromaOf<true, true, false>(p, b, curves, zone, t, k, outY, outU, outV, n);
+    default: return CorrectedChromaOf<true, true, true>(p, b, curves, zone, t, k, outY, outU, outV, n);
   }
 }
 
@@ -335,15 +352,17 @@ void CorrectedBlock(const FastTerms& f, const Rows& rows, const unsigned char* i
   alignas(cpu::kVectorBytes) float zone[N];
   alignas(cpu::kVectorBytes) float t[N];
   PickBands(p, yd, zone, t, N);
+  LevelCurves curves;
+  LevelPowers(f, yd, k, zone, curves, n);
   alignas(cpu::kVectorBytes) float outY[N];
-  CorrectedLuma(f, b.y, yd, k, zone, t, outY, n);
   if (kLumaOnly) {
+    CorrectedLuma(curves, b.y, k, zone, t, outY);
     StoreNeutral(p, rows, out, outY, b.a, n);
     return;
   }
   alignas(cpu::kVectorBytes) float outU[N];
   alignas(cpu::kVectorBytes) float outV[N];
-  CorrectedChroma(p, b, zone, t, k, outU, outV, N);
+  CorrectedPixels(p, b, curves, zone, t, k, outY, outU, outV, N);
   rows.Store(out, outV, outU, outY, b.a, n);
 }
 

@@ -145,15 +145,19 @@ struct EightBitRows {
       _mm256_storeu_ps(b.a + j, planes[3]);
     }
 #else
+    // Whole pixels and shifts by the same count in every lane, so that the loop vectorises.
     using pixmill::pixel::ToUnit;
+    const unsigned sa = 8 * in.a, sr = 8 * in.r, sg = 8 * in.g, sb = 8 * in.b;
     for (std::int32_t j = 0; j < kLanes; ++j) {
-      const unsigned char* p = row + 4 * j;
-      const pixmill::pixel::Working w =
-          pixmill::pixel::ToWorking(ToUnit(p[in.r]), ToUnit(p[in.g]), ToUnit(p[in.b]));
+      std::uint32_t c;
+      std::memcpy(&c, row + 4 * j, 4);
+      const pixmill::pixel::Working w = pixmill::pixel::ToWorking(
+          ToUnit(static_cast<std::uint8_t>(c >> sr)), ToUnit(static_cast<std::uint8_t>(c >> sg)),
+          ToUnit(static_cast<std::uint8_t>(c >> sb)));
       b.v[j] = w.v;
       b.u[j] = w.u;
       b.y[j] = w.y;
-      b.a[j] = ToUnit(p[in.a]);
+      b.a[j] = ToUnit(static_cast<std::uint8_t>(c >> sa));
     }
 #endif
   }
@@ -178,13 +182,14 @@ struct EightBitRows {
     }
 #else
     using pixmill::pixel::FromUnit;
+    const unsigned sa = 8 * out.a, sr = 8 * out.r, sg = 8 * out.g, sb = 8 * out.b;
     for (std::int32_t j = 0; j < kLanes; ++j) {
       const pixmill::pixel::Rgb rgb = pixmill::pixel::FromWorking(v[j], u[j], y[j]);
-      unsigned char* p = to + 4 * j;
-      p[out.r] = FromUnit<std::uint8_t>(rgb.r);
-      p[out.g] = FromUnit<std::uint8_t>(rgb.g);
-      p[out.b] = FromUnit<std::uint8_t>(rgb.b);
-      p[out.a] = FromUnit<std::uint8_t>(a[j]);
+      const std::uint32_t c = static_cast<std::uint32_t>(FromUnit<std::uint8_t>(rgb.r)) << sr |
+                              static_cast<std::uint32_t>(FromUnit<std::uint8_t>(rgb.g)) << sg |
+                              static_cast<std::uint32_t>(FromUnit<std::uint8_t>(rgb.b)) << sb |
+                              static_cast<std::uint32_t>(FromUnit<std::uint8_t>(a[j])) << sa;
+      std::memcpy(to + 4 * j, &c, 4);
     }
 #endif
     if (to == copy) std::memcpy(row, copy, 4 * static_cast<std::size_t>(n));

@@ -16,11 +16,7 @@ constexpr ChannelOrder kArgbOrder{0, 1, 2, 3};
 constexpr ChannelOrder kBgraOrder{3, 2, 1, 0};
 
 template <typename Channel>
-constexpr float kMax = 1.0f;
-template <>
-constexpr float kMax<std::uint8_t> = 255.0f;
-template <>
-constexpr float kMax<std::uint16_t> = 65535.0f;
+inline constexpr float kMax = sizeof(Channel) == 1 ? 255.0f : sizeof(Channel) == 2 ? 65535.0f : 1.0f;
 
 template <typename Channel>
 KELVANE_ALWAYS_INLINE inline float ToUnit(Channel c) {

@@ -63,7 +63,7 @@ struct WorkingRows {
       _mm256_storeu_ps(b.a + j, planes[3]);
     }
 #else
-    LoadPixels(in, b, kLanes);  // a constant count: no loop tail
+    LoadPixels(in, b, kLanes);             // a constant count: no loop tail
 #endif
   }
 
@@ -168,10 +168,10 @@ struct EightBitRows {
     unsigned char* to = n == kLanes ? row : copy;
 #if defined(__AVX512F__)
     for (std::int32_t j = 0; j < kLanes; j += 16) {
-      _mm512_storeu_si512(to + 4 * j, pixmill::avx512_rows::PlanesToEightBit(
-                                          _mm512_loadu_ps(v + j), _mm512_loadu_ps(u + j),
-                                          _mm512_loadu_ps(y + j), _mm512_loadu_ps(a + j), out.a,
-                                          out.r, out.g, out.b));
+      _mm512_storeu_si512(
+          to + 4 * j, pixmill::avx512_rows::PlanesToEightBit(
+                          _mm512_loadu_ps(v + j), _mm512_loadu_ps(u + j), _mm512_loadu_ps(y + j),
+                          _mm512_loadu_ps(a + j), out.a, out.r, out.g, out.b));
     }
 #elif defined(__AVX2__)
     for (std::int32_t j = 0; j < kLanes; j += 8) {

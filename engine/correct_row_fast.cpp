@@ -206,10 +206,12 @@ inline void LevelPowers(const FastTerms& f, const float* yd, const float* k, con
 }
 
 // The corrected luma of a pixel from the level curves.
-KELVANE_ALWAYS_INLINE inline float CorrectedLumaAt(const LevelCurves& c, std::int32_t j,
-                                                   float zone, float t, float y, float k) {
-  const float master = c.power[kMasterGroup][j] * c.rangeOut[kMasterGroup] + c.blackOut[kMasterGroup];
-  const float shadow = c.power[kShadowGroup][j] * c.rangeOut[kShadowGroup] + c.blackOut[kShadowGroup];
+KELVANE_ALWAYS_INLINE inline float CorrectedLumaAt(const LevelCurves& c, std::int32_t j, float zone,
+                                                   float t, float y, float k) {
+  const float master =
+      c.power[kMasterGroup][j] * c.rangeOut[kMasterGroup] + c.blackOut[kMasterGroup];
+  const float shadow =
+      c.power[kShadowGroup][j] * c.rangeOut[kShadowGroup] + c.blackOut[kShadowGroup];
   const float midtone =
       c.power[kMidtoneGroup][j] * c.rangeOut[kMidtoneGroup] + c.blackOut[kMidtoneGroup];
   const float highlight =
@@ -281,14 +283,22 @@ KELVANE_ALWAYS_INLINE inline void CorrectedPixels(const PipelineTerms& p, const 
   const bool highlights = (zones & kHighlightGroupZones) != 0;
   // Direct calls, so that each variant is inlined into the caller's vector clones.
   switch ((shadows ? 4 : 0) | (midtones ? 2 : 0) | (highlights ? 1 : 0)) {
-    case 0: return CorrectedChromaOf<false, false, false>(p, b, curves, zone, t, k, outY, outU, outV, n);
-    case 1: return CorrectedChromaOf<false, false, true>(p, b, curves, zone, t, k, outY, outU, outV, n);
-    case 2: return CorrectedChromaOf<false, true, false>(p, b, curves, zone, t, k, outY, outU, outV, n);
-    case 3: return CorrectedChromaOf<false, true, true>(p, b, curves, zone, t, k, outY, outU, outV, n);
-    case 4: return CorrectedChromaOf<true, false, false>(p, b, curves, zone, t, k, outY, outU, outV, n);
-    case 5: return CorrectedChromaOf<true, false, true>(p, b, curves, zone, t, k, outY, outU, outV, n);
-    case 6: return CorrectedChromaOf<true, true, false>(p, b, curves, zone, t, k, outY, outU, outV, n);
-    default: return CorrectedChromaOf<true, true, true>(p, b, curves, zone, t, k, outY, outU, outV, n);
+    case 0:
+      return CorrectedChromaOf<false, false, false>(p, b, curves, zone, t, k, outY, outU, outV, n);
+    case 1:
+      return CorrectedChromaOf<false, false, true>(p, b, curves, zone, t, k, outY, outU, outV, n);
+    case 2:
+      return CorrectedChromaOf<false, true, false>(p, b, curves, zone, t, k, outY, outU, outV, n);
+    case 3:
+      return CorrectedChromaOf<false, true, true>(p, b, curves, zone, t, k, outY, outU, outV, n);
+    case 4:
+      return CorrectedChromaOf<true, false, false>(p, b, curves, zone, t, k, outY, outU, outV, n);
+    case 5:
+      return CorrectedChromaOf<true, false, true>(p, b, curves, zone, t, k, outY, outU, outV, n);
+    case 6:
+      return CorrectedChromaOf<true, true, false>(p, b, curves, zone, t, k, outY, outU, outV, n);
+    default:
+      return CorrectedChromaOf<true, true, true>(p, b, curves, zone, t, k, outY, outU, outV, n);
   }
 }
 

@@ -28,14 +28,14 @@ using KeyBlockFn = void (*)(const KeySettings& settings, const float* y, const f
 // CorrectEightBitRowFast: CorrectRowFast between eight-bit rows, converting each block itself
 // with the row converter's formulas (the same bytes as converting the rows around it).
 // KeyBlock: k[j] of n pixels, as the fast row kernel computes the key.
-#define KELVANE_DECLARE_PATH_KERNELS(ns)                                                     \
-  namespace ns {                                                                             \
-  void CorrectRowFast(const PipelineTerms& terms, const float* in, float* out,               \
-                      std::int32_t width);                                                   \
-  void CorrectEightBitRowFast(const PipelineTerms& terms, const void* in, EightBitOrder inOrder,  \
+#define KELVANE_DECLARE_PATH_KERNELS(ns)                                                         \
+  namespace ns {                                                                                 \
+  void CorrectRowFast(const PipelineTerms& terms, const float* in, float* out,                   \
+                      std::int32_t width);                                                       \
+  void CorrectEightBitRowFast(const PipelineTerms& terms, const void* in, EightBitOrder inOrder, \
                               void* out, EightBitOrder outOrder, std::int32_t width);            \
-  void KeyBlock(const KeySettings& settings, const float* y, const float* u, const float* v, \
-                float* k, std::int32_t n);                                                   \
+  void KeyBlock(const KeySettings& settings, const float* y, const float* u, const float* v,     \
+                float* k, std::int32_t n);                                                       \
   }
 KELVANE_DECLARE_PATH_KERNELS(baseline)
 KELVANE_DECLARE_PATH_KERNELS(avx2)

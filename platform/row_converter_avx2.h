@@ -117,7 +117,8 @@ inline std::int32_t WorkingToEightBit(const float* in, std::uint8_t* out, std::i
   for (std::int32_t x = 0; x < whole; x += 8) {
     __m256 planes[4];
     LoadPlanes(in + 4 * x, planes);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), PlanesToEightBit(planes, a, r, g, b));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x),
+                        PlanesToEightBit(planes, a, r, g, b));
   }
   return whole;
 }

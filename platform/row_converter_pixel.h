@@ -16,7 +16,9 @@ constexpr ChannelOrder kArgbOrder{0, 1, 2, 3};
 constexpr ChannelOrder kBgraOrder{3, 2, 1, 0};
 
 template <typename Channel>
-inline constexpr float kMax = sizeof(Channel) == 1 ? 255.0f : sizeof(Channel) == 2 ? 65535.0f : 1.0f;
+inline constexpr float kMax = sizeof(Channel) == 1   ? 255.0f
+                              : sizeof(Channel) == 2 ? 65535.0f
+                                                     : 1.0f;
 
 template <typename Channel>
 KELVANE_ALWAYS_INLINE inline float ToUnit(Channel c) {

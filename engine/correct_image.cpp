@@ -60,7 +60,16 @@ HostErrorCode CorrectImageOn(PipelinePath path, const KelvaneFilterRenderer& ren
   if (height <= 0) return 0;
   const DefaultFloatMode floatMode;
   const PipelineTerms terms = DerivePipelineTerms(renderer, sourceFormat);
-  const std::size_t rowPixels = width > 0 ? static_cast<std::size_t>(width) : 0;
+  // Eight bits on both sides: the fast kernel converts each block itself, with no working rows.
+  const EightBitOrder* sourceOrder = EightBitOrderOf(sourceFormat);
+  const EightBitOrder* destinationOrder = EightBitOrderOf(destinationFormat);
+  const CorrectEightBitRowFn correctEightBitRow =
+      path == PipelinePath::Fast && sourceOrder != nullptr && destinationOrder != nullptr
+          ? kCorrectEightBitRowFast[static_cast<int>(cpu::Active())]
+          : nullptr;
+  // The eight-bit kernel needs no scratch rows.
+  const std::size_t rowPixels =
+      width > 0 && correctEightBitRow == nullptr ? static_cast<std::size_t>(width) : 0;
   // Both scratch rows in one block: the first for converted source rows, the second for
   // corrected rows on their way into a non-working destination. Zeroed, so that a source
   // format the converter does not know reads as black rather than as stale memory.
@@ -73,14 +82,6 @@ HostErrorCode CorrectImageOn(PipelinePath path, const KelvaneFilterRenderer& ren
   const CorrectRowFn correctRow = path == PipelinePath::Reference
                                       ? CorrectRowReference
                                       : kCorrectRowFast[static_cast<int>(cpu::Active())];
-
-  // Eight bits on both sides: the fast kernel converts each block itself, with no working rows.
-  const EightBitOrder* sourceOrder = EightBitOrderOf(sourceFormat);
-  const EightBitOrder* destinationOrder = EightBitOrderOf(destinationFormat);
-  const CorrectEightBitRowFn correctEightBitRow =
-      path == PipelinePath::Fast && sourceOrder != nullptr && destinationOrder != nullptr
-          ? kCorrectEightBitRowFast[static_cast<int>(cpu::Active())]
-          : nullptr;
 
   const char* sourceBase = static_cast<const char*>(sourcePixels);
   char* destinationBase = static_cast<char*>(destinationPixels);

@@ -55,6 +55,8 @@ typedef double VD __attribute__((vector_size(8 * kHalf)));
 typedef std::int64_t VL __attribute__((vector_size(8 * kHalf)));
 
 #define KELVANE_MATH_INLINE inline __attribute__((always_inline))
+// For lambdas called in a row's loop: inlined there, the loop keeps the constants in registers.
+#define KELVANE_MATH_INLINE_LAMBDA __attribute__((always_inline))
 
 KELVANE_MATH_INLINE VF Load(const float* p) {
   VF v;
@@ -89,8 +91,21 @@ KELVANE_MATH_INLINE VF JoinFloats(VFh a, VFh b) {
   return whole;
 #endif
 }
-KELVANE_MATH_INLINE VD ToDouble(VFh v) { return __builtin_convertvector(v, VD); }
-KELVANE_MATH_INLINE VD ToDouble(VIh v) { return __builtin_convertvector(v, VD); }
+// (GCC splits __builtin_convertvector of a 512-bit result into 128-bit pieces.)
+KELVANE_MATH_INLINE VD ToDouble(VFh v) {
+#if defined(__AVX512F__) && KELVANE_MATH_LANES == 16
+  return (VD)(_mm512_maskz_cvtps_pd(0xff, (__m256)v));
+#else
+  return __builtin_convertvector(v, VD);
+#endif
+}
+KELVANE_MATH_INLINE VD ToDouble(VIh v) {
+#if defined(__AVX512F__) && KELVANE_MATH_LANES == 16
+  return (VD)(_mm512_maskz_cvtepi32_pd(0xff, (__m256i)v));
+#else
+  return __builtin_convertvector(v, VD);
+#endif
+}
 KELVANE_MATH_INLINE VFh ToFloat(VD v) { return __builtin_convertvector(v, VFh); }
 
 // The two halves of a chunk's doubles, advanced in step so that their independent chains
@@ -454,7 +469,7 @@ KELVANE_MATH_INLINE int PowfRowImpl(const float* base, float exponent, const boo
   const PowRow row(exponent);
   return RunRow(
       n, wanted, out,
-      [&](int i, int count, float* dst) {
+      [&](int i, int count, float* dst) KELVANE_MATH_INLINE_LAMBDA {
         PaddedChunk b;
         return PowLanes(b.At(base, i, count, 1.0f), row, dst);
       },

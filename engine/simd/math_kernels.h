@@ -509,7 +509,14 @@ KELVANE_MATH_INLINE int PowfRowImpl(const float* base, float exponent, const boo
   const PowRow row(exponent);
   return RunRow<kPowChunks * kLanes>(
       n, wanted, out,
-      [&](int i, int count, float* dst) KELVANE_MATH_INLINE_LAMBDA {
+      [&](int i, int count, float* dst) KELVANE_MATH_INLINE_LAMBDA -> std::uint64_t {
+        if (kPowChunks == 2 && wanted != nullptr && count == 2 * kLanes) {
+          // One chunk alone where the other has nothing wanted (its results stay unspecified).
+          if (!AnyWanted<kLanes>(wanted + i + kLanes, kLanes))
+            return PowLanes<1>(base + i, row, dst);
+          if (!AnyWanted<kLanes>(wanted + i, kLanes))
+            return PowLanes<1>(base + i + kLanes, row, dst + kLanes) << kLanes;
+        }
         PaddedChunk<kPowChunks * kLanes> b;
         return PowLanes<kPowChunks>(b.At(base, i, count, 1.0f), row, dst);
       },

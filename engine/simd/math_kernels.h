@@ -292,10 +292,13 @@ struct PowRow {
 constexpr std::int64_t kFloatDroppedBits = (std::int64_t{1} << 29) - 1;
 constexpr std::int64_t kFloatMidpoint = std::int64_t{1} << 28;
 
-// Lanes whose double result lies within `units` last places of a float rounding midpoint.
+// Lanes whose double result lies within `units` (1 ... 2^28) last places of a float rounding
+// midpoint: with d the 29 dropped bits, |d - 2^28| < units exactly when
+// (d - (2^28 - units + 1)) mod 2^29 <= 2 units - 2 (the lower differences wrap to 2^28 + units - 1
+// or more).
 KELVANE_MATH_INLINE VL NearMidpoint(VD r, std::int64_t units) {
-  const VL dropped = ((VL)(r)&kFloatDroppedBits) - kFloatMidpoint;
-  return (dropped < units) & (dropped > -units);
+  const VL offset = ((VL)(r) - (kFloatMidpoint - units + 1)) & kFloatDroppedBits;
+  return offset <= 2 * units - 2;
 }
 
 // kChunks * kLanes results of powf(base[l], exponent) into dst; returns the lanes for the
@@ -346,19 +349,26 @@ KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowRow& row,
   for (int h = 0; h < H; ++h) n[h] = (VL)(shifted.h[h]);
 #endif
   VD r[H];
-  std::uint64_t undecided = 0;
+  std::uint64_t nearEnds = 0;  // |t| > kPowVectorMaxT, where 2^n may be out of range
   for (int h = 0; h < H; ++h) {
-    const VL scaleBits = (n[h] + 1023) << 52;
-    // Beyond the ends of the float range the result is 0 or an infinity whatever t's error.
-    const VL underflow = t.h[h]<kPowZeroT, overflow = t.h[h]> kPowOverflowT;
-    VD v = p.h[h] * (VD)(scaleBits);
-    v = underflow ? 0.0 : v;
-    r[h] = overflow ? static_cast<double>(INFINITY) : v;
+    r[h] = p.h[h] * (VD)((n[h] + 1023) << 52);
     const VD absT = (VD)((VL)(t.h[h]) & 0x7fffffffffffffffLL);
-    const VL nearEnds = (absT > kPowVectorMaxT) & ~(underflow | overflow);
-    undecided |= std::uint64_t{HalfLaneBits(NearMidpoint(r[h], row.marginUnits) | nearEnds)}
-                 << (kHalf * h);
+    nearEnds |= std::uint64_t{HalfLaneBits(absT > kPowVectorMaxT)} << (kHalf * h);
   }
+  std::uint64_t undecided = 0;
+  if (nearEnds != 0) {  // rare
+    for (int h = 0; h < H; ++h) {
+      // Beyond the ends of the float range the result is 0 or an infinity whatever t's error;
+      // the other lanes near the ends go to the scalar function.
+      const VL underflow = t.h[h]<kPowZeroT, overflow = t.h[h]> kPowOverflowT;
+      r[h] = underflow ? 0.0 : r[h];
+      r[h] = overflow ? static_cast<double>(INFINITY) : r[h];
+      undecided |= std::uint64_t{HalfLaneBits(underflow | overflow)} << (kHalf * h);
+    }
+    undecided = nearEnds & ~undecided;
+  }
+  for (int h = 0; h < H; ++h)
+    undecided |= std::uint64_t{HalfLaneBits(NearMidpoint(r[h], row.marginUnits))} << (kHalf * h);
   std::uint64_t redo = 0;
   for (int c = 0; c < kChunks; ++c) {
     VF result = JoinFloats(ToFloat(r[2 * c]), ToFloat(r[2 * c + 1]));
@@ -495,18 +505,25 @@ struct PaddedChunk {
 // Chunks per step of the powf rows: two where the registers hold both chunks' chains.
 constexpr int kPowChunks = KELVANE_MATH_LANES == 16 ? 2 : 1;
 
+// Every wanted element by the scalar function.
+KELVANE_MATH_INLINE int PowfScalarRow(const float* base, float exponent, const bool* wanted,
+                                      float* out, int n) {
+  int count = 0;
+  for (int k = 0; k < n; ++k)
+    if (wanted == nullptr || wanted[k]) {
+      out[k] = Powf(base[k], exponent);
+      ++count;
+    }
+  return count;
+}
+
 KELVANE_MATH_INLINE int PowfRowImpl(const float* base, float exponent, const bool* wanted,
                                     float* out, int n) {
-  if (!(exponent - exponent == 0.0f)) {  // a not-a-number or infinite exponent
-    int count = 0;
-    for (int k = 0; k < n; ++k)
-      if (wanted == nullptr || wanted[k]) {
-        out[k] = Powf(base[k], exponent);
-        ++count;
-      }
-    return count;
-  }
+  if (!(exponent - exponent == 0.0f))  // a not-a-number or infinite exponent
+    return PowfScalarRow(base, exponent, wanted, out, n);
   const PowRow row(exponent);
+  // An exponent too large for the vector core's error bound.
+  if (row.marginUnits == kPowScalarOnly) return PowfScalarRow(base, exponent, wanted, out, n);
   return RunRow<kPowChunks * kLanes>(
       n, wanted, out,
       [&](int i, int count, float* dst) KELVANE_MATH_INLINE_LAMBDA -> std::uint64_t {

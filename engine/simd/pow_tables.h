@@ -67,15 +67,19 @@ constexpr double kPowErrorT = 0x1.3p-45;    // E_T = 2^-44.75, above 2^-44.84
 constexpr double kPowErrorExp = 0x1.5p-43;  // E_X, above 2^-42.62
 constexpr double kPowVectorMaxT = 125.0;    // |t| beyond: the scalar function
 
+// A margin that sends every lane to the scalar function.
+constexpr std::int64_t kPowScalarOnly = -1;
+
 // The rounding test's distance from a float midpoint for exponent y, in last places of the
 // double result r: a relative error b of r < 2^(e+1) is below b 2^53 last places 2^(e-52).
-// Saturates where every lane would go to the scalar function anyway.
+// kPowScalarOnly where a quarter of the lanes or more would go to the scalar function anyway
+// (the test needs a distance below 2^28).
 inline std::int64_t PowMarginUnits(double y) {
   const double a = y < 0 ? -y : y;
   const double relative =
       0x1.62e44p-1 * (a * kPowErrorLog + kPowErrorT) * (1 + 0x1p-40) + kPowErrorExp;
   const double units = relative * 0x1p53;
-  if (!(units < 0x1p29)) return std::int64_t{1} << 29;
+  if (!(units < 0x1p26)) return kPowScalarOnly;
   return static_cast<std::int64_t>(units) + 2;
 }
 

@@ -332,12 +332,13 @@ KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowRow& row,
   const Wide<H> t = PowT(m, kd, index, row.y);
   const Wide<H> shifted = t * 16.0 + 0x1.8p52;  // round(16 t) in its low bits
   const Wide<H> g = t - (shifted - 0x1.8p52) * 0.0625;
-  Wide<H> p = Estrin(kExp2ShortSeries, g);
-  VL n[H];
+  const Wide<H> p = Estrin(kExp2ShortSeries, g);
+  // 2^n 2^(j/16) by adding n to the table entry's exponent (in range for |t| <= 125; the
+  // other lanes are replaced below).
+  VD scale[H];
   for (int h = 0; h < H; ++h) {
     const VL rounded = (VL)(shifted.h[h]);
-    p.h[h] *= TableAt(kPowExp2J, rounded);
-    n[h] = rounded >> 4;
+    scale[h] = (VD)((VL)(TableAt(kPowExp2J, rounded)) + ((rounded >> 4) << 52));
   }
 #else
   const Wide<H> t =
@@ -345,13 +346,13 @@ KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowRow& row,
   const Wide<H> shifted = t + 0x1.8p52;  // t rounded to an integer n in its low bits
   const Wide<H> p =
       Halves([](auto tt, auto st) { return Exp2Reduced(tt - (st - 0x1.8p52)); }, t, shifted);
-  VL n[H];
-  for (int h = 0; h < H; ++h) n[h] = (VL)(shifted.h[h]);
+  VD scale[H];
+  for (int h = 0; h < H; ++h) scale[h] = (VD)(((VL)(shifted.h[h]) + 1023) << 52);
 #endif
   VD r[H];
   std::uint64_t nearEnds = 0;  // |t| > kPowVectorMaxT, where 2^n may be out of range
   for (int h = 0; h < H; ++h) {
-    r[h] = p.h[h] * (VD)((n[h] + 1023) << 52);
+    r[h] = p.h[h] * scale[h];
     const VD absT = (VD)((VL)(t.h[h]) & 0x7fffffffffffffffLL);
     nearEnds |= std::uint64_t{HalfLaneBits(absT > kPowVectorMaxT)} << (kHalf * h);
   }

@@ -260,23 +260,18 @@ constexpr std::int32_t kPowReduce = 0x3f3504f3;  // m in [sqrt(1/2), sqrt(2))
 // crmath's kPowFastMargin in units of the double's last place: 2^-41 of r < 2^-40 of its binade.
 constexpr std::int64_t kPowDivisionMarginUnits = std::int64_t{1} << 12;
 
-// The table index of a reduced m in the low 4 bits (see pow_tables.h).
-KELVANE_MATH_INLINE VL PowIndex(VD m) { return ((VL)(m) + (std::int64_t{1} << 47)) >> 48; }
-
-// t = y log2(m 2^k) for the reduced m (pow_tables.h has the error bound).
-template <class D, class I>
-KELVANE_MATH_INLINE D PowT(D m, D k, const I& index, double y) {
-  const D r = m * TableAt(kPowInvC, index) - 1.0;
-  const D l = TableAt(kPowLog2C, index) + r * Estrin(kLog2p1Series, r);
-  return y * k + y * l;
-}
-
 struct PowRow {
   double y;
   std::int64_t marginUnits;
   bool positiveExponent;
   bool integerExponent;
   bool oddExponent;
+#if KELVANE_POW_TABLES
+  // y times the log series' coefficients and times the table's log2 c, rounded (pow_tables.h
+  // has the bound): the row's multiplications by y, done once.
+  double yLog2p1Series[7];
+  alignas(64) double yLog2C[16];
+#endif
   explicit PowRow(float exponent)
       : y(exponent),
         marginUnits(KELVANE_POW_TABLES ? PowMarginUnits(exponent) : kPowDivisionMarginUnits),
@@ -286,8 +281,26 @@ struct PowRow {
     const auto whole = big ? 0 : static_cast<std::int32_t>(a);
     integerExponent = big || static_cast<float>(whole) == a;
     oddExponent = !big && integerExponent && (whole & 1);
+#if KELVANE_POW_TABLES
+    for (int i = 0; i < 7; ++i) yLog2p1Series[i] = y * kLog2p1Series[i];
+    for (int i = 0; i < 16; ++i) yLog2C[i] = y * kPowLog2C[i];
+#endif
   }
 };
+
+// The table index of a reduced m in the low 4 bits (see pow_tables.h).
+KELVANE_MATH_INLINE VL PowIndex(VD m) { return ((VL)(m) + (std::int64_t{1} << 47)) >> 48; }
+
+#if KELVANE_POW_TABLES
+
+// t = y log2(m 2^k) for the reduced m: (y k + y log2 c) + r (y Q(r)) (pow_tables.h has the
+// error bound).
+template <class D, class I>
+KELVANE_MATH_INLINE D PowT(D m, D k, const I& index, const PowRow& row) {
+  const D r = m * TableAt(kPowInvC, index) - 1.0;
+  return (row.y * k + TableAt(row.yLog2C, index)) + r * Estrin(row.yLog2p1Series, r);
+}
+#endif
 
 constexpr std::int64_t kFloatDroppedBits = (std::int64_t{1} << 29) - 1;
 constexpr std::int64_t kFloatMidpoint = std::int64_t{1} << 28;
@@ -329,7 +342,7 @@ KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowRow& row,
 #if KELVANE_POW_TABLES
   VL index[H];
   for (int h = 0; h < H; ++h) index[h] = PowIndex(m.h[h]);
-  const Wide<H> t = PowT(m, kd, index, row.y);
+  const Wide<H> t = PowT(m, kd, index, row);
   const Wide<H> shifted = t * 16.0 + 0x1.8p52;  // round(16 t) in its low bits
   const Wide<H> g = t - (shifted - 0x1.8p52) * 0.0625;
   const Wide<H> p = Estrin(kExp2ShortSeries, g);

@@ -354,11 +354,31 @@ KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowRow& row,
     scale[h] = (VD)((VL)(TableAt(kPowExp2J, rounded)) + ((rounded >> 4) << 52));
   }
 #else
-  const Wide<H> t =
-      Halves([&](auto kk, auto mm) { return row.y * kk + row.y * Log2Reduced(mm); }, kd, m);
+  // crmath's core (pow_core.h, which has the bound), its exp series cut short; with AVX2 both
+  // series by Horner's rule (the halves' chains overlap there, so the operation count
+  // decides; without fused multiply-adds the longer chains cost more).
+  const Wide<H> t = Halves(
+      [&](auto kk, auto mm) {
+        const auto sd = (mm - 1.0) / (mm + 1.0);
+        const auto s2 = sd * sd;
+        if constexpr (KELVANE_MATH_LANES == 8) {
+          return row.y * kk + row.y * (sd * Horner(kLog2Series, s2));
+        } else {
+          return row.y * kk + row.y * (sd * Estrin(kLog2Series, s2));
+        }
+      },
+      kd, m);
   const Wide<H> shifted = t + 0x1.8p52;  // t rounded to an integer n in its low bits
-  const Wide<H> p =
-      Halves([](auto tt, auto st) { return Exp2Reduced(tt - (st - 0x1.8p52)); }, t, shifted);
+  const Wide<H> p = Halves(
+      [&](auto tt, auto st) {
+        const auto f = tt - (st - 0x1.8p52);
+        if constexpr (KELVANE_MATH_LANES == 8) {
+          return Horner<kExp2VectorTerms>(kExp2Series, f);
+        } else {
+          return Estrin<kExp2VectorTerms>(kExp2Series, f);
+        }
+      },
+      t, shifted);
   VD scale[H];
   for (int h = 0; h < H; ++h) scale[h] = (VD)(((VL)(shifted.h[h]) + 1023) << 52);
 #endif

@@ -536,8 +536,9 @@ struct PaddedChunk {
   }
 };
 
-// Chunks per step of the powf rows: two where the registers hold both chunks' chains.
-constexpr int kPowChunks = KELVANE_MATH_LANES == 16 ? 2 : 1;
+// Chunks per step of the powf rows: two with AVX-512 (the registers hold both chunks' chains,
+// which interleave) and AVX2 (fewer steps; the chains follow one another).
+constexpr int kPowChunks = KELVANE_MATH_LANES >= 8 ? 2 : 1;
 
 // Every wanted element by the scalar function.
 KELVANE_MATH_INLINE int PowfScalarRow(const float* base, float exponent, const bool* wanted,

@@ -2,10 +2,15 @@
 
 #include <cmath>
 
+// Our own correctly rounded atan2f and logf: a pick gives the same values on every build.
+#include "engine/crmath/crmath.h"
+
 namespace kelvane {
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
+// ln 0.5, the correctly rounded double.
+constexpr double kLnHalf = -0x1.62e42fefa39efp-1;
 
 // The level's truncated integer, low 8 bits; no value for a level that has no integer part
 // to speak of (not finite or beyond 32 bits), where the conversion itself would be undefined.
@@ -20,7 +25,7 @@ BalanceWheelValue BalanceFromChroma(std::int8_t cb, std::int8_t cr) {
   const float u = static_cast<float>(cb);
   const float v = static_cast<float>(cr);
   const float magnitude = std::sqrt(u * u + v * v);
-  const float radians = std::atan2(v, u);
+  const float radians = crmath::Atan2f(v, u);
   const float degrees = static_cast<float>(static_cast<double>(radians) * kDegreesPerRadian);
   const float angle = (360.0f - degrees) + 180.0f;
   const double scaled = static_cast<double>(angle * 65536.0f);
@@ -36,7 +41,7 @@ std::optional<double> GrayPickGamma(std::uint8_t luma, double blackLevel, double
   // Only a sample strictly between black and white has a usable gamma: at white it would be 0
   // (an infinite exponent 1 / gamma), at black infinite, outside them negative or NaN.
   if (!(ratio > 0.0f && ratio < 1.0f)) return std::nullopt;
-  return static_cast<double>(std::log(ratio)) / std::log(0.5);
+  return static_cast<double>(crmath::Logf(ratio)) / kLnHalf;
 }
 
 }  // namespace kelvane

@@ -16,6 +16,9 @@ float Atan2f(float y, float x);
 float Sinf(float x);
 float Cosf(float x);
 
+// The natural logarithm of x.
+float Logf(float x);
+
 // How often the last-resort rounding ran since the process started: a result whose
 // high-precision value still lay within the error bound of a rounding boundary and was not an
 // exact case. Never seen in the exhaustive and random checks; kept observable for them.

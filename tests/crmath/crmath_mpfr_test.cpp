@@ -94,5 +94,27 @@ TEST(CrmathAgainstMpfr, SinfAndCosf) {
   EXPECT_EQ(m.count, 0);
 }
 
+// Every ratio an 8-bit gray pick can give ((luma - black) / (white - black)), the positive
+// floats, subnormals included, and values near 1, where ln x is smallest.
+TEST(CrmathAgainstMpfr, LogfOnPickRatiosAndTheWholeRange) {
+  FloatReference ref;
+  Mismatches m;
+  for (int span = 1; span <= 255; ++span) {
+    for (int above = 1; above < span; ++above) {
+      const float x = static_cast<float>(above) / static_cast<float>(span);
+      m.Check("logf", x, 0.0f, Logf(x), ref.Log(x));
+    }
+  }
+  SplitMix64 rng{25};
+  for (int i = 0; i < 100000; ++i) {
+    const float any =
+        std::bit_cast<float>(std::bit_cast<std::uint32_t>(rng.AnyBits()) & 0x7fffffffu);
+    const float nearOne =
+        std::bit_cast<float>(0x3f800000u + static_cast<std::uint32_t>(i) - 50000u);
+    for (const float x : {any, nearOne}) m.Check("logf", x, 0.0f, Logf(x), ref.Log(x));
+  }
+  EXPECT_EQ(m.count, 0);
+}
+
 }  // namespace
 }  // namespace kelvane::crmath

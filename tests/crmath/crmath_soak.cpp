@@ -2,6 +2,7 @@
 //   colours  every atan2f hue pair of all 2^24 8-bit colours, through the row conversion
 //   levels   every float base in [-0.1, 1.5] for each exponent of a list of gammas
 //   random   N million random pairs for each function across the whole range
+//   logs     logf of every positive float (the scalar function only: picks call it)
 // Every instruction set's rows and the scalar function are checked. The screen is the C
 // library's double pow / atan2 (error below 1 double ulp, 2^-52): a result farther than 2^-47
 // of itself from every float rounding boundary rounds to the float nearest it; MPFR decides
@@ -113,6 +114,22 @@ class RowChecker {
           return kelvane::simd::MathRowsFor(isa).atan2f(y, x, out, n);
         },
         [&](int i) { Report("atan2f", y[i], x[i]); });
+  }
+
+  void Log(const float* x, int n) {
+    long long arbitrated = 0, mismatches = 0;
+    for (int i = 0; i < n; ++i) {
+      float want;
+      if (!ScreenedFloat(std::log(static_cast<double>(x[i])), &want)) {
+        want = ref_.Log(x[i]);
+        ++arbitrated;
+      }
+      if (!SameFloat(kelvane::crmath::Logf(x[i]), want)) {
+        ++mismatches;
+        Report("logf", x[i], 0.0f);
+      }
+    }
+    tally_.Add(n, arbitrated, mismatches, 0);
   }
 
  private:
@@ -242,6 +259,27 @@ bool Levels(int threads) {
   return ok;
 }
 
+constexpr std::uint32_t kLargestFloatBits = 0x7f7fffffu;
+
+bool Logs(int threads) {
+  constexpr std::uint32_t kChunk = 1u << 16;
+  Tally tally;
+  const auto start = std::chrono::steady_clock::now();
+  Parallel(kLargestFloatBits / kChunk + 1, threads, tally, [](long long item, RowChecker& checker) {
+    static thread_local std::vector<float> x(kChunk);
+    const std::uint32_t first = static_cast<std::uint32_t>(item) * kChunk;
+    const std::uint32_t last = std::min(first + (kChunk - 1), kLargestFloatBits);
+    int n = 0;
+    for (std::uint64_t bits = first == 0 ? 1 : first; bits <= last; ++bits) {
+      const auto b = static_cast<std::uint32_t>(bits);
+      std::memcpy(&x[n++], &b, 4);
+    }
+    checker.Log(x.data(), n);
+  });
+  Print("logf, every positive float", tally, Since(start));
+  return tally.mismatches == 0;
+}
+
 bool Random(long long millions, int threads) {
   constexpr int kRow = 4096;
   const long long rows = millions * 1000000 / kRow;
@@ -295,7 +333,7 @@ bool Random(long long millions, int threads) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool colours = false, levels = false;
+  bool colours = false, levels = false, logs = false;
   long long randomMillions = 0;
   int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   for (int i = 1; i < argc; ++i) {
@@ -304,17 +342,20 @@ int main(int argc, char** argv) {
       colours = true;
     else if (arg == "levels")
       levels = true;
+    else if (arg == "logs")
+      logs = true;
     else if (arg == "random" && i + 1 < argc)
       randomMillions = std::atoll(argv[++i]);
     else if (arg == "threads" && i + 1 < argc)
       threads = std::max(1, std::atoi(argv[++i]));
     else {
-      std::fprintf(stderr, "usage: crmath_soak [colours] [levels] [random MILLIONS] [threads N]\n");
+      std::fprintf(stderr,
+                   "usage: crmath_soak [colours] [levels] [logs] [random MILLIONS] [threads N]\n");
       return 2;
     }
   }
-  if (!colours && !levels && randomMillions == 0) {
-    colours = levels = true;
+  if (!colours && !levels && !logs && randomMillions == 0) {
+    colours = levels = logs = true;
     randomMillions = 1000;
   }
   std::printf("threads %d, paths:", threads);
@@ -323,6 +364,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   if (colours) ok = Colours(threads) && ok;
   if (levels) ok = Levels(threads) && ok;
+  if (logs) ok = Logs(threads) && ok;
   if (randomMillions > 0) ok = Random(randomMillions, threads) && ok;
   const auto slow = kelvane::crmath::SlowPaths();
   std::printf("slow paths: powf %lld, atan2f %lld; undecided roundings %lld\n", slow.powf,

@@ -164,6 +164,23 @@ TEST(CrmathSinCos, SpecialAndKnownValues) {
   }
 }
 
+TEST(CrmathLog, SpecialAndKnownValues) {
+  const float cases[][2] = {
+      {1.0f, 0.0f},
+      {0.5f, -0x1.62e430p-1f},
+      {2.0f, 0x1.62e430p-1f},
+      {0x1p-149f, -0x1.9d1da0p+6f},
+      {0x1.fffffep127f, 0x1.62e430p+6f},
+      {0.0f, -kInf},
+      {-0.0f, -kInf},
+      {kInf, kInf},
+      {-1.0f, kNaN},
+      {-kInf, kNaN},
+      {kNaN, kNaN},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(Same(Logf(c[0]), c[1])) << std::hexfloat << c[0];
+}
+
 TEST(Crmath, NoRoundingWasLeftUndecided) {
   Powf(0x1.001p0f, 2.0f);
   Atan2f(0x1.8p-148f, 2.0f);

@@ -38,6 +38,10 @@ class FloatReference {
     mpfr_set_flt(a_, x, MPFR_RNDN);
     return Finish(mpfr_cos(r_, a_, MPFR_RNDN));
   }
+  float Log(float x) {
+    mpfr_set_flt(a_, x, MPFR_RNDN);
+    return Finish(mpfr_log(r_, a_, MPFR_RNDN));
+  }
 
  private:
   float Finish(int ternary) {

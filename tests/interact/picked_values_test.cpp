@@ -21,12 +21,14 @@ TEST(BalanceFromChroma, NeutralAndPureRed) {
   EXPECT_NEAR(wheel.fixedAngle / 65536.0, 431.102, 0.001);
 }
 
-// Every chroma pair lands between 360 and 720 degrees and rounds to the nearest 1/65536.
+// Every chroma pair lands between 360 and 720 degrees and rounds to the nearest 1/65536. The
+// angle is the correctly rounded one (a double angle rounded once), on every build.
 TEST(BalanceFromChroma, AngleStaysInItsTurnAndRoundsToNearest) {
   for (int cb = -128; cb <= 127; cb += 5) {
     for (int cr = -128; cr <= 127; cr += 5) {
       const BalanceWheelValue w = BalanceFromChroma(std::int8_t(cb), std::int8_t(cr));
-      const float degrees = float(double(std::atan2(float(cr), float(cb))) * 57.29577951308232);
+      const float radians = float(std::atan2(double(cr), double(cb)));
+      const float degrees = float(double(radians) * 57.29577951308232);
       const float angle = (360.0f - degrees) + 180.0f;
       ASSERT_GE(w.fixedAngle, 360 * 65536) << cb << "," << cr;
       ASSERT_LE(w.fixedAngle, 720 * 65536) << cb << "," << cr;
@@ -57,6 +59,21 @@ TEST(GrayPickGamma, MapsTheSampleToMidGrey) {
                          double((int(c.white) & 0xff) - (int(c.black) & 0xff));
     EXPECT_NEAR(std::pow(ratio, 1.0 / *gamma), 0.5, 1e-6) << c.luma;
   }
+}
+
+// The float logarithm is the correctly rounded one (a double logarithm rounded once) for every
+// sample and pair of levels, so the gamma is the same on every build.
+TEST(GrayPickGamma, UsesTheCorrectlyRoundedLogarithmOfTheRatio) {
+  int differing = 0;
+  for (int span = 2; span <= 255; ++span) {
+    for (int above = 1; above < span; ++above) {
+      const float ratio = float(above) / float(span);
+      const double want = double(float(std::log(double(ratio)))) / std::log(0.5);
+      const std::optional<double> gamma = GrayPickGamma(std::uint8_t(above), 0, span);
+      if (!gamma || *gamma != want) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST(GrayPickGamma, NoValueUnlessTheSampleLiesStrictlyBetweenTheLevels) {

@@ -115,7 +115,10 @@ void PowfBlocks(benchmark::State& state, MathIsa isa) {
   int count = 0;
   for (int i = 0; i < kWidth; ++i) {
     const float b = row.base[i];
-    const bool in[kGroups] = {true, b < 0.3f, b > 0.25f && b < 0.75f, b > 0.7f};
+    const bool shadow = (b < 0.3f);
+    const bool midtone = (b > 0.25f) && (b < 0.75f);
+    const bool highlight = (b > 0.7f);
+    const bool in[kGroups] = {true, shadow, midtone, highlight};
     for (int g = 0; g < kGroups; ++g) {
       wanted[g * kWidth + i] = in[g];
       count += in[g];

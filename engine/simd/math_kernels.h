@@ -114,21 +114,21 @@ template <int H>
 struct Wide {
   VD h[H];
 };
-#define KELVANE_WIDE_OP(op)                                                   \
-  template <int H>                                                            \
-  KELVANE_MATH_INLINE Wide<H> operator op(Wide<H> a, Wide<H> b) {             \
-    for (int i = 0; i < H; ++i) a.h[i] = a.h[i] op b.h[i];                    \
-    return a;                                                                 \
-  }                                                                           \
-  template <int H>                                                            \
-  KELVANE_MATH_INLINE Wide<H> operator op(Wide<H> a, double b) {              \
-    for (int i = 0; i < H; ++i) a.h[i] = a.h[i] op b;                         \
-    return a;                                                                 \
-  }                                                                           \
-  template <int H>                                                            \
-  KELVANE_MATH_INLINE Wide<H> operator op(double a, Wide<H> b) {              \
-    for (int i = 0; i < H; ++i) b.h[i] = a op b.h[i];                         \
-    return b;                                                                 \
+#define KELVANE_WIDE_OP(op)                                       \
+  template <int H>                                                \
+  KELVANE_MATH_INLINE Wide<H> operator op(Wide<H> a, Wide<H> b) { \
+    for (int i = 0; i < H; ++i) a.h[i] = a.h[i] op b.h[i];        \
+    return a;                                                     \
+  }                                                               \
+  template <int H>                                                \
+  KELVANE_MATH_INLINE Wide<H> operator op(Wide<H> a, double b) {  \
+    for (int i = 0; i < H; ++i) a.h[i] = a.h[i] op b;             \
+    return a;                                                     \
+  }                                                               \
+  template <int H>                                                \
+  KELVANE_MATH_INLINE Wide<H> operator op(double a, Wide<H> b) {  \
+    for (int i = 0; i < H; ++i) b.h[i] = a op b.h[i];             \
+    return b;                                                     \
   }
 KELVANE_WIDE_OP(+)
 KELVANE_WIDE_OP(-)

@@ -13,6 +13,7 @@
 #include "engine/row_conversion.h"
 #include "host_interface/error_codes.h"
 #include "platform/crt_random.h"
+#include "platform/format_lookup.h"
 #include "platform/pixel_format.h"
 
 namespace kelvane {
@@ -40,6 +41,15 @@ class DefaultFloatMode {
 #endif
 };
 
+// The channel order of an eight-bit host layout that the converter knows, or nullptr.
+const EightBitOrder* EightBitOrderOf(PixelFormatCode code) {
+  switch (CX::BEToPMPixelFormat(CX::SDKToBEPixelFormat(code))) {
+    case pixmill::kArgb8: return &pixmill::pixel::kArgbOrder;
+    case pixmill::kBgra8: return &pixmill::pixel::kBgraOrder;
+    default: return nullptr;
+  }
+}
+
 }  // namespace
 
 HostErrorCode CorrectImageOn(PipelinePath path, const KelvaneFilterRenderer& renderer,
@@ -50,7 +60,16 @@ HostErrorCode CorrectImageOn(PipelinePath path, const KelvaneFilterRenderer& ren
   if (height <= 0) return 0;
   const DefaultFloatMode floatMode;
   const PipelineTerms terms = DerivePipelineTerms(renderer, sourceFormat);
-  const std::size_t rowPixels = width > 0 ? static_cast<std::size_t>(width) : 0;
+  // Eight bits on both sides: the fast kernel converts each block itself, with no working rows.
+  const EightBitOrder* sourceOrder = EightBitOrderOf(sourceFormat);
+  const EightBitOrder* destinationOrder = EightBitOrderOf(destinationFormat);
+  const CorrectEightBitRowFn correctEightBitRow =
+      path == PipelinePath::Fast && sourceOrder != nullptr && destinationOrder != nullptr
+          ? kCorrectEightBitRowFast[static_cast<int>(cpu::Active())]
+          : nullptr;
+  // The eight-bit kernel needs no scratch rows.
+  const std::size_t rowPixels =
+      width > 0 && correctEightBitRow == nullptr ? static_cast<std::size_t>(width) : 0;
   // Both scratch rows in one block: the first for converted source rows, the second for
   // corrected rows on their way into a non-working destination. Zeroed, so that a source
   // format the converter does not know reads as black rather than as stale memory.
@@ -70,13 +89,17 @@ HostErrorCode CorrectImageOn(PipelinePath path, const KelvaneFilterRenderer& ren
   for (std::int32_t i = 0; i < height && status == 0; ++i) {
     const char* sourceRow = sourceBase + static_cast<std::ptrdiff_t>(i) * sourceRowBytes;
     char* destinationRow = destinationBase + static_cast<std::ptrdiff_t>(i) * destinationRowBytes;
-    const float* in = ConvertRowToWorking(sourceRow, sourceRowBytes, sourceScratch, scratchRowBytes,
-                                          sourceFormat, width);
-    float* out = directOutput ? reinterpret_cast<float*>(destinationRow) : outputScratch;
-    correctRow(terms, in, out, width);
-    if (!directOutput) {
-      ConvertRowFromWorking(out, scratchRowBytes, destinationRow, destinationRowBytes,
-                            destinationFormat, width);
+    if (correctEightBitRow != nullptr) {
+      correctEightBitRow(terms, sourceRow, *sourceOrder, destinationRow, *destinationOrder, width);
+    } else {
+      const float* in = ConvertRowToWorking(sourceRow, sourceRowBytes, sourceScratch,
+                                            scratchRowBytes, sourceFormat, width);
+      float* out = directOutput ? reinterpret_cast<float*>(destinationRow) : outputScratch;
+      correctRow(terms, in, out, width);
+      if (!directOutput) {
+        ConvertRowFromWorking(out, scratchRowBytes, destinationRow, destinationRowBytes,
+                              destinationFormat, width);
+      }
     }
     HostInput* host = renderer.host;
     if (host != nullptr && host->progress != nullptr) {

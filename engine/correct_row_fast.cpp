@@ -3,24 +3,18 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/block_io.h"
 #include "engine/cpu_path_kernels.h"
 #include "engine/key_block.h"
 #include "engine/path_math.h"
 #include "platform/crt_random.h"
-
-// The row conversion's transposes: interleaved working pixels to planes and back.
-#if defined(__AVX512F__)
-#include "platform/row_converter_avx512.h"
-#elif defined(__AVX2__)
-#include "platform/row_converter_avx2.h"
-#endif
 
 // Compiled once per processor path, into the namespace KELVANE_PATH_NS.
 namespace kelvane::KELVANE_PATH_NS {
 
 namespace {
 
-constexpr std::int32_t N = kBlockPixels;
+constexpr std::int32_t N = kLanes;
 
 // A pixel's BandZone as a float, so that the zone selections vectorise alongside the float
 // values, and the bit of a zone in a set of zones.
@@ -157,12 +151,23 @@ inline bool AnyTrue(const bool* flags, std::int32_t n) {
   return any != 0;
 }
 
-// Level curves in three stages: every read group's base (vectorised), the powers that the
-// blend reads (one call each, skipped where the key is 0), then the blend and the key
-// (vectorised). A group that no pixel of the block reads is left out.
-inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, const float* k,
-                          const float* zone, const float* t, float* outY, std::int32_t count) {
+// The powers of the level curves and their output stage, which the blend loop applies (so the
+// curves stay in registers).
+struct LevelCurves {
+  alignas(cpu::kVectorBytes) float power[kToneBandCount][N];
+  float rangeOut[kToneBandCount];
+  float blackOut[kToneBandCount];
+};
+
+// Level curves in stages: every read group's base (vectorised), the powers that the blend
+// reads (one call each, skipped where the key is 0); the blend and the key follow in the
+// caller's loop. A group that no pixel of the block reads is left out.
+inline void LevelPowers(const FastTerms& f, const float* yd, const float* k, const float* zone,
+                        LevelCurves& curves, std::int32_t count) {
   constexpr std::int32_t n = N;
+  float(&power)[kToneBandCount][N] = curves.power;
+  float* rangeOut = curves.rangeOut;
+  float* blackOut = curves.blackOut;
   const PipelineTerms& p = f.p;
   // Which powers each pixel's blend reads: the master's and those of its zone, none where
   // the key is 0.
@@ -176,9 +181,6 @@ inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, c
         keyed & ((z == kMidZone) | (z == kShadowBlendZone) | (z == kHighlightBlendZone));
     needs[kHighlightGroup][j] = keyed & ((z == kHighlightZone) | (z == kHighlightBlendZone));
   }
-  alignas(cpu::kVectorBytes) float power[kToneBandCount][N];
-  float rangeOut[kToneBandCount];
-  float blackOut[kToneBandCount];
   for (int g = 0; g < kToneBandCount; ++g) {
     const LevelTerms& level = p.group[g].level;
     rangeOut[g] = level.rangeOut;
@@ -201,105 +203,36 @@ inline void CorrectedLuma(const FastTerms& f, const float* y, const float* yd, c
       PowfWhere(base, level.exponent, needs[g], power[g], count);
     }
   }
-  // The level curves' output stage inside the blend loop, so the curves stay in registers.
-  const float r0 = rangeOut[kMasterGroup], b0 = blackOut[kMasterGroup];
-  const float r1 = rangeOut[kShadowGroup], b1 = blackOut[kShadowGroup];
-  const float r2 = rangeOut[kMidtoneGroup], b2 = blackOut[kMidtoneGroup];
-  const float r3 = rangeOut[kHighlightGroup], b3 = blackOut[kHighlightGroup];
-  for (std::int32_t j = 0; j < n; ++j) {
-    const float master = power[kMasterGroup][j] * r0 + b0;
-    const float shadow = power[kShadowGroup][j] * r1 + b1;
-    const float midtone = power[kMidtoneGroup][j] * r2 + b2;
-    const float highlight = power[kHighlightGroup][j] * r3 + b3;
-    const float band = Blend(zone[j], t[j], shadow, midtone, highlight);
-    outY[j] = KeyedAverage(band, master, y[j], k[j]);
-  }
 }
 
-struct alignas(cpu::kVectorBytes) Block {
-  float v[N], u[N], y[N], a[N];  // each a whole number of vectors long
-  // Lanes past n are zeroed: the block loops always run over all N lanes (a constant trip
-  // count needs no loop tails), and only the n pixels are stored.
-  void Load(const float* in, std::int32_t n) {
-    if (n == N) return LoadWhole(in);
-    LoadPixels(in, n);
-    for (std::int32_t j = n; j < N; ++j) v[j] = u[j] = y[j] = a[j] = 0.0f;
-  }
-
- private:
-  // A whole block by register transposes (the compiler's strided loads are slower).
-  KELVANE_ALWAYS_INLINE void LoadWhole(const float* in) {
-#if defined(__AVX512F__)
-    for (std::int32_t j = 0; j < N; j += 16) {
-      __m512 planes[4];
-      pixmill::avx512_rows::LoadPlanes(in + 4 * j, planes);
-      _mm512_storeu_ps(v + j, planes[0]);
-      _mm512_storeu_ps(u + j, planes[1]);
-      _mm512_storeu_ps(y + j, planes[2]);
-      _mm512_storeu_ps(a + j, planes[3]);
-    }
-#elif defined(__AVX2__)
-    for (std::int32_t j = 0; j < N; j += 8) {
-      __m256 planes[4];
-      pixmill::avx2_rows::LoadPlanes(in + 4 * j, planes);
-      _mm256_storeu_ps(v + j, planes[0]);
-      _mm256_storeu_ps(u + j, planes[1]);
-      _mm256_storeu_ps(y + j, planes[2]);
-      _mm256_storeu_ps(a + j, planes[3]);
-    }
-#else
-    LoadPixels(in, N);              // a constant count: no loop tail
-#endif
-  }
-
-  KELVANE_ALWAYS_INLINE void LoadPixels(const float* in, std::int32_t n) {
-    for (std::int32_t j = 0; j < n; ++j) {
-      v[j] = in[4 * j];
-      u[j] = in[4 * j + 1];
-      y[j] = in[4 * j + 2];
-      a[j] = in[4 * j + 3];
-    }
-  }
-};
-
-KELVANE_ALWAYS_INLINE inline void StorePixels(float* out, const float* v, const float* u,
-                                              const float* y, const float* a, std::int32_t n) {
-  for (std::int32_t j = 0; j < n; ++j) {
-    out[4 * j] = v[j];
-    out[4 * j + 1] = u[j];
-    out[4 * j + 2] = y[j];
-    out[4 * j + 3] = a[j];
-  }
+// The corrected luma of a pixel from the level curves.
+KELVANE_ALWAYS_INLINE inline float CorrectedLumaAt(const LevelCurves& c, std::int32_t j, float zone,
+                                                   float t, float y, float k) {
+  const float master =
+      c.power[kMasterGroup][j] * c.rangeOut[kMasterGroup] + c.blackOut[kMasterGroup];
+  const float shadow =
+      c.power[kShadowGroup][j] * c.rangeOut[kShadowGroup] + c.blackOut[kShadowGroup];
+  const float midtone =
+      c.power[kMidtoneGroup][j] * c.rangeOut[kMidtoneGroup] + c.blackOut[kMidtoneGroup];
+  const float highlight =
+      c.power[kHighlightGroup][j] * c.rangeOut[kHighlightGroup] + c.blackOut[kHighlightGroup];
+  const float band = Blend(zone, t, shadow, midtone, highlight);
+  return KeyedAverage(band, master, y, k);
 }
 
-inline void Store(float* out, const float* v, const float* u, const float* y, const float* a,
-                  std::int32_t n) {
-  if (n != N) return StorePixels(out, v, u, y, a, n);
-    // A whole block by register transposes, as Block::LoadWhole.
-#if defined(__AVX512F__)
-  for (std::int32_t j = 0; j < N; j += 16) {
-    __m512 planes[4] = {_mm512_loadu_ps(v + j), _mm512_loadu_ps(u + j), _mm512_loadu_ps(y + j),
-                        _mm512_loadu_ps(a + j)};
-    pixmill::avx512_rows::StorePlanes(planes, out + 4 * j);
-  }
-#elif defined(__AVX2__)
-  for (std::int32_t j = 0; j < N; j += 8) {
-    const __m256 planes[4] = {_mm256_loadu_ps(v + j), _mm256_loadu_ps(u + j),
-                              _mm256_loadu_ps(y + j), _mm256_loadu_ps(a + j)};
-    pixmill::avx2_rows::StorePlanes(planes, out + 4 * j);
-  }
-#else
-  StorePixels(out, v, u, y, a, N);  // a constant count: no loop tail
-#endif
+inline void CorrectedLuma(const LevelCurves& curves, const float* y, const float* k,
+                          const float* zone, const float* t, float* outY) {
+  const LevelCurves& c = curves;
+  for (std::int32_t j = 0; j < N; ++j) outY[j] = CorrectedLumaAt(c, j, zone[j], t[j], y[j], k[j]);
 }
 
 // The chroma of a block. A band group whose zones no pixel of the block lies in is selected
 // away everywhere by the blend, so it is left out (as 0).
 template <bool kShadows, bool kMidtones, bool kHighlights>
 KELVANE_ALWAYS_INLINE inline void CorrectedChromaOf(const PipelineTerms& p, const Block& b,
-                                                    const float* zone, const float* t,
-                                                    const float* k, float* outU, float* outV,
-                                                    std::int32_t n) {
+                                                    const LevelCurves& curves, const float* zone,
+                                                    const float* t, const float* k, float* outY,
+                                                    float* outU, float* outV, std::int32_t n) {
   // Local copies: the vectoriser leaves loops alone that read through references.
   const GroupTerms m = p.group[kMasterGroup];
   const GroupTerms gs = p.group[kShadowGroup];
@@ -331,13 +264,16 @@ KELVANE_ALWAYS_INLINE inline void CorrectedChromaOf(const PipelineTerms& p, cons
     }
     const float bandU = Blend(zone[j], t[j], us, umid, uh);
     const float bandV = Blend(zone[j], t[j], vs, vmid, vh);
+    outY[j] = CorrectedLumaAt(curves, j, zone[j], t[j], b.y[j], k[j]);
     outU[j] = KeyedAverage(bandU, um, u, k[j]);
     outV[j] = KeyedAverage(bandV, vm, v, k[j]);
   }
 }
 
-KELVANE_ALWAYS_INLINE inline void CorrectedChroma(const PipelineTerms& p, const Block& b,
-                                                  const float* zone, const float* t, const float* k,
+// The corrected pixels of a composite block: the level curves' blend and the chroma in one loop.
+KELVANE_ALWAYS_INLINE inline void CorrectedPixels(const PipelineTerms& p, const Block& b,
+                                                  const LevelCurves& curves, const float* zone,
+                                                  const float* t, const float* k, float* outY,
                                                   float* outU, float* outV, std::int32_t n) {
   // ZoneBit(z) set when some pixel lies in zone z.
   std::uint32_t zones = 0;
@@ -347,44 +283,57 @@ KELVANE_ALWAYS_INLINE inline void CorrectedChroma(const PipelineTerms& p, const 
   const bool highlights = (zones & kHighlightGroupZones) != 0;
   // Direct calls, so that each variant is inlined into the caller's vector clones.
   switch ((shadows ? 4 : 0) | (midtones ? 2 : 0) | (highlights ? 1 : 0)) {
-    case 0: return CorrectedChromaOf<false, false, false>(p, b, zone, t, k, outU, outV, n);
-    case 1: return CorrectedChromaOf<false, false, true>(p, b, zone, t, k, outU, outV, n);
-    case 2: return CorrectedChromaOf<false, true, false>(p, b, zone, t, k, outU, outV, n);
-    case 3: return CorrectedChromaOf<false, true, true>(p, b, zone, t, k, outU, outV, n);
-    case 4: return CorrectedChromaOf<true, false, false>(p, b, zone, t, k, outU, outV, n);
-    case 5: return CorrectedChromaOf<true, false, true>(p, b, zone, t, k, outU, outV, n);
-    case 6: return CorrectedChromaOf<true, true, false>(p, b, zone, t, k, outU, outV, n);
-    default: return CorrectedChromaOf<true, true, true>(p, b, zone, t, k, outU, outV, n);
+    case 0:
+      return CorrectedChromaOf<false, false, false>(p, b, curves, zone, t, k, outY, outU, outV, n);
+    case 1:
+      return CorrectedChromaOf<false, false, true>(p, b, curves, zone, t, k, outY, outU, outV, n);
+    case 2:
+      return CorrectedChromaOf<false, true, false>(p, b, curves, zone, t, k, outY, outU, outV, n);
+    case 3:
+      return CorrectedChromaOf<false, true, true>(p, b, curves, zone, t, k, outY, outU, outV, n);
+    case 4:
+      return CorrectedChromaOf<true, false, false>(p, b, curves, zone, t, k, outY, outU, outV, n);
+    case 5:
+      return CorrectedChromaOf<true, false, true>(p, b, curves, zone, t, k, outY, outU, outV, n);
+    case 6:
+      return CorrectedChromaOf<true, true, false>(p, b, curves, zone, t, k, outY, outU, outV, n);
+    default:
+      return CorrectedChromaOf<true, true, true>(p, b, curves, zone, t, k, outY, outU, outV, n);
   }
 }
 
-inline void StoreNeutral(const PipelineTerms& p, float* out, const float* y, const float* a,
-                         std::int32_t n) {
-  const float neutralV = p.neutralV;
-  const float neutralU = p.neutralU;
-  for (std::int32_t j = 0; j < n; ++j) {
-    out[4 * j] = neutralV;
-    out[4 * j + 1] = neutralU;
-    out[4 * j + 2] = y[j];
-    out[4 * j + 3] = a[j];
+template <class Rows>
+KELVANE_ALWAYS_INLINE inline void StoreNeutral(const PipelineTerms& p, const Rows& rows,
+                                               unsigned char* out, const float* y, const float* a,
+                                               std::int32_t n) {
+  alignas(cpu::kVectorBytes) float v[N];
+  alignas(cpu::kVectorBytes) float u[N];
+  for (std::int32_t j = 0; j < N; ++j) {
+    v[j] = p.neutralV;
+    u[j] = p.neutralU;
   }
+  rows.Store(out, v, u, y, a, n);
 }
 
-void MaskBlock(const FastTerms& f, const float* in, float* out, std::int32_t n, const int*) {
+template <class Rows>
+void MaskBlock(const FastTerms& f, const Rows& rows, const unsigned char* in, unsigned char* out,
+               std::int32_t n, const int*) {
   Block b;
-  b.Load(in, n);
+  rows.Load(in, b, n);
   alignas(cpu::kVectorBytes) float k[N];
   f.key.Compute(b.y, b.u, b.v, k, n);
   const float maskScale = f.p.maskScale;
   for (std::int32_t j = 0; j < N; ++j) k[j] = k[j] * maskScale;
-  StoreNeutral(f.p, out, k, b.a, n);
+  StoreNeutral(f.p, rows, out, k, b.a, n);
 }
 
 // The key does not reach this view, so it is not computed.
-void TonalRangeBlock(const FastTerms& f, const float* in, float* out, std::int32_t n, const int*) {
+template <class Rows>
+void TonalRangeBlock(const FastTerms& f, const Rows& rows, const unsigned char* in,
+                     unsigned char* out, std::int32_t n, const int*) {
   const PipelineTerms& p = f.p;
   Block b;
-  b.Load(in, n);
+  rows.Load(in, b, n);
   alignas(cpu::kVectorBytes) float zone[N];
   alignas(cpu::kVectorBytes) float t[N];
   alignas(cpu::kVectorBytes) float luma[N];
@@ -392,16 +341,16 @@ void TonalRangeBlock(const FastTerms& f, const float* in, float* out, std::int32
   const float half = p.halfScale;
   const float full = p.fullScale;
   for (std::int32_t j = 0; j < N; ++j) luma[j] = Blend(zone[j], t[j], 0.0f, half, full);
-  StoreNeutral(p, out, luma, b.a, n);
+  StoreNeutral(p, rows, out, luma, b.a, n);
 }
 
 // random: the block's dither draws (kDither only).
-template <bool kLumaOnly, bool kDither>
-void CorrectedBlock(const FastTerms& f, const float* in, float* out, std::int32_t n,
-                    const int* random) {
+template <bool kLumaOnly, bool kDither, class Rows>
+void CorrectedBlock(const FastTerms& f, const Rows& rows, const unsigned char* in,
+                    unsigned char* out, std::int32_t n, const int* random) {
   const PipelineTerms& p = f.p;
   Block b;
-  b.Load(in, n);
+  rows.Load(in, b, n);
   alignas(cpu::kVectorBytes) float k[N];
   f.key.Compute(b.y, b.u, b.v, k, n);
   alignas(cpu::kVectorBytes) float yd[N];
@@ -413,43 +362,49 @@ void CorrectedBlock(const FastTerms& f, const float* in, float* out, std::int32_
   alignas(cpu::kVectorBytes) float zone[N];
   alignas(cpu::kVectorBytes) float t[N];
   PickBands(p, yd, zone, t, N);
+  LevelCurves curves;
+  LevelPowers(f, yd, k, zone, curves, n);
   alignas(cpu::kVectorBytes) float outY[N];
-  CorrectedLuma(f, b.y, yd, k, zone, t, outY, n);
   if (kLumaOnly) {
-    StoreNeutral(p, out, outY, b.a, n);
+    CorrectedLuma(curves, b.y, k, zone, t, outY);
+    StoreNeutral(p, rows, out, outY, b.a, n);
     return;
   }
   alignas(cpu::kVectorBytes) float outU[N];
   alignas(cpu::kVectorBytes) float outV[N];
-  CorrectedChroma(p, b, zone, t, k, outU, outV, N);
-  Store(out, outV, outU, outY, b.a, n);
+  CorrectedPixels(p, b, curves, zone, t, k, outY, outU, outV, N);
+  rows.Store(out, outV, outU, outY, b.a, n);
 }
 
-using BlockFn = void (*)(const FastTerms&, const float*, float*, std::int32_t, const int*);
+template <class Rows>
+using BlockFn = void (*)(const FastTerms&, const Rows&, const unsigned char*, unsigned char*,
+                         std::int32_t, const int*);
 
+template <class Rows>
 struct BlockChoice {
-  BlockFn fn;
+  BlockFn<Rows> fn;
   bool draws;  // the block reads dither draws
 };
 
-BlockChoice ChooseBlock(const PipelineTerms& terms) {
+template <class Rows>
+BlockChoice<Rows> ChooseBlock(const PipelineTerms& terms) {
   switch (terms.mode) {
-    case OutputMode::Mask: return {MaskBlock, false};
-    case OutputMode::TonalRange: return {TonalRangeBlock, false};
+    case OutputMode::Mask: return {MaskBlock<Rows>, false};
+    case OutputMode::TonalRange: return {TonalRangeBlock<Rows>, false};
     case OutputMode::Luma:
-      return terms.dither ? BlockChoice{CorrectedBlock<true, true>, true}
-                          : BlockChoice{CorrectedBlock<true, false>, false};
+      return terms.dither ? BlockChoice<Rows>{CorrectedBlock<true, true, Rows>, true}
+                          : BlockChoice<Rows>{CorrectedBlock<true, false, Rows>, false};
     case OutputMode::Composite: break;
   }
-  return terms.dither ? BlockChoice{CorrectedBlock<false, true>, true}
-                      : BlockChoice{CorrectedBlock<false, false>, false};
+  return terms.dither ? BlockChoice<Rows>{CorrectedBlock<false, true, Rows>, true}
+                      : BlockChoice<Rows>{CorrectedBlock<false, false, Rows>, false};
 }
 
-}  // namespace
-
-void CorrectRowFast(const PipelineTerms& terms, const float* in, float* out, std::int32_t width) {
+template <class Rows>
+void CorrectRow(const PipelineTerms& terms, const Rows& rows, const unsigned char* in,
+                unsigned char* out, std::int32_t width) {
   const FastTerms f(terms);
-  const BlockChoice block = ChooseBlock(terms);
+  const BlockChoice<Rows> block = ChooseBlock<Rows>(terms);
   // One draw per pixel, keyed or not, so that later pixels keep their numbers; drawn for many
   // blocks at once, since reaching the generator's per-thread state costs a call on Windows.
   constexpr std::int32_t kDrawChunk = 16 * N;
@@ -462,9 +417,22 @@ void CorrectRowFast(const PipelineTerms& terms, const float* in, float* out, std
       if (at == 0) platform::CrtRandFill(draws, std::min(kDrawChunk, width - start));
       random = draws + at;
     }
-    const std::ptrdiff_t offset = 4 * static_cast<std::ptrdiff_t>(start);
-    block.fn(f, in + offset, out + offset, n, random);
+    const std::ptrdiff_t offset = Rows::kPixelBytes * static_cast<std::ptrdiff_t>(start);
+    block.fn(f, rows, in + offset, out + offset, n, random);
   }
+}
+
+}  // namespace
+
+void CorrectRowFast(const PipelineTerms& terms, const float* in, float* out, std::int32_t width) {
+  CorrectRow(terms, WorkingRows{}, reinterpret_cast<const unsigned char*>(in),
+             reinterpret_cast<unsigned char*>(out), width);
+}
+
+void CorrectEightBitRowFast(const PipelineTerms& terms, const void* in, EightBitOrder inOrder,
+                            void* out, EightBitOrder outOrder, std::int32_t width) {
+  CorrectRow(terms, EightBitRows{inOrder, outOrder}, static_cast<const unsigned char*>(in),
+             static_cast<unsigned char*>(out), width);
 }
 
 }  // namespace kelvane::KELVANE_PATH_NS

@@ -7,6 +7,7 @@
 #include "engine/key_settings.h"
 #include "engine/pipeline_terms.h"
 #include "platform/cpu_path.h"
+#include "platform/row_converter_pixel.h"
 
 namespace kelvane {
 
@@ -15,17 +16,26 @@ constexpr std::int32_t kBlockPixels = 64;
 
 using CorrectRowFn = void (*)(const PipelineTerms& terms, const float* in, float* out,
                               std::int32_t width);
+// The channel positions of an eight-bit host layout.
+using EightBitOrder = pixmill::pixel::ChannelOrder;
+using CorrectEightBitRowFn = void (*)(const PipelineTerms& terms, const void* in,
+                                      EightBitOrder inOrder, void* out, EightBitOrder outOrder,
+                                      std::int32_t width);
 using KeyBlockFn = void (*)(const KeySettings& settings, const float* y, const float* u,
                             const float* v, float* k, std::int32_t n);
 
 // CorrectRowFast: `in` and `out` are width working pixels; they may be the same row.
+// CorrectEightBitRowFast: CorrectRowFast between eight-bit rows, converting each block itself
+// with the row converter's formulas (the same bytes as converting the rows around it).
 // KeyBlock: k[j] of n pixels, as the fast row kernel computes the key.
-#define KELVANE_DECLARE_PATH_KERNELS(ns)                                                     \
-  namespace ns {                                                                             \
-  void CorrectRowFast(const PipelineTerms& terms, const float* in, float* out,               \
-                      std::int32_t width);                                                   \
-  void KeyBlock(const KeySettings& settings, const float* y, const float* u, const float* v, \
-                float* k, std::int32_t n);                                                   \
+#define KELVANE_DECLARE_PATH_KERNELS(ns)                                                         \
+  namespace ns {                                                                                 \
+  void CorrectRowFast(const PipelineTerms& terms, const float* in, float* out,                   \
+                      std::int32_t width);                                                       \
+  void CorrectEightBitRowFast(const PipelineTerms& terms, const void* in, EightBitOrder inOrder, \
+                              void* out, EightBitOrder outOrder, std::int32_t width);            \
+  void KeyBlock(const KeySettings& settings, const float* y, const float* u, const float* v,     \
+                float* k, std::int32_t n);                                                       \
   }
 KELVANE_DECLARE_PATH_KERNELS(baseline)
 KELVANE_DECLARE_PATH_KERNELS(avx2)
@@ -34,6 +44,8 @@ KELVANE_DECLARE_PATH_KERNELS(avx512)
 
 inline constexpr CorrectRowFn kCorrectRowFast[cpu::kPathCount] = {
     baseline::CorrectRowFast, avx2::CorrectRowFast, avx512::CorrectRowFast};
+inline constexpr CorrectEightBitRowFn kCorrectEightBitRowFast[cpu::kPathCount] = {
+    baseline::CorrectEightBitRowFast, avx2::CorrectEightBitRowFast, avx512::CorrectEightBitRowFast};
 inline constexpr KeyBlockFn kKeyBlock[cpu::kPathCount] = {baseline::KeyBlock, avx2::KeyBlock,
                                                           avx512::KeyBlock};
 

@@ -86,14 +86,26 @@ inline void FromWorkingPlanes(const __m256 planes[4], __m256* red, __m256* green
   *blue = _mm256_add_ps(y, _mm256_mul_ps(_mm256_set1_ps(1.772f), u));
 }
 
+// Eight eight-bit pixels (channel positions a, r, g, b) to the planes V U Y A, and back.
+inline void EightBitToPlanes(__m256i pixels, int a, int r, int g, int b, __m256 planes[4]) {
+  ToWorkingPlanes(ChannelUnit(pixels, r), ChannelUnit(pixels, g), ChannelUnit(pixels, b),
+                  ChannelUnit(pixels, a), planes);
+}
+
+inline __m256i PlanesToEightBit(const __m256 planes[4], int a, int r, int g, int b) {
+  __m256 red, green, blue;
+  FromWorkingPlanes(planes, &red, &green, &blue);
+  return _mm256_or_si256(_mm256_or_si256(ChannelByte(red, r), ChannelByte(green, g)),
+                         _mm256_or_si256(ChannelByte(blue, b), ChannelByte(planes[3], a)));
+}
+
 inline std::int32_t EightBitToWorking(const std::uint8_t* in, float* out, std::int32_t width, int a,
                                       int r, int g, int b) {
   const std::int32_t whole = width > 0 ? width - width % 8 : 0;
   for (std::int32_t x = 0; x < whole; x += 8) {
-    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 4 * x));
     __m256 planes[4];
-    ToWorkingPlanes(ChannelUnit(pixels, r), ChannelUnit(pixels, g), ChannelUnit(pixels, b),
-                    ChannelUnit(pixels, a), planes);
+    EightBitToPlanes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 4 * x)), a, r, g, b,
+                     planes);
     StorePlanes(planes, out + 4 * x);
   }
   return whole;
@@ -105,13 +117,8 @@ inline std::int32_t WorkingToEightBit(const float* in, std::uint8_t* out, std::i
   for (std::int32_t x = 0; x < whole; x += 8) {
     __m256 planes[4];
     LoadPlanes(in + 4 * x, planes);
-    __m256 red, green, blue;
-    FromWorkingPlanes(planes, &red, &green, &blue);
-    const __m256 alpha = planes[3];
-    const __m256i packed =
-        _mm256_or_si256(_mm256_or_si256(ChannelByte(red, r), ChannelByte(green, g)),
-                        _mm256_or_si256(ChannelByte(blue, b), ChannelByte(alpha, a)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), packed);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x),
+                        PlanesToEightBit(planes, a, r, g, b));
   }
   return whole;
 }

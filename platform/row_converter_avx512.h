@@ -8,9 +8,10 @@
 #include <cstdint>
 
 // GCC 12's unmasked AVX-512 intrinsics start from a deliberately undefined register and then
-// warn that it may be uninitialised (a false report, in every file that includes this one).
+// warn that it is or may be uninitialised (a false report, in every file that includes this one).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 
 namespace pixmill::avx512_rows {
@@ -75,20 +76,36 @@ inline void StorePlanes(__m512 planes[4], float* q) {
   for (int i = 0; i < 4; ++i) _mm512_storeu_ps(q + 16 * i, planes[i]);
 }
 
+// Sixteen eight-bit pixels (channel positions a, r, g, b) to the planes V U Y A, and back.
+inline void EightBitToPlanes(__m512i pixels, int a, int r, int g, int b, __m512 planes[4]) {
+  const __m512 red = ChannelUnit(pixels, r);
+  const __m512 green = ChannelUnit(pixels, g);
+  const __m512 blue = ChannelUnit(pixels, b);
+  const __m512 y = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(_mm512_set1_ps(0.299f), red),
+                                               _mm512_mul_ps(_mm512_set1_ps(0.587f), green)),
+                                 _mm512_mul_ps(_mm512_set1_ps(0.114f), blue));
+  planes[0] = _mm512_div_ps(_mm512_sub_ps(red, y), _mm512_set1_ps(1.402f));
+  planes[1] = _mm512_div_ps(_mm512_sub_ps(blue, y), _mm512_set1_ps(1.772f));
+  planes[2] = y;
+  planes[3] = ChannelUnit(pixels, a);
+}
+
+inline __m512i PlanesToEightBit(__m512 v, __m512 u, __m512 y, __m512 alpha, int a, int r, int g,
+                                int b) {
+  const __m512 red = _mm512_add_ps(y, _mm512_mul_ps(_mm512_set1_ps(1.402f), v));
+  const __m512 green = _mm512_sub_ps(_mm512_sub_ps(y, _mm512_mul_ps(_mm512_set1_ps(0.344136f), u)),
+                                     _mm512_mul_ps(_mm512_set1_ps(0.714136f), v));
+  const __m512 blue = _mm512_add_ps(y, _mm512_mul_ps(_mm512_set1_ps(1.772f), u));
+  return _mm512_or_si512(_mm512_or_si512(ChannelByte(red, r), ChannelByte(green, g)),
+                         _mm512_or_si512(ChannelByte(blue, b), ChannelByte(alpha, a)));
+}
+
 inline std::int32_t EightBitToWorking(const std::uint8_t* in, float* out, std::int32_t width, int a,
                                       int r, int g, int b) {
   const std::int32_t whole = width > 0 ? width - width % 16 : 0;
   for (std::int32_t x = 0; x < whole; x += 16) {
-    const __m512i pixels = _mm512_loadu_si512(in + 4 * x);
-    const __m512 red = ChannelUnit(pixels, r);
-    const __m512 green = ChannelUnit(pixels, g);
-    const __m512 blue = ChannelUnit(pixels, b);
-    const __m512 y = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(_mm512_set1_ps(0.299f), red),
-                                                 _mm512_mul_ps(_mm512_set1_ps(0.587f), green)),
-                                   _mm512_mul_ps(_mm512_set1_ps(0.114f), blue));
-    __m512 planes[4] = {_mm512_div_ps(_mm512_sub_ps(red, y), _mm512_set1_ps(1.402f)),
-                        _mm512_div_ps(_mm512_sub_ps(blue, y), _mm512_set1_ps(1.772f)), y,
-                        ChannelUnit(pixels, a)};
+    __m512 planes[4];
+    EightBitToPlanes(_mm512_loadu_si512(in + 4 * x), a, r, g, b, planes);
     StorePlanes(planes, out + 4 * x);
   }
   return whole;
@@ -100,18 +117,8 @@ inline std::int32_t WorkingToEightBit(const float* in, std::uint8_t* out, std::i
   for (std::int32_t x = 0; x < whole; x += 16) {
     __m512 planes[4];
     LoadPlanes(in + 4 * x, planes);
-    const __m512 v = planes[0];
-    const __m512 u = planes[1];
-    const __m512 y = planes[2];
-    const __m512 red = _mm512_add_ps(y, _mm512_mul_ps(_mm512_set1_ps(1.402f), v));
-    const __m512 green =
-        _mm512_sub_ps(_mm512_sub_ps(y, _mm512_mul_ps(_mm512_set1_ps(0.344136f), u)),
-                      _mm512_mul_ps(_mm512_set1_ps(0.714136f), v));
-    const __m512 blue = _mm512_add_ps(y, _mm512_mul_ps(_mm512_set1_ps(1.772f), u));
-    const __m512i packed =
-        _mm512_or_si512(_mm512_or_si512(ChannelByte(red, r), ChannelByte(green, g)),
-                        _mm512_or_si512(ChannelByte(blue, b), ChannelByte(planes[3], a)));
-    _mm512_storeu_si512(out + 4 * x, packed);
+    _mm512_storeu_si512(out + 4 * x,
+                        PlanesToEightBit(planes[0], planes[1], planes[2], planes[3], a, r, g, b));
   }
   return whole;
 }

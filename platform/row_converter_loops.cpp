@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/row_converter_loops.h"
+#include "platform/row_converter_pixel.h"
 
 #if defined(__AVX2__)
 #include "platform/row_converter_avx2.h"
@@ -15,18 +16,9 @@ namespace pixmill::KELVANE_PATH_NS {
 
 namespace {
 
-struct Layout {
-  int a, r, g, b;  // channel positions in memory
-};
-constexpr Layout kArgbOrder{0, 1, 2, 3};
-constexpr Layout kBgraOrder{3, 2, 1, 0};
-
-template <typename Channel>
-constexpr float kMax = 1.0f;
-template <>
-constexpr float kMax<std::uint8_t> = 255.0f;
-template <>
-constexpr float kMax<std::uint16_t> = 65535.0f;
+using Layout = pixel::ChannelOrder;
+using pixel::kArgbOrder;
+using pixel::kBgraOrder;
 
 // Element i of a row that may start at any byte address (an odd stride puts 16-bit and float
 // rows off their natural alignment): byte copies, which compile to plain loads and stores.
@@ -42,29 +34,8 @@ inline void StoreAt(unsigned char* row, std::ptrdiff_t i, T value) {
   std::memcpy(row + i * static_cast<std::ptrdiff_t>(sizeof(T)), &value, sizeof(T));
 }
 
-template <typename Channel>
-inline float ToUnit(Channel c) {
-  if constexpr (sizeof(Channel) == 4) {
-    return c;
-  } else {
-    return static_cast<float>(c) / kMax<Channel>;
-  }
-}
-
-// Clamp, scale, round to nearest; a NaN becomes 0. Never converts an out-of-range float.
-template <typename Channel>
-inline Channel FromUnit(float value) {
-  if constexpr (sizeof(Channel) == 4) {
-    return value;
-  } else {
-    float v = value >= 0.0f ? value : 0.0f;
-    v = v <= 1.0f ? v : 1.0f;
-    // Round half up without adding 0.5 first: 0.49999997 + 0.5 rounds to 1 in single precision.
-    const float scaled = v * kMax<Channel>;
-    const int whole = static_cast<int>(scaled);
-    return static_cast<Channel>(scaled - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole);
-  }
-}
+using pixel::FromUnit;
+using pixel::ToUnit;
 
 constexpr std::int32_t kChunk = 64;  // pixels per stage, so the loops stay on the stack
 
@@ -83,11 +54,11 @@ void RowToWorking(const unsigned char* __restrict in, unsigned char* __restrict 
       const float g = unit[4 * x + L.g];
       const float b = unit[4 * x + L.b];
       const float a = unit[4 * x + L.a];
-      const float y = 0.299f * r + 0.587f * g + 0.114f * b;
+      const pixel::Working w = pixel::ToWorking(r, g, b);
       const std::ptrdiff_t q = first + 4 * x;
-      StoreAt(out, q, (r - y) / 1.402f);
-      StoreAt(out, q + 1, (b - y) / 1.772f);
-      StoreAt(out, q + 2, y);
+      StoreAt(out, q, w.v);
+      StoreAt(out, q + 1, w.u);
+      StoreAt(out, q + 2, w.y);
       StoreAt(out, q + 3, a);
     }
   }
@@ -105,9 +76,10 @@ void RowFromWorking(const unsigned char* __restrict in, unsigned char* __restric
       const float v = LoadAt<float>(in, p);
       const float u = LoadAt<float>(in, p + 1);
       const float y = LoadAt<float>(in, p + 2);
-      unit[4 * x + L.r] = y + 1.402f * v;
-      unit[4 * x + L.g] = y - 0.344136f * u - 0.714136f * v;
-      unit[4 * x + L.b] = y + 1.772f * u;
+      const pixel::Rgb rgb = pixel::FromWorking(v, u, y);
+      unit[4 * x + L.r] = rgb.r;
+      unit[4 * x + L.g] = rgb.g;
+      unit[4 * x + L.b] = rgb.b;
       unit[4 * x + L.a] = LoadAt<float>(in, p + 3);
     }
     for (std::int32_t i = 0; i < 4 * n; ++i) StoreAt(out, first + i, FromUnit<Channel>(unit[i]));

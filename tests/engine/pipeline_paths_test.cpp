@@ -20,12 +20,15 @@ namespace {
 
 using namespace kelvane::testing;
 
-Frame Render(PipelinePath path, const KelvaneFilterRenderer& renderer, const Frame& source) {
-  Frame out = source;
+// Into a destination of the given layout, or of the source's.
+Frame Render(PipelinePath path, const KelvaneFilterRenderer& renderer, const Frame& source,
+             PixelFormatCode destinationFormat = 0) {
+  Frame out = MakeFrame(destinationFormat != 0 ? destinationFormat : source.format, source.width,
+                        source.height);
   std::fill(out.bytes.begin(), out.bytes.end(), 0xab);
   platform::CrtSeed(2024);
   EXPECT_EQ(
-      CorrectImageOn(path, renderer, source.format, source.format, source.bytes.data(),
+      CorrectImageOn(path, renderer, source.format, out.format, source.bytes.data(),
                      source.rowBytes, out.bytes.data(), out.rowBytes, source.width, source.height),
       0);
   return out;
@@ -127,6 +130,35 @@ TEST_P(PipelinePaths, FastKernelMatchesTheReferenceOnEveryLayoutAndView) {
         const int nextFast = platform::CrtRand();
         const std::string what = std::string(preset.name) + " mode " + std::to_string(mode) +
                                  " format " + std::to_string(code);
+        ExpectSameOutputs(reference, fast, what);
+        EXPECT_EQ(nextReference, nextFast) << what << ": different number of dither draws";
+      }
+    }
+  }
+}
+
+// Eight-bit rows are corrected block by block without working rows when both sides have eight
+// bits; a source and a destination of different layouts (and widths around a block) too.
+TEST_P(PipelinePaths, FastKernelMatchesTheReferenceBetweenDifferentLayouts) {
+  const PixelFormatCode pairs[][2] = {{format::kArgb8, format::kBgra8},
+                                      {format::kBgra8, format::kArgb8},
+                                      {format::kArgb8, format::kVuya32},
+                                      {format::kBgra8, format::kArgb32},
+                                      {format::kArgb16, format::kArgb8}};
+  for (const auto& pair : pairs) {
+    for (std::int32_t width : {1, 63, 64, 65, 130}) {
+      const Frame source = MakeFrame(pair[0], width, 5);
+      for (std::int32_t mode : {1, 2, 3, 4}) {
+        KelvaneFilterRenderer renderer(nullptr);
+        ApplyHeavySettings(renderer);
+        renderer.SetOutputMode(mode);
+        const Frame reference = Render(PipelinePath::Reference, renderer, source, pair[1]);
+        const int nextReference = platform::CrtRand();
+        const Frame fast = Render(PipelinePath::Fast, renderer, source, pair[1]);
+        const int nextFast = platform::CrtRand();
+        const std::string what = std::to_string(pair[0]) + " to " + std::to_string(pair[1]) +
+                                 " width " + std::to_string(width) + " mode " +
+                                 std::to_string(mode);
         ExpectSameOutputs(reference, fast, what);
         EXPECT_EQ(nextReference, nextFast) << what << ": different number of dither draws";
       }

@@ -1,8 +1,9 @@
 // Time per element of the correctly rounded atan2f / powf, scalar and as rows for each
 // instruction set, on a 1920-element row of the values the correction gives them (items per
-// second = elements).
+// second = elements; for the blocks, the wanted elements).
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/crmath/crmath.h"
@@ -93,6 +94,48 @@ void PowfRow(benchmark::State& state, MathIsa isa) {
   state.SetItemsProcessed(state.iterations() * kWidth);
 }
 
+// The engine's use: 64-element blocks, one call per band group with the lanes its blend reads
+// (every lane for the master group, the zones' lanes for the others) on a smooth row of levels,
+// so that most 16-lane chunks are wholly wanted or wholly not.
+constexpr int kBlock = 64;
+
+void PowfBlocks(benchmark::State& state, MathIsa isa) {
+  if (!kelvane::simd::MathIsaSupported(isa)) {
+    state.SkipWithError("processor lacks this instruction set");
+    return;
+  }
+  LevelRow row;
+  SplitMix64 rng{3};
+  for (int i = 0; i < kWidth; ++i) {
+    const float ramp = static_cast<float>(i % 480) / 480.0f;
+    row.base[i] = ramp * 0.9f + rng.Uniform(0.0f, 0.1f);
+  }
+  constexpr int kGroups = 4;
+  auto wanted = std::make_unique<bool[]>(kGroups * kWidth);
+  int count = 0;
+  for (int i = 0; i < kWidth; ++i) {
+    const float b = row.base[i];
+    const bool shadow = (b < 0.3f);
+    const bool midtone = (b > 0.25f) && (b < 0.75f);
+    const bool highlight = (b > 0.7f);
+    const bool in[kGroups] = {true, shadow, midtone, highlight};
+    for (int g = 0; g < kGroups; ++g) {
+      wanted[g * kWidth + i] = in[g];
+      count += in[g];
+    }
+  }
+  const auto& rows = kelvane::simd::MathRowsFor(isa);
+  for (auto _ : state) {
+    for (int i = 0; i < kWidth; i += kBlock)
+      for (int g = 0; g < kGroups; ++g)
+        rows.powfWhere(row.base.data() + i, kExponent, wanted.get() + g * kWidth + i,
+                       row.out.data() + i, kBlock);
+    benchmark::DoNotOptimize(row.out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
 BENCHMARK(Atan2fScalar);
 BENCHMARK_CAPTURE(Atan2fRow, baseline, MathIsa::Baseline);
 BENCHMARK_CAPTURE(Atan2fRow, avx2, MathIsa::Avx2Fma);
@@ -101,5 +144,8 @@ BENCHMARK(PowfScalar);
 BENCHMARK_CAPTURE(PowfRow, baseline, MathIsa::Baseline);
 BENCHMARK_CAPTURE(PowfRow, avx2, MathIsa::Avx2Fma);
 BENCHMARK_CAPTURE(PowfRow, avx512, MathIsa::Avx512);
+BENCHMARK_CAPTURE(PowfBlocks, baseline, MathIsa::Baseline);
+BENCHMARK_CAPTURE(PowfBlocks, avx2, MathIsa::Avx2Fma);
+BENCHMARK_CAPTURE(PowfBlocks, avx512, MathIsa::Avx512);
 
 }  // namespace

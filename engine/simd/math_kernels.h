@@ -55,6 +55,8 @@ typedef double VD __attribute__((vector_size(8 * kHalf)));
 typedef std::int64_t VL __attribute__((vector_size(8 * kHalf)));
 
 #define KELVANE_MATH_INLINE inline __attribute__((always_inline))
+// For lambdas called in a row's loop: inlined there, the loop keeps the constants in registers.
+#define KELVANE_MATH_INLINE_LAMBDA __attribute__((always_inline))
 
 KELVANE_MATH_INLINE VF Load(const float* p) {
   VF v;
@@ -89,35 +91,62 @@ KELVANE_MATH_INLINE VF JoinFloats(VFh a, VFh b) {
   return whole;
 #endif
 }
-KELVANE_MATH_INLINE VD ToDouble(VFh v) { return __builtin_convertvector(v, VD); }
-KELVANE_MATH_INLINE VD ToDouble(VIh v) { return __builtin_convertvector(v, VD); }
+// (GCC splits __builtin_convertvector of a 512-bit result into 128-bit pieces.)
+KELVANE_MATH_INLINE VD ToDouble(VFh v) {
+#if defined(__AVX512F__) && KELVANE_MATH_LANES == 16
+  return (VD)(_mm512_maskz_cvtps_pd(0xff, (__m256)v));
+#else
+  return __builtin_convertvector(v, VD);
+#endif
+}
+KELVANE_MATH_INLINE VD ToDouble(VIh v) {
+#if defined(__AVX512F__) && KELVANE_MATH_LANES == 16
+  return (VD)(_mm512_maskz_cvtepi32_pd(0xff, (__m256i)v));
+#else
+  return __builtin_convertvector(v, VD);
+#endif
+}
 KELVANE_MATH_INLINE VFh ToFloat(VD v) { return __builtin_convertvector(v, VFh); }
 
-// The two halves of a chunk's doubles, advanced in step so that their independent chains
-// of dependent operations interleave; the cores in crmath take it like a double.
-struct Pair {
-  VD h[2];
+// The halves of one or more chunks' doubles, advanced in step so that their independent
+// chains of dependent operations interleave; the cores in crmath take it like a double.
+template <int H>
+struct Wide {
+  VD h[H];
 };
-#define KELVANE_PAIR_OP(op)                                                                       \
-  KELVANE_MATH_INLINE Pair operator op(Pair a, Pair b) {                                          \
-    return {{a.h[0] op b.h[0], a.h[1] op b.h[1]}};                                                \
-  }                                                                                               \
-  KELVANE_MATH_INLINE Pair operator op(Pair a, double b) { return {{a.h[0] op b, a.h[1] op b}}; } \
-  KELVANE_MATH_INLINE Pair operator op(double a, Pair b) { return {{a op b.h[0], a op b.h[1]}}; }
-KELVANE_PAIR_OP(+)
-KELVANE_PAIR_OP(-)
-KELVANE_PAIR_OP(*)
-KELVANE_PAIR_OP(/)
-#undef KELVANE_PAIR_OP
+#define KELVANE_WIDE_OP(op)                                       \
+  template <int H>                                                \
+  KELVANE_MATH_INLINE Wide<H> operator op(Wide<H> a, Wide<H> b) { \
+    for (int i = 0; i < H; ++i) a.h[i] = a.h[i] op b.h[i];        \
+    return a;                                                     \
+  }                                                               \
+  template <int H>                                                \
+  KELVANE_MATH_INLINE Wide<H> operator op(Wide<H> a, double b) {  \
+    for (int i = 0; i < H; ++i) a.h[i] = a.h[i] op b;             \
+    return a;                                                     \
+  }                                                               \
+  template <int H>                                                \
+  KELVANE_MATH_INLINE Wide<H> operator op(double a, Wide<H> b) {  \
+    for (int i = 0; i < H; ++i) b.h[i] = a op b.h[i];             \
+    return b;                                                     \
+  }
+KELVANE_WIDE_OP(+)
+KELVANE_WIDE_OP(-)
+KELVANE_WIDE_OP(*)
+KELVANE_WIDE_OP(/)
+#undef KELVANE_WIDE_OP
+using Pair = Wide<2>;
 
-// f applied to the two halves: in step where the registers hold both (AVX-512), one half
+// f applied to the halves: in step where the registers hold them (AVX-512), one half
 // after the other where they do not (two halves' chains would spill).
-template <class F, class... Args>
-KELVANE_MATH_INLINE Pair Halves(F f, Args... args) {
+template <class F, int H, class... More>
+KELVANE_MATH_INLINE Wide<H> Halves(F f, Wide<H> first, More... more) {
 #if KELVANE_MATH_LANES == 16
-  return f(args...);
+  return f(first, more...);
 #else
-  return {{f(args.h[0]...), f(args.h[1]...)}};
+  Wide<H> out;
+  for (int i = 0; i < H; ++i) out.h[i] = f(first.h[i], more.h[i]...);
+  return out;
 #endif
 }
 
@@ -204,8 +233,11 @@ KELVANE_MATH_INLINE VD TableAt(const double (&table)[16], VL index) {
   return out;
 #endif
 }
-KELVANE_MATH_INLINE Pair TableAt(const double (&table)[16], const VL (&index)[2]) {
-  return {{TableAt(table, index[0]), TableAt(table, index[1])}};
+template <int H>
+KELVANE_MATH_INLINE Wide<H> TableAt(const double (&table)[16], const VL (&index)[H]) {
+  Wide<H> out;
+  for (int i = 0; i < H; ++i) out.h[i] = TableAt(table, index[i]);
+  return out;
 }
 
 // kAtanCentre[j] for j in [0, 15], half a chunk.
@@ -228,23 +260,18 @@ constexpr std::int32_t kPowReduce = 0x3f3504f3;  // m in [sqrt(1/2), sqrt(2))
 // crmath's kPowFastMargin in units of the double's last place: 2^-41 of r < 2^-40 of its binade.
 constexpr std::int64_t kPowDivisionMarginUnits = std::int64_t{1} << 12;
 
-// The table index of a reduced m in the low 4 bits (see pow_tables.h).
-KELVANE_MATH_INLINE VL PowIndex(VD m) { return ((VL)(m) + (std::int64_t{1} << 47)) >> 48; }
-
-// t = y log2(m 2^k) for the reduced m (pow_tables.h has the error bound).
-template <class D, class I>
-KELVANE_MATH_INLINE D PowT(D m, D k, const I& index, double y) {
-  const D r = m * TableAt(kPowInvC, index) - 1.0;
-  const D l = TableAt(kPowLog2C, index) + r * Estrin(kLog2p1Series, r);
-  return y * k + y * l;
-}
-
 struct PowRow {
   double y;
   std::int64_t marginUnits;
   bool positiveExponent;
   bool integerExponent;
   bool oddExponent;
+#if KELVANE_POW_TABLES
+  // y times the log series' coefficients and times the table's log2 c, rounded (pow_tables.h
+  // has the bound): the row's multiplications by y, done once.
+  double yLog2p1Series[7];
+  alignas(64) double yLog2C[16];
+#endif
   explicit PowRow(float exponent)
       : y(exponent),
         marginUnits(KELVANE_POW_TABLES ? PowMarginUnits(exponent) : kPowDivisionMarginUnits),
@@ -254,78 +281,145 @@ struct PowRow {
     const auto whole = big ? 0 : static_cast<std::int32_t>(a);
     integerExponent = big || static_cast<float>(whole) == a;
     oddExponent = !big && integerExponent && (whole & 1);
+#if KELVANE_POW_TABLES
+    for (int i = 0; i < 7; ++i) yLog2p1Series[i] = y * kLog2p1Series[i];
+    for (int i = 0; i < 16; ++i) yLog2C[i] = y * kPowLog2C[i];
+#endif
   }
 };
+
+// The table index of a reduced m in the low 4 bits (see pow_tables.h).
+KELVANE_MATH_INLINE VL PowIndex(VD m) { return ((VL)(m) + (std::int64_t{1} << 47)) >> 48; }
+
+#if KELVANE_POW_TABLES
+
+// t = y log2(m 2^k) for the reduced m: (y k + y log2 c) + r (y Q(r)) (pow_tables.h has the
+// error bound).
+template <class D, class I>
+KELVANE_MATH_INLINE D PowT(D m, D k, const I& index, const PowRow& row) {
+  const D r = m * TableAt(kPowInvC, index) - 1.0;
+  return (row.y * k + TableAt(row.yLog2C, index)) + r * Estrin(row.yLog2p1Series, r);
+}
+#endif
 
 constexpr std::int64_t kFloatDroppedBits = (std::int64_t{1} << 29) - 1;
 constexpr std::int64_t kFloatMidpoint = std::int64_t{1} << 28;
 
-// Lanes whose double result lies within `units` last places of a float rounding midpoint.
+// Lanes whose double result lies within `units` (1 ... 2^28) last places of a float rounding
+// midpoint: with d the 29 dropped bits, |d - 2^28| < units exactly when
+// (d - (2^28 - units + 1)) mod 2^29 <= 2 units - 2 (the lower differences wrap to 2^28 + units - 1
+// or more).
 KELVANE_MATH_INLINE VL NearMidpoint(VD r, std::int64_t units) {
-  const VL dropped = ((VL)(r)&kFloatDroppedBits) - kFloatMidpoint;
-  return (dropped < units) & (dropped > -units);
+  const VL offset = ((VL)(r) - (kFloatMidpoint - units + 1)) & kFloatDroppedBits;
+  return offset <= 2 * units - 2;
 }
 
-// kLanes results of powf(base[l], exponent) into dst; returns the lanes for the scalar function.
-KELVANE_MATH_INLINE unsigned PowLanes(const float* base, const PowRow& row, float* dst) {
-  const VF x = Load(base);
-  const VI bits = (VI)(x);
-  const VI magnitude = bits & 0x7fffffff;
-  const VI negative = bits < 0;
-  // +0 with a positive exponent is +0 (levels clip to 0 often); other zeros, subnormals,
-  // infinities and not-a-numbers go to the scalar function.
-  const VI plusZero = row.positiveExponent ? (bits == 0) : VI{};
-  const VI special = ((magnitude < 0x00800000) | (magnitude > 0x7f7fffff)) & ~plusZero;
-  // A negative base has no real power for a non-integer exponent.
-  const VI noRealPower = row.integerExponent ? VI{} : (negative & ~special);
-  const VI safe = (special | plusZero) ? 0x3f800000 : magnitude;
-  const VI k = (safe - kPowReduce) >> 23;
-  const VI mBits = safe - (k << 23);
-  const Pair m = ToDoubles((VF)(mBits));
-  const Pair kd = ToDoubles(k);
+// kChunks * kLanes results of powf(base[l], exponent) into dst; returns the lanes for the
+// scalar function (bit l for element l).
+template <int kChunks>
+KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowRow& row, float* dst) {
+  constexpr int H = 2 * kChunks;
+  VI bits[kChunks], plusZero[kChunks], special[kChunks], noRealPower[kChunks];
+  Wide<H> m, kd;
+  for (int c = 0; c < kChunks; ++c) {
+    bits[c] = (VI)(Load(base + kLanes * c));
+    const VI magnitude = bits[c] & 0x7fffffff;
+    const VI negative = bits[c] < 0;
+    // +0 with a positive exponent is +0 (levels clip to 0 often); other zeros, subnormals,
+    // infinities and not-a-numbers go to the scalar function.
+    plusZero[c] = row.positiveExponent ? (bits[c] == 0) : VI{};
+    special[c] = ((magnitude < 0x00800000) | (magnitude > 0x7f7fffff)) & ~plusZero[c];
+    // A negative base has no real power for a non-integer exponent.
+    noRealPower[c] = row.integerExponent ? VI{} : (negative & ~special[c]);
+    const VI safe = (special[c] | plusZero[c]) ? 0x3f800000 : magnitude;
+    const VI k = (safe - kPowReduce) >> 23;
+    const VI mBits = safe - (k << 23);
+    for (int h = 0; h < 2; ++h) {
+      m.h[2 * c + h] = ToDouble(HalfOfFloats((VF)(mBits), h));
+      kd.h[2 * c + h] = ToDouble(HalfOfInts(k, h));
+    }
+  }
 #if KELVANE_POW_TABLES
-  const VL index[2] = {PowIndex(m.h[0]), PowIndex(m.h[1])};
-  const Pair t = PowT(m, kd, index, row.y);
-  const Pair shifted = t * 16.0 + 0x1.8p52;  // round(16 t) in its low bits
-  const Pair g = t - (shifted - 0x1.8p52) * 0.0625;
-  Pair p = Estrin(kExp2ShortSeries, g);
-  VL n[2];
-  for (int h = 0; h < 2; ++h) {
+  VL index[H];
+  for (int h = 0; h < H; ++h) index[h] = PowIndex(m.h[h]);
+  const Wide<H> t = PowT(m, kd, index, row);
+  const Wide<H> shifted = t * 16.0 + 0x1.8p52;  // round(16 t) in its low bits
+  const Wide<H> g = t - (shifted - 0x1.8p52) * 0.0625;
+  const Wide<H> p = Estrin(kExp2ShortSeries, g);
+  // 2^n 2^(j/16) by adding n to the table entry's exponent (in range for |t| <= 125; the
+  // other lanes are replaced below).
+  VD scale[H];
+  for (int h = 0; h < H; ++h) {
     const VL rounded = (VL)(shifted.h[h]);
-    p.h[h] *= TableAt(kPowExp2J, rounded);
-    n[h] = rounded >> 4;
+    scale[h] = (VD)((VL)(TableAt(kPowExp2J, rounded)) + ((rounded >> 4) << 52));
   }
 #else
-  const Pair t =
-      Halves([&](auto kk, auto mm) { return row.y * kk + row.y * Log2Reduced(mm); }, kd, m);
-  const Pair shifted = t + 0x1.8p52;  // t rounded to an integer n in its low bits
-  const Pair p =
-      Halves([](auto tt, auto st) { return Exp2Reduced(tt - (st - 0x1.8p52)); }, t, shifted);
-  const VL n[2] = {(VL)(shifted.h[0]), (VL)(shifted.h[1])};
+  // crmath's core (pow_core.h, which has the bound), its exp series cut short; with AVX2 both
+  // series by Horner's rule (the halves' chains overlap there, so the operation count
+  // decides; without fused multiply-adds the longer chains cost more).
+  const Wide<H> t = Halves(
+      [&](auto kk, auto mm) {
+        const auto sd = (mm - 1.0) / (mm + 1.0);
+        const auto s2 = sd * sd;
+        if constexpr (KELVANE_MATH_LANES == 8) {
+          return row.y * kk + row.y * (sd * Horner(kLog2Series, s2));
+        } else {
+          return row.y * kk + row.y * (sd * Estrin(kLog2Series, s2));
+        }
+      },
+      kd, m);
+  const Wide<H> shifted = t + 0x1.8p52;  // t rounded to an integer n in its low bits
+  const Wide<H> p = Halves(
+      [&](auto tt, auto st) {
+        const auto f = tt - (st - 0x1.8p52);
+        if constexpr (KELVANE_MATH_LANES == 8) {
+          return Horner<kExp2VectorTerms>(kExp2Series, f);
+        } else {
+          return Estrin<kExp2VectorTerms>(kExp2Series, f);
+        }
+      },
+      t, shifted);
+  VD scale[H];
+  for (int h = 0; h < H; ++h) scale[h] = (VD)(((VL)(shifted.h[h]) + 1023) << 52);
 #endif
-  VD r[2];
-  unsigned undecided = 0;
-  for (int h = 0; h < 2; ++h) {
-    const VL scaleBits = (n[h] + 1023) << 52;
-    // Beyond the ends of the float range the result is 0 or an infinity whatever t's error.
-    const VL underflow = t.h[h]<kPowZeroT, overflow = t.h[h]> kPowOverflowT;
-    VD v = p.h[h] * (VD)(scaleBits);
-    v = underflow ? 0.0 : v;
-    r[h] = overflow ? static_cast<double>(INFINITY) : v;
+  VD r[H];
+  std::uint64_t nearEnds = 0;  // |t| > kPowVectorMaxT, where 2^n may be out of range
+  for (int h = 0; h < H; ++h) {
+    r[h] = p.h[h] * scale[h];
     const VD absT = (VD)((VL)(t.h[h]) & 0x7fffffffffffffffLL);
-    const VL nearEnds = (absT > kPowVectorMaxT) & ~(underflow | overflow);
-    undecided |= HalfLaneBits(NearMidpoint(r[h], row.marginUnits) | nearEnds) << (kHalf * h);
+    nearEnds |= std::uint64_t{HalfLaneBits(absT > kPowVectorMaxT)} << (kHalf * h);
   }
-  VF result = JoinFloats(ToFloat(r[0]), ToFloat(r[1]));
-  if (row.oddExponent) {
-    VI signedResult = (VI)(result) | (bits & static_cast<std::int32_t>(0x80000000u));
-    result = (VF)(signedResult);
+  std::uint64_t undecided = 0;
+  if (nearEnds != 0) {  // rare
+    for (int h = 0; h < H; ++h) {
+      // Beyond the ends of the float range the result is 0 or an infinity whatever t's error;
+      // the other lanes near the ends go to the scalar function.
+      const VL underflow = t.h[h]<kPowZeroT, overflow = t.h[h]> kPowOverflowT;
+      r[h] = underflow ? 0.0 : r[h];
+      r[h] = overflow ? static_cast<double>(INFINITY) : r[h];
+      undecided |= std::uint64_t{HalfLaneBits(underflow | overflow)} << (kHalf * h);
+    }
+    undecided = nearEnds & ~undecided;
   }
-  VI out = (VI)(result);
-  out = plusZero ? 0 : out;
-  out = noRealPower ? 0x7fc00000 : out;  // the scalar function's not-a-number
-  std::memcpy(dst, &out, sizeof out);
-  return LaneBits(special) | (undecided & ~LaneBits(plusZero | noRealPower));
+  for (int h = 0; h < H; ++h)
+    undecided |= std::uint64_t{HalfLaneBits(NearMidpoint(r[h], row.marginUnits))} << (kHalf * h);
+  std::uint64_t redo = 0;
+  for (int c = 0; c < kChunks; ++c) {
+    VF result = JoinFloats(ToFloat(r[2 * c]), ToFloat(r[2 * c + 1]));
+    if (row.oddExponent) {
+      VI signedResult = (VI)(result) | (bits[c] & static_cast<std::int32_t>(0x80000000u));
+      result = (VF)(signedResult);
+    }
+    VI out = (VI)(result);
+    out = plusZero[c] ? 0 : out;
+    out = noRealPower[c] ? 0x7fc00000 : out;  // the scalar function's not-a-number
+    std::memcpy(dst + kLanes * c, &out, sizeof out);
+    const std::uint64_t chunkUndecided = (undecided >> (kLanes * c)) & ((1u << kLanes) - 1);
+    redo |= std::uint64_t{LaneBits(special[c]) |
+                          (chunkUndecided & ~LaneBits(plusZero[c] | noRealPower[c]))}
+            << (kLanes * c);
+  }
+  return redo;
 }
 
 // ---- atan2f -----------------------------------------------------------------------------
@@ -386,11 +480,12 @@ KELVANE_MATH_INLINE unsigned Atan2Lanes(const float* yIn, const float* xIn, floa
 
 // ---- rows -------------------------------------------------------------------------------
 
-// True when any of count (<= kLanes) wanted flags is set.
+// True when any of count (<= kWidth) wanted flags is set.
+template <int kWidth>
 KELVANE_MATH_INLINE bool AnyWanted(const bool* wanted, int count) {
-  if (count == kLanes) {
-    std::uint64_t words[kLanes / 8 > 0 ? kLanes / 8 : 1] = {};
-    std::memcpy(words, wanted, static_cast<unsigned>(kLanes));
+  if (count == kWidth) {
+    std::uint64_t words[kWidth / 8 > 0 ? kWidth / 8 : 1] = {};
+    std::memcpy(words, wanted, static_cast<unsigned>(kWidth));
     std::uint64_t any = 0;
     for (std::uint64_t w : words) any |= w;
     return any != 0;
@@ -400,73 +495,92 @@ KELVANE_MATH_INLINE bool AnyWanted(const bool* wanted, int count) {
   return false;
 }
 
-// One row in chunks of kLanes: lanes(inputOffset, padded, dst) computes a chunk from the inputs
-// at an element offset (or from padded copies for the last part-chunk) and returns the lanes
-// for scalar(k). Results go to a local chunk first, so out may be one of the inputs. With
-// wanted, chunks with nothing wanted are skipped and unwanted scalar lanes are not computed.
-// Returns how many elements went to the scalar function.
-template <class Lanes, class Scalar>
+// One row in steps of kWidth (<= 64) elements: lanes(inputOffset, padded, dst) computes a step
+// from the inputs at an element offset (or from padded copies for the last part-step) and
+// returns the lanes for scalar(k). Results go to a local step first, so out may be one of the
+// inputs. With wanted, steps with nothing wanted are skipped and unwanted scalar lanes are not
+// computed. Returns how many elements went to the scalar function.
+template <int kWidth, class Lanes, class Scalar>
 KELVANE_MATH_INLINE int RunRow(int n, const bool* wanted, float* out, Lanes lanes, Scalar scalar) {
   int scalarCount = 0;
-  float chunk[kLanes];
-  for (int i = 0; i < n; i += kLanes) {
-    const int count = n - i < kLanes ? n - i : kLanes;
-    if (wanted != nullptr && !AnyWanted(wanted + i, count)) continue;
-    unsigned redo = lanes(i, count, chunk);
-    if (count < kLanes) redo &= (1u << count) - 1;
+  float step[kWidth];
+  for (int i = 0; i < n; i += kWidth) {
+    const int count = n - i < kWidth ? n - i : kWidth;
+    if (wanted != nullptr && !AnyWanted<kWidth>(wanted + i, count)) continue;
+    std::uint64_t redo = lanes(i, count, step);
+    if (count < kWidth) redo &= (std::uint64_t{1} << count) - 1;
     while (redo != 0) {
-      const int lane = __builtin_ctz(redo);
+      const int lane = __builtin_ctzll(redo);
       redo &= redo - 1;
       if (wanted != nullptr && !wanted[i + lane]) continue;
-      chunk[lane] = scalar(i + lane);
+      step[lane] = scalar(i + lane);
       ++scalarCount;
     }
-    if (count == kLanes) {
-      std::memcpy(out + i, chunk, sizeof chunk);
+    if (count == kWidth) {
+      std::memcpy(out + i, step, sizeof step);
     } else {
-      for (int l = 0; l < count; ++l) out[i + l] = chunk[l];
+      for (int l = 0; l < count; ++l) out[i + l] = step[l];
     }
   }
   return scalarCount;
 }
 
-// The inputs of a chunk at offset i, or copies padded with `pad` past the row's end.
+// The inputs of a step at offset i, or copies padded with `pad` past the row's end.
+template <int kWidth = kLanes>
 struct PaddedChunk {
-  float values[kLanes];
+  float values[kWidth];
   const float* At(const float* row, int i, int count, float pad) {
-    if (count == kLanes) return row + i;
-    for (int l = 0; l < kLanes; ++l) values[l] = l < count ? row[i + l] : pad;
+    if (count == kWidth) return row + i;
+    for (int l = 0; l < kWidth; ++l) values[l] = l < count ? row[i + l] : pad;
     return values;
   }
 };
 
+// Chunks per step of the powf rows: two with AVX-512 (the registers hold both chunks' chains,
+// which interleave) and AVX2 (fewer steps; the chains follow one another).
+constexpr int kPowChunks = KELVANE_MATH_LANES >= 8 ? 2 : 1;
+
+// Every wanted element by the scalar function.
+KELVANE_MATH_INLINE int PowfScalarRow(const float* base, float exponent, const bool* wanted,
+                                      float* out, int n) {
+  int count = 0;
+  for (int k = 0; k < n; ++k)
+    if (wanted == nullptr || wanted[k]) {
+      out[k] = Powf(base[k], exponent);
+      ++count;
+    }
+  return count;
+}
+
 KELVANE_MATH_INLINE int PowfRowImpl(const float* base, float exponent, const bool* wanted,
                                     float* out, int n) {
-  if (!(exponent - exponent == 0.0f)) {  // a not-a-number or infinite exponent
-    int count = 0;
-    for (int k = 0; k < n; ++k)
-      if (wanted == nullptr || wanted[k]) {
-        out[k] = Powf(base[k], exponent);
-        ++count;
-      }
-    return count;
-  }
+  if (!(exponent - exponent == 0.0f))  // a not-a-number or infinite exponent
+    return PowfScalarRow(base, exponent, wanted, out, n);
   const PowRow row(exponent);
-  return RunRow(
+  // An exponent too large for the vector core's error bound.
+  if (row.marginUnits == kPowScalarOnly) return PowfScalarRow(base, exponent, wanted, out, n);
+  return RunRow<kPowChunks * kLanes>(
       n, wanted, out,
-      [&](int i, int count, float* dst) {
-        PaddedChunk b;
-        return PowLanes(b.At(base, i, count, 1.0f), row, dst);
+      [&](int i, int count, float* dst) KELVANE_MATH_INLINE_LAMBDA -> std::uint64_t {
+        if (kPowChunks == 2 && wanted != nullptr && count == 2 * kLanes) {
+          // One chunk alone where the other has nothing wanted (its results stay unspecified).
+          if (!AnyWanted<kLanes>(wanted + i + kLanes, kLanes))
+            return PowLanes<1>(base + i, row, dst);
+          if (!AnyWanted<kLanes>(wanted + i, kLanes))
+            return PowLanes<1>(base + i + kLanes, row, dst + kLanes) << kLanes;
+        }
+        PaddedChunk<kPowChunks * kLanes> b;
+        return PowLanes<kPowChunks>(b.At(base, i, count, 1.0f), row, dst);
       },
       [&](int k) { return Powf(base[k], exponent); });
 }
 
 KELVANE_MATH_INLINE int Atan2fRowImpl(const float* y, const float* x, const bool* wanted,
                                       float* out, int n) {
-  return RunRow(
+  return RunRow<kLanes>(
       n, wanted, out,
       [&](int i, int count, float* dst) {
-        PaddedChunk py, px;
+        PaddedChunk<> py, px;
         return Atan2Lanes(py.At(y, i, count, 1.0f), px.At(x, i, count, 2.0f), dst);
       },
       [&](int k) { return Atan2f(y[k], x[k]); });

@@ -7,15 +7,20 @@
 // factor 2 of 1), |r| <= 0.02942 (largest over the intervals' ends, computed exactly).
 // log2 m = log2(1 / inv_c) + log2(1 + r), the second by its Taylor series to r^7.
 //
-// Error bound (every path, with or without fused multiply-adds):
-// - L = log2 c + r Q(r): truncation |r|^8 / (8 (1 - |r|) ln 2) < 2^-43.12; coefficients and
-//   Estrin's evaluation of Q (4 * 2^-53 of sum |q_n r^n| <= 1.47), times |r|, and the product
-//   and sum rounding (2^-53 of |r Q| <= 0.043 and of |L| <= 0.56), and the table entry (2^-54 of
-//   0.56): below 2^-52.8 together. So |L - log2 m| < E_L = 2^-43.09.
-// - t = y k + y L: y k is exact (24 and 8 bits); |y L| <= |t| for k = 0, and for k != 0
-//   |L| <= 0.56 <= 1.26 |k + L|, so the two roundings add at most 2.27 * 2^-53 |t|, below 2^-44.8
-//   for |t| <= 126 (larger |t| go to the scalar function). With the error of L:
-//   |t - y log2 x| < |y| E_L + E_T, E_T = 2^-44.75.
+// Error bound (every path, with or without fused multiply-adds). The row multiplies by y
+// once: q'_n = y q_n and l'_p = y log2 c_p, each rounded to double; then
+// t = (y k + l'_p) + r Q'(r), with Q the series below and Q' its coefficients q'_n.
+// - The log part: truncation |y| |r|^8 / (8 (1 - |r|) ln 2) < |y| 2^-43.124. Roundings, in
+//   units of 2^-53 |y|: the coefficients q'_n and Estrin's evaluation of Q' (1 + 4 of
+//   sum |q_n r^n| <= 1.47) times |r| <= 0.0295, and r Q' when not fused (of |r Q| <= 0.044):
+//   below 0.26; log2 c_p (1/2 of |log2 c_p| <= 0.53) and l'_p (0.53): 0.8; and 0.044 from the
+//   sums below. So this part's error is below |y| (2^-43.124 + 1.11 2^-53) < |y| E_L,
+//   E_L = 2^-43.093 (2^-43.123 in all).
+// - The sums: y k is exact (24 and 8 bits). |log2(1 + r)| <= 0.044, so
+//   |k + log2 c_p| <= |k + log2 m| + 0.044, and |log2 m| <= 0.56 <= 1.26 |k + log2 m| for
+//   k != 0: |y k + l'_p| <= 1.1 |t| + 0.044 |y| (the second term's 2^-53 counted above). With
+//   the final sum's rounding, at most 2.1 * 2^-53 |t| (1 + 2^-40) < 2^-44.95 for |t| <= 126
+//   (larger |t| go to the scalar function): |t - y log2 x| < |y| E_L + E_T, E_T = 2^-44.75.
 // - 2^t = 2^n 2^(j/16) 2^g, 16 n + j = round(16 t), g = t - (16 n + j) / 16 exact (Sterbenz),
 //   |g| <= 1/32. P(g), Taylor series of 2^g to g^5: truncation (|g| ln 2)^6 / 6! e^(|g| ln 2)
 //   < 2^-42.63, Estrin's evaluation 4 * 2^-53 of sum |p_k g^k| <= 1.022, the table entry 2^-53,
@@ -62,20 +67,24 @@ constexpr double kExp2ShortSeries[6] = {0x1.0000000000000p+0, 0x1.62e42fefa39efp
                                         0x1.ebfbdff82c58fp-3, 0x1.c6b08d704a0c0p-5,
                                         0x1.3b2ab6fba4e77p-7, 0x1.5d87fe78a6731p-10};
 
-constexpr double kPowErrorLog = 0x1.ep-44;  // E_L, above 2^-43.128
-constexpr double kPowErrorT = 0x1.3p-45;    // E_T = 2^-44.75, above 2^-44.84
+constexpr double kPowErrorLog = 0x1.ep-44;  // E_L = 2^-43.093, above 2^-43.123
+constexpr double kPowErrorT = 0x1.3p-45;    // E_T = 2^-44.75, above 2^-44.95
 constexpr double kPowErrorExp = 0x1.5p-43;  // E_X, above 2^-42.62
 constexpr double kPowVectorMaxT = 125.0;    // |t| beyond: the scalar function
 
+// A margin that sends every lane to the scalar function.
+constexpr std::int64_t kPowScalarOnly = -1;
+
 // The rounding test's distance from a float midpoint for exponent y, in last places of the
 // double result r: a relative error b of r < 2^(e+1) is below b 2^53 last places 2^(e-52).
-// Saturates where every lane would go to the scalar function anyway.
+// kPowScalarOnly where a quarter of the lanes or more would go to the scalar function anyway
+// (the test needs a distance below 2^28).
 inline std::int64_t PowMarginUnits(double y) {
   const double a = y < 0 ? -y : y;
   const double relative =
       0x1.62e44p-1 * (a * kPowErrorLog + kPowErrorT) * (1 + 0x1p-40) + kPowErrorExp;
   const double units = relative * 0x1p53;
-  if (!(units < 0x1p29)) return std::int64_t{1} << 29;
+  if (!(units < 0x1p26)) return kPowScalarOnly;
   return static_cast<std::int64_t>(units) + 2;
 }
 

@@ -49,6 +49,7 @@ TEST(PowTables, EntriesAreTheNearestDoubles) {
     mpfr_log2(x.v, x.v, MPFR_RNDN);
     mpfr_neg(x.v, x.v, MPFR_RNDN);
     EXPECT_EQ(kPowLog2C[p], x.Nearest()) << "log2 entry " << p;
+    EXPECT_LE(std::fabs(kPowLog2C[p]), 0.53) << "the error bound's largest log2 c, entry " << p;
     mpfr_set_d(x.v, p / 16.0, MPFR_RNDN);
     mpfr_exp2(x.v, x.v, MPFR_RNDN);
     EXPECT_EQ(kPowExp2J[p], x.Nearest()) << "2^(j/16) entry " << p;

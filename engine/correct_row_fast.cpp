@@ -37,9 +37,15 @@ struct FastTerms {
   const PipelineTerms& p;
   BlockKey key;
   bool identity[kToneBandCount];
+  // Each group's level exponent, prepared once for the row's power calls.
+  simd::PowfPrepared power[kToneBandCount];
 
   explicit FastTerms(const PipelineTerms& terms) : p(terms), key(terms.key) {
-    for (int g = 0; g < kToneBandCount; ++g) identity[g] = terms.group[g].level.exponent == 1.0f;
+    for (int g = 0; g < kToneBandCount; ++g) {
+      const float exponent = terms.group[g].level.exponent;
+      identity[g] = exponent == 1.0f;
+      PreparePowf(exponent, power[g]);
+    }
   }
 };
 
@@ -200,7 +206,7 @@ inline void LevelPowers(const FastTerms& f, const float* yd, const float* k, con
     }
     if (!f.identity[g]) {
       // Only the powers that are read, in one row call that gives powf's own values.
-      PowfWhere(base, level.exponent, needs[g], power[g], count);
+      PowfWhere(f.power[g], base, needs[g], power[g], count);
     }
   }
 }

@@ -15,16 +15,27 @@
 namespace kelvane::KELVANE_PATH_NS {
 namespace {
 
-// out[j] = base[j] to the power exponent where wanted[j]; other elements of out are left
-// unspecified.
-inline void PowfWhere(const float* base, float exponent, const bool* wanted, float* out,
-                      std::int32_t n) {
+// A powf row's exponent prepared for this path's PowfWhere, once for many calls.
+inline void PreparePowf(float exponent, simd::PowfPrepared& row) {
 #if defined(__AVX512F__)
-  simd::PowfRowWhereAvx512(base, exponent, wanted, out, n);
+  simd::PreparePowfAvx512(exponent, row);
 #elif defined(__AVX2__)
-  simd::PowfRowWhereAvx2(base, exponent, wanted, out, n);
+  simd::PreparePowfAvx2(exponent, row);
 #else
-  simd::PowfRowWhereBaseline(base, exponent, wanted, out, n);
+  simd::PreparePowfBaseline(exponent, row);
+#endif
+}
+
+// out[j] = base[j] to the power of row's exponent where wanted[j]; other elements of out are
+// left unspecified.
+inline void PowfWhere(const simd::PowfPrepared& row, const float* base, const bool* wanted,
+                      float* out, std::int32_t n) {
+#if defined(__AVX512F__)
+  simd::PowfPreparedAvx512(row, base, wanted, out, n);
+#elif defined(__AVX2__)
+  simd::PowfPreparedAvx2(row, base, wanted, out, n);
+#else
+  simd::PowfPreparedBaseline(row, base, wanted, out, n);
 #endif
 }
 

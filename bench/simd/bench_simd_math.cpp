@@ -99,7 +99,8 @@ void PowfRow(benchmark::State& state, MathIsa isa) {
 // so that most 16-lane chunks are wholly wanted or wholly not.
 constexpr int kBlock = 64;
 
-void PowfBlocks(benchmark::State& state, MathIsa isa) {
+// prepared: the exponent prepared once (as the engine does per row) instead of per call.
+void PowfBlocksOf(benchmark::State& state, MathIsa isa, bool prepared) {
   if (!kelvane::simd::MathIsaSupported(isa)) {
     state.SkipWithError("processor lacks this instruction set");
     return;
@@ -125,16 +126,26 @@ void PowfBlocks(benchmark::State& state, MathIsa isa) {
     }
   }
   const auto& rows = kelvane::simd::MathRowsFor(isa);
+  kelvane::simd::PowfPrepared power;
+  rows.preparePowf(kExponent, power);
   for (auto _ : state) {
     for (int i = 0; i < kWidth; i += kBlock)
-      for (int g = 0; g < kGroups; ++g)
-        rows.powfWhere(row.base.data() + i, kExponent, wanted.get() + g * kWidth + i,
-                       row.out.data() + i, kBlock);
+      for (int g = 0; g < kGroups; ++g) {
+        const bool* w = wanted.get() + g * kWidth + i;
+        if (prepared) {
+          rows.powfPrepared(power, row.base.data() + i, w, row.out.data() + i, kBlock);
+        } else {
+          rows.powfWhere(row.base.data() + i, kExponent, w, row.out.data() + i, kBlock);
+        }
+      }
     benchmark::DoNotOptimize(row.out.data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
+
+void PowfBlocks(benchmark::State& state, MathIsa isa) { PowfBlocksOf(state, isa, false); }
+void PowfPreparedBlocks(benchmark::State& state, MathIsa isa) { PowfBlocksOf(state, isa, true); }
 
 BENCHMARK(Atan2fScalar);
 BENCHMARK_CAPTURE(Atan2fRow, baseline, MathIsa::Baseline);
@@ -147,5 +158,8 @@ BENCHMARK_CAPTURE(PowfRow, avx512, MathIsa::Avx512);
 BENCHMARK_CAPTURE(PowfBlocks, baseline, MathIsa::Baseline);
 BENCHMARK_CAPTURE(PowfBlocks, avx2, MathIsa::Avx2Fma);
 BENCHMARK_CAPTURE(PowfBlocks, avx512, MathIsa::Avx512);
+BENCHMARK_CAPTURE(PowfPreparedBlocks, baseline, MathIsa::Baseline);
+BENCHMARK_CAPTURE(PowfPreparedBlocks, avx2, MathIsa::Avx2Fma);
+BENCHMARK_CAPTURE(PowfPreparedBlocks, avx512, MathIsa::Avx512);
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "engine/crmath/atan_core.h"
 #include "engine/crmath/crmath.h"
 #include "engine/crmath/pow_core.h"
+#include "engine/simd/math_rows.h"
 #include "engine/simd/pow_tables.h"
 
 // Lanes per chunk: a register of floats for the instruction set this file is compiled for.
@@ -260,33 +261,28 @@ constexpr std::int32_t kPowReduce = 0x3f3504f3;  // m in [sqrt(1/2), sqrt(2))
 // crmath's kPowFastMargin in units of the double's last place: 2^-41 of r < 2^-40 of its binade.
 constexpr std::int64_t kPowDivisionMarginUnits = std::int64_t{1} << 12;
 
-struct PowRow {
-  double y;
-  std::int64_t marginUnits;
-  bool positiveExponent;
-  bool integerExponent;
-  bool oddExponent;
+// The row's exponent prepared (math_rows.h); the tables only where the core reads them.
+KELVANE_MATH_INLINE void PreparePowRow(float exponent, PowfPrepared& row) {
+  row = PowfPrepared{};
+  row.exponent = exponent;
+  // A not-a-number or infinite exponent, or one too large for the vector core's error bound.
+  row.marginUnits = KELVANE_POW_TABLES ? PowMarginUnits(exponent) : kPowDivisionMarginUnits;
+  row.scalarOnly = !(exponent - exponent == 0.0f) || row.marginUnits == kPowScalarOnly;
+  if (row.scalarOnly) return;
+  row.positiveExponent = exponent > 0.0f;
+  const float a = exponent < 0 ? -exponent : exponent;
+  const bool big = a >= 0x1p24f;  // every such float is an even integer
+  const auto whole = big ? 0 : static_cast<std::int32_t>(a);
+  row.integerExponent = big || static_cast<float>(whole) == a;
+  row.oddExponent = !big && row.integerExponent && (whole & 1);
 #if KELVANE_POW_TABLES
   // y times the log series' coefficients and times the table's log2 c, rounded (pow_tables.h
   // has the bound): the row's multiplications by y, done once.
-  double yLog2p1Series[7];
-  alignas(64) double yLog2C[16];
+  const double y = exponent;
+  for (int i = 0; i < 7; ++i) row.yLog2p1Series[i] = y * kLog2p1Series[i];
+  for (int i = 0; i < 16; ++i) row.yLog2C[i] = y * kPowLog2C[i];
 #endif
-  explicit PowRow(float exponent)
-      : y(exponent),
-        marginUnits(KELVANE_POW_TABLES ? PowMarginUnits(exponent) : kPowDivisionMarginUnits),
-        positiveExponent(exponent > 0.0f) {
-    const float a = exponent < 0 ? -exponent : exponent;
-    const bool big = a >= 0x1p24f;  // every such float is an even integer
-    const auto whole = big ? 0 : static_cast<std::int32_t>(a);
-    integerExponent = big || static_cast<float>(whole) == a;
-    oddExponent = !big && integerExponent && (whole & 1);
-#if KELVANE_POW_TABLES
-    for (int i = 0; i < 7; ++i) yLog2p1Series[i] = y * kLog2p1Series[i];
-    for (int i = 0; i < 16; ++i) yLog2C[i] = y * kPowLog2C[i];
-#endif
-  }
-};
+}
 
 // The table index of a reduced m in the low 4 bits (see pow_tables.h).
 KELVANE_MATH_INLINE VL PowIndex(VD m) { return ((VL)(m) + (std::int64_t{1} << 47)) >> 48; }
@@ -296,9 +292,10 @@ KELVANE_MATH_INLINE VL PowIndex(VD m) { return ((VL)(m) + (std::int64_t{1} << 47
 // t = y log2(m 2^k) for the reduced m: (y k + y log2 c) + r (y Q(r)) (pow_tables.h has the
 // error bound).
 template <class D, class I>
-KELVANE_MATH_INLINE D PowT(D m, D k, const I& index, const PowRow& row) {
+KELVANE_MATH_INLINE D PowT(D m, D k, const I& index, const PowfPrepared& row) {
   const D r = m * TableAt(kPowInvC, index) - 1.0;
-  return (row.y * k + TableAt(row.yLog2C, index)) + r * Estrin(row.yLog2p1Series, r);
+  return (static_cast<double>(row.exponent) * k + TableAt(row.yLog2C, index)) +
+         r * Estrin(row.yLog2p1Series, r);
 }
 #endif
 
@@ -317,7 +314,7 @@ KELVANE_MATH_INLINE VL NearMidpoint(VD r, std::int64_t units) {
 // kChunks * kLanes results of powf(base[l], exponent) into dst; returns the lanes for the
 // scalar function (bit l for element l).
 template <int kChunks>
-KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowRow& row, float* dst) {
+KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowfPrepared& row, float* dst) {
   constexpr int H = 2 * kChunks;
   VI bits[kChunks], plusZero[kChunks], special[kChunks], noRealPower[kChunks];
   Wide<H> m, kd;
@@ -357,14 +354,15 @@ KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowRow& row,
   // crmath's core (pow_core.h, which has the bound), its exp series cut short; with AVX2 both
   // series by Horner's rule (the halves' chains overlap there, so the operation count
   // decides; without fused multiply-adds the longer chains cost more).
+  const double y = row.exponent;
   const Wide<H> t = Halves(
       [&](auto kk, auto mm) {
         const auto sd = (mm - 1.0) / (mm + 1.0);
         const auto s2 = sd * sd;
         if constexpr (KELVANE_MATH_LANES == 8) {
-          return row.y * kk + row.y * (sd * Horner(kLog2Series, s2));
+          return y * kk + y * (sd * Horner(kLog2Series, s2));
         } else {
-          return row.y * kk + row.y * (sd * Estrin(kLog2Series, s2));
+          return y * kk + y * (sd * Estrin(kLog2Series, s2));
         }
       },
       kd, m);
@@ -552,13 +550,10 @@ KELVANE_MATH_INLINE int PowfScalarRow(const float* base, float exponent, const b
   return count;
 }
 
-KELVANE_MATH_INLINE int PowfRowImpl(const float* base, float exponent, const bool* wanted,
-                                    float* out, int n) {
-  if (!(exponent - exponent == 0.0f))  // a not-a-number or infinite exponent
-    return PowfScalarRow(base, exponent, wanted, out, n);
-  const PowRow row(exponent);
-  // An exponent too large for the vector core's error bound.
-  if (row.marginUnits == kPowScalarOnly) return PowfScalarRow(base, exponent, wanted, out, n);
+KELVANE_MATH_INLINE int PowfPreparedImpl(const PowfPrepared& row, const float* base,
+                                         const bool* wanted, float* out, int n) {
+  if (row.scalarOnly) return PowfScalarRow(base, row.exponent, wanted, out, n);
+  const float exponent = row.exponent;
   return RunRow<kPowChunks * kLanes>(
       n, wanted, out,
       [&](int i, int count, float* dst) KELVANE_MATH_INLINE_LAMBDA -> std::uint64_t {
@@ -573,6 +568,13 @@ KELVANE_MATH_INLINE int PowfRowImpl(const float* base, float exponent, const boo
         return PowLanes<kPowChunks>(b.At(base, i, count, 1.0f), row, dst);
       },
       [&](int k) { return Powf(base[k], exponent); });
+}
+
+KELVANE_MATH_INLINE int PowfRowImpl(const float* base, float exponent, const bool* wanted,
+                                    float* out, int n) {
+  PowfPrepared row;
+  PreparePowRow(exponent, row);
+  return PowfPreparedImpl(row, base, wanted, out, n);
 }
 
 KELVANE_MATH_INLINE int Atan2fRowImpl(const float* y, const float* x, const bool* wanted,

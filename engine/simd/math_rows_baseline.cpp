@@ -10,6 +10,11 @@ int PowfRowBaseline(const float* base, float exponent, float* out, int n) {
 int PowfRowWhereBaseline(const float* base, float exponent, const bool* wanted, float* out, int n) {
   return PowfRowImpl(base, exponent, wanted, out, n);
 }
+void PreparePowfBaseline(float exponent, PowfPrepared& row) { PreparePowRow(exponent, row); }
+int PowfPreparedBaseline(const PowfPrepared& row, const float* base, const bool* wanted, float* out,
+                         int n) {
+  return PowfPreparedImpl(row, base, wanted, out, n);
+}
 int Atan2fRowBaseline(const float* y, const float* x, float* out, int n) {
   return Atan2fRowImpl(y, x, nullptr, out, n);
 }

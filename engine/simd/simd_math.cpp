@@ -4,9 +4,12 @@ namespace kelvane::simd {
 namespace {
 
 constexpr MathRows kRows[3] = {
-    {PowfRowBaseline, PowfRowWhereBaseline, Atan2fRowBaseline, Atan2fRowWhereBaseline},
-    {PowfRowAvx2, PowfRowWhereAvx2, Atan2fRowAvx2, Atan2fRowWhereAvx2},
-    {PowfRowAvx512, PowfRowWhereAvx512, Atan2fRowAvx512, Atan2fRowWhereAvx512},
+    {PowfRowBaseline, PowfRowWhereBaseline, PreparePowfBaseline, PowfPreparedBaseline,
+     Atan2fRowBaseline, Atan2fRowWhereBaseline},
+    {PowfRowAvx2, PowfRowWhereAvx2, PreparePowfAvx2, PowfPreparedAvx2, Atan2fRowAvx2,
+     Atan2fRowWhereAvx2},
+    {PowfRowAvx512, PowfRowWhereAvx512, PreparePowfAvx512, PowfPreparedAvx512, Atan2fRowAvx512,
+     Atan2fRowWhereAvx512},
 };
 
 // The instruction sets in the order of the processor paths.

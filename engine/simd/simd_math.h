@@ -14,10 +14,13 @@ enum class MathIsa : unsigned char {
   Avx512,    // AVX-512 F, BW, DQ and VL
 };
 
-// The four row functions of one instruction set.
+// The row functions of one instruction set.
 struct MathRows {
   int (*powf)(const float* base, float exponent, float* out, int n);
   int (*powfWhere)(const float* base, float exponent, const bool* wanted, float* out, int n);
+  void (*preparePowf)(float exponent, PowfPrepared& row);
+  int (*powfPrepared)(const PowfPrepared& row, const float* base, const bool* wanted, float* out,
+                      int n);
   int (*atan2f)(const float* y, const float* x, float* out, int n);
   int (*atan2fWhere)(const float* y, const float* x, const bool* wanted, float* out, int n);
 };

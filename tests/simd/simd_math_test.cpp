@@ -49,15 +49,23 @@ class RowsOnEveryIsa : public ::testing::TestWithParam<MathIsa> {
   }
   const MathRows& Rows() const { return MathRowsFor(GetParam()); }
 
+  // The row with its exponent, and with the exponent prepared once.
   void ExpectPowRow(const std::vector<float>& base, float exponent) {
-    std::vector<float> out(base.size());
-    Rows().powf(base.data(), exponent, out.data(), static_cast<int>(base.size()));
+    const int n = static_cast<int>(base.size());
+    std::vector<float> out(base.size()), fromPrepared(base.size());
+    Rows().powf(base.data(), exponent, out.data(), n);
+    PowfPrepared row;
+    Rows().preparePowf(exponent, row);
+    Rows().powfPrepared(row, base.data(), nullptr, fromPrepared.data(), n);
     int shown = 0;
     for (std::size_t i = 0; i < base.size(); ++i) {
       const float expected = crmath::Powf(base[i], exponent);
       if (Bits(out[i]) != Bits(expected) && ++shown <= 5)
         ADD_FAILURE() << "powf(" << base[i] << ", " << exponent << ") = " << expected
                       << ", row gave " << out[i];
+      if (Bits(fromPrepared[i]) != Bits(expected) && ++shown <= 5)
+        ADD_FAILURE() << "powf(" << base[i] << ", " << exponent << ") = " << expected
+                      << ", prepared row gave " << fromPrepared[i];
     }
   }
   void ExpectAtan2Row(const std::vector<float>& y, const std::vector<float>& x) {
@@ -177,8 +185,10 @@ TEST_P(RowsOnEveryIsa, EveryTailLengthInPlace) {
 TEST_P(RowsOnEveryIsa, MaskedRowsComputeTheWantedElements) {
   SplitMix64 rng{15};
   const int n = 301;
-  std::vector<float> y(n), x(n), base(n), angle(n), power(n);
+  std::vector<float> y(n), x(n), base(n), angle(n), power(n), prepared(n);
   auto wanted = std::make_unique<bool[]>(n);
+  PowfPrepared cube;
+  Rows().preparePowf(3.0f, cube);
   for (int pattern = 0; pattern < 4; ++pattern) {
     for (int i = 0; i < n; ++i) {
       y[i] = i % 9 == 0 ? 0.0f : rng.Uniform(-1.0f, 1.0f);
@@ -192,8 +202,11 @@ TEST_P(RowsOnEveryIsa, MaskedRowsComputeTheWantedElements) {
     std::fill(angle.begin(), angle.end(), 7.0f);
     Rows().atan2fWhere(y.data(), x.data(), wanted.get(), angle.data(), n);
     Rows().powfWhere(base.data(), 3.0f, wanted.get(), power.data(), n);
+    Rows().powfPrepared(cube, base.data(), wanted.get(), prepared.data(), n);
     for (int i = 0; i < n; ++i) {
       if (!wanted[i]) continue;
+      EXPECT_EQ(Bits(prepared[i]), Bits(crmath::Powf(base[i], 3.0f)))
+          << "prepared, pattern " << pattern << " i " << i;
       EXPECT_EQ(Bits(angle[i]), Bits(crmath::Atan2f(y[i], x[i])))
           << "pattern " << pattern << " i " << i;
       EXPECT_EQ(Bits(power[i]), Bits(crmath::Powf(base[i], 3.0f)))

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/crmath/counters.h"
+
 namespace kelvane::crmath {
 
 // The float at bits + step (same sign side), as a double; one past the largest finite float
@@ -47,6 +49,16 @@ inline bool RoundToFloat(double hi, double lo, double margin, float* out) {
     return true;
   }
   return false;
+}
+
+// RoundToFloat for a last-resort evaluation: a value the margin leaves undecided is counted
+// (UndecidedRoundings) and rounded as it stands.
+inline float RoundNotingUndecided(double hi, double lo, double margin) {
+  float out = 0.0f;
+  if (RoundToFloat(hi, lo, margin, &out)) return out;
+  NoteUndecided();
+  RoundToFloat(hi, lo, 0.0, &out);
+  return out;
 }
 
 }  // namespace kelvane::crmath

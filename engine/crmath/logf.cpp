@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/crmath/counters.h"
 #include "engine/crmath/crmath.h"
 #include "engine/crmath/double_double.h"
 #include "engine/crmath/float_rounding.h"
+#include "engine/crmath/reduce_around_one.h"
 
 namespace kelvane::crmath {
 namespace {
@@ -46,21 +46,9 @@ float Logf(float x) {
   if (x < 0.0f) return std::numeric_limits<float>::quiet_NaN();
   if (x == kInf) return kInf;
   if (x == 1.0f) return 0.0f;
-  int adjust = 0;
-  if (x < 0x1p-126f) {  // subnormal: scaled up exactly first
-    x *= 0x1p24f;
-    adjust = -24;
-  }
-  const std::int32_t bits = std::bit_cast<std::int32_t>(x);
-  const std::int32_t k = (bits - 0x3f3504f3) >> 23;
-  const double m = std::bit_cast<float>(bits - (k << 23));
-  const Dd v = Add(Mul(kLn2Dd, static_cast<double>(k + adjust)), LnReduced(m));
-  float out = 0.0f;
-  const double magnitude = v.hi < 0 ? -v.hi : v.hi;
-  if (RoundToFloat(v.hi, v.lo, magnitude * kLogMargin, &out)) return out;
-  NoteUndecided();
-  RoundToFloat(v.hi, v.lo, 0.0, &out);
-  return out;
+  const Reduced r = ReduceAroundOne(x);
+  const Dd v = Add(Mul(kLn2Dd, static_cast<double>(r.k)), LnReduced(r.m));
+  return RoundNotingUndecided(v.hi, v.lo, (v.hi < 0 ? -v.hi : v.hi) * kLogMargin);
 }
 
 }  // namespace kelvane::crmath

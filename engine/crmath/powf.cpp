@@ -11,6 +11,7 @@
 #include "engine/crmath/exact_pow.h"
 #include "engine/crmath/float_rounding.h"
 #include "engine/crmath/pow_core.h"
+#include "engine/crmath/reduce_around_one.h"
 
 namespace kelvane::crmath {
 namespace {
@@ -64,23 +65,6 @@ inline double PowerOfTwo(int n) {
   return std::bit_cast<double>(static_cast<std::uint64_t>(n + 1023) << 52);
 }
 
-// x = m 2^k with m in [sqrt(1/2), sqrt(2)), for positive finite x.
-struct Reduced {
-  double m;
-  int k;
-};
-inline Reduced Reduce(float x) {
-  int adjust = 0;
-  if (x < 0x1p-126f) {  // subnormal: scaled up exactly first
-    x *= 0x1p24f;
-    adjust = -24;
-  }
-  const std::int32_t bits = std::bit_cast<std::int32_t>(x);
-  const std::int32_t k = (bits - 0x3f3504f3) >> 23;
-  const float m = std::bit_cast<float>(bits - (k << 23));
-  return {static_cast<double>(m), k + adjust};
-}
-
 float PowSlow(float x, float y, Reduced r) {
   NotePowSlowPath();
   double exact;
@@ -93,16 +77,12 @@ float PowSlow(float x, float y, Reduced r) {
   const Dd p = HornerDd(kExp2SeriesDd, f);
   const double scale = PowerOfTwo(static_cast<int>(n));
   const double hi = p.hi * scale, lo = p.lo * scale;
-  float out = 0.0f;
-  if (RoundToFloat(hi, lo, hi * kPowSlowMargin, &out)) return out;
-  NoteUndecided();
-  RoundToFloat(hi, lo, 0.0, &out);
-  return out;
+  return RoundNotingUndecided(hi, lo, hi * kPowSlowMargin);
 }
 
 // x^y for positive finite x and finite nonzero y.
 float PowPositive(float x, float y) {
-  const Reduced r = Reduce(x);
+  const Reduced r = ReduceAroundOne(x);
   const double yd = y;
   const double t = yd * r.k + yd * Log2Reduced(r.m);
   if (t > kPowOverflowT) return std::numeric_limits<float>::infinity();

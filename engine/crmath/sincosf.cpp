@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/crmath/counters.h"
 #include "engine/crmath/crmath.h"
 #include "engine/crmath/double_double.h"
 #include "engine/crmath/float_rounding.h"
@@ -134,12 +133,7 @@ float SinOrCosOf(float x, bool cosine) {
   bool negate = quarter == 2 || quarter == 3;
   if (!cosine && x < 0) negate = !negate;
   if (negate) v = Neg(v);
-  float out = 0.0f;
-  const double magnitude = v.hi < 0 ? -v.hi : v.hi;
-  if (RoundToFloat(v.hi, v.lo, magnitude * kSinCosMargin, &out)) return out;
-  NoteUndecided();
-  RoundToFloat(v.hi, v.lo, 0.0, &out);
-  return out;
+  return RoundNotingUndecided(v.hi, v.lo, (v.hi < 0 ? -v.hi : v.hi) * kSinCosMargin);
 }
 
 }  // namespace

@@ -1,41 +1,20 @@
-// logf, for the few values a pick derives (per call, not per pixel): everything in
-// double-double, so no fast path is needed. ln x = k ln 2 + ln m for x = m 2^k with m in
-// [sqrt(1/2), sqrt(2)), and ln m = 2 atanh(s) = s sum(2 / (2n + 1) s^(2n)), s = (m - 1) / (m + 1).
-#include <bit>
-#include <cstdint>
+// logf, for the few values a pick derives (per call, not per pixel): ln x = log2 x * ln 2, all in
+// double-double (log2_double_double.h), so no fast path is needed.
 #include <limits>
 
 #include "engine/crmath/crmath.h"
 #include "engine/crmath/double_double.h"
 #include "engine/crmath/float_rounding.h"
+#include "engine/crmath/log2_double_double.h"
 #include "engine/crmath/reduce_around_one.h"
 
 namespace kelvane::crmath {
 namespace {
 
-constexpr Dd kLn2Dd = {0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
-
-// |s| <= 0.1716, so s^2 <= 0.0295 and the terms after n = 20 stay below 2^-108 of the sum.
-constexpr int kAtanhTerms = 21;
-
-// The series, the division and the sum keep the result within about 2^-100 of its magnitude
-// (for k other than 0, |ln x| >= ln(2) / 2, so the sum cancels nothing); the test allows 2^-90. ln
-// x is irrational for every float x other than 1, so it is never exactly a float or a midpoint
-// between two.
+// log2 x within about 2^-100 of itself, ln 2 within 2^-107 and their product within 2^-104: the
+// result lies within 2^-98 of its magnitude; the test allows 2^-90. ln x is irrational for every
+// float x other than 1, so it is never exactly a float or a midpoint between two.
 constexpr double kLogMargin = 0x1p-90;
-
-struct AtanhSeries {
-  Dd c[kAtanhTerms];  // 2 / (2n + 1)
-  AtanhSeries() {
-    for (int n = 0; n < kAtanhTerms; ++n) c[n] = Div(2.0, 2.0 * n + 1.0);
-  }
-};
-
-Dd LnReduced(double m) {
-  static const AtanhSeries series;
-  const Dd s = Div(m - 1.0, m + 1.0);  // m - 1 and m + 1 are exact
-  return Mul(HornerDd(series.c, Mul(s, s)), s);
-}
 
 }  // namespace
 
@@ -46,8 +25,7 @@ float Logf(float x) {
   if (x < 0.0f) return std::numeric_limits<float>::quiet_NaN();
   if (x == kInf) return kInf;
   if (x == 1.0f) return 0.0f;
-  const Reduced r = ReduceAroundOne(x);
-  const Dd v = Add(Mul(kLn2Dd, static_cast<double>(r.k)), LnReduced(r.m));
+  const Dd v = Mul(Log2Dd(ReduceAroundOne(x)), kLn2Dd);
   return RoundNotingUndecided(v.hi, v.lo, (v.hi < 0 ? -v.hi : v.hi) * kLogMargin);
 }
 

@@ -32,6 +32,23 @@ struct alignas(cpu::kVectorBytes) Block {
   float v[kLanes], u[kLanes], y[kLanes], a[kLanes];  // each a whole number of vectors long
 };
 
+// Four planes of one register's lanes into a block at lane j.
+#if defined(__AVX512F__)
+KELVANE_ALWAYS_INLINE inline void PutPlanes(Block& b, std::int32_t j, const __m512 (&planes)[4]) {
+  _mm512_storeu_ps(b.v + j, planes[0]);
+  _mm512_storeu_ps(b.u + j, planes[1]);
+  _mm512_storeu_ps(b.y + j, planes[2]);
+  _mm512_storeu_ps(b.a + j, planes[3]);
+}
+#elif defined(__AVX2__)
+KELVANE_ALWAYS_INLINE inline void PutPlanes(Block& b, std::int32_t j, const __m256 (&planes)[4]) {
+  _mm256_storeu_ps(b.v + j, planes[0]);
+  _mm256_storeu_ps(b.u + j, planes[1]);
+  _mm256_storeu_ps(b.y + j, planes[2]);
+  _mm256_storeu_ps(b.a + j, planes[3]);
+}
+#endif
+
 // Rows of working pixels V U Y A.
 struct WorkingRows {
   static constexpr std::ptrdiff_t kPixelBytes = 16;
@@ -48,19 +65,13 @@ struct WorkingRows {
     for (std::int32_t j = 0; j < kLanes; j += 16) {
       __m512 planes[4];
       pixmill::avx512_rows::LoadPlanes(in + 4 * j, planes);
-      _mm512_storeu_ps(b.v + j, planes[0]);
-      _mm512_storeu_ps(b.u + j, planes[1]);
-      _mm512_storeu_ps(b.y + j, planes[2]);
-      _mm512_storeu_ps(b.a + j, planes[3]);
+      PutPlanes(b, j, planes);
     }
 #elif defined(__AVX2__)
     for (std::int32_t j = 0; j < kLanes; j += 8) {
       __m256 planes[4];
       pixmill::avx2_rows::LoadPlanes(in + 4 * j, planes);
-      _mm256_storeu_ps(b.v + j, planes[0]);
-      _mm256_storeu_ps(b.u + j, planes[1]);
-      _mm256_storeu_ps(b.y + j, planes[2]);
-      _mm256_storeu_ps(b.a + j, planes[3]);
+      PutPlanes(b, j, planes);
     }
 #else
     LoadPixels(in, b, kLanes);             // a constant count: no loop tail
@@ -128,10 +139,7 @@ struct EightBitRows {
       __m512 planes[4];
       pixmill::avx512_rows::EightBitToPlanes(_mm512_loadu_si512(row + 4 * j), in.a, in.r, in.g,
                                              in.b, planes);
-      _mm512_storeu_ps(b.v + j, planes[0]);
-      _mm512_storeu_ps(b.u + j, planes[1]);
-      _mm512_storeu_ps(b.y + j, planes[2]);
-      _mm512_storeu_ps(b.a + j, planes[3]);
+      PutPlanes(b, j, planes);
     }
 #elif defined(__AVX2__)
     for (std::int32_t j = 0; j < kLanes; j += 8) {
@@ -139,10 +147,7 @@ struct EightBitRows {
       pixmill::avx2_rows::EightBitToPlanes(
           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 4 * j)), in.a, in.r, in.g, in.b,
           planes);
-      _mm256_storeu_ps(b.v + j, planes[0]);
-      _mm256_storeu_ps(b.u + j, planes[1]);
-      _mm256_storeu_ps(b.y + j, planes[2]);
-      _mm256_storeu_ps(b.a + j, planes[3]);
+      PutPlanes(b, j, planes);
     }
 #else
     // Whole pixels and shifts by the same count in every lane, so that the loop vectorises.

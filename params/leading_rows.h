@@ -15,18 +15,18 @@ constexpr ParamRow kLeadingRows[] = {
          "shows the secondary key as grey (white: fully corrected, black: left as it was). "
          "Tonal Range shows the bands: shadows black, midtones grey (128), highlights white, "
          "blended over the softness widths."),
-    Help(Checkbox(Row(kParamShowSplitView, 2, "ShowSplitView", ParamKindCheckbox, kStrSpace,
-                      kFixed),
-                  kStrShowSplitView, false),
-         "on/off", "Correct only part of the frame; the rest stays as the input.",
-         "The corrected part is the top (Horizontal layout) or the left (Vertical) of the frame, "
-         "Split View Percent of its height or width."),
+    Help(
+        Checkbox(Row(kParamShowSplitView, 2, "ShowSplitView", ParamKindCheckbox, kStrSpace, kFixed),
+                 kStrShowSplitView, false),
+        "on/off", "Correct only part of the frame; the rest stays as the input.",
+        "The corrected part is the top (Horizontal layout) or the left (Vertical) of the frame, "
+        "Split View Percent of its height or width."),
     Help(Popup(Row(kParamSplitLayout, 3, "SplitLayout", ParamKindPopup, kStrSplitLayout, 0),
                kStrSplitLayoutItems, 2, 1),
          "popup", "Horizontal: the top part is corrected; Vertical: the left part."),
-    Help(ShownAsPercent(Slider(Row(kParamSplitPercent, 4, "SplitPercent", ParamKindFloatSlider,
-                                   kStrSplitPercent, 0),
-                               50, 0, 100)),
+    Help(ShownAsPercent(Slider(
+             Row(kParamSplitPercent, 4, "SplitPercent", ParamKindFloatSlider, kStrSplitPercent, 0),
+             50, 0, 100)),
          "percent 0..100",
          "How much of the frame the split view corrects, from the top or the left edge."),
     Help(BalancePick(Color(Row(kParamBlackBalance, 5, "BlackBalance", ParamKindColor,
@@ -39,8 +39,8 @@ constexpr ParamRow kLeadingRows[] = {
          "The colour's chroma (BT.601 Cb, Cr as 8-bit offsets) becomes the wheel: the magnitude is "
          "its length in 8-bit chroma units (0 to about 181, not limited to the slider's 0..100) "
          "and the angle 540 degrees minus its direction; a neutral colour gives magnitude 0."),
-    Help(BalancePick(Color(Row(kParamGrayBalance, 6, "GrayBalance", ParamKindColor,
-                               kStrGrayBalance, kColorFlags),
+    Help(BalancePick(Color(Row(kParamGrayBalance, 6, "GrayBalance", ParamKindColor, kStrGrayBalance,
+                               kColorFlags),
                            255, 128, 128, 128),
                      ToneBand::Midtones),
          "colour R,G,B 0..255",

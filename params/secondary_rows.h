@@ -9,20 +9,21 @@
 namespace kelvane::param_rows {
 
 constexpr ParamRow kSecondaryRows[] = {
-    Help(Row(kParamSecondaryGroup, 85, "SecondaryGroup", ParamKindGroupStart, kStrSecondaryGroup,
-             0),
-         "",
-         "Limits the whole correction to a soft key on hue, saturation and luma (Output=Mask "
-         "shows it).",
-         "Each axis has a window: a core from Start Threshold to the control labelled \"End "
-         "Softness\", with soft edges Start Softness wide before it and \"End Threshold\" wide "
-         "after it (the two end labels are swapped against what they do).",
-         kSoftEdgeKeyNote),
-    Help(Row(kParamKeyHueGroup, 89, "KeyHueGroup", ParamKindGroupStart, kStrKeyHueGroup, 0), "",
-         "The hue window of the key.",
-         "The 0..100 hue scale starts half a turn away from the usual one: 0 and 100 cyan, about 17 "
-         "blue, 34 magenta, 50 red, 67 yellow, 84 green (greens about 72 to 92). The defaults (0 "
-         "to 100) select every hue."),
+    Help(
+        Row(kParamSecondaryGroup, 85, "SecondaryGroup", ParamKindGroupStart, kStrSecondaryGroup, 0),
+        "",
+        "Limits the whole correction to a soft key on hue, saturation and luma (Output=Mask "
+        "shows it).",
+        "Each axis has a window: a core from Start Threshold to the control labelled \"End "
+        "Softness\", with soft edges Start Softness wide before it and \"End Threshold\" wide "
+        "after it (the two end labels are swapped against what they do).",
+        kSoftEdgeKeyNote),
+    Help(
+        Row(kParamKeyHueGroup, 89, "KeyHueGroup", ParamKindGroupStart, kStrKeyHueGroup, 0), "",
+        "The hue window of the key.",
+        "The 0..100 hue scale starts half a turn away from the usual one: 0 and 100 cyan, about 17 "
+        "blue, 34 magenta, 50 red, 67 yellow, 84 green (greens about 72 to 92). The defaults (0 "
+        "to 100) select every hue."),
     Help(Read(Read(Slider(Row(kParamKeyHueStartThreshold, 92, "KeyHueStartThreshold",
                               ParamKindFloatSlider, kStrKeyHueStartThreshold, kFixed),
                           0, 0, 100),
@@ -83,8 +84,8 @@ constexpr ParamRow kSecondaryRows[] = {
          "", kSoftEdgeKeyNote),
     Help(Row(kParamKeySatGroupEnd, 105, "KeySatGroupEnd", ParamKindGroupEnd, kNoString, 0), "",
          "End of the key's saturation group."),
-    Help(Row(kParamKeyLumaGroup, 106, "KeyLumaGroup", ParamKindGroupStart, kStrKeyLumaGroup, 0),
-         "", "The luma window of the key, in percent of full scale (50: 8-bit 128)."),
+    Help(Row(kParamKeyLumaGroup, 106, "KeyLumaGroup", ParamKindGroupStart, kStrKeyLumaGroup, 0), "",
+         "The luma window of the key, in percent of full scale (50: 8-bit 128)."),
     Help(Read(Slider(Row(kParamKeyLumaStartThreshold, 108, "KeyLumaStartThreshold",
                          ParamKindFloatSlider, kStrKeyLumaStartThreshold, 0),
                      0, 0, 100),

@@ -75,7 +75,7 @@ constexpr ParamRow Read(ParamRow row, std::int16_t step, UnitConversion conversi
   return row;
 }
 
-using R = KelvaneFilterRenderer;
+using R = GradeSettings;
 using K = KeySettings;
 using Special = RenderDestination::Special;
 

@@ -47,12 +47,14 @@ void FromHost(const host::FrameImage& image, std::uint32_t* frame) {
 FrameGrade::FrameGrade(const GradeRequest& request)
     : secondsPerTimeUnit_(request.secondsPerTimeUnit),
       fps_(request.fps),
-      session_(std::make_unique<cli::EffectSession>(host::HostSimulator::LinkedEffect{&EffectMainExtra})) {
+      session_(std::make_unique<cli::EffectSession>(
+          host::HostSimulator::LinkedEffect{&EffectMainExtra})) {
   cli::EffectSession& session = *session_;
   const cli::ParamCatalog& catalog = session.Catalog();
   // The order kelvane render keeps: the preset's values with the --set ones over them, then
   // the preset's colours and those of --pick, each a pick through the effect.
-  std::vector<cli::ParamSetting> settings = cli::ResolveSettings(catalog, request.preset, request.sets);
+  std::vector<cli::ParamSetting> settings =
+      cli::ResolveSettings(catalog, request.preset, request.sets);
   const std::vector<cli::ParamSetting> colours = cli::TakeColourPicks(catalog, settings);
   for (const cli::ParamSetting& setting : settings) session.Apply(setting);
   for (const cli::ParamSetting& colour : colours)
@@ -64,8 +66,8 @@ FrameGrade::FrameGrade(const GradeRequest& request)
 
 FrameGrade::~FrameGrade() = default;
 
-void FrameGrade::Render(double time, const std::uint32_t* in, std::uint32_t* out,
-                        unsigned width, unsigned height) {
+void FrameGrade::Render(double time, const std::uint32_t* in, std::uint32_t* out, unsigned width,
+                        unsigned height) {
   const int frame = FrameAt(time * secondsPerTimeUnit_, fps_);
   host::ThreadEffectClock clock(DitherClock(frame));
   host::FrameImage output;

@@ -17,11 +17,11 @@ namespace kelvane::frei0r {
 
 // What the host asked for, as the command line would say it.
 struct GradeRequest {
-  std::string preset;                                 // "" for none
-  double secondsPerTimeUnit = 1;                      // of the host's times
-  double fps = kDefaultFrameRate;                     // turns the host's time into frames
-  std::vector<std::string> sets;                      // "NAME=VALUE", in control order
-  std::vector<std::pair<std::string, Rgb8>> picks;    // after the preset's own colours
+  std::string preset;                               // "" for none
+  double secondsPerTimeUnit = 1;                    // of the host's times
+  double fps = kDefaultFrameRate;                   // turns the host's time into frames
+  std::vector<std::string> sets;                    // "NAME=VALUE", in control order
+  std::vector<std::pair<std::string, Rgb8>> picks;  // after the preset's own colours
 
   bool operator==(const GradeRequest&) const = default;
 };

@@ -132,9 +132,7 @@ std::string SetText(const Control& control, double value) {
 }
 
 Rgb8 PickedColour(const f0r_param_color_t& colour) {
-  const auto code = [](float c) {
-    return static_cast<unsigned char>(std::lround(Unit(c) * 255));
-  };
+  const auto code = [](float c) { return static_cast<unsigned char>(std::lround(Unit(c) * 255)); };
   return {code(colour.r), code(colour.g), code(colour.b)};
 }
 

@@ -14,13 +14,13 @@
 namespace kelvane::frei0r {
 
 enum class ControlKind {
-  PresetPath,  // string: a preset file, the whole grade
+  PresetPath,    // string: a preset file, the whole grade
   Milliseconds,  // bool: the host's times are milliseconds (ffmpeg's filter), not seconds
-  FrameRate,   // double: 0..1 is 0..kMaxFrameRate frames per second
-  Number,      // double: 0..1 over the slider's valid range
-  Angle,       // double: 0..1 is 0..360 degrees
-  Switch,      // bool: a checkbox
-  Colour,      // colour: a balance colour or level picker, picked as the CLI's --pick does
+  FrameRate,     // double: 0..1 is 0..kMaxFrameRate frames per second
+  Number,        // double: 0..1 over the slider's valid range
+  Angle,         // double: 0..1 is 0..360 degrees
+  Switch,        // bool: a checkbox
+  Colour,        // colour: a balance colour or level picker, picked as the CLI's --pick does
 };
 
 struct Control {

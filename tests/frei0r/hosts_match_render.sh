@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # ffmpeg's frei0r filter and melt, loading kelvane.so, give frame for frame the bytes that
 # kelvane render gives for the same frames and grade.
-#   hosts_match_render.sh KELVANE PLUGIN_DIR
+#   hosts_match_render.sh KELVANE PLUGIN_DIR   (an empty PLUGIN_DIR: the hosts' own search path)
 # The clip is lossless RGB (FFV1), so each host's conversion to frei0r's RGBA and back is
 # exact; frame n is rendered by the tool with --clock n, the plugin's dither rule.
 set -euo pipefail
 kelvane=$1
-export FREI0R_PATH=$2
+[ -n "$2" ] && export FREI0R_PATH=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

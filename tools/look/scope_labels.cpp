@@ -37,8 +37,9 @@ std::vector<ScopeLabel> LevelLabels(ScaleAxis axis, ScopeUnits units, int width,
       label.topLeft = {kEdgeGap, Clamp(top, kEdgeGap, height - textHeight - kEdgeGap)};
     } else {
       label.anchor = {std::min(level * width, width - 1.0f) + 0.5f, height - 0.5f};
-      label.topLeft = {Clamp(label.anchor.x - textWidth / 2, kEdgeGap, width - textWidth - kEdgeGap),
-                       height - textHeight - kEdgeGap};
+      label.topLeft = {
+          Clamp(label.anchor.x - textWidth / 2, kEdgeGap, width - textWidth - kEdgeGap),
+          height - textHeight - kEdgeGap};
     }
     labels.push_back(std::move(label));
   }
@@ -61,10 +62,11 @@ std::vector<ScopeLabel> VectorscopeLabels(int width, int height, int zoom) {
     // Beyond the target's box, away from the centre, so the trace near the target stays clear.
     const float reach = kTargetHalfSide * radius / 0.5f * zoom * 1.5f + textHeight;
     const ScopePoint middle{at.x + dx / distance * reach, at.y + dy / distance * reach};
-    labels.push_back({target.name,
-                      at,
-                      {Clamp(middle.x - textWidth / 2, kEdgeGap, width - textWidth - kEdgeGap),
-                       Clamp(middle.y - textHeight / 2, kEdgeGap, height - textHeight - kEdgeGap)}});
+    labels.push_back(
+        {target.name,
+         at,
+         {Clamp(middle.x - textWidth / 2, kEdgeGap, width - textWidth - kEdgeGap),
+          Clamp(middle.y - textHeight / 2, kEdgeGap, height - textHeight - kEdgeGap)}});
   }
   if (zoom != 1) labels.push_back({fmt::format("{}x", zoom), centre, {kEdgeGap, kEdgeGap}});
   return labels;

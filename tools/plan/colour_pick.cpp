@@ -71,11 +71,15 @@ PickRequest ParsePick(const ParamCatalog& catalog, std::string_view text) {
   return pick;
 }
 
+void CheckSampleInside(const PixelSample& sample, int width, int height, std::string_view what) {
+  if (sample.x >= width || sample.y >= height)
+    throw CliError(fmt::format("--pick {}: pixel {},{} is outside the {}x{} image", what, sample.x,
+                               sample.y, width, height));
+}
+
 SampledColour SampleImage(const RgbaImage& image, const PixelSample& sample,
                           std::string_view what) {
-  if (sample.x >= image.width || sample.y >= image.height)
-    throw CliError(fmt::format("--pick {}: pixel {},{} is outside the {}x{} image", what, sample.x,
-                               sample.y, image.width, image.height));
+  CheckSampleInside(sample, image.width, image.height, what);
   const int before = (sample.size - 1) / 2;
   const int x0 = std::max(0, sample.x - before), y0 = std::max(0, sample.y - before);
   const int x1 = std::min(image.width, sample.x - before + sample.size);

@@ -110,6 +110,10 @@ SampleArea AreaInside(const PixelSample& sample, int width, int height, std::str
           std::min(height, sample.y - before + sample.size)};
 }
 
+void CheckSampleInside(const PixelSample& sample, int width, int height, std::string_view what) {
+  AreaInside(sample, width, height, fmt::format("--pick {}", what));
+}
+
 SampledColour SampleImage(const RgbaImage& image, const PixelSample& sample,
                           std::string_view what) {
   const auto [x0, y0, x1, y1] =

@@ -50,6 +50,9 @@ struct SampleArea {
 };
 SampleArea AreaInside(const PixelSample& sample, int width, int height, std::string_view what);
 
+// Throws CliError when x, y lies outside a width x height image; `what` is the pick as typed.
+void CheckSampleInside(const PixelSample& sample, int width, int height, std::string_view what);
+
 // The mean of the area that lies inside the image; throws CliError when x, y is outside it.
 SampledColour SampleImage(const RgbaImage& image, const PixelSample& sample, std::string_view what);
 

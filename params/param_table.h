@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "engine/kelvane_renderer.h"
+#include "engine/grade_settings.h"
 #include "host_interface/param_kinds.h"
 #include "params/param_ids.h"
 #include "params/string_numbers.h"
@@ -33,8 +33,9 @@ enum class UnitConversion : std::uint8_t {
 // Where a value read for the render goes; at most one member is set.
 struct RenderDestination {
   enum class Special : std::uint8_t { None, RawHueStart, RawHueEnd, OutputMode };
-  void (KelvaneFilterRenderer::*tonal)(float) = nullptr;
-  void (KelvaneFilterRenderer::*band)(ToneBand, float) = nullptr;  // the row's band
+  // The renderer's setters, which its settings (GradeSettings) carry.
+  void (GradeSettings::*tonal)(float) = nullptr;
+  void (GradeSettings::*band)(ToneBand, float) = nullptr;  // the row's band
   float KeySettings::*keyValue = nullptr;
   std::uint8_t KeySettings::*keyFlag = nullptr;
   Special special = Special::None;

@@ -78,7 +78,7 @@ constexpr ParamRow Read(ParamRow row, UnitConversion conversion, RenderDestinati
   return row;
 }
 
-using R = KelvaneFilterRenderer;
+using R = GradeSettings;
 using K = KeySettings;
 using Special = RenderDestination::Special;
 

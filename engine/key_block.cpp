@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/key_lanes.h"
-#include "engine/path_math.h"
+#include "engine/simd/math_rows.h"
 
 namespace kelvane::KELVANE_PATH_NS {
 

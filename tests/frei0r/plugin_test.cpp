@@ -18,6 +18,7 @@
 
 #include "frei0r/frei0r_api.h"
 #include "params/param_table.h"
+#include "version/kelvane_version.h"
 
 namespace {
 
@@ -124,8 +125,8 @@ TEST_F(Frei0rPlugin, InfoDescribesAFilterOnRgbaWithTheEffectsParameters) {
   EXPECT_EQ(info.plugin_type, F0R_PLUGIN_TYPE_FILTER);
   EXPECT_EQ(info.color_model, F0R_COLOR_MODEL_RGBA8888);
   EXPECT_EQ(info.frei0r_version, FREI0R_MAJOR_VERSION);
-  EXPECT_EQ(info.major_version, KELVANE_VERSION_MAJOR);
-  EXPECT_EQ(info.minor_version, KELVANE_VERSION_MINOR);
+  EXPECT_EQ(info.major_version, int(kelvane::kVersionMajor));
+  EXPECT_EQ(info.minor_version, int(kelvane::kVersionMinor));
   ASSERT_NE(info.explanation, nullptr);
 
   std::set<std::string> names;

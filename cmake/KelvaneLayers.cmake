@@ -9,7 +9,9 @@
 function(kelvane_layer target folder)
   set(root ${CMAKE_BINARY_DIR}/layers/${folder})
   if(NOT IS_SYMLINK ${root}/${folder})
-    file(MAKE_DIRECTORY ${root})
+    # A nested folder (tools/video) needs the folders above its link.
+    get_filename_component(link_parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${link_parent})
     file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
   endif()
   get_target_property(type ${target} TYPE)

@@ -8,6 +8,7 @@
 #include "tools/frame_pattern.h"
 #include "tools/grade_settings.h"
 #include "tools/image_files.h"
+#include "tools/still_readers.h"
 
 namespace kelvane::cli {
 namespace {
@@ -18,6 +19,7 @@ struct StillFrame {
 };
 
 StillFrame FindStill(const PreviewOptions& options) {
+  if (StillReaderFor(options.input)) return {options.input, options.frame.value_or(0)};
   const auto pattern = ParseFramePattern(options.input);
   if (!pattern) return {options.input, options.frame.value_or(0)};
   const std::vector<int> frames = FindFrames(*pattern);
@@ -43,7 +45,8 @@ GradedStill::GradedStill(const CommonOptions& common, const PreviewOptions& opti
   frame_ = still.frame;
   session_.PinClock(options.clock);
   for (const ParamSetting& setting : settings) session_.Apply(setting);
-  const RgbaImage file = ReadImageFile(path_);
+  const StillReader* reader = StillReaderFor(path_);
+  const RgbaImage file = reader ? reader->read(path_, frame_) : ReadImageFile(path_);
   if (colour_) {
     space_ = colour_->FileSpace(path_);
     source_ = colour_->ToWorking(file, space_);

@@ -10,6 +10,8 @@
 #include "tools/farm_options.h"
 #include "tools/render_options.h"
 #include "tools/serve/serve_command.h"
+#include "tools/video/video_probe.h"
+#include "tools/video/video_render.h"
 
 using namespace kelvane::cli;
 
@@ -123,9 +125,12 @@ int main(int argc, char** argv) {
   CLI::App* serveCmd = AddServeCommand(app, serve);
 
   CLI11_PARSE(app, argc, argv);
+  video::RegisterVideoStills();
 
   try {
-    if (renderCmd->parsed()) return RunRender(common, render);
+    if (renderCmd->parsed())
+      return video::IsVideoFile(render.input) ? video::RunVideoRender(common, render)
+                                              : RunRender(common, render);
     if (paramsCmd->parsed()) return RunParams(common, params);
     if (aboutCmd->parsed()) return RunAbout(common);
     if (demoCmd->parsed()) return RunDemo(common, demo);

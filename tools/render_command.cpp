@@ -27,6 +27,7 @@
 #include "tools/partial_files.h"
 #include "tools/preset.h"
 #include "tools/render_frames.h"
+#include "tools/render_grade.h"
 #include "tools/source_files.h"
 #include "tools/whole_file.h"
 
@@ -175,18 +176,18 @@ std::string ValuesText(const EffectSession& session, const std::vector<int>& ind
 // Makes each pick as the user's at the pick frame (see PickTask), through the effect's
 // parameter-changed handling; returns the colours picked, resolved, for a saved preset.
 std::vector<ParamSetting> MakePicks(EffectSession& session, const std::vector<PickRequest>& picks,
-                                    const FrameTask& at, bool quiet) {
+                                    const PickSource& at, bool quiet) {
   std::optional<RgbaImage> image;
   std::vector<ParamSetting> made;
   for (const PickRequest& pick : picks) {
     Rgb rgb{};
     std::string source;
     if (pick.sample) {
-      if (!image) image = ReadImageFile(at.input);
+      if (!image) image = at.image();
       const SampledColour sampled = SampleImage(*image, *pick.sample, pick.text);
       rgb = sampled.rgb;
       source = fmt::format(" sampled {:.2f},{:.2f},{:.2f} (8-bit units) from {}", sampled.mean[0],
-                           sampled.mean[1], sampled.mean[2], at.input);
+                           sampled.mean[1], sampled.mean[2], at.name);
       if (sampled.clipped)
         std::fprintf(
             stderr,
@@ -217,6 +218,27 @@ FrameTask PickTask(const std::vector<FrameTask>& tasks, const RenderOptions& opt
 
 }  // namespace
 
+RenderGrade::RenderGrade(EffectSession& session, const RenderOptions& options)
+    : session_(session), options_(options) {
+  settings_ = ResolveSettings(session.Catalog(), options.preset, options.sets);
+  // The preset's colours are picks by value, made before those of --pick.
+  for (const ParamSetting& colour : TakeColourPicks(session.Catalog(), settings_))
+    picks_.push_back({&session.Catalog().Resolve(std::to_string(colour.index)), "",
+                      colour.keys.front().value.rgb, std::nullopt});
+  for (const std::string& text : options.picks)
+    picks_.push_back(ParsePick(session.Catalog(), text));
+}
+
+void RenderGrade::Apply(const PickSource& pickAt, bool quiet) {
+  if (options_.clock) session_.PinClock(*options_.clock);
+  ArmHostFaults(session_, options_.hostFaults);
+  for (const ParamSetting& setting : settings_) session_.Apply(setting);
+  // Picks come after the values they may read (the gray picker reads the black and white levels).
+  const std::vector<ParamSetting> picked = MakePicks(session_, picks_, pickAt, quiet);
+  if (!options_.savePreset.empty())
+    SavePreset(options_.savePreset, PresetText(session_.Catalog(), settings_, picked));
+}
+
 int RunRender(const CommonOptions& common, const RenderOptions& options) {
   FramePlan plan;
   plan.depth = ParseDepth(options.depth);
@@ -225,25 +247,12 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   plan.tasks = PlanFrames(options);
 
   EffectSession session(common.effectPath);
-  std::vector<ParamSetting> settings =
-      ResolveSettings(session.Catalog(), options.preset, options.sets);
-  // The preset's colours are picks by value, made before those of --pick.
-  std::vector<PickRequest> picks;
-  for (const ParamSetting& colour : TakeColourPicks(session.Catalog(), settings))
-    picks.push_back({&session.Catalog().Resolve(std::to_string(colour.index)), "",
-                     colour.keys.front().value.rgb, std::nullopt});
-  for (const std::string& text : options.picks) picks.push_back(ParsePick(session.Catalog(), text));
+  RenderGrade grade(session, options);
   CheckInputsAndOutputs(plan.tasks, options);
   const std::unique_ptr<ColourManagement> colour = MakeColourManagement(options.colour);
-
-  if (options.clock) session.PinClock(*options.clock);
-  ArmHostFaults(session, options.hostFaults);
-  for (const ParamSetting& setting : settings) session.Apply(setting);
-  // Picks come after the values they may read (the gray picker reads the black and white levels).
-  const std::vector<ParamSetting> picked =
-      MakePicks(session, picks, PickTask(plan.tasks, options), common.quiet);
-  if (!options.savePreset.empty())
-    SavePreset(options.savePreset, PresetText(session.Catalog(), settings, picked));
+  const FrameTask pickAt = PickTask(plan.tasks, options);
+  grade.Apply({pickAt.frame, pickAt.input, [&] { return ReadImageFile(pickAt.input); }},
+              common.quiet);
 
   plan.threads = options.threads > 0
                      ? options.threads

@@ -33,8 +33,8 @@ void SetDetails(SwsContext* context, AVPixelFormat src, AVPixelFormat dst, const
   sws_setColorspaceDetails(context, table, srcRange, table, dstRange, 0, 1 << 16, 1 << 16);
 }
 
-SwsContext* Context(SwsContext* cached, int width, int height, AVPixelFormat src,
-                    AVPixelFormat dst, const ColourTags& tags) {
+SwsContext* Context(SwsContext* cached, int width, int height, AVPixelFormat src, AVPixelFormat dst,
+                    const ColourTags& tags) {
   SwsContext* context = sws_getCachedContext(cached, width, height, src, width, height, dst,
                                              kSwsFlags, nullptr, nullptr, nullptr);
   if (!context)
@@ -64,7 +64,8 @@ FileFrame FrameConverter::ToFileFrame(const AVFrame& picture, bool deep, bool al
   FileFrame frame;
   frame.type = deep ? SampleType::UInt16 : SampleType::UInt8;
   const int channels = alpha ? 4 : 3;
-  frame.imageSpec = OIIO::ImageSpec(picture.width, picture.height, channels, TypeDescOf(frame.type));
+  frame.imageSpec =
+      OIIO::ImageSpec(picture.width, picture.height, channels, TypeDescOf(frame.type));
   frame.pixels.resize(frame.RowBytes() * static_cast<std::size_t>(frame.Height()));
   const auto src = static_cast<AVPixelFormat>(picture.format);
   const AVPixelFormat dst = PackedFormat(frame.type, alpha);

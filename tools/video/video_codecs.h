@@ -10,14 +10,14 @@
 namespace kelvane::cli::video {
 
 struct VideoCodec {
-  std::string_view name;     // as --codec takes it
-  std::string_view label;    // for messages
-  std::string_view encoder;  // FFmpeg's encoder name
+  std::string_view name;                                                // as --codec takes it
+  std::string_view label;                                               // for messages
+  std::string_view encoder;                                             // FFmpeg's encoder name
   std::vector<std::pair<std::string_view, std::string_view>> settings;  // encoder options
-  int bits;                             // most bits per sample it is written at
-  std::string_view pixelFormat8;        // for 8-bit sources
-  std::string_view pixelFormatDeep;     // for deeper sources
-  std::string_view pixelFormatAlpha8;   // with alpha; empty when the codec holds none
+  int bits;                            // most bits per sample it is written at
+  std::string_view pixelFormat8;       // for 8-bit sources
+  std::string_view pixelFormatDeep;    // for deeper sources
+  std::string_view pixelFormatAlpha8;  // with alpha; empty when the codec holds none
   std::string_view pixelFormatAlphaDeep;
   bool lossless;
 };

@@ -2,11 +2,12 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
-#include <libavutil/log.h>
 }
 
 #include <filesystem>
 #include <string_view>
+
+#include "tools/video/av_error.h"
 
 namespace kelvane::cli::video {
 namespace {
@@ -34,13 +35,15 @@ bool IsVideoFile(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
   // Our own messages say what is wrong with a file; the library is not to print as well.
-  av_log_set_level(AV_LOG_QUIET);
+  KeepLibraryMessages();
   AVFormatContext* format = nullptr;
   if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) == 0) {
     const bool video = !IsStillFormat(format->iformat->name);
     avformat_close_input(&format);
+    ForgetLibraryMessages();
     return video;
   }
+  ForgetLibraryMessages();
   std::string ext = std::filesystem::path(path).extension().string();
   if (ext.size() < 2) return false;
   ext.erase(0, 1);

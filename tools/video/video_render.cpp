@@ -56,8 +56,7 @@ void RefuseImageOnlyOptions(const RenderOptions& options, bool sequenceOut) {
     refuse("-d", "the codec sets the depth (--codec)");
   if (!sequenceOut && !options.compression.empty())
     refuse("--compression", "the codec sets it (--codec)");
-  if (sequenceOut && !options.codec.empty())
-    refuse("--codec", "the output is an image sequence");
+  if (sequenceOut && !options.codec.empty()) refuse("--codec", "the output is an image sequence");
   if (options.skipExisting) refuse("--skip-existing", "a video is written whole every time");
   if (!options.colour.workingSpace.empty())
     refuse("--working-space", "colour-managed grading takes image files for now");
@@ -100,16 +99,16 @@ RgbaImage ToRgba(const FileFrame& frame) {
 }
 
 // What the pictures are written as, and what the user is told they lose.
-std::string PixelFormatFor(const VideoCodec& codec, const VideoInfo& info, bool quiet) {
+std::string PixelFormatFor(const VideoCodec& codec, const VideoInfo& info) {
   const bool deep = info.bits > 8;
   const bool alpha = info.alpha && !codec.pixelFormatAlpha8.empty();
   const int written = WrittenBits(codec, info.bits);
-  if (!quiet && written < info.bits)
+  if (written < info.bits)
     std::fprintf(stderr,
                  "kelvane: warning: %s holds %d bits a sample: the %d-bit source is written at %d "
                  "bits (ffv1, h265 or prores keep more)\n",
                  std::string(codec.label).c_str(), written, info.bits, written);
-  if (!quiet && info.alpha && !alpha)
+  if (info.alpha && !alpha)
     std::fprintf(stderr,
                  "kelvane: warning: %s holds no alpha: the source's alpha channel is left out "
                  "(prores4444 or ffv1 keep it)\n",
@@ -118,12 +117,16 @@ std::string PixelFormatFor(const VideoCodec& codec, const VideoInfo& info, bool 
   return std::string(deep ? codec.pixelFormatDeep : codec.pixelFormat8);
 }
 
-// The source's tags as they are, except that RGB pictures written as YUV get BT.709's matrix
-// in video range, stated in the file.
+// The source's primaries and transfer as they are. Its matrix and range too, unless the
+// written pictures are RGB (their matrix is then RGB, full range), or RGB pictures are
+// written as YUV: those get BT.709's matrix in video range, stated in the file.
 ColourTags OutputTags(ColourTags tags, const std::string& pixelFormat) {
   const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(av_get_pix_fmt(pixelFormat.c_str()));
   const bool yuv = desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB);
-  if (yuv && tags.matrix == AVCOL_SPC_RGB) {
+  if (!yuv) {
+    tags.matrix = AVCOL_SPC_RGB;
+    tags.range = AVCOL_RANGE_JPEG;
+  } else if (tags.matrix == AVCOL_SPC_RGB) {
     tags.matrix = AVCOL_SPC_BT709;
     tags.range = AVCOL_RANGE_MPEG;
   }
@@ -172,9 +175,8 @@ class VideoRender {
       if (sequenceOut)
         RenderToSequence();
       else
-        WriteFileWholeWith(options_.output, [&](const std::string& temporary) {
-          RenderToVideo(temporary);
-        });
+        WriteFileWholeWith(options_.output,
+                           [&](const std::string& temporary) { RenderToVideo(temporary); });
     } catch (const Interrupted&) {
       std::fprintf(stderr, "kelvane: interrupted; %s not written\n", options_.output.c_str());
       return InterruptExitCode();
@@ -254,7 +256,7 @@ class VideoRender {
     plan.output = options_.output;
     plan.temporary = temporary;
     plan.codec = codec_;
-    plan.pixelFormat = PixelFormatFor(*codec_, info, common_.quiet);
+    plan.pixelFormat = PixelFormatFor(*codec_, info);
     plan.threads = threads_;
     plan.firstFrame = first_;
     std::optional<Decoded> firstPicture = NextPicture();
@@ -264,7 +266,8 @@ class VideoRender {
       plan.trim = true;
       plan.startPts = firstPicture->picture->best_effort_timestamp;
     }
-    const AVPixFmtDescriptor* written = av_pix_fmt_desc_get(av_get_pix_fmt(plan.pixelFormat.c_str()));
+    const AVPixFmtDescriptor* written =
+        av_pix_fmt_desc_get(av_get_pix_fmt(plan.pixelFormat.c_str()));
     const bool alpha = written && (written->flags & AV_PIX_FMT_FLAG_ALPHA);
     VideoSink sink(*source_, plan);
     ProgressBar progress(static_cast<int>(Total()), !common_.quiet && Total() > 1);
@@ -307,8 +310,7 @@ class VideoRender {
       FileFrame graded = Grade(converter, *in.picture, in.frame, alpha);
       in.picture.reset();
       if (type && *type != graded.type) graded = ConvertFrame(graded, *type);
-      WriteFileFrame(pattern.PathFor(static_cast<int>(in.frame)), graded,
-                     {options_.compression});
+      WriteFileFrame(pattern.PathFor(static_cast<int>(in.frame)), graded, {options_.compression});
       return in.frame;
     };
     stages.take = [&](int64_t&) { progress.FrameDone(); };
@@ -343,18 +345,17 @@ RgbaImage ReadVideoFrame(const std::string& path, int frame) {
   while (source.Count() <= frame) {
     picture = source.Next();
     if (!picture)
-      throw CliError(fmt::format("frame {} of {} not found: it has {} frames", frame, path,
-                                 source.Count()));
+      throw CliError(
+          fmt::format("frame {} of {} not found: it has {} frames", frame, path, source.Count()));
   }
   FrameConverter converter;
   return ToRgba(converter.ToFileFrame(*picture, source.Info().bits > 8, source.Info().alpha));
 }
 
 void RegisterVideoStills() {
-  RegisterStillReader({[](const std::string& path) { return IsVideoFile(path); },
-                       [](const std::string& path, int frame) {
-                         return ReadVideoFrame(path, frame);
-                       }});
+  RegisterStillReader(
+      {[](const std::string& path) { return IsVideoFile(path); },
+       [](const std::string& path, int frame) { return ReadVideoFrame(path, frame); }});
 }
 
 }  // namespace kelvane::cli::video

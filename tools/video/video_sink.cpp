@@ -64,8 +64,8 @@ std::string ShiftedTimecode(const std::string& timecode, AVRational rate, int64_
 
 void SetOptions(AVCodecContext* encoder, const VideoCodec& codec, const SinkPlan& plan) {
   for (const auto& [key, value] : codec.settings)
-    if (av_opt_set(encoder->priv_data, std::string(key).c_str(), std::string(value).c_str(), 0) <
-        0)
+    if (av_opt_set(encoder, std::string(key).c_str(), std::string(value).c_str(),
+                   AV_OPT_SEARCH_CHILDREN) < 0)
       Fail(plan, fmt::format("the {} encoder refuses {}={}", codec.encoder, key, value));
 }
 
@@ -108,7 +108,7 @@ VideoSink::VideoSink(const VideoSource& source, const SinkPlan& plan)
   SetOptions(s.encoder, codec, plan);
   if (const int err = avcodec_open2(s.encoder, encoder, nullptr); err < 0)
     Fail(plan, fmt::format("the {} encoder cannot take {}x{} {}: {}", codec.label, enc.width,
-                           enc.height, plan.pixelFormat, AvErrorText(err)));
+                           enc.height, plan.pixelFormat, AvFailure(err)));
 
   s.video = avformat_new_stream(s.out, nullptr);
   if (!s.video) throw std::bad_alloc();
@@ -146,8 +146,7 @@ VideoSink::VideoSink(const VideoSource& source, const SinkPlan& plan)
     AVStream* copy = avformat_new_stream(s.out, nullptr);
     if (!copy) throw std::bad_alloc();
     avcodec_parameters_copy(copy->codecpar, stream.codecpar);
-    if (av_codec_get_id(format->codec_tag, copy->codecpar->codec_tag) !=
-        copy->codecpar->codec_id)
+    if (av_codec_get_id(format->codec_tag, copy->codecpar->codec_tag) != copy->codecpar->codec_id)
       copy->codecpar->codec_tag = 0;
     copy->time_base = stream.time_base;
     copy->disposition = stream.disposition;
@@ -157,16 +156,16 @@ VideoSink::VideoSink(const VideoSource& source, const SinkPlan& plan)
   if (!s.copied.empty()) {
     if (const int err = avformat_open_input(&s.copyFrom, source.Path().c_str(), nullptr, nullptr);
         err < 0)
-      Fail(plan, "cannot read the source's audio again: " + AvErrorText(err));
+      Fail(plan, "cannot read the source's audio again: " + AvFailure(err));
   } else {
     s.audioDone = true;
   }
 
   if (const int err = avio_open(&s.out->pb, plan.temporary.c_str(), AVIO_FLAG_WRITE); err < 0)
-    Fail(plan, AvErrorText(err));
+    Fail(plan, AvFailure(err));
   if (const int err = avformat_write_header(s.out, nullptr); err < 0)
-    Fail(plan, fmt::format("the {} container refuses these streams: {}", format->name,
-                           AvErrorText(err)));
+    Fail(plan,
+         fmt::format("the {} container refuses these streams: {}", format->name, AvFailure(err)));
   s.headerWritten = true;
 }
 
@@ -176,7 +175,7 @@ namespace {
 
 void WritePacket(VideoSink::State& s, AVPacket* packet) {
   if (const int err = av_interleaved_write_frame(s.out, packet); err < 0)
-    Fail(s.plan, AvErrorText(err));
+    Fail(s.plan, AvFailure(err));
 }
 
 // Copies source audio packets that start before `seconds` (all that are left for infinity).
@@ -189,7 +188,7 @@ void CopyAudioUntil(VideoSink::State& s, double seconds) {
         s.audioDone = true;
         return;
       }
-      if (read < 0) Fail(s.plan, "cannot read the source's audio: " + AvErrorText(read));
+      if (read < 0) Fail(s.plan, "cannot read the source's audio: " + AvFailure(read));
       if (!s.copied.count(s.pending->stream_index)) {
         av_packet_unref(s.pending);
         continue;
@@ -220,7 +219,7 @@ void Drain(VideoSink::State& s) {
   for (;;) {
     const int got = avcodec_receive_packet(s.encoder, s.packet);
     if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return;
-    if (got < 0) Fail(s.plan, "the encoder fails: " + AvErrorText(got));
+    if (got < 0) Fail(s.plan, "the encoder fails: " + AvFailure(got));
     if (s.packet->duration == 0) {
       const auto found = s.durations.find(s.packet->pts);
       if (found != s.durations.end()) s.packet->duration = found->second;
@@ -242,7 +241,7 @@ void VideoSink::Write(FramePtr picture, int64_t pts, int64_t duration) {
   s.durations[picture->pts] = duration;
   s.videoEnd = std::max(s.videoEnd, pts + duration);
   if (const int err = avcodec_send_frame(s.encoder, picture.get()); err < 0)
-    Fail(s.plan, "the encoder fails: " + AvErrorText(err));
+    Fail(s.plan, "the encoder fails: " + AvFailure(err));
   Drain(s);
 }
 
@@ -251,9 +250,9 @@ void VideoSink::Finish() {
   avcodec_send_frame(s.encoder, nullptr);
   Drain(s);
   CopyAudioUntil(s, s.plan.trim ? s.videoEnd * av_q2d(s.sourceBase) : INFINITY);
-  if (const int err = av_write_trailer(s.out); err < 0) Fail(s.plan, AvErrorText(err));
-  if (s.out->pb->error < 0) Fail(s.plan, AvErrorText(s.out->pb->error));
-  if (const int err = avio_closep(&s.out->pb); err < 0) Fail(s.plan, AvErrorText(err));
+  if (const int err = av_write_trailer(s.out); err < 0) Fail(s.plan, AvFailure(err));
+  if (s.out->pb->error < 0) Fail(s.plan, AvFailure(s.out->pb->error));
+  if (const int err = avio_closep(&s.out->pb); err < 0) Fail(s.plan, AvFailure(err));
 }
 
 }  // namespace kelvane::cli::video

@@ -23,6 +23,7 @@ struct VideoSource::State {
   AVPacket* packet = nullptr;
   int stream = -1;
   bool flushed = false;
+  int64_t packets = 0;  // video packets read
   ~State() {
     av_packet_free(&packet);
     avcodec_free_context(&decoder);
@@ -51,10 +52,10 @@ VideoSource::VideoSource(const std::string& path, int threads)
   if (!std::filesystem::exists(path, ec)) throw CliError("input not found: " + path);
   State& s = *state_;
   if (const int err = avformat_open_input(&s.format, path.c_str(), nullptr, nullptr); err < 0)
-    throw CliError(fmt::format("cannot read video {}: {} (truncated or damaged?)", path,
-                               AvErrorText(err)));
+    throw CliError(
+        fmt::format("cannot read video {}: {} (truncated or damaged?)", path, AvFailure(err)));
   if (const int err = avformat_find_stream_info(s.format, nullptr); err < 0)
-    throw CliError(fmt::format("cannot read video {}: {}", path, AvErrorText(err)));
+    throw CliError(fmt::format("cannot read video {}: {}", path, AvFailure(err)));
   const AVCodec* codec = nullptr;
   s.stream = av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
   if (s.stream == AVERROR_STREAM_NOT_FOUND)
@@ -71,12 +72,13 @@ VideoSource::VideoSource(const std::string& path, int threads)
   s.decoder->err_recognition |= AV_EF_EXPLODE | AV_EF_CRCCHECK;
   if (const int err = avcodec_open2(s.decoder, codec, nullptr); err < 0)
     throw CliError(fmt::format("cannot read video {}: the {} decoder fails: {}", path, codec->name,
-                               AvErrorText(err)));
+                               AvFailure(err)));
   const AVPixFmtDescriptor* pixel = av_pix_fmt_desc_get(s.decoder->pix_fmt);
   if (!pixel || s.decoder->width <= 0 || s.decoder->height <= 0)
-    throw CliError(fmt::format("cannot read video {}: its video stream has no picture size or "
-                               "pixel format",
-                               path));
+    throw CliError(
+        fmt::format("cannot read video {}: its video stream has no picture size or "
+                    "pixel format",
+                    path));
   info_.width = s.decoder->width;
   info_.height = s.decoder->height;
   info_.bits = pixel->comp[0].depth;
@@ -111,7 +113,7 @@ FramePtr VideoSource::Next() {
       return frame;
     }
     if (got == AVERROR_EOF) break;
-    if (got != AVERROR(EAGAIN)) throw damaged(AvErrorText(got));
+    if (got != AVERROR(EAGAIN)) throw damaged(AvFailure(got));
     if (s.flushed) break;
     const int read = av_read_frame(s.format, s.packet);
     if (read == AVERROR_EOF) {
@@ -119,21 +121,29 @@ FramePtr VideoSource::Next() {
       avcodec_send_packet(s.decoder, nullptr);
       continue;
     }
-    if (read < 0) throw damaged("cannot read it: " + AvErrorText(read));
+    if (read < 0) throw damaged("cannot read it: " + AvFailure(read));
     if (s.packet->stream_index != s.stream) {
       av_packet_unref(s.packet);
       continue;
     }
+    // Decoding threads hold frames in flight, so a packet cut short is named by its own
+    // place in the stream.
+    const int64_t packetFrame = s.packets++;
     const bool corrupt = (s.packet->flags & AV_PKT_FLAG_CORRUPT) != 0;
     const int sent = corrupt ? 0 : avcodec_send_packet(s.decoder, s.packet);
     av_packet_unref(s.packet);
-    if (corrupt) throw damaged("its data is cut short (the file is truncated)");
-    if (sent < 0 && sent != AVERROR(EAGAIN)) throw damaged(AvErrorText(sent));
+    if (corrupt)
+      throw CliError(
+          fmt::format("{}: frame {} is damaged: its data is cut short (the file is "
+                      "truncated)",
+                      path_, packetFrame));
+    if (sent < 0 && sent != AVERROR(EAGAIN)) throw damaged(AvFailure(sent));
   }
   if (info_.indexedFrames > 0 && count_ < info_.indexedFrames)
-    throw CliError(fmt::format("{}: frame {} is missing: the file ends after {} of the {} frames "
-                               "its index lists (truncated?)",
-                               path_, count_, count_, info_.indexedFrames));
+    throw CliError(
+        fmt::format("{}: frame {} is missing: the file ends after {} of the {} frames "
+                    "its index lists (truncated?)",
+                    path_, count_, count_, info_.indexedFrames));
   return nullptr;
 }
 

@@ -18,8 +18,8 @@ struct VideoInfo {
   int height = 0;
   int bits = 8;  // per sample of the decoded pixel format
   bool alpha = false;
-  std::string codec;         // the decoder's name, for messages
-  int64_t indexedFrames = 0;  // frames the container lists; 0 when it does not say
+  std::string codec;                     // the decoder's name, for messages
+  int64_t indexedFrames = 0;             // frames the container lists; 0 when it does not say
   int timeBaseNum = 1, timeBaseDen = 1;  // of the video stream's timestamps
   int rateNum = 0, rateDen = 1;          // average frame rate; 0 when unknown
   std::string timecode;                  // of the first frame, empty when there is none

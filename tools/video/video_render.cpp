@@ -98,10 +98,16 @@ RgbaImage ToRgba(const FileFrame& frame) {
   return image;
 }
 
-// What the pictures are written as, and what the user is told they lose.
-std::string PixelFormatFor(const VideoCodec& codec, const VideoInfo& info) {
-  const bool deep = info.bits > 8;
-  const bool alpha = info.alpha && !codec.pixelFormatAlpha8.empty();
+// What the pictures are written as.
+std::string PixelFormatFor(const VideoCodec& codec, int bits, bool sourceAlpha) {
+  const bool deep = bits > 8;
+  const bool alpha = sourceAlpha && !codec.pixelFormatAlpha8.empty();
+  if (alpha) return std::string(deep ? codec.pixelFormatAlphaDeep : codec.pixelFormatAlpha8);
+  return std::string(deep ? codec.pixelFormatDeep : codec.pixelFormat8);
+}
+
+// What the user is told the codec loses of the source.
+void WarnOfLosses(const VideoCodec& codec, const VideoInfo& info, bool alpha) {
   const int written = WrittenBits(codec, info.bits);
   if (written < info.bits)
     std::fprintf(stderr,
@@ -113,8 +119,6 @@ std::string PixelFormatFor(const VideoCodec& codec, const VideoInfo& info) {
                  "kelvane: warning: %s holds no alpha: the source's alpha channel is left out "
                  "(prores4444 or ffv1 keep it)\n",
                  std::string(codec.label).c_str());
-  if (alpha) return std::string(deep ? codec.pixelFormatAlphaDeep : codec.pixelFormatAlpha8);
-  return std::string(deep ? codec.pixelFormatDeep : codec.pixelFormat8);
 }
 
 // The source's primaries and transfer as they are. Its matrix and range too, unless the
@@ -256,7 +260,7 @@ class VideoRender {
     plan.output = options_.output;
     plan.temporary = temporary;
     plan.codec = codec_;
-    plan.pixelFormat = PixelFormatFor(*codec_, info);
+    plan.pixelFormat = PixelFormatFor(*codec_, info.bits, info.alpha);
     plan.threads = threads_;
     plan.firstFrame = first_;
     std::optional<Decoded> firstPicture = NextPicture();
@@ -270,6 +274,7 @@ class VideoRender {
         av_pix_fmt_desc_get(av_get_pix_fmt(plan.pixelFormat.c_str()));
     const bool alpha = written && (written->flags & AV_PIX_FMT_FLAG_ALPHA);
     VideoSink sink(*source_, plan);
+    WarnOfLosses(*codec_, info, alpha);
     ProgressBar progress(static_cast<int>(Total()), !common_.quiet && Total() > 1);
     const std::string pixelFormat = plan.pixelFormat;
     const ColourTags tags = plan.tags;

@@ -21,8 +21,8 @@ TEST(VideoCommands, PreviewAndScopesShowAFrameOfAVideo) {
   for (const char* command : {"preview", "scopes"}) {
     SCOPED_TRACE(command);
     const std::string sheet = dir / (std::string(command) + ".png");
-    testing::RunResult run = dir.Kelvane(
-        {command, dir / "clip.mov", "--frame", "7", "--preset", dir / "look.json", "-o", sheet, "-q"});
+    testing::RunResult run = dir.Kelvane({command, dir / "clip.mov", "--frame", "7", "--preset",
+                                          dir / "look.json", "-o", sheet, "-q"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(std::filesystem::exists(sheet));
     run = dir.Kelvane({command, dir / "clip.mov", "--frame", "40", "-o", dir / "x.png", "-q"});
@@ -36,8 +36,8 @@ TEST(VideoCommands, AVideoRendersIntoAnImageSequenceNumberedByItsFrames) {
   ScratchFolder dir("video_sequence");
   ASSERT_TRUE(testing::MakeProresClip(dir / "clip.mov"));
   const testing::RunResult run =
-      dir.Kelvane({"render", dir / "clip.mov", "-o", dir / "f.####.tif", "--frames", "3-5",
-                   "--set", "MasterSaturation=150", "-q"});
+      dir.Kelvane({"render", dir / "clip.mov", "-o", dir / "f.####.tif", "--frames", "3-5", "--set",
+                   "MasterSaturation=150", "-q"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_THAT(dir.Files(), ElementsAre("clip.mov", "f.0003.tif", "f.0004.tif", "f.0005.tif"));
   EXPECT_EQ(testing::Probe(dir / "f.0003.tif", "stream=pix_fmt", "v"), "rgb48le\n");

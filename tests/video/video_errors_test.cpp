@@ -26,10 +26,10 @@ TEST(VideoErrors, EachBadInputIsOneLineAndLeavesNothing) {
   ScratchFolder dir("video_errors");
   ASSERT_TRUE(testing::MakeProresClip(dir / "clip.mov"));
   // The index at the end (as recorders write it) and at the start (for streaming).
-  ASSERT_TRUE(testing::Ffmpeg("-i " + Quote(dir / "clip.mov") +
-                              " -c copy -movflags +faststart " + Quote(dir / "fast.mov")));
-  ASSERT_TRUE(testing::Ffmpeg("-f lavfi -i sine=duration=0.5 -c:a pcm_s16le " +
-                              Quote(dir / "audio.mov")));
+  ASSERT_TRUE(testing::Ffmpeg("-i " + Quote(dir / "clip.mov") + " -c copy -movflags +faststart " +
+                              Quote(dir / "fast.mov")));
+  ASSERT_TRUE(
+      testing::Ffmpeg("-f lavfi -i sine=duration=0.5 -c:a pcm_s16le " + Quote(dir / "audio.mov")));
   Truncate(dir / "clip.mov", dir / "cut.mov");
   Truncate(dir / "fast.mov", dir / "cut_fast.mov");
 
@@ -46,14 +46,30 @@ TEST(VideoErrors, EachBadInputIsOneLineAndLeavesNothing) {
       {"pictures cut short", "cut_fast.mov", "out.mov", {}, 1, "is damaged: its data is cut short"},
       {"no video stream", "audio.mov", "out.mov", {}, 1, "has no video stream"},
       {"unknown codec", "clip.mov", "out.mov", {"--codec", "vp9"}, 1, "unknown --codec 'vp9'"},
-      {"audio the container cannot hold", "clip.mov", "out.mp4", {}, 1,
+      {"audio the container cannot hold",
+       "clip.mov",
+       "out.mp4",
+       {},
+       1,
        "cannot hold the source's pcm_s16le audio"},
-      {"codec too small for the picture", "clip.mov", "out.mov", {"--codec", "dnxhr-hqx"}, 1,
+      {"codec too small for the picture",
+       "clip.mov",
+       "out.mov",
+       {"--codec", "dnxhr-hqx"},
+       1,
        "at least 256x120"},
       {"image output for many frames", "clip.mov", "out.png", {}, 1, "image sequence"},
-      {"frames the video lacks", "clip.mov", "out.mov", {"--frames", "20-30"}, 1,
+      {"frames the video lacks",
+       "clip.mov",
+       "out.mov",
+       {"--frames", "20-30"},
+       1,
        "it has 24 (0-23)"},
-      {"codec shallower than the source", "clip.mov", "out.mov", {"--codec", "h264"}, 0,
+      {"codec shallower than the source",
+       "clip.mov",
+       "out.mov",
+       {"--codec", "h264"},
+       0,
        "warning: H.264 holds 8 bits a sample: the 10-bit source is written at 8 bits"},
   };
   for (const Case& c : cases) {
@@ -85,7 +101,8 @@ TEST(VideoErrors, AFailedRenderKeepsWhatWasAtTheOutput) {
                               Quote(dir / "fast.mov")));
   Truncate(dir / "fast.mov", dir / "cut_fast.mov");
   dir.Write("out.mov", "earlier");
-  const testing::RunResult run = dir.Kelvane({"render", dir / "cut_fast.mov", "-o", dir / "out.mov"});
+  const testing::RunResult run =
+      dir.Kelvane({"render", dir / "cut_fast.mov", "-o", dir / "out.mov"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(testing::ReadText(dir / "out.mov"), "earlier");
 }

@@ -60,6 +60,7 @@ inline bool MakeProresClip(const std::string& path) {
 inline const char* kLook = R"({"MasterSaturation": 130, "MidtoneBalanceMagnitude": 30,
   "MidtoneBalanceAngle": 200, "MasterOutputBlack": 6})";
 // Keyframed, so that a frame graded as another would show.
-inline const char* kKeyframedLook = R"({"MasterSaturation": [[0, 60], [23, 190]], "MidtoneBalanceMagnitude": 30})";
+inline const char* kKeyframedLook =
+    R"({"MasterSaturation": [[0, 60], [23, 190]], "MidtoneBalanceMagnitude": 30})";
 
 }  // namespace kelvane::cli::testing

@@ -13,8 +13,8 @@
 namespace kelvane::cli {
 namespace {
 
-using ::testing::HasSubstr;
 using testing::Capture;
+using ::testing::HasSubstr;
 using testing::Probe;
 using testing::Rgb48;
 using testing::ScratchFolder;
@@ -45,15 +45,15 @@ class VideoRender : public ::testing::Test {
     dir_ = std::make_unique<ScratchFolder>("video");
     ASSERT_TRUE(testing::MakeProresClip(Clip()));
     dir_->Write("look.json", testing::kLook);
-    ASSERT_EQ(std::system(("mkdir -p " + Quote((*dir_) / "frames") + " " +
-                           Quote((*dir_) / "graded_frames"))
-                              .c_str()),
+    ASSERT_EQ(std::system(
+                  ("mkdir -p " + Quote((*dir_) / "frames") + " " + Quote((*dir_) / "graded_frames"))
+                      .c_str()),
               0);
     ASSERT_TRUE(testing::Ffmpeg("-i " + Quote(Clip()) + " -pix_fmt rgb48le -start_number 0 " +
                                 Quote((*dir_) / "frames/f.%04d.tif")));
-    const testing::RunResult run =
-        Kelvane({"render", (*dir_) / "frames/f.####.tif", "-o", (*dir_) / "graded_frames/f.####.tif",
-                 "--preset", (*dir_) / "look.json", "--clock", "0", "-q"});
+    const testing::RunResult run = Kelvane({"render", (*dir_) / "frames/f.####.tif", "-o",
+                                            (*dir_) / "graded_frames/f.####.tif", "--preset",
+                                            (*dir_) / "look.json", "--clock", "0", "-q"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     gradedAsImages_ = Rgb48((*dir_) / "graded_frames/f.%04d.tif", "-start_number 0");
   }
@@ -67,8 +67,8 @@ class VideoRender : public ::testing::Test {
   }
   static testing::RunResult Grade(const std::string& output, std::vector<std::string> extra = {},
                                   const std::string& preset = "look.json") {
-    std::vector<std::string> args{"render", Clip(), "-o", In(output), "--preset",
-                                  In(preset), "--clock", "0", "-q"};
+    std::vector<std::string> args{"render",   Clip(),    "-o", In(output), "--preset",
+                                  In(preset), "--clock", "0",  "-q"};
     args.insert(args.end(), extra.begin(), extra.end());
     return Kelvane(args);
   }
@@ -157,10 +157,10 @@ TEST_F(VideoRender, VariableFrameRateKeepsEveryPicturesTime) {
       "-vf \"setpts='PTS+if(gte(N,5),7,0)+if(gte(N,9),3,0)'\" -fps_mode passthrough "
       "-c:v ffv1 " +
       Quote(In("vfr.mkv"))));
-  ASSERT_EQ(Kelvane({"render", In("vfr.mkv"), "-o", In("vfr_out.mkv"), "--preset",
-                     In("look.json"), "-q"})
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      Kelvane({"render", In("vfr.mkv"), "-o", In("vfr_out.mkv"), "--preset", In("look.json"), "-q"})
+          .exitCode,
+      0);
   const std::string times = "frame=best_effort_timestamp_time";
   const std::string source = Probe(In("vfr.mkv"), times, "v");
   EXPECT_EQ(std::count(source.begin(), source.end(), '\n'), 12);

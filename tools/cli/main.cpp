@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "host/effect_path.h"
 #include "tools/cli_error.h"
@@ -12,6 +13,7 @@
 #include "tools/serve/serve_command.h"
 #include "tools/video/video_probe.h"
 #include "tools/video/video_render.h"
+#include "version/kelvane_version.h"
 
 using namespace kelvane::cli;
 
@@ -46,12 +48,12 @@ void AddPreviewOptions(CLI::App& cmd, PreviewOptions& options, bool& quiet) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{
-      "kelvane: grade images and image sequences with the Kelvane effect, exactly as a host "
-      "renders them.",
-      "kelvane"};
+  CLI::App app{std::string("kelvane ") + kelvane::kVersionText +
+                   ": grade images and image sequences with the Kelvane effect, exactly as a "
+                   "host renders them.",
+               "kelvane"};
   app.require_subcommand(1);
-  app.set_version_flag("--version", "kelvane 1.0.0.2");
+  app.set_version_flag("--version", std::string("kelvane ") + kelvane::kVersionText);
 
   CommonOptions common;
   common.effectPath = kelvane::host::DefaultEffectPath();

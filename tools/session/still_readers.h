@@ -1,5 +1,6 @@
 // Readers of inputs that are not image files (video files), registered by the program that
-// links them, so that the commands showing one frame (preview, scopes) take those inputs too.
+// links them, so that the commands showing frames one at a time (preview, scopes, serve) take
+// those inputs too.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,8 @@ struct StillReader {
   std::function<bool(const std::string& path)> handles;
   // Frame `frame` (counted from 0) of the input. Throws CliError.
   std::function<RgbaImage(const std::string& path, int frame)> read;
+  // How many frames the input holds. Throws CliError.
+  std::function<int(const std::string& path)> frames;
 };
 
 // Called once at start-up, before any command runs.

@@ -357,10 +357,21 @@ RgbaImage ReadVideoFrame(const std::string& path, int frame) {
   return ToRgba(converter.ToFileFrame(*picture, source.Info().bits > 8, source.Info().alpha));
 }
 
+int CountVideoFrames(const std::string& path) {
+  VideoSource source(path, 1);
+  if (source.Info().indexedFrames > 0 && source.Info().indexedFrames <= kMaxFramesPerCommand)
+    return static_cast<int>(source.Info().indexedFrames);
+  // Containers without an index are counted by decoding them.
+  while (source.Next() && source.Count() < kMaxFramesPerCommand) {
+  }
+  return static_cast<int>(source.Count());
+}
+
 void RegisterVideoStills() {
   RegisterStillReader(
       {[](const std::string& path) { return IsVideoFile(path); },
-       [](const std::string& path, int frame) { return ReadVideoFrame(path, frame); }});
+       [](const std::string& path, int frame) { return ReadVideoFrame(path, frame); },
+       [](const std::string& path) { return CountVideoFrames(path); }});
 }
 
 }  // namespace kelvane::cli::video

@@ -12,7 +12,10 @@ int RunVideoRender(const CommonOptions& common, const RenderOptions& options);
 // Frame `frame` (counted from 0) of a video as RGBA, at 16 bits for deep video. Throws CliError.
 RgbaImage ReadVideoFrame(const std::string& path, int frame);
 
-// Lets preview and scopes show a frame of a video file.
+// The frames a video holds: as its index lists them, else counted by decoding.
+int CountVideoFrames(const std::string& path);
+
+// Lets preview, scopes and serve show the frames of a video file.
 void RegisterVideoStills();
 
 }  // namespace kelvane::cli::video

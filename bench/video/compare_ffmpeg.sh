@@ -6,6 +6,7 @@
 # line is kelvane's wall time over ffmpeg's (target: at most 1).
 #   bench/video/compare_ffmpeg.sh [build/native] [threads, default all cores] [rounds, default 3]
 set -euo pipefail
+shopt -s inherit_errexit  # a failed run inside $(...) ends the script
 build=${1:-build/native}
 threads=${2:-$(nproc)}
 rounds=${3:-3}

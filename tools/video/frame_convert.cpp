@@ -60,8 +60,7 @@ FrameConverter::~FrameConverter() {
   sws_freeContext(out_);
 }
 
-FileFrame FrameConverter::ToFileFrame(const AVFrame& picture, bool deep, bool alpha) {
-  FileFrame frame;
+void FrameConverter::ToFileFrame(const AVFrame& picture, bool deep, bool alpha, FileFrame& frame) {
   frame.type = deep ? SampleType::UInt16 : SampleType::UInt8;
   const int channels = alpha ? 4 : 3;
   frame.imageSpec =
@@ -73,7 +72,6 @@ FileFrame FrameConverter::ToFileFrame(const AVFrame& picture, bool deep, bool al
   std::uint8_t* planes[4] = {reinterpret_cast<std::uint8_t*>(frame.pixels.data())};
   int strides[4] = {static_cast<int>(frame.RowBytes())};
   sws_scale(in_, picture.data, picture.linesize, 0, picture.height, planes, strides);
-  return frame;
 }
 
 FramePtr FrameConverter::ToPicture(const FileFrame& frame, std::string_view pixelFormat,

@@ -28,8 +28,10 @@ class FrameConverter {
   FrameConverter(const FrameConverter&) = delete;
   FrameConverter& operator=(const FrameConverter&) = delete;
 
-  // RGB, or RGBA when `alpha`, at 16 bits for deep pictures, else 8.
-  FileFrame ToFileFrame(const AVFrame& picture, bool deep, bool alpha);
+  // RGB, or RGBA when `alpha`, at 16 bits for deep pictures, else 8, into `frame`, whose
+  // memory is reused when it has the size (a frame's worth of fresh pages costs more than
+  // converting it).
+  void ToFileFrame(const AVFrame& picture, bool deep, bool alpha, FileFrame& frame);
   // The frame in `pixelFormat` (FFmpeg's name), tagged and converted with `tags`.
   FramePtr ToPicture(const FileFrame& frame, std::string_view pixelFormat, const ColourTags& tags);
 

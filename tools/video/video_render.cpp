@@ -241,12 +241,12 @@ class VideoRender {
   }
 
   // Into the host and back, in the file frame's own depth (16 bits for deep video).
-  FileFrame Grade(FrameConverter& converter, const AVFrame& picture, int64_t frame, bool alpha) {
-    FileFrame pixels = converter.ToFileFrame(picture, source_->Info().bits > 8, alpha);
+  void Grade(FrameConverter& converter, const AVFrame& picture, int64_t frame, bool alpha,
+             FileFrame& pixels) {
+    converter.ToFileFrame(picture, source_->Info().bits > 8, alpha, pixels);
     if (!RenderFileFrame(*session_, pixels, pixels, static_cast<int>(frame), via_, depth_,
                          splitView_, [this] { return ShouldStop(); }))
       throw Interrupted{};
-    return pixels;
   }
 
   int64_t Total() const {
@@ -285,9 +285,10 @@ class VideoRender {
     };
     stages.work = [&](Decoded& in) {
       thread_local FrameConverter converter;
+      thread_local FileFrame graded;
       const int64_t pts = in.picture->best_effort_timestamp;
       const int64_t duration = in.picture->pkt_duration;
-      const FileFrame graded = Grade(converter, *in.picture, in.frame, alpha);
+      Grade(converter, *in.picture, in.frame, alpha, graded);
       in.picture.reset();
       return Graded{in.frame, pts, duration, converter.ToPicture(graded, pixelFormat, tags)};
     };
@@ -312,10 +313,12 @@ class VideoRender {
     stages.make = [&] { return NextPicture(); };
     stages.work = [&](Decoded& in) {
       thread_local FrameConverter converter;
-      FileFrame graded = Grade(converter, *in.picture, in.frame, alpha);
+      thread_local FileFrame graded;
+      Grade(converter, *in.picture, in.frame, alpha, graded);
       in.picture.reset();
-      if (type && *type != graded.type) graded = ConvertFrame(graded, *type);
-      WriteFileFrame(pattern.PathFor(static_cast<int>(in.frame)), graded, {options_.compression});
+      WriteFileFrame(pattern.PathFor(static_cast<int>(in.frame)),
+                     type && *type != graded.type ? ConvertFrame(graded, *type) : graded,
+                     {options_.compression});
       return in.frame;
     };
     stages.take = [&](int64_t&) { progress.FrameDone(); };
@@ -354,7 +357,9 @@ RgbaImage ReadVideoFrame(const std::string& path, int frame) {
           fmt::format("frame {} of {} not found: it has {} frames", frame, path, source.Count()));
   }
   FrameConverter converter;
-  return ToRgba(converter.ToFileFrame(*picture, source.Info().bits > 8, source.Info().alpha));
+  FileFrame pixels;
+  converter.ToFileFrame(*picture, source.Info().bits > 8, source.Info().alpha, pixels);
+  return ToRgba(pixels);
 }
 
 int CountVideoFrames(const std::string& path) {

@@ -96,7 +96,11 @@ VideoSink::VideoSink(const VideoSource& source, const SinkPlan& plan)
   enc.width = source.Info().width;
   enc.height = source.Info().height;
   enc.pix_fmt = av_get_pix_fmt(plan.pixelFormat.c_str());
+  // Every picture keeps its own time, in the source's time base; MXF holds constant-rate
+  // video only, counted in frames.
   enc.time_base = inVideo.time_base;
+  if (std::string_view(format->name) == "mxf" && inVideo.avg_frame_rate.num > 0)
+    enc.time_base = av_inv_q(inVideo.avg_frame_rate);
   enc.framerate = inVideo.avg_frame_rate;
   enc.sample_aspect_ratio = inVideo.codecpar->sample_aspect_ratio;
   enc.color_primaries = static_cast<AVColorPrimaries>(plan.tags.primaries);
@@ -226,7 +230,7 @@ void Drain(VideoSink::State& s) {
     }
     s.durations.erase(s.packet->pts);
     const int64_t dts = s.packet->dts != AV_NOPTS_VALUE ? s.packet->dts : s.packet->pts;
-    CopyAudioUntil(s, (dts + s.plan.startPts) * av_q2d(s.encoder->time_base));
+    CopyAudioUntil(s, dts * av_q2d(s.encoder->time_base) + s.plan.startPts * av_q2d(s.sourceBase));
     av_packet_rescale_ts(s.packet, s.encoder->time_base, s.video->time_base);
     s.packet->stream_index = s.video->index;
     WritePacket(s, s.packet);
@@ -237,8 +241,8 @@ void Drain(VideoSink::State& s) {
 
 void VideoSink::Write(FramePtr picture, int64_t pts, int64_t duration) {
   State& s = *state_;
-  picture->pts = pts - s.plan.startPts;
-  s.durations[picture->pts] = duration;
+  picture->pts = av_rescale_q(pts - s.plan.startPts, s.sourceBase, s.encoder->time_base);
+  s.durations[picture->pts] = av_rescale_q(duration, s.sourceBase, s.encoder->time_base);
   s.videoEnd = std::max(s.videoEnd, pts + duration);
   if (const int err = avcodec_send_frame(s.encoder, picture.get()); err < 0)
     Fail(s.plan, "the encoder fails: " + AvFailure(err));

@@ -10,6 +10,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -67,6 +68,16 @@ void SetOptions(AVCodecContext* encoder, const VideoCodec& codec, const SinkPlan
     if (av_opt_set(encoder, std::string(key).c_str(), std::string(value).c_str(),
                    AV_OPT_SEARCH_CHILDREN) < 0)
       Fail(plan, fmt::format("the {} encoder refuses {}={}", codec.encoder, key, value));
+}
+
+// Streams other than the picture and the audio (subtitles, other data) are not copied; the
+// timecode track is written anew from the timecode.
+void WarnIfLeftOut(const AVStream& stream, int video, const SinkPlan& plan) {
+  const bool timecode = stream.codecpar->codec_tag == MKTAG('t', 'm', 'c', 'd');
+  if (stream.index == video || timecode) return;
+  const char* kind = av_get_media_type_string(stream.codecpar->codec_type);
+  std::fprintf(stderr, "kelvane: warning: %s: the source's %s stream %d is not copied\n",
+               plan.output.c_str(), kind ? kind : "unknown", stream.index);
 }
 
 }  // namespace
@@ -141,7 +152,10 @@ VideoSink::VideoSink(const VideoSource& source, const SinkPlan& plan)
 
   for (unsigned i = 0; i < in.nb_streams; ++i) {
     const AVStream& stream = *in.streams[i];
-    if (stream.codecpar->codec_type != AVMEDIA_TYPE_AUDIO) continue;
+    if (stream.codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
+      WarnIfLeftOut(stream, source.StreamIndex(), plan);
+      continue;
+    }
     const char* name = avcodec_get_name(stream.codecpar->codec_id);
     if (avformat_query_codec(format, stream.codecpar->codec_id, FF_COMPLIANCE_NORMAL) == 0)
       Fail(plan, fmt::format("the {} container cannot hold the source's {} audio (stream {}); "

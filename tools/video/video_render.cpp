@@ -18,10 +18,12 @@ extern "C" {
 #include "tools/image_files.h"
 #include "tools/interrupt.h"
 #include "tools/interrupt_watch.h"
+#include "tools/output_format.h"
 #include "tools/partial_files.h"
 #include "tools/progress_bar.h"
 #include "tools/render_frames.h"
-#include "tools/render_grade.h"
+#include "tools/render_plan.h"
+#include "tools/render_run.h"
 #include "tools/source_files.h"
 #include "tools/still_readers.h"
 #include "tools/video/frame_convert.h"
@@ -38,14 +40,6 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Interrupted {};
-
-std::optional<SampleDepth> ParseDepth(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  if (text == "8") return SampleDepth::k8;
-  if (text == "16") return SampleDepth::k16;
-  if (text == "32") return SampleDepth::k32;
-  throw CliError(fmt::format("unsupported depth '{}': the host renders at 8, 16 or 32 bits", text));
-}
 
 // What a video render takes that a render of files takes differently or not at all.
 void RefuseImageOnlyOptions(const RenderOptions& options, bool sequenceOut) {
@@ -146,9 +140,7 @@ class VideoRender {
     const bool sequenceOut = ParseFramePattern(options_.output).has_value();
     RefuseImageOnlyOptions(options_, sequenceOut);
     depth_ = ParseDepth(options_.depth);
-    if (options_.via != "render" && options_.via != "checkout")
-      throw CliError(fmt::format("unknown --via '{}': use 'render' or 'checkout'", options_.via));
-    via_ = options_.via == "checkout" ? RenderVia::Checkout : RenderVia::Render;
+    via_ = ParseVia(options_.via);
     source_ = std::make_unique<VideoSource>(options_.input, threads_);
     const VideoInfo& info = source_->Info();
     ChooseFrames(info);
@@ -163,11 +155,16 @@ class VideoRender {
     CheckOutput();
 
     EffectSession session(common_.effectPath);
-    RenderGrade grade(session, options_);
+    RenderPlan grade;
+    grade.grade = BuildGradePlan(session.Catalog(), options_.preset, options_.sets, options_.picks);
+    grade.hostFaults = ParseHostFaults(options_.hostFaults);
+    grade.clock = options_.clock;
+    grade.savePreset = options_.savePreset;
+    grade.frames.quiet = common_.quiet;
     const int pickFrame = options_.pickFrame.value_or(static_cast<int>(first_));
-    grade.Apply({pickFrame, fmt::format("frame {} of {}", pickFrame, options_.input),
-                 [&] { return ReadVideoFrame(options_.input, pickFrame); }},
-                common_.quiet);
+    std::optional<RgbaImage> pickImage;
+    if (grade.grade.SamplesImage()) pickImage = ReadVideoFrame(options_.input, pickFrame);
+    StoreGrade(session, grade, {pickFrame, options_.input, ""}, pickImage ? &*pickImage : nullptr);
     splitView_ =
         session.ValueAt(session.Catalog().Resolve("ShowSplitView"), static_cast<int>(first_))
             .number != 0;
@@ -308,6 +305,8 @@ class VideoRender {
     const bool alpha = source_->Info().alpha;
     std::optional<SampleType> type;
     if (!options_.outputDepth.empty()) type = ParseSampleType(options_.outputDepth);
+    const WriteSettings write =
+        ParseCompression(OutputFormat(pattern.PathFor(0)), options_.compression);
     ProgressBar progress(static_cast<int>(Total()), !common_.quiet && Total() > 1);
     OrderedStages<Decoded, int64_t> stages;
     stages.make = [&] { return NextPicture(); };
@@ -318,7 +317,7 @@ class VideoRender {
       in.picture.reset();
       WriteFileFrame(pattern.PathFor(static_cast<int>(in.frame)),
                      type && *type != graded.type ? ConvertFrame(graded, *type) : graded,
-                     {options_.compression});
+                     write);
       return in.frame;
     };
     stages.take = [&](int64_t&) { progress.FrameDone(); };

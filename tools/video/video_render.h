@@ -2,7 +2,7 @@
 // a video file (or an image sequence), whole or not at all.
 #pragma once
 
-#include "tools/commands.h"
+#include "tools/command_args.h"
 #include "tools/image_buffer.h"
 
 namespace kelvane::cli::video {

@@ -19,14 +19,35 @@ namespace {
 
 constexpr std::int64_t kNotPinned = INT64_MIN;
 std::atomic<std::int64_t> gPinned{kNotPinned};
+thread_local std::int64_t tThreadPinned = kNotPinned;
+
+// Makes the effect's time() come here (Windows: its imports redirected; elsewhere it binds to
+// ours already).
+void RedirectEffectClock(const EffectLibrary& library);
+
+std::int64_t SystemNow();
 
 }  // namespace
 
 std::optional<std::int64_t> PinnedEffectClock() {
-  const std::int64_t pinned = gPinned.load();
+  const std::int64_t pinned = tThreadPinned != kNotPinned ? tThreadPinned : gPinned.load();
   if (pinned == kNotPinned) return std::nullopt;
   return pinned;
 }
+
+std::int64_t EffectClockNow() {
+  const auto pinned = PinnedEffectClock();
+  return pinned ? *pinned : SystemNow();
+}
+
+ScopedThreadClock::ScopedThreadClock(const EffectLibrary& library, std::int64_t seconds)
+    : previous_(tThreadPinned != kNotPinned ? std::optional<std::int64_t>(tThreadPinned)
+                                            : std::nullopt) {
+  RedirectEffectClock(library);
+  tThreadPinned = seconds;
+}
+
+ScopedThreadClock::~ScopedThreadClock() { tThreadPinned = previous_.value_or(kNotPinned); }
 
 void UnpinEffectClock() { gPinned.store(kNotPinned); }
 
@@ -47,8 +68,7 @@ ScopedEffectClock::~ScopedEffectClock() {
 namespace {
 
 __time64_t __cdecl PinnedTime64(__time64_t* out) {
-  const auto pinned = PinnedEffectClock();
-  const __time64_t now = pinned ? static_cast<__time64_t>(*pinned) : _time64(nullptr);
+  const auto now = static_cast<__time64_t>(EffectClockNow());
   if (out != nullptr) *out = now;
   return now;
 }
@@ -97,44 +117,50 @@ int RedirectTimeImports(HMODULE module) {
 
 std::mutex gPatchMutex;
 
-}  // namespace
-
-void PinEffectClock(const EffectLibrary& library, std::int64_t seconds) {
-  {
-    std::lock_guard lock(gPatchMutex);
-    HMODULE module = nullptr;
-    void* entry = library.FindSymbol(kEntryPointSymbol);
-    if (!GetModuleHandleExA(
-            GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-            static_cast<LPCSTR>(entry), &module)) {
-      throw std::runtime_error("PinEffectClock: cannot find the module of " + library.Path());
-    }
-    // Patching twice is harmless: the slot already holds the replacement.
-    RedirectTimeImports(module);
+void RedirectEffectClock(const EffectLibrary& library) {
+  std::lock_guard lock(gPatchMutex);
+  HMODULE module = nullptr;
+  void* entry = library.FindSymbol(kEntryPointSymbol);
+  if (!GetModuleHandleExA(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          static_cast<LPCSTR>(entry), &module)) {
+    throw std::runtime_error("PinEffectClock: cannot find the module of " + library.Path());
   }
-  gPinned.store(seconds);
+  // Patching twice is harmless: the slot already holds the replacement.
+  RedirectTimeImports(module);
 }
+
+std::int64_t SystemNow() { return _time64(nullptr); }
+
+}  // namespace
 
 #else
 
-void PinEffectClock(const EffectLibrary&, std::int64_t seconds) { gPinned.store(seconds); }
+namespace {
+
+void RedirectEffectClock(const EffectLibrary&) {}
+
+std::int64_t SystemNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return ts.tv_sec;
+}
+
+}  // namespace
 
 #endif
+
+void PinEffectClock(const EffectLibrary& library, std::int64_t seconds) {
+  RedirectEffectClock(library);
+  gPinned.store(seconds);
+}
 
 }  // namespace kelvane::host
 
 #if !defined(_WIN32)
 // The effect library binds its time() here; the program's own calls come here too.
 extern "C" __attribute__((visibility("default"))) time_t time(time_t* out) noexcept {
-  const auto pinned = kelvane::host::PinnedEffectClock();
-  time_t now;
-  if (pinned) {
-    now = static_cast<time_t>(*pinned);
-  } else {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    now = ts.tv_sec;
-  }
+  const auto now = static_cast<time_t>(kelvane::host::EffectClockNow());
   if (out != nullptr) *out = now;
   return now;
 }

@@ -16,7 +16,23 @@ namespace kelvane::host {
 // Every later time() of the effect returns `seconds`, until unpinned.
 void PinEffectClock(const EffectLibrary& library, std::int64_t seconds);
 void UnpinEffectClock();
+// The calling thread's pin (ScopedThreadClock) when it has one, else the process-wide pin.
 std::optional<std::int64_t> PinnedEffectClock();
+// What time() gives the effect on this thread now.
+std::int64_t EffectClockNow();
+
+// For the life of the object, time() on the calling thread returns `seconds`, whatever the
+// process-wide pin: render commands on other threads keep their own clocks.
+class ScopedThreadClock {
+ public:
+  ScopedThreadClock(const EffectLibrary& library, std::int64_t seconds);
+  ~ScopedThreadClock();
+  ScopedThreadClock(const ScopedThreadClock&) = delete;
+  ScopedThreadClock& operator=(const ScopedThreadClock&) = delete;
+
+ private:
+  std::optional<std::int64_t> previous_;
+};
 
 class ScopedEffectClock {
  public:

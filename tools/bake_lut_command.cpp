@@ -44,6 +44,7 @@ int RunBakeLut(const CommonOptions& common, const BakeLutOptions& options) {
   sources.RefuseAsOutput(options.output, "name the LUT differently");
 
   EffectSession session(common.effectPath);
+  session.SetFrameThreads(0);
   for (const ParamSetting& setting :
        ResolveSettings(session.Catalog(), options.preset, options.sets))
     session.Apply(setting);

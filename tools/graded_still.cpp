@@ -42,6 +42,7 @@ GradedStill::GradedStill(const CommonOptions& common, const PreviewOptions& opti
   path_ = still.path;
   frame_ = still.frame;
   session_.PinClock(options.clock);
+  session_.SetFrameThreads(0);
   for (const ParamSetting& setting : settings) session_.Apply(setting);
   const RgbaImage file = ReadImageFile(path_);
   if (colour_) {

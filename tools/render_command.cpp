@@ -262,9 +262,6 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   plan.maxPixels = options.maxPixels;
   plan.colour = colour.get();
   plan.write.compression = options.compression;
-  plan.splitView =
-      session.ValueAt(session.Catalog().Resolve("ShowSplitView"), plan.tasks.front().frame)
-          .number != 0;
   plan.quiet = common.quiet;
   InstallInterruptHandler();
   RemoveLeftovers(plan.tasks);

@@ -141,17 +141,15 @@ class FrameRunner {
     }
     const FileFrame& in = *source;
     const SampleDepth depth = HostDepthOf(in.type, plan_.depth);
-    const int rows = plan_.splitView ? in.Height() : StripRows(in.Width(), in.Height(), depth);
-    for (int y0 = 0; y0 < in.Height(); y0 += rows) {
-      host::WorldIo io;
-      io.width = in.Width();
-      io.height = std::min(rows, in.Height() - y0);
-      io.depth = static_cast<int>(depth);
-      io.fill = [&](host::HostWorld& world) { FillHostRows(in, y0, world); };
-      io.take = [&](const host::HostWorld& world) { TakeHostRows(world, y0, out); };
-      if (!session_.Render(io, task.frame, plan_.via)) return;
-      if (ShouldStop()) return;
-    }
+    host::FrameRowsIo io;
+    io.width = in.Width();
+    io.height = in.Height();
+    io.depth = static_cast<int>(depth);
+    io.fill = [&](host::HostWorld& world, int y0) { FillHostRows(in, y0, world); };
+    io.take = [&](const host::HostWorld& world, int y0) { TakeHostRows(world, y0, out); };
+    if (!session_.Render(io, task.frame, plan_.via, StripRows(in.Width(), in.Height(), depth)))
+      return;
+    if (ShouldStop()) return;
     shared.reset();
     own = {};
     WriteFileFrame(task.output, out, plan_.write);
@@ -242,6 +240,9 @@ FramesOutcome RenderFrames(EffectSession& session, const FramePlan& plan) {
             static_cast<unsigned long long>(footprint >> 20), fit);
     }
   }
+  // Cores that frames alone would leave idle render strips of each frame.
+  const int inFlight = std::clamp(capped.threads, 1, static_cast<int>(plan.tasks.size()));
+  session.SetFrameThreads(std::max(plan.threads, 1) / inFlight);
   return FrameRunner(session, capped, budget).Run();
 }
 

@@ -1,5 +1,6 @@
-// Renders a list of frames from files to files on several threads, one frame per render
-// command, as a host does; every file appears whole or not at all.
+// Renders a list of frames from files to files on several threads, a frame per thread, and
+// cores that frames leave idle render strips of each frame; every file appears whole or not
+// at all.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +32,6 @@ struct FramePlan {
   const ColourManagement* colour = nullptr;
   std::optional<SampleType> outputType;  // -d; default the input's
   WriteSettings write;
-  bool splitView = false;  // the split view is on: frames render whole, never in strips
   bool quiet = false;
 };
 
@@ -44,9 +44,9 @@ struct FramesOutcome {
 // and float at 32.
 SampleDepth HostDepthFor(const RgbaImage& file, std::optional<SampleDepth> asked);
 
-// Rows per render command: the whole frame unless one host world of it would pass 40 MB
-// (a 1920x1080 float frame is whole), then strips of rows, as a host renders tiles, so that
-// large frames need little memory beside the file's own pixels.
+// Rows of host worlds a frame holds at once: the whole frame unless one host world of it would
+// pass 40 MB (a 1920x1080 float frame is whole), then strips of rows, as a host renders tiles,
+// so that large frames need little memory beside the file's own pixels.
 int StripRows(int width, int height, SampleDepth depth);
 
 // What one frame holds while it is in flight, from its header: its file pixels, the output

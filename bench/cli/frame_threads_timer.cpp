@@ -46,9 +46,8 @@ int main(int argc, char** argv) {
     HostPixels output;
     const auto start = std::chrono::steady_clock::now();
     session.Render(input, 1, RenderVia::Render, output);
-    ms.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count());
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
     hash = Fnv1a(output.pixels);
   }
   std::sort(ms.begin(), ms.end());

@@ -17,8 +17,8 @@ using host::FrameImage;
 constexpr std::int64_t kPinnedSeconds = 1700000000;
 
 TEST(LcgJump, EqualsDrawingOneNumberAtATime) {
-  for (std::uint64_t steps : {0ull, 1ull, 2ull, 15ull, 16ull, 17ull, 1000ull, 1920ull * 37,
-                              (1ull << 32) + 5}) {
+  for (std::uint64_t steps :
+       {0ull, 1ull, 2ull, 15ull, 16ull, 17ull, 1000ull, 1920ull * 37, (1ull << 32) + 5}) {
     std::uint32_t state = 0x9e3779b9u;
     for (std::uint64_t i = 0; i < steps % (1ull << 32); ++i)
       state = state * platform::kLcgMultiplier + platform::kLcgIncrement;
@@ -60,14 +60,14 @@ TEST_F(StripRender, EveryCutGivesTheWholeFramesBytes) {
   host::ScopedEffectClock clock(*simulator_.Library(), kPinnedSeconds);
   // depth, rows per strip, threads, render path
   const std::tuple<int, int, int, host::RenderPath> cases[] = {
-      {8, 1, 4, host::RenderPath::Render},   {8, 7, 3, host::RenderPath::Render},
-      {8, 50, 8, host::RenderPath::Render},  {16, 5, 4, host::RenderPath::Render},
-      {32, 4, 6, host::RenderPath::Render},  {8, 6, 2, host::RenderPath::PreRenderThenCheckout},
+      {8, 1, 4, host::RenderPath::Render},  {8, 7, 3, host::RenderPath::Render},
+      {8, 50, 8, host::RenderPath::Render}, {16, 5, 4, host::RenderPath::Render},
+      {32, 4, 6, host::RenderPath::Render}, {8, 6, 2, host::RenderPath::PreRenderThenCheckout},
       {32, 9, 1, host::RenderPath::Render},
   };
   for (const auto& [depth, rows, threads, path] : cases) {
-    SCOPED_TRACE(::testing::Message() << depth << " bits, " << rows << " rows, " << threads
-                                      << " threads");
+    SCOPED_TRACE(::testing::Message()
+                 << depth << " bits, " << rows << " rows, " << threads << " threads");
     const FrameImage input = Chart(37, 23, depth);
     host::RenderOptions options;
     options.path = path;

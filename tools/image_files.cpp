@@ -17,6 +17,7 @@
 
 #include "tools/cli_error.h"
 #include "tools/file_frame.h"
+#include "tools/png_encoder.h"
 #include "tools/whole_file.h"
 
 namespace kelvane::cli {
@@ -146,6 +147,9 @@ OIIO::ImageSpec SpecFor(const RgbaImage& image) {
 bool EncodeInMemory(const std::string& path, const OIIO::ImageSpec& imageSpec, const void* data,
                     std::vector<unsigned char>& bytes) {
   auto out = OIIO::ImageOutput::create(path);
+  if (out && std::string_view(out->format_name()) == "png" &&
+      EncodePng(imageSpec, data, imageSpec.get_int_attribute("png:compressionLevel", 6), bytes))
+    return true;
   // The TIFF writer's Exif directory (written for a colour space, say) comes out without the
   // image's own directory fields when it writes to memory: TIFF goes through a file.
   if (!out || !out->supports("ioproxy") || std::string_view(out->format_name()) == "tiff")

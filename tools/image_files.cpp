@@ -316,9 +316,9 @@ void SetCompression(const std::string& path, const std::string& formatName,
        {"compression", "Compression", "png:compressionLevel", "png:filter", "tiff:zipquality"})
     imageSpec.erase_attribute(name);
   if (formatName == "png") {
-    // Level 3 is zlib's fastest but one in practice (levels 1 to 3 share the fast matcher)
-    // and gives about a tenth fewer bytes than 1 on grainy footage.
-    int level = 3;
+    // The pixel stream is libdeflate's (tools/png_encoder.h): its level 1 is its fastest and
+    // still gives about a tenth fewer bytes than zlib's level 3 on grainy footage.
+    int level = 1;
     if (asked == "none")
       level = 0;
     else if (asked.size() == 5 && asked.starts_with("zip:") && asked[4] >= '0' && asked[4] <= '9')

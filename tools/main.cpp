@@ -1,6 +1,8 @@
 // kelvane: colour-corrects image files through the Kelvane effect, as a host renders them.
 #include <CLI/CLI.hpp>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <exception>
 
@@ -44,6 +46,11 @@ void AddPreviewOptions(CLI::App& cmd, PreviewOptions& options, bool& quiet) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Frames of a sequence are the same size: memory a frame frees is kept for the next one
+  // instead of going back to the system and faulting in afresh (the worker threads' frames
+  // stay within their allocator arenas).
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
   CLI::App app{
       "kelvane: grade images and image sequences with the Kelvane effect, exactly as a host "
       "renders them.",

@@ -17,7 +17,8 @@ constexpr std::size_t kMaxChunk = std::size_t{1} << 30;  // below the format's 2
 constexpr unsigned char kFilterSub = 1;
 
 void PutBig32(std::vector<unsigned char>& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<unsigned char>(v >> shift));
 }
 
 void PutChunk(std::vector<unsigned char>& out, std::string_view type, const unsigned char* data,
@@ -107,8 +108,8 @@ bool EncodePng(const OIIO::ImageSpec& imageSpec, const void* pixels, int level,
   FilterRows(imageSpec, static_cast<const unsigned char*>(pixels), filtered.get());
   std::vector<unsigned char> stream(
       libdeflate_zlib_compress_bound(compressor.get(), filteredBytes));
-  const std::size_t streamBytes = libdeflate_zlib_compress(compressor.get(), filtered.get(),
-                                                           filteredBytes, stream.data(), stream.size());
+  const std::size_t streamBytes = libdeflate_zlib_compress(
+      compressor.get(), filtered.get(), filteredBytes, stream.data(), stream.size());
   if (streamBytes == 0) return false;
 
   std::vector<unsigned char> out;
@@ -117,7 +118,8 @@ bool EncodePng(const OIIO::ImageSpec& imageSpec, const void* pixels, int level,
   static constexpr unsigned char kColourType[] = {0, 4, 2, 6};  // grey, grey+alpha, RGB, RGBA
   std::array<unsigned char, 13> header{};
   for (int i = 0; i < 4; ++i) {
-    header[i] = static_cast<unsigned char>(static_cast<std::uint32_t>(imageSpec.width) >> (24 - 8 * i));
+    header[i] =
+        static_cast<unsigned char>(static_cast<std::uint32_t>(imageSpec.width) >> (24 - 8 * i));
     header[4 + i] =
         static_cast<unsigned char>(static_cast<std::uint32_t>(imageSpec.height) >> (24 - 8 * i));
   }

@@ -99,7 +99,7 @@ RenderOptionSet::RenderOptionSet(CLI::App& cmd, RenderOptions& o, bool& quiet, b
       cmd.add_option(
              "--compression", o.compression,
              "Output compression as OpenImageIO names it: zip:LEVEL, piz, lzw, none, ... (default: "
-             "fast ones, PNG level 3 with the SUB row filter, EXR and TIFF zip:1)")
+             "fast ones, PNG level 1 with the SUB row filter, EXR and TIFF zip:1)")
           ->group("Files"),
       OnFarm::Forward);
   Declare(

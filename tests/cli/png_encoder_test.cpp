@@ -71,12 +71,16 @@ OIIO::ImageSpec SpecOf(int width, int height, int channels, OIIO::TypeDesc forma
 TEST(PngEncoder, ReadsBackAsTheLibrarysOwnPng) {
   for (const auto& [width, height, channels, format] :
        std::vector<std::tuple<int, int, int, OIIO::TypeDesc>>{
-           {1, 1, 1, OIIO::TypeDesc::UINT8},   {37, 5, 2, OIIO::TypeDesc::UINT8},
-           {64, 9, 3, OIIO::TypeDesc::UINT8},  {33, 17, 4, OIIO::TypeDesc::UINT8},
-           {5, 3, 1, OIIO::TypeDesc::UINT16},  {19, 7, 2, OIIO::TypeDesc::UINT16},
-           {41, 6, 3, OIIO::TypeDesc::UINT16}, {23, 11, 4, OIIO::TypeDesc::UINT16}}) {
-    SCOPED_TRACE(::testing::Message() << width << "x" << height << " " << channels << " "
-                                      << format.c_str());
+           {1, 1, 1, OIIO::TypeDesc::UINT8},
+           {37, 5, 2, OIIO::TypeDesc::UINT8},
+           {64, 9, 3, OIIO::TypeDesc::UINT8},
+           {33, 17, 4, OIIO::TypeDesc::UINT8},
+           {5, 3, 1, OIIO::TypeDesc::UINT16},
+           {19, 7, 2, OIIO::TypeDesc::UINT16},
+           {41, 6, 3, OIIO::TypeDesc::UINT16},
+           {23, 11, 4, OIIO::TypeDesc::UINT16}}) {
+    SCOPED_TRACE(::testing::Message()
+                 << width << "x" << height << " " << channels << " " << format.c_str());
     const OIIO::ImageSpec spec = SpecOf(width, height, channels, format);
     const std::vector<unsigned char> pixels = Pixels(spec);
     for (int level : {0, 1, 3, 9}) {
@@ -101,8 +105,8 @@ TEST(PngEncoder, FfmpegDecodesTheSamePixels) {
   ASSERT_TRUE(EncodePng(spec, pixels.data(), 3, ours));
   const std::string png = ::testing::TempDir() + "kelvane_png_encoder.png";
   const std::string raw = ::testing::TempDir() + "kelvane_png_encoder.raw";
-  std::ofstream(png, std::ios::binary).write(reinterpret_cast<const char*>(ours.data()),
-                                             static_cast<std::streamsize>(ours.size()));
+  std::ofstream(png, std::ios::binary)
+      .write(reinterpret_cast<const char*>(ours.data()), static_cast<std::streamsize>(ours.size()));
   ASSERT_EQ(std::system(("ffmpeg -loglevel error -y -i '" + png +
                          "' -f rawvideo -pix_fmt rgb48le '" + raw + "'")
                             .c_str()),

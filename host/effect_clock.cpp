@@ -19,40 +19,31 @@ namespace {
 
 constexpr std::int64_t kNotPinned = INT64_MIN;
 std::atomic<std::int64_t> gPinned{kNotPinned};
-thread_local std::int64_t tThreadPinned = kNotPinned;
+thread_local std::int64_t tPinned = kNotPinned;
 
-// Makes the effect's time() come here (Windows: its imports redirected; elsewhere it binds to
-// ours already).
-void RedirectEffectClock(const EffectLibrary& library);
-
-std::int64_t SystemNow();
-
-}  // namespace
-
-std::optional<std::int64_t> PinnedEffectClock() {
-  const std::int64_t pinned = tThreadPinned != kNotPinned ? tThreadPinned : gPinned.load();
+std::optional<std::int64_t> ProcessPin() {
+  const std::int64_t pinned = gPinned.load();
   if (pinned == kNotPinned) return std::nullopt;
   return pinned;
 }
 
-std::int64_t EffectClockNow() {
-  const auto pinned = PinnedEffectClock();
-  return pinned ? *pinned : SystemNow();
-}
+}  // namespace
 
-ScopedThreadClock::ScopedThreadClock(const EffectLibrary& library, std::int64_t seconds)
-    : previous_(tThreadPinned != kNotPinned ? std::optional<std::int64_t>(tThreadPinned)
-                                            : std::nullopt) {
-  RedirectEffectClock(library);
-  tThreadPinned = seconds;
+std::optional<std::int64_t> PinnedEffectClock() {
+  if (tPinned != kNotPinned) return tPinned;
+  return ProcessPin();
 }
-
-ScopedThreadClock::~ScopedThreadClock() { tThreadPinned = previous_.value_or(kNotPinned); }
 
 void UnpinEffectClock() { gPinned.store(kNotPinned); }
 
+ThreadEffectClock::ThreadEffectClock(std::int64_t seconds) : previous_(tPinned) {
+  tPinned = seconds;
+}
+
+ThreadEffectClock::~ThreadEffectClock() { tPinned = previous_; }
+
 ScopedEffectClock::ScopedEffectClock(const EffectLibrary& library, std::int64_t seconds)
-    : previous_(PinnedEffectClock()) {
+    : previous_(ProcessPin()) {
   PinEffectClock(library, seconds);
 }
 
@@ -68,7 +59,8 @@ ScopedEffectClock::~ScopedEffectClock() {
 namespace {
 
 __time64_t __cdecl PinnedTime64(__time64_t* out) {
-  const auto now = static_cast<__time64_t>(EffectClockNow());
+  const auto pinned = PinnedEffectClock();
+  const __time64_t now = pinned ? static_cast<__time64_t>(*pinned) : _time64(nullptr);
   if (out != nullptr) *out = now;
   return now;
 }
@@ -117,7 +109,9 @@ int RedirectTimeImports(HMODULE module) {
 
 std::mutex gPatchMutex;
 
-void RedirectEffectClock(const EffectLibrary& library) {
+}  // namespace
+
+void RouteEffectClock(const EffectLibrary& library) {
   std::lock_guard lock(gPatchMutex);
   HMODULE module = nullptr;
   void* entry = library.FindSymbol(kEntryPointSymbol);
@@ -130,28 +124,21 @@ void RedirectEffectClock(const EffectLibrary& library) {
   RedirectTimeImports(module);
 }
 
-std::int64_t SystemNow() { return _time64(nullptr); }
-
-}  // namespace
+std::int64_t EffectClockNow() {
+  const auto pinned = PinnedEffectClock();
+  return pinned ? *pinned : _time64(nullptr);
+}
 
 #else
 
-namespace {
+void RouteEffectClock(const EffectLibrary&) {}
 
-void RedirectEffectClock(const EffectLibrary&) {}
-
-std::int64_t SystemNow() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  return ts.tv_sec;
-}
-
-}  // namespace
+std::int64_t EffectClockNow() { return time(nullptr); }
 
 #endif
 
 void PinEffectClock(const EffectLibrary& library, std::int64_t seconds) {
-  RedirectEffectClock(library);
+  RouteEffectClock(library);
   gPinned.store(seconds);
 }
 
@@ -160,7 +147,15 @@ void PinEffectClock(const EffectLibrary& library, std::int64_t seconds) {
 #if !defined(_WIN32)
 // The effect library binds its time() here; the program's own calls come here too.
 extern "C" __attribute__((visibility("default"))) time_t time(time_t* out) noexcept {
-  const auto now = static_cast<time_t>(kelvane::host::EffectClockNow());
+  const auto pinned = kelvane::host::PinnedEffectClock();
+  time_t now;
+  if (pinned) {
+    now = static_cast<time_t>(*pinned);
+  } else {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    now = ts.tv_sec;
+  }
   if (out != nullptr) *out = now;
   return now;
 }

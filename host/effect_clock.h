@@ -13,25 +13,27 @@
 
 namespace kelvane::host {
 
-// Every later time() of the effect returns `seconds`, until unpinned.
+// Every later time() of the effect returns `seconds`, until unpinned. On Windows only the
+// library given is redirected; a thread's pin (ThreadEffectClock) reaches it once it is.
 void PinEffectClock(const EffectLibrary& library, std::int64_t seconds);
 void UnpinEffectClock();
-// The calling thread's pin (ScopedThreadClock) when it has one, else the process-wide pin.
 std::optional<std::int64_t> PinnedEffectClock();
-// What time() gives the effect on this thread now.
+// What time() gives the effect on the calling thread now.
 std::int64_t EffectClockNow();
+// Makes the library's time() reach the pins (Windows: redirects its imports) without pinning.
+void RouteEffectClock(const EffectLibrary& library);
 
-// For the life of the object, time() on the calling thread returns `seconds`, whatever the
-// process-wide pin: render commands on other threads keep their own clocks.
-class ScopedThreadClock {
+// For the life of this object, time() on the calling thread returns `seconds`, ahead of the
+// process-wide pin: renders on several threads at once each get their own dither seed.
+class ThreadEffectClock {
  public:
-  ScopedThreadClock(const EffectLibrary& library, std::int64_t seconds);
-  ~ScopedThreadClock();
-  ScopedThreadClock(const ScopedThreadClock&) = delete;
-  ScopedThreadClock& operator=(const ScopedThreadClock&) = delete;
+  explicit ThreadEffectClock(std::int64_t seconds);
+  ~ThreadEffectClock();
+  ThreadEffectClock(const ThreadEffectClock&) = delete;
+  ThreadEffectClock& operator=(const ThreadEffectClock&) = delete;
 
  private:
-  std::optional<std::int64_t> previous_;
+  std::int64_t previous_;
 };
 
 class ScopedEffectClock {

@@ -26,7 +26,7 @@ RenderOutcome RenderInStrips(RenderServices& services, const FrameRowsIo& io,
   std::vector<RenderOutcome> outcomes(static_cast<std::size_t>(strips));
   std::atomic<int> next{0};
   std::atomic<bool> failed{false};
-  const EffectLibrary& library = *services.Simulator().Library();
+  RouteEffectClock(*services.Simulator().Library());
 
   auto work = [&] {
     for (int s = next++; s < strips && !failed.load(); s = next++) {
@@ -37,8 +37,8 @@ RenderOutcome RenderInStrips(RenderServices& services, const FrameRowsIo& io,
       strip.depth = io.depth;
       if (io.fill) strip.fill = [&io, y0](HostWorld& world) { io.fill(world, y0); };
       if (io.take) strip.take = [&io, y0](const HostWorld& world) { io.take(world, y0); };
-      const ScopedThreadClock clock(
-          library, RowDitherSeed(layout.frameSeed, layout.frameWidth, layout.firstRow + y0));
+      const ThreadEffectClock clock(
+          RowDitherSeed(layout.frameSeed, layout.frameWidth, layout.firstRow + y0));
       RenderOutcome& outcome = outcomes[static_cast<std::size_t>(s)];
       outcome = services.Render(strip, options);
       if (outcome.status != 0) failed = true;

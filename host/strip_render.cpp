@@ -26,7 +26,7 @@ RenderOutcome RenderInStrips(RenderServices& services, const FrameRowsIo& io,
   std::vector<RenderOutcome> outcomes(static_cast<std::size_t>(strips));
   std::atomic<int> next{0};
   std::atomic<bool> failed{false};
-  RouteEffectClock(*services.Simulator().Library());
+  if (const EffectLibrary* library = services.Simulator().Library()) RouteEffectClock(*library);
 
   auto work = [&] {
     for (int s = next++; s < strips && !failed.load(); s = next++) {

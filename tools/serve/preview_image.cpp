@@ -53,6 +53,37 @@ int ProxyFactor(int width, int height) {
   return std::max(1, (longSide + kProxyLongSide - 1) / kProxyLongSide);
 }
 
+int FitFactor(int width, int height, int fitWidth, int fitHeight) {
+  if (fitWidth <= 0 || fitHeight <= 0) return 1;
+  return std::max({1, width / fitWidth, height / fitHeight});
+}
+
+std::vector<std::uint8_t> ShrunkRgba(const std::vector<std::uint8_t>& rgba, int width, int height,
+                                     int factor) {
+  if (factor <= 1 || width < factor || height < factor) return rgba;
+  const int outWidth = width / factor;
+  const int outHeight = height / factor;
+  const std::uint32_t count = static_cast<std::uint32_t>(factor) * factor;
+  std::vector<std::uint8_t> out(std::size_t(outWidth) * outHeight * 4);
+  std::vector<std::uint32_t> sums(std::size_t(outWidth) * 4);
+  for (int y = 0; y < outHeight; ++y) {
+    std::fill(sums.begin(), sums.end(), 0u);
+    for (int dy = 0; dy < factor; ++dy) {
+      const std::uint8_t* row = rgba.data() + std::size_t(y * factor + dy) * width * 4;
+      for (int x = 0; x < outWidth; ++x) {
+        const std::uint8_t* block = row + std::size_t(x) * factor * 4;
+        for (int dx = 0; dx < factor; ++dx)
+          for (int c = 0; c < 4; ++c) sums[std::size_t(x) * 4 + c] += block[dx * 4 + c];
+      }
+    }
+    std::uint8_t* outRow = out.data() + std::size_t(y) * outWidth * 4;
+    // The mean rounded half up, as std::lround rounds these non-negative means.
+    for (std::size_t i = 0; i < sums.size(); ++i)
+      outRow[i] = static_cast<std::uint8_t>((2 * sums[i] + count) / (2 * count));
+  }
+  return out;
+}
+
 RgbaImage Downscaled(const RgbaImage& image, int factor) {
   if (factor <= 1 || image.width < factor || image.height < factor) return image;
   RgbaImage out(image.width / factor, image.height / factor, image.depth);

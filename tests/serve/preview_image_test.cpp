@@ -46,7 +46,8 @@ TEST(PreviewImage, FitFactorKeepsAtLeastThePixelsTheBoxShows) {
 }
 
 TEST(PreviewImage, ShrunkBytesAreTheProxysBlockMeans) {
-  for (const auto& [w, h, factor] : {std::tuple{7, 5, 2}, {9, 9, 3}, {13, 6, 4}, {5, 5, 1}}) {
+  for (const auto& [w, h, factor] :
+       {std::tuple{7, 5, 2}, {9, 9, 3}, {13, 6, 4}, {5, 5, 1}, {261, 300, 2}, {390, 401, 3}}) {
     const RgbaImage image = Ramp(w, h, SampleDepth::k8);
     const std::vector<std::uint8_t> bytes = DisplayRgba(image);
     const std::vector<std::uint8_t> shrunk = ShrunkRgba(bytes, w, h, factor);

@@ -76,7 +76,7 @@ TEST(PanelSession, AFittedPreviewSendsWhatTheBoxShowsAndItsScopesSeeTheWholeFram
   const std::uint64_t version = state["version"].get<std::uint64_t>();
   const auto whole = panel.session.Render({0, false, false, version});
   ASSERT_TRUE(whole.has_value());
-  const auto wholeScope = panel.session.Scope(ScopeKind::RgbParade, version, 0);
+  const auto wholeScope = panel.session.Scope(ScopeKind::RgbParade, ScopeStyle{}, version, 0);
   ASSERT_TRUE(wholeScope.has_value());
 
   PreviewRequest fitted{0, false, false, version};
@@ -86,7 +86,7 @@ TEST(PanelSession, AFittedPreviewSendsWhatTheBoxShowsAndItsScopesSeeTheWholeFram
   ASSERT_TRUE(shown.has_value());
   EXPECT_EQ(std::pair(shown->width, shown->height), std::pair(320, 200));
   EXPECT_EQ(*shown->rgba, ShrunkRgba(*whole->rgba, 640, 400, 2));
-  const auto scope = panel.session.Scope(ScopeKind::RgbParade, version, 0);
+  const auto scope = panel.session.Scope(ScopeKind::RgbParade, ScopeStyle{}, version, 0);
   ASSERT_TRUE(scope.has_value());
   EXPECT_EQ(*scope->rgba, *wholeScope->rgba);
 

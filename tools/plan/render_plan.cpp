@@ -20,41 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<SampleDepth> ParseDepth(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  if (text == "8") return SampleDepth::k8;
-  if (text == "16") return SampleDepth::k16;
-  if (text == "32") return SampleDepth::k32;
-  throw CliError(fmt::format(
-      "--depth: unsupported depth '{}': the host renders at 8, 16 or 32 bits", Abbreviated(text)));
-}
-
-RenderVia ParseVia(const std::string& text) {
-  if (text == "render") return RenderVia::Render;
-  if (text == "checkout") return RenderVia::Checkout;
-  throw CliError(
-      fmt::format("unknown --via '{}': use 'render' or 'checkout'", Abbreviated(text)));
-}
-
-std::vector<HostFault> ParseHostFaults(const std::vector<std::string>& faults) {
-  std::vector<HostFault> parsed;
-  for (const std::string& text : faults) {
-    const auto [callback, code] = SplitAssignment(text, "--fail-host-call");
-    const auto& names = host::callback::kAll;
-    if (std::find(std::begin(names), std::end(names), callback) == std::end(names))
-      throw CliError(
-          fmt::format("--fail-host-call {}: unknown host callback '{}'; the callbacks are {}",
-                      Abbreviated(text), Abbreviated(callback), fmt::join(names, ", ")));
-    int value = 0;
-    const auto [end, ec] = std::from_chars(code.data(), code.data() + code.size(), value);
-    if (ec != std::errc() || end != code.data() + code.size() || value == 0)
-      throw CliError("--fail-host-call " + Abbreviated(text) +
-                     ": expected NAME=CODE with a non-zero whole number");
-    parsed.push_back({callback, value});
-  }
-  return parsed;
-}
-
 void CheckInputsAndOutputs(const std::vector<FrameTask>& tasks) {
   std::error_code ec;
   for (const FrameTask& task : tasks) {
@@ -85,6 +50,40 @@ FrameTask PickTask(const std::vector<FrameTask>& tasks, const RenderOptions& opt
 }
 
 }  // namespace
+
+std::optional<SampleDepth> ParseDepth(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  if (text == "8") return SampleDepth::k8;
+  if (text == "16") return SampleDepth::k16;
+  if (text == "32") return SampleDepth::k32;
+  throw CliError(fmt::format(
+      "--depth: unsupported depth '{}': the host renders at 8, 16 or 32 bits", Abbreviated(text)));
+}
+
+RenderVia ParseVia(const std::string& text) {
+  if (text == "render") return RenderVia::Render;
+  if (text == "checkout") return RenderVia::Checkout;
+  throw CliError(fmt::format("unknown --via '{}': use 'render' or 'checkout'", Abbreviated(text)));
+}
+
+std::vector<HostFault> ParseHostFaults(const std::vector<std::string>& faults) {
+  std::vector<HostFault> parsed;
+  for (const std::string& text : faults) {
+    const auto [callback, code] = SplitAssignment(text, "--fail-host-call");
+    const auto& names = host::callback::kAll;
+    if (std::find(std::begin(names), std::end(names), callback) == std::end(names))
+      throw CliError(
+          fmt::format("--fail-host-call {}: unknown host callback '{}'; the callbacks are {}",
+                      Abbreviated(text), Abbreviated(callback), fmt::join(names, ", ")));
+    int value = 0;
+    const auto [end, ec] = std::from_chars(code.data(), code.data() + code.size(), value);
+    if (ec != std::errc() || end != code.data() + code.size() || value == 0)
+      throw CliError("--fail-host-call " + Abbreviated(text) +
+                     ": expected NAME=CODE with a non-zero whole number");
+    parsed.push_back({callback, value});
+  }
+  return parsed;
+}
 
 RenderPlan BuildRenderPlan(const RenderOptions& options, const ParamCatalog& catalog, bool quiet) {
   RenderPlan plan;

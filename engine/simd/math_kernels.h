@@ -312,23 +312,29 @@ KELVANE_MATH_INLINE VL NearMidpoint(VD r, std::int64_t units) {
 }
 
 // kChunks * kLanes results of powf(base[l], exponent) into dst; returns the lanes for the
-// scalar function (bit l for element l).
-template <int kChunks>
+// scalar function (bit l for element l). kPositiveNormal: every base is a positive normal
+// float, so the tests for zeros, signs and special operands below all fail and are left out.
+template <int kChunks, bool kPositiveNormal>
 KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowfPrepared& row, float* dst) {
   constexpr int H = 2 * kChunks;
   VI bits[kChunks], plusZero[kChunks], special[kChunks], noRealPower[kChunks];
   Wide<H> m, kd;
   for (int c = 0; c < kChunks; ++c) {
     bits[c] = (VI)(Load(base + kLanes * c));
-    const VI magnitude = bits[c] & 0x7fffffff;
-    const VI negative = bits[c] < 0;
-    // +0 with a positive exponent is +0 (levels clip to 0 often); other zeros, subnormals,
-    // infinities and not-a-numbers go to the scalar function.
-    plusZero[c] = row.positiveExponent ? (bits[c] == 0) : VI{};
-    special[c] = ((magnitude < 0x00800000) | (magnitude > 0x7f7fffff)) & ~plusZero[c];
-    // A negative base has no real power for a non-integer exponent.
-    noRealPower[c] = row.integerExponent ? VI{} : (negative & ~special[c]);
-    const VI safe = (special[c] | plusZero[c]) ? 0x3f800000 : magnitude;
+    VI safe = bits[c];
+    if constexpr (kPositiveNormal) {
+      plusZero[c] = special[c] = noRealPower[c] = VI{};
+    } else {
+      const VI magnitude = bits[c] & 0x7fffffff;
+      const VI negative = bits[c] < 0;
+      // +0 with a positive exponent is +0 (levels clip to 0 often); other zeros, subnormals,
+      // infinities and not-a-numbers go to the scalar function.
+      plusZero[c] = row.positiveExponent ? (bits[c] == 0) : VI{};
+      special[c] = ((magnitude < 0x00800000) | (magnitude > 0x7f7fffff)) & ~plusZero[c];
+      // A negative base has no real power for a non-integer exponent.
+      noRealPower[c] = row.integerExponent ? VI{} : (negative & ~special[c]);
+      safe = (special[c] | plusZero[c]) ? 0x3f800000 : magnitude;
+    }
     const VI k = (safe - kPowReduce) >> 23;
     const VI mBits = safe - (k << 23);
     for (int h = 0; h < 2; ++h) {
@@ -404,20 +410,37 @@ KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowfPrepared
   std::uint64_t redo = 0;
   for (int c = 0; c < kChunks; ++c) {
     VF result = JoinFloats(ToFloat(r[2 * c]), ToFloat(r[2 * c + 1]));
-    if (row.oddExponent) {
+    if (!kPositiveNormal && row.oddExponent) {
       VI signedResult = (VI)(result) | (bits[c] & static_cast<std::int32_t>(0x80000000u));
       result = (VF)(signedResult);
     }
     VI out = (VI)(result);
-    out = plusZero[c] ? 0 : out;
-    out = noRealPower[c] ? 0x7fc00000 : out;  // the scalar function's not-a-number
+    if constexpr (!kPositiveNormal) {
+      out = plusZero[c] ? 0 : out;
+      out = noRealPower[c] ? 0x7fc00000 : out;  // the scalar function's not-a-number
+    }
     std::memcpy(dst + kLanes * c, &out, sizeof out);
+    if constexpr (kPositiveNormal) continue;
     const std::uint64_t chunkUndecided = (undecided >> (kLanes * c)) & ((1u << kLanes) - 1);
     redo |= std::uint64_t{LaneBits(special[c]) |
                           (chunkUndecided & ~LaneBits(plusZero[c] | noRealPower[c]))}
             << (kLanes * c);
   }
-  return redo;
+  return kPositiveNormal ? undecided : redo;
+}
+
+// PowLanes, without the special operands' tests where every base is a positive normal float
+// (the usual case: bases are luma levels).
+template <int kChunks>
+KELVANE_MATH_INLINE std::uint64_t PowLanesOf(const float* base, const PowfPrepared& row,
+                                             float* dst) {
+  typedef std::uint32_t VU __attribute__((vector_size(4 * kLanes)));
+  VI positiveNormal = ~VI{};
+  for (int c = 0; c < kChunks; ++c)
+    positiveNormal &= (VU)(Load(base + kLanes * c)) - 0x00800000u < 0x7f000000u;
+  if (LaneBits(positiveNormal) == (1u << kLanes) - 1)
+    return PowLanes<kChunks, true>(base, row, dst);
+  return PowLanes<kChunks, false>(base, row, dst);
 }
 
 // ---- atan2f -----------------------------------------------------------------------------
@@ -560,12 +583,12 @@ KELVANE_MATH_INLINE int PowfPreparedImpl(const PowfPrepared& row, const float* b
         if (kPowChunks == 2 && wanted != nullptr && count == 2 * kLanes) {
           // One chunk alone where the other has nothing wanted (its results stay unspecified).
           if (!AnyWanted<kLanes>(wanted + i + kLanes, kLanes))
-            return PowLanes<1>(base + i, row, dst);
+            return PowLanesOf<1>(base + i, row, dst);
           if (!AnyWanted<kLanes>(wanted + i, kLanes))
-            return PowLanes<1>(base + i + kLanes, row, dst + kLanes) << kLanes;
+            return PowLanesOf<1>(base + i + kLanes, row, dst + kLanes) << kLanes;
         }
         PaddedChunk<kPowChunks * kLanes> b;
-        return PowLanes<kPowChunks>(b.At(base, i, count, 1.0f), row, dst);
+        return PowLanesOf<kPowChunks>(b.At(base, i, count, 1.0f), row, dst);
       },
       [&](int k) { return Powf(base[k], exponent); });
 }

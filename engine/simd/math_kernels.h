@@ -92,10 +92,16 @@ KELVANE_MATH_INLINE VF JoinFloats(VFh a, VFh b) {
   return whole;
 #endif
 }
-// (GCC splits __builtin_convertvector of a 512-bit result into 128-bit pieces.)
+// (GCC splits __builtin_convertvector of a wider result into 128-bit pieces, through the
+// stack with AVX2.)
 KELVANE_MATH_INLINE VD ToDouble(VFh v) {
 #if defined(__AVX512F__) && KELVANE_MATH_LANES == 16
   return (VD)(_mm512_maskz_cvtps_pd(0xff, (__m256)v));
+#elif defined(__AVX2__) && KELVANE_MATH_LANES == 8
+  return (VD)(_mm256_cvtps_pd((__m128)v));
+#elif KELVANE_MATH_LANES == 4
+  typedef float V4 __attribute__((vector_size(16)));
+  return (VD)(_mm_cvtps_pd((__m128)(V4)(__builtin_shufflevector(v, v, 0, 1, 0, 1))));
 #else
   return __builtin_convertvector(v, VD);
 #endif
@@ -103,11 +109,25 @@ KELVANE_MATH_INLINE VD ToDouble(VFh v) {
 KELVANE_MATH_INLINE VD ToDouble(VIh v) {
 #if defined(__AVX512F__) && KELVANE_MATH_LANES == 16
   return (VD)(_mm512_maskz_cvtepi32_pd(0xff, (__m256i)v));
+#elif defined(__AVX2__) && KELVANE_MATH_LANES == 8
+  return (VD)(_mm256_cvtepi32_pd((__m128i)v));
+#elif KELVANE_MATH_LANES == 4
+  typedef std::int32_t V4 __attribute__((vector_size(16)));
+  return (VD)(_mm_cvtepi32_pd((__m128i)(V4)(__builtin_shufflevector(v, v, 0, 1, 0, 1))));
 #else
   return __builtin_convertvector(v, VD);
 #endif
 }
-KELVANE_MATH_INLINE VFh ToFloat(VD v) { return __builtin_convertvector(v, VFh); }
+KELVANE_MATH_INLINE VFh ToFloat(VD v) {
+#if defined(__AVX2__) && KELVANE_MATH_LANES == 8
+  return (VFh)(_mm256_cvtpd_ps((__m256d)v));
+#elif KELVANE_MATH_LANES == 4
+  const __m128 both = _mm_cvtpd_ps((__m128d)v);  // the two floats, then zeros
+  return __builtin_shufflevector((VF)(both), (VF)(both), 0, 1);
+#else
+  return __builtin_convertvector(v, VFh);
+#endif
+}
 
 // The halves of one or more chunks' doubles, advanced in step so that their independent
 // chains of dependent operations interleave; the cores in crmath take it like a double.

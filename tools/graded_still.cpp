@@ -1,6 +1,7 @@
 #include "tools/graded_still.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <fmt/format.h>
 
@@ -18,7 +19,11 @@ struct StillFrame {
 };
 
 StillFrame FindStill(const PreviewOptions& options) {
-  const auto pattern = ParseFramePattern(options.input);
+  // A file that exists under its own name is that file, as render reads it.
+  std::error_code ec;
+  const auto pattern = std::filesystem::is_regular_file(options.input, ec)
+                           ? std::nullopt
+                           : ParseFramePattern(options.input);
   if (!pattern) return {options.input, options.frame.value_or(0)};
   const std::vector<int> frames = FindFrames(*pattern);
   if (frames.empty()) throw CliError("input not found: no files match " + options.input);
@@ -43,7 +48,7 @@ GradedStill::GradedStill(const CommonOptions& common, const PreviewOptions& opti
   frame_ = still.frame;
   session_.PinClock(options.clock);
   for (const ParamSetting& setting : settings) session_.Apply(setting);
-  const RgbaImage file = ReadImageFile(path_);
+  const RgbaImage file = ReadImageFile(path_, {kDefaultMaxPixels, options.part});
   if (colour_) {
     space_ = colour_->FileSpace(path_);
     source_ = colour_->ToWorking(file, space_);

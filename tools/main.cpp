@@ -37,6 +37,10 @@ void AddPreviewOptions(CLI::App& cmd, PreviewOptions& options, bool& quiet) {
       ->group("Rendering")
       ->capture_default_str()
       ->check(WholeSeconds());
+  cmd.add_option("--part", options.part,
+                 "Of a file holding several images (EXR parts, TIFF pages): the one to show, by "
+                 "number from 0 or by name")
+      ->group("Files");
   AddColourOptions(cmd, options.colour);
   cmd.add_flag("-q,--quiet", quiet, "Say nothing on success");
 }

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/cli_error.h"
+#include "tools/input_file.h"
 #include "tools/preset_scan.h"
 #include "tools/whole_file.h"
 
@@ -164,8 +165,7 @@ std::vector<ParamSetting> ParsePreset(std::string_view text, const std::string& 
 
 std::vector<ParamSetting> LoadPreset(const std::string& path, const ParamCatalog& catalog) {
   std::error_code ec;
-  if (fs::exists(path, ec) && !fs::is_regular_file(path, ec))
-    throw CliError("preset is not a file: " + path);
+  if (fs::exists(path, ec)) CheckInputFile(path, "preset");
   if (const auto size = fs::file_size(path, ec); !ec) CheckSize(path, size);
   std::ifstream file(path, std::ios::binary);
   if (!file) throw CliError("cannot read preset " + path);

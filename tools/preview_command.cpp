@@ -24,6 +24,7 @@ void RefuseOverwritingSources(const GradedStill& still, const PreviewOptions& op
   SourceFiles sources;
   sources.Add(still.Path());
   sources.Add(options.preset);
+  sources.Add(options.colour.ocioConfig);
   sources.RefuseAsOutput(options.output, "name the sheet differently");
 }
 

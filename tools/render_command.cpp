@@ -22,6 +22,7 @@
 #include "tools/frame_pattern.h"
 #include "tools/grade_settings.h"
 #include "tools/image_files.h"
+#include "tools/input_file.h"
 #include "tools/interrupt.h"
 #include "tools/param_value.h"
 #include "tools/partial_files.h"
@@ -110,22 +111,22 @@ std::vector<FrameTask> PlanFrames(const RenderOptions& options) {
   return tasks;
 }
 
-// Sources are compared as files, so no spelling of a path can slip an input under an output.
+// Sources are compared as files, so no spelling of a path can slip an input under an output;
+// every file the command writes (frames and the saved preset) is checked before any is.
 void RefuseOverwritingSources(const std::vector<FrameTask>& tasks, const RenderOptions& options) {
   if (options.overwriteInput) return;
   SourceFiles sources;
   for (const FrameTask& task : tasks) sources.Add(task.input);
   sources.Add(options.preset);
+  sources.Add(options.colour.ocioConfig);
   for (const FrameTask& task : tasks)
     sources.RefuseAsOutput(task.output, "give --overwrite-input to do so");
+  sources.RefuseAsOutput(options.savePreset, "give --overwrite-input to do so");
 }
 
 void CheckInputsAndOutputs(const std::vector<FrameTask>& tasks, const RenderOptions& options) {
   std::error_code ec;
-  for (const FrameTask& task : tasks) {
-    if (!fs::exists(task.input, ec)) throw CliError("input not found: " + task.input);
-    if (!fs::is_regular_file(task.input, ec)) throw CliError("input is not a file: " + task.input);
-  }
+  for (const FrameTask& task : tasks) CheckInputFile(task.input);
   const fs::path folder = fs::path(tasks.front().output).parent_path();
   if (!folder.empty() && !fs::is_directory(folder, ec))
     throw CliError("output folder does not exist: " + folder.string());
@@ -175,14 +176,14 @@ std::string ValuesText(const EffectSession& session, const std::vector<int>& ind
 // Makes each pick as the user's at the pick frame (see PickTask), through the effect's
 // parameter-changed handling; returns the colours picked, resolved, for a saved preset.
 std::vector<ParamSetting> MakePicks(EffectSession& session, const std::vector<PickRequest>& picks,
-                                    const FrameTask& at, bool quiet) {
+                                    const FrameTask& at, const ReadLimits& limits, bool quiet) {
   std::optional<RgbaImage> image;
   std::vector<ParamSetting> made;
   for (const PickRequest& pick : picks) {
     Rgb rgb{};
     std::string source;
     if (pick.sample) {
-      if (!image) image = ReadImageFile(at.input);
+      if (!image) image = ReadImageFile(at.input, limits);
       const SampledColour sampled = SampleImage(*image, *pick.sample, pick.text);
       rgb = sampled.rgb;
       source = fmt::format(" sampled {:.2f},{:.2f},{:.2f} (8-bit units) from {}", sampled.mean[0],
@@ -223,6 +224,7 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   if (!options.outputDepth.empty()) plan.outputType = ParseSampleType(options.outputDepth);
   plan.via = ParseVia(options.via);
   plan.tasks = PlanFrames(options);
+  plan.read = {options.maxPixels, options.part};
 
   EffectSession session(common.effectPath);
   std::vector<ParamSetting> settings =
@@ -241,7 +243,7 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   for (const ParamSetting& setting : settings) session.Apply(setting);
   // Picks come after the values they may read (the gray picker reads the black and white levels).
   const std::vector<ParamSetting> picked =
-      MakePicks(session, picks, PickTask(plan.tasks, options), common.quiet);
+      MakePicks(session, picks, PickTask(plan.tasks, options), plan.read, common.quiet);
   if (!options.savePreset.empty())
     SavePreset(options.savePreset, PresetText(session.Catalog(), settings, picked));
 
@@ -259,7 +261,6 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
     if (plan.tasks.empty()) return kExitOk;
   }
   plan.showProgress = !common.quiet && plan.tasks.size() > 1;
-  plan.maxPixels = options.maxPixels;
   plan.colour = colour.get();
   plan.write.compression = options.compression;
   plan.splitView =

@@ -1,8 +1,10 @@
 // Every signal that ends a run leaves only whole frames, and a run cleans up the temporary
 // files that killed runs left beside its outputs.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,6 +101,8 @@ pid_t DeadPid() {
   return child;
 }
 
+// A temporary is a left-over when no writer holds its lock, whatever its name's pid: process
+// ids repeat across containers that share a host name.
 TEST(KelvaneSignals, TemporariesOfDeadRunsBesideTheOutputsAreRemoved) {
   ScratchFolder dir("leftovers");
   WriteImageFile(dir / "chart.png", testing::SmallChart());
@@ -107,12 +111,17 @@ TEST(KelvaneSignals, TemporariesOfDeadRunsBesideTheOutputsAreRemoved) {
   std::filesystem::create_directories(dir.Path() / "elsewhere");
   for (const std::string& name :
        {".out.partial-" + dead + "-0.png", ".shot.0001.partial-" + dead + "-17.exr",
-        ".out.partial-" + alive + "-0.png", "out.partial-" + dead + "-0.png",
-        ".out.partial-x" + dead + "-0.png", ".notes.partial-" + dead + ".txt",
-        "elsewhere/.out.partial-" + dead + "-0.png"})
+        ".out.partial-" + alive + "-0.png", ".out.partial-" + alive + "-1.png",
+        "out.partial-" + dead + "-0.png", ".out.partial-x" + dead + "-0.png",
+        ".notes.partial-" + dead + ".txt", "elsewhere/.out.partial-" + dead + "-0.png"})
     dir.Write(name, "partial");
+  // A live writer (in another PID namespace, say) holds its temporary locked.
+  const int held = ::open((dir / (".out.partial-" + alive + "-0.png")).c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
   const testing::RunResult run =
       dir.Kelvane({"render", dir / "chart.png", "-o", dir / "out.png", "-q"});
+  ::close(held);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{
                              ".notes.partial-" + dead + ".txt", ".out.partial-" + alive + "-0.png",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include <fmt/format.h>
 
@@ -20,7 +21,10 @@ constexpr std::size_t kCachedFrames = 3;
 }  // namespace
 
 FrameInputs::FrameInputs(const std::string& input) : input_(input) {
-  const auto pattern = ParseFramePattern(input);
+  // A file that exists under its own name is that file, as render reads it.
+  std::error_code ec;
+  const auto pattern =
+      std::filesystem::is_regular_file(input, ec) ? std::nullopt : ParseFramePattern(input);
   sequence_ = pattern.has_value();
   if (sequence_) {
     frames_ = FindFrames(*pattern);

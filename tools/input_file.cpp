@@ -27,7 +27,8 @@ const char* KindOf(mode_t mode) {
 void CheckInputFile(const std::string& path, std::string_view what) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) throw CliError(fmt::format("{} not found: {}", what, path));
+    if (errno == ENOENT || errno == ENOTDIR)
+      throw CliError(fmt::format("{} not found: {}", what, path));
     throw CliError(fmt::format("cannot read {} {}: {}", what, path, CauseOf(errno)));
   }
   if (!S_ISREG(info.st_mode))

@@ -142,8 +142,8 @@ void CheckSize(const std::string& path, const OIIO::ImageSpec& imageSpec, std::u
   const std::uint64_t available = AvailableMemory();
   if (available != 0 && bytes > available)
     throw CliError(fmt::format(
-        "image {} is {}x{} with {} channels: {} MiB decoded, more than the {} MiB of memory "
-        "available",
+        "not enough memory to read image {} ({}x{}, {} channels): {} MiB decoded, and {} MiB "
+        "of memory is available",
         path, imageSpec.width, imageSpec.height, imageSpec.nchannels, bytes >> 20,
         available >> 20));
 }

@@ -29,7 +29,8 @@ void DiffKeys(const std::vector<Keyframe>& before, const std::vector<Keyframe>& 
 }
 
 // `keys` without the frames of `drop`, with `put` merged in.
-std::vector<Keyframe> ApplyKeys(const std::vector<Keyframe>& keys, const std::vector<Keyframe>& drop,
+std::vector<Keyframe> ApplyKeys(const std::vector<Keyframe>& keys,
+                                const std::vector<Keyframe>& drop,
                                 const std::vector<Keyframe>& put) {
   std::vector<Keyframe> kept;
   kept.reserve(keys.size());
@@ -81,9 +82,9 @@ void GradeHistory::Record(const GradeSettings& before, const GradeSettings& afte
       const ParamSetting* now = Find(before, change.index);
       std::optional<ParamSetting>& then = start[change.index];
       if (change.animatedBefore)
-        then = ParamSetting{change.index, *change.animatedBefore,
-                            ApplyKeys(now ? now->keys : std::vector<Keyframe>{}, change.added,
-                                      change.removed)};
+        then = ParamSetting{
+            change.index, *change.animatedBefore,
+            ApplyKeys(now ? now->keys : std::vector<Keyframe>{}, change.added, change.removed)};
     }
   }
   Step step;

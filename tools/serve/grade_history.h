@@ -17,7 +17,8 @@ using GradeSettings = std::map<int, ParamSetting>;
 
 class GradeHistory {
  public:
-  GradeHistory(std::size_t maxSteps, std::size_t maxBytes) : maxSteps_(maxSteps), maxBytes_(maxBytes) {}
+  GradeHistory(std::size_t maxSteps, std::size_t maxBytes)
+      : maxSteps_(maxSteps), maxBytes_(maxBytes) {}
 
   // Records the change from `before` to `after` as a new step, or into the newest step when
   // `merge` (a gesture goes on); forgets what could be redone.

@@ -104,6 +104,17 @@ std::uint64_t VersionParam(const httplib::Request& req) {
 
 }  // namespace
 
+// Bounded before any value is built: a deep body would overflow the stack of whatever walks
+// it recursively (printing it, destroying it), and many keys cost the ordered map dearly.
+Json ParseRequestBody(const std::string& body) {
+  ScanRequestText(body, kRequestLimits);
+  try {
+    return Json::parse(body);
+  } catch (const Json::exception& e) {
+    throw CliError(fmt::format("malformed request body: {}", e.what()));
+  }
+}
+
 PanelServer::PanelServer(PanelSession& session, GuardRules rules)
     : state_(std::make_unique<State>(session, std::move(rules))) {
   httplib::Server& http = state_->http;

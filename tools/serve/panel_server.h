@@ -19,6 +19,9 @@ constexpr RequestLimits kRequestLimits{kMaxRequestBytes, 16, 1024};
 constexpr int kSocketTimeoutSeconds = 5;
 constexpr int kMaxConnections = 64;
 
+// A request's JSON body, checked against kRequestLimits first. Throws CliError naming the fault.
+Json ParseRequestBody(const std::string& body);
+
 class PanelServer {
  public:
   PanelServer(PanelSession& session, GuardRules rules);

@@ -92,8 +92,10 @@ class Scanner {
 
   void Key(std::size_t start, std::size_t end) {
     Open& object = open_.back();
-    if (rules_.maxKeys != 0 && ++object.keys > rules_.maxKeys)
+    if (rules_.maxKeys != 0 && ++object.keys > rules_.maxKeys) {
+      object.key.clear();  // the fault is the object's
       Fail(start, fmt::format("more than {} names in one object", rules_.maxKeys));
+    }
     std::string name;
     try {
       name = nlohmann::json::parse(text_.substr(start, end - start)).get<std::string>();

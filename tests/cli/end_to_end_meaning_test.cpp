@@ -18,8 +18,8 @@ namespace kelvane::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
 using testing::ExpectOneLineError;
+using ::testing::HasSubstr;
 using testing::ScratchFolder;
 
 // An image's samples as stored (straight or premultiplied alike), and what its file says.
@@ -37,8 +37,8 @@ Stored ReadStored(const std::string& path, int part = 0) {
   EXPECT_TRUE(in) << path << ": " << OIIO::geterror();
   if (!in || !in->seek_subimage(part, 0)) return {};
   const OIIO::ImageSpec& spec = in->spec();
-  Stored stored{spec.channelnames, spec.get_int_attribute("oiio:UnassociatedAlpha"),
-                spec.alpha_channel, {}};
+  Stored stored{
+      spec.channelnames, spec.get_int_attribute("oiio:UnassociatedAlpha"), spec.alpha_channel, {}};
   stored.samples.resize(spec.image_pixels() * spec.nchannels);
   in->read_image(part, 0, 0, spec.nchannels, OIIO::TypeDesc::FLOAT, stored.samples.data());
   return stored;
@@ -66,8 +66,8 @@ void WriteParts(const std::string& path, OIIO::ImageSpec spec, int parts,
   ASSERT_TRUE(out->close());
 }
 
-OIIO::ImageSpec Spec(int channels, OIIO::TypeDesc type, std::vector<std::string> names,
-                     int alpha, bool unassociated = false) {
+OIIO::ImageSpec Spec(int channels, OIIO::TypeDesc type, std::vector<std::string> names, int alpha,
+                     bool unassociated = false) {
   OIIO::ImageSpec spec(24, 16, channels, type);
   spec.channelnames = std::move(names);
   spec.alpha_channel = alpha;
@@ -98,8 +98,7 @@ TEST(KelvaneMeaning, ANullGradeKeepsAlphaAssociationAndEveryChannelsMeaning) {
       {"straight PNG into TIFF", "a.png", "b.tif",
        Spec(4, OIIO::TypeDesc::UINT8, {"R", "G", "B", "A"}, 3, true)},
       {"red and green EXR", "a.exr", "b.exr", Spec(2, OIIO::TypeDesc::HALF, {"R", "G"}, -1)},
-      {"grey and alpha PNG", "a.png", "b.png",
-       Spec(2, OIIO::TypeDesc::UINT8, {"Y", "A"}, 1, true)},
+      {"grey and alpha PNG", "a.png", "b.png", Spec(2, OIIO::TypeDesc::UINT8, {"Y", "A"}, 1, true)},
   };
   for (const ShapeCase& c : cases) {
     ScratchFolder dir("meaning");
@@ -115,8 +114,8 @@ TEST(KelvaneMeaning, ANullGradeKeepsAlphaAssociationAndEveryChannelsMeaning) {
     // Integers come back exact; the effect's float round trip through Y'CbCr moves a float
     // sample by up to about 1e-7.
     ASSERT_EQ(out.samples.size(), in.samples.size()) << c.what;
-    const bool integer = c.spec.format == OIIO::TypeDesc::UINT8 ||
-                         c.spec.format == OIIO::TypeDesc::UINT16;
+    const bool integer =
+        c.spec.format == OIIO::TypeDesc::UINT8 || c.spec.format == OIIO::TypeDesc::UINT16;
     float largest = 0;
     for (std::size_t i = 0; i < in.samples.size(); ++i)
       largest = std::max(largest, std::abs(out.samples[i] - in.samples[i]));
@@ -138,10 +137,9 @@ TEST(KelvaneMeaning, RedAndGreenFilesAreGradedAsColourWithoutBlue) {
   ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, rgb.data()));
   out->close();
   for (const char* name : {"rg", "rgb"}) {
-    const testing::RunResult run =
-        dir.Kelvane({"render", dir / (std::string(name) + ".exr"), "-o",
-                     dir / (std::string(name) + ".out.exr"), "--set", "MasterSaturation=0",
-                     "--set", "MidtoneBalanceMagnitude=40", "-q"});
+    const testing::RunResult run = dir.Kelvane(
+        {"render", dir / (std::string(name) + ".exr"), "-o", dir / (std::string(name) + ".out.exr"),
+         "--set", "MasterSaturation=0", "--set", "MidtoneBalanceMagnitude=40", "-q"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
   }
   const Stored gradedRg = ReadStored(dir / "rg.out.exr");
@@ -178,7 +176,8 @@ TEST(KelvaneMeaning, AFileOfSeveralImagesIsRefusedNamingThemOrGradedInThePartNam
     const testing::RunResult absent =
         dir.Kelvane({"preview", dir / c.file, "-o", dir / "p.png", "--part", "7"});
     ExpectOneLineError(absent, c.what);
-    EXPECT_THAT(absent.err, HasSubstr("has no part 7; its parts are " + listed.substr(1, listed.size() - 2)));
+    EXPECT_THAT(absent.err,
+                HasSubstr("has no part 7; its parts are " + listed.substr(1, listed.size() - 2)));
 
     // The second part, by number and (when it has one) by name, is graded as a file of its own.
     WriteParts(dir / "alone.exr", Spec(3, OIIO::TypeDesc::FLOAT, {"R", "G", "B"}, -1), 1);
@@ -226,15 +225,19 @@ TEST(KelvaneMeaning, DamageTheDecoderReportsIsRefusedAndNeverCountsAsDone) {
     ScratchFolder dir("damage");
     const std::string ext = std::string(".") + c.format;
     for (int f = 1; f <= 3; ++f)
-      WriteImageFile(dir / ("in." + std::to_string(f) + ext), testing::Noise(200, 120, SampleDepth::k8));
-    ASSERT_EQ(dir.Kelvane({"render", dir / ("in.#" + ext), "-o", dir / ("out.#" + ext), "-q"}).exitCode, 0);
+      WriteImageFile(dir / ("in." + std::to_string(f) + ext),
+                     testing::Noise(200, 120, SampleDepth::k8));
+    ASSERT_EQ(
+        dir.Kelvane({"render", dir / ("in.#" + ext), "-o", dir / ("out.#" + ext), "-q"}).exitCode,
+        0);
     Damage(dir / ("in.2" + ext), c.format);
     Damage(dir / ("out.2" + ext), c.format);
 
     const testing::RunResult refused =
         dir.Kelvane({"render", dir / ("in.2" + ext), "-o", dir / ("x" + ext), "-q"});
     ExpectOneLineError(refused, c.format);
-    EXPECT_THAT(refused.err, HasSubstr("cannot read image " + dir / ("in.2" + ext) + ": " + c.message));
+    EXPECT_THAT(refused.err,
+                HasSubstr("cannot read image " + dir / ("in.2" + ext) + ": " + c.message));
 
     const testing::RunResult status =
         dir.Kelvane({"farm", "status", dir / ("out.#" + ext), "--frames", "1-3"});
@@ -243,10 +246,12 @@ TEST(KelvaneMeaning, DamageTheDecoderReportsIsRefusedAndNeverCountsAsDone) {
 
     // A resumed farm task renders the damaged frame again.
     const std::string damaged = testing::Bytes(dir / ("out.2" + ext));
-    std::vector<std::string> args = {"render", dir / ("in.1" + ext), "-o", dir / ("out.#" + ext),
-                                     "--frames", "2-2", "--skip-existing", "-q"};
+    std::vector<std::string> args = {
+        "render", dir / ("in.1" + ext), "-o", dir / ("out.#" + ext), "--frames",
+        "2-2",    "--skip-existing",    "-q"};
     EXPECT_EQ(dir.Kelvane(args).exitCode, 0);
-    EXPECT_TRUE(testing::Bytes(dir / ("out.2" + ext)) != damaged) << c.format << ": not rendered again";
+    EXPECT_TRUE(testing::Bytes(dir / ("out.2" + ext)) != damaged)
+        << c.format << ": not rendered again";
   }
 }
 

@@ -17,8 +17,8 @@ namespace kelvane::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
 using testing::ExpectOneLineError;
+using ::testing::HasSubstr;
 using testing::InFolder;
 using testing::ScratchFolder;
 using testing::Snapshot;
@@ -86,7 +86,9 @@ struct InputCase {
 };
 
 // Run as another user when root (whom no permission stops).
-std::string AsAnotherUser() { return ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : ""; }
+std::string AsAnotherUser() {
+  return ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+}
 
 TEST(KelvaneSources, EveryCommandRefusesWhatIsNotAReadableFile) {
   const InputCase inputs[] = {

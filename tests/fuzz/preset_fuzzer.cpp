@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "host/effect_path.h"
 #include "tools/cli_error.h"
 #include "tools/effect_session.h"
 #include "tools/preset.h"
@@ -13,7 +14,7 @@
 using namespace kelvane::cli;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static EffectSession session("");
+  static EffectSession session(kelvane::host::DefaultEffectPath());
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<ParamSetting> settings;
   try {

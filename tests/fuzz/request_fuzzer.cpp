@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/effect_path.h"
 #include "tools/cli_error.h"
 #include "tools/effect_session.h"
 #include "tools/image_files.h"
@@ -22,7 +23,7 @@ using namespace kelvane::cli::serve;
 namespace {
 
 struct Panel {
-  Panel() : effect(""), inputs(Still()), session(effect, inputs) {}
+  Panel() : effect(kelvane::host::DefaultEffectPath()), inputs(Still()), session(effect, inputs) {}
   static std::string Still() {
     const std::string path =
         (std::filesystem::temp_directory_path() / "kelvane_request_fuzzer_still.png").string();

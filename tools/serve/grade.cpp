@@ -129,8 +129,8 @@ void Grade::Commit(GradeSettings next, std::string_view gesture) {
     throw CliError(
         fmt::format("the grade would hold {} keyframes; a panel session holds at most {}", keys,
                     kMaxGradeKeys));
-  const bool continues = !gesture.empty() && gesture == lastGesture_;
-  history_.Record(settings_, next, continues);
+  const bool continues = !gesture.empty() && gesture == lastGesture_ && gestureStep_;
+  gestureStep_ = history_.Record(settings_, next, continues) && !gesture.empty();
   lastGesture_ = std::string(gesture);
   settings_ = std::move(next);
 }

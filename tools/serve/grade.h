@@ -63,6 +63,7 @@ class Grade {
   GradeSettings settings_;
   GradeHistory history_;
   std::string lastGesture_;
+  bool gestureStep_ = false;  // the newest undo step is the last gesture's
 };
 
 }  // namespace kelvane::cli::serve

@@ -69,7 +69,7 @@ std::size_t GradeHistory::BytesOf(const Step& step) {
   return bytes;
 }
 
-void GradeHistory::Record(const GradeSettings& before, const GradeSettings& after, bool merge) {
+bool GradeHistory::Record(const GradeSettings& before, const GradeSettings& after, bool merge) {
   for (const Step& step : redo_) bytes_ -= BytesOf(step);
   redo_.clear();
   // A merged step starts where the newest began: its parameters are taken back to then.
@@ -122,7 +122,9 @@ void GradeHistory::Record(const GradeSettings& before, const GradeSettings& afte
   // Parameters the merged step changed that neither side holds now came back to default.
   for (const auto& [index, then] : start)
     if (Find(before, index) == nullptr && Find(after, index) == nullptr) consider(index);
-  if (!step.empty() || merge) Push(undo_, std::move(step));
+  const bool recorded = !step.empty();
+  Push(undo_, std::move(step));
+  return recorded;
 }
 
 void GradeHistory::Push(std::deque<Step>& to, Step step) {

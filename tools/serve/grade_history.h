@@ -21,8 +21,9 @@ class GradeHistory {
       : maxSteps_(maxSteps), maxBytes_(maxBytes) {}
 
   // Records the change from `before` to `after` as a new step, or into the newest step when
-  // `merge` (a gesture goes on); forgets what could be redone.
-  void Record(const GradeSettings& before, const GradeSettings& after, bool merge);
+  // `merge` (a gesture goes on); forgets what could be redone. True when the newest step is
+  // now this change's (false when it changed nothing, or a gesture came back to its start).
+  bool Record(const GradeSettings& before, const GradeSettings& after, bool merge);
   // Moves `settings` one step back or forward; false when there is none.
   bool Undo(GradeSettings& settings);
   bool Redo(GradeSettings& settings);

@@ -32,13 +32,7 @@ void SendError(httplib::Response& res, int status, const std::string& message) {
   SendJson(res, {{"error", message}}, status);
 }
 
-Json BodyJson(const httplib::Request& req) {
-  try {
-    return Json::parse(req.body);
-  } catch (const Json::parse_error& e) {
-    throw CliError(fmt::format("malformed request body: {}", e.what()));
-  }
-}
+Json BodyJson(const httplib::Request& req) { return ParseRequestBody(req.body); }
 
 int IntParam(const httplib::Request& req, const char* name, int fallback) {
   if (!req.has_param(name)) return fallback;

@@ -18,6 +18,7 @@
 #include "tools/cli_error.h"
 #include "tools/decoder_damage.h"
 #include "tools/file_frame.h"
+#include "tools/header_promises.h"
 #include "tools/image_parts.h"
 #include "tools/input_file.h"
 #include "tools/memory_budget.h"
@@ -256,6 +257,7 @@ std::unique_ptr<OIIO::ImageInput> CreateReader(const std::string& path) {
 OpenedImage OpenImage(const std::string& path, const ReadLimits& limits) {
   ConfigureLibraryOnce();
   CheckInputFile(path);
+  CheckHeaderPromises(path);
   // Keep straight (unassociated) colour exactly as stored; the effect does not unpremultiply.
   OIIO::ImageSpec config;
   config.attribute("oiio:UnassociatedAlpha", 1);

@@ -126,6 +126,9 @@ TEST(KelvaneSafety, DamagedOversizedAndHostileInputsFailInOneLineAndChangeNothin
        {"@/vast.png", "-o", "@/out.png", "--max-pixels", "1000000000000"},
        "not enough memory to read image @/vast.png (1000000x1000000, 4 channels): 3814697 MiB "
        "decoded"},
+      {"a DPX header claiming 2 GiB of user data",
+       {"@/user.dpx", "-o", "@/out.png"},
+       "cannot read image @/user.dpx: the DPX header's user data size is 2147483648 bytes"},
       {"over --max-pixels",
        {"@/chart.png", "-o", "@/out.png", "--max-pixels", "1000"},
        "raise it with --max-pixels"},
@@ -180,6 +183,12 @@ TEST(KelvaneSafety, DamagedOversizedAndHostileInputsFailInOneLineAndChangeNothin
     }
     testing::WriteBytes(dir / "huge.png", PngHeader(100000, 100000));
     testing::WriteBytes(dir / "vast.png", PngHeader(1000000, 1000000));
+    // The image library aborts the process on this one unless it is refused first.
+    WriteImageFile(dir / "user.dpx", testing::SmallChart());
+    std::string dpx = Bytes(dir / "user.dpx");
+    const bool bigEndian = dpx[0] == 'S';
+    for (int i = 0; i < 4; ++i) dpx[32 + i] = i == (bigEndian ? 0 : 3) ? '\x80' : '\0';
+    testing::WriteBytes(dir / "user.dpx", dpx);
     dir.Write("deep.json",
               "{\"MasterSaturation\": " + std::string(50000, '[') + std::string(50000, ']') + "}");
     dir.Write("e309.json", "{\n  \"MasterSaturation\": 1e309\n}");

@@ -37,16 +37,18 @@ void RandomEdit(GradeSettings& s, std::mt19937& random) {
   const char* names[] = {"MasterSaturation", "MasterInputGray", "MasterHueAngle", "Output"};
   const ParamInfo& p = P(names[random() % 4]);
   const int frame = static_cast<int>(random() % 40);
-  const ParamValue value{p.kind == ParamKindPopup ? double(1 + random() % 4)
-                                                  : p.validMin + (random() % 100) / 100.0 *
-                                                                     (p.validMax - p.validMin),
+  const ParamValue value{p.kind == ParamKindPopup
+                             ? double(1 + random() % 4)
+                             : p.validMin + (random() % 100) / 100.0 * (p.validMax - p.validMin),
                          {}};
   try {
     switch (random() % 5) {
       case 0: SetValue(s, p, value, frame); break;
       case 1: SetKey(s, p, frame, value); break;
       case 2: DeleteKey(s, p, s.count(p.index) ? s.at(p.index).keys.front().frame : frame); break;
-      case 3: MoveKey(s, p, s.count(p.index) ? s.at(p.index).keys.back().frame : frame, frame); break;
+      case 3:
+        MoveKey(s, p, s.count(p.index) ? s.at(p.index).keys.back().frame : frame, frame);
+        break;
       default: ResetValue(s, p); break;
     }
   } catch (const CliError&) {  // an edit that cannot be made changes nothing

@@ -29,7 +29,8 @@ using testing::ScratchFolder;
 
 class ServedPanel {
  public:
-  explicit ServedPanel(const std::string& input) : panel_(input), server_(panel_.session, {NewToken(), {}}) {
+  explicit ServedPanel(const std::string& input)
+      : panel_(input), server_(panel_.session, {NewToken(), {}}) {
     port_ = server_.Bind("127.0.0.1", 0);
     server_.Rules().hosts = {fmt::format("127.0.0.1:{}", port_)};
     thread_ = std::thread([this] { server_.Run(); });
@@ -121,7 +122,8 @@ TEST(PanelServer, AHostHeaderGivenTwiceIsRefused) {
   ServedPanel served(dir / "chart.png");
   const std::string good = fmt::format("Host: 127.0.0.1:{}\r\n", served.Port());
   const std::string get = "GET " + served.Path("/api/session") + " HTTP/1.1\r\n";
-  EXPECT_THAT(RawRequest(served.Port(), get + good + "Connection: close\r\n\r\n"), HasSubstr("200"));
+  EXPECT_THAT(RawRequest(served.Port(), get + good + "Connection: close\r\n\r\n"),
+              HasSubstr("200"));
   for (const std::string& hosts :
        {good + "Host: attacker.example\r\n", "Host: attacker.example\r\n" + good, good + good})
     EXPECT_THAT(RawRequest(served.Port(), get + hosts + "Connection: close\r\n\r\n"),
@@ -142,7 +144,8 @@ TEST(PanelServer, SlowAndIdleClientsDoNotKeepOthersWaiting) {
   std::thread trickle([&] {
     const std::string request = "GET " + served.Path("/api/session") + " HTTP/1.1\r\nX-Slow: ";
     for (std::size_t at = 0; !done; ++at) {
-      for (int i = 0; i < kSlow; ++i) ::send(slow[i], &request[at % request.size()], 1, MSG_NOSIGNAL);
+      for (int i = 0; i < kSlow; ++i)
+        ::send(slow[i], &request[at % request.size()], 1, MSG_NOSIGNAL);
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
   });

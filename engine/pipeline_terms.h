@@ -6,8 +6,11 @@
 #include <cstdint>
 
 #include "engine/crmath/crmath.h"
-#include "engine/kelvane_renderer.h"
+#include "engine/grade_settings.h"
+#include "engine/working_range.h"
 #include "platform/cpu_path.h"
+#include "platform/crt_random.h"
+#include "platform/pixel_format.h"
 
 namespace kelvane {
 
@@ -35,29 +38,28 @@ enum class OutputMode { Composite, Luma, Mask, TonalRange };
 struct PipelineTerms {
   float shadowThreshold;
   float highlightThreshold;
-  float shadowEnd;       // g: end of the shadow-to-midtone blend
-  float highlightStart;  // m: start of the midtone-to-highlight blend
+  float shadowEnd;       // end of the shadow-to-midtone blend
+  float highlightStart;  // start of the midtone-to-highlight blend
   GroupTerms group[kToneBandCount];
   bool levelsActive;
   bool dither;  // levels active and a source format that gets the dither
   OutputMode mode;
-  float fullScale;
-  float halfScale;
-  float neutralU;
-  float neutralV;
-  float maskScale;
   KeySettings key;
 };
 
-PipelineTerms DerivePipelineTerms(const KelvaneFilterRenderer& renderer,
-                                  PixelFormatCode sourceFormat);
+PipelineTerms DerivePipelineTerms(const GradeSettings& settings, PixelFormatCode sourceFormat);
 
 bool IsDitheredSourceFormat(PixelFormatCode format);
 
-constexpr float kDitherAmplitude = 0.0025490194f;
+// The dither's noise: at most about two thirds of one 8-bit code value either way.
+constexpr float kDitherAmplitude = 0.65f / 255.0f;
+static_assert(kDitherAmplitude == 0.0025490194f, "the host renderer's amplitude, as stored");
+// The middle of the generator's range: random / kHalfRandRange - 1 runs from -1 to 1.
+constexpr float kHalfRandRange = static_cast<float>(platform::kCrtRandMax) / 2.0f;
+static_assert(kHalfRandRange == 16383.5f);
 
 KELVANE_ALWAYS_INLINE inline float DitheredLuma(float y, int random) {
-  return y + (static_cast<float>(random) / 16383.5f - 1.0f) * kDitherAmplitude;
+  return y + (static_cast<float>(random) / kHalfRandRange - 1.0f) * kDitherAmplitude;
 }
 
 // A base below black-in with a non-integral exponent would give NaN: take it as 0. A zero

@@ -1,0 +1,73 @@
+// The effect loaded into the host simulator, set up as a host does (global set-up, then
+// parameter set-up), with the parameter values the user chose, ready to render frames.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/host_simulator.h"
+#include "tools/frame_plan.h"
+#include "tools/host_layout.h"
+#include "tools/param_catalog.h"
+#include "tools/preset.h"
+
+namespace kelvane::cli {
+
+// Frame numbers map to host time: frame f is at time f * kFrameTimeStep in kFrameTimeScale.
+constexpr int kFrameTimeStep = 1;
+constexpr unsigned kFrameTimeScale = 24;
+
+class EffectSession {
+ public:
+  // Loads the effect library and runs global and parameter set-up. Throws CliError.
+  explicit EffectSession(const std::string& effectPath);
+  // The same with an effect linked into the program (the frei0r plugin).
+  explicit EffectSession(host::HostSimulator::LinkedEffect effect);
+  ~EffectSession();
+  EffectSession(const EffectSession&) = delete;
+  EffectSession& operator=(const EffectSession&) = delete;
+
+  const ParamCatalog& Catalog() const;
+  std::string AboutText();
+
+  // Stores a constant or keyframed value, as a host stores what the user set.
+  void Apply(const ParamSetting& setting);
+  // Sets a colour as the user's pick at a frame: the host sends CmdParamChanged and keeps the
+  // values the effect derives. Returns the indices the effect changed. Throws CliError when
+  // the effect fails.
+  std::vector<int> Pick(const ParamInfo& colour, Rgb rgb, int frame);
+
+  // The value the host holds for a parameter at a frame, as the tool shows values.
+  ParamValue ValueAt(const ParamInfo& param, int frame) const;
+
+  // Renders one frame at the input's depth; may run on several threads at once. False when
+  // the render was stopped by RequestStop (then `output` is not to be used). Throws CliError
+  // with the effect's code and message when the render fails.
+  bool Render(const HostPixels& input, int frame, RenderVia via, HostPixels& output);
+  // As above, with the pixels moved straight into and out of the host's worlds.
+  bool Render(const host::WorldIo& io, int frame, RenderVia via);
+
+  // From now on the host's progress callback asks every render in flight, and every later
+  // one, to stop. Thread-safe.
+  void RequestStop();
+  bool StopRequested() const;
+  // Lets renders run again after RequestStop, for callers that stop one render at a time.
+  void ClearStop();
+
+  // From now on every call of the named host callback fails with `code`.
+  void FailHostCall(const std::string& callback, int code);
+
+  // Pins the time the effect reads to seed its dither, so renders repeat exactly.
+  void PinClock(long long seconds);
+
+ private:
+  void Start();  // global and parameter set-up, then the catalog
+  // False when stopped by RequestStop; throws CliError for a failure.
+  bool Finished(const host::RenderOutcome& outcome) const;
+
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace kelvane::cli

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <numeric>
 
 #include <fmt/format.h>
 
@@ -11,6 +12,7 @@
 #include "tools/image_files.h"
 #include "tools/render_frames.h"
 #include "tools/serve/preview_image.h"
+#include "tools/still_readers.h"
 
 namespace kelvane::cli::serve {
 namespace {
@@ -20,13 +22,18 @@ constexpr std::size_t kCachedFrames = 3;
 
 }  // namespace
 
-FrameInputs::FrameInputs(const std::string& input) : input_(input) {
+FrameInputs::FrameInputs(const std::string& input) : input_(input), reader_(StillReaderFor(input)) {
   // A file that exists under its own name is that file, as render reads it.
   std::error_code ec;
-  const auto pattern =
-      std::filesystem::is_regular_file(input, ec) ? std::nullopt : ParseFramePattern(input);
+  const auto pattern = reader_ || std::filesystem::is_regular_file(input, ec)
+                           ? std::nullopt
+                           : ParseFramePattern(input);
   sequence_ = pattern.has_value();
-  if (sequence_) {
+  if (reader_) {
+    frames_.resize(static_cast<std::size_t>(reader_->frames(input)));
+    std::iota(frames_.begin(), frames_.end(), 0);
+    if (frames_.empty()) throw CliError(input + " holds no frames");
+  } else if (sequence_) {
     frames_ = FindFrames(*pattern);
     if (frames_.empty()) throw CliError("input not found: no files match " + input);
   } else {
@@ -51,7 +58,7 @@ std::shared_ptr<const FrameInput> FrameInputs::At(int frame) {
   std::lock_guard lock(mutex_);
   if (auto found = cache_.find(frame); found != cache_.end()) return found->second;
   auto loaded = std::make_shared<FrameInput>();
-  loaded->file = ReadImageFile(PathOf(frame));
+  loaded->file = reader_ ? reader_->read(input_, frame) : ReadImageFile(PathOf(frame));
   if (width_ != 0 && (loaded->file.width != width_ || loaded->file.height != height_))
     throw CliError(fmt::format("frame {} is {}x{}, the sequence is {}x{}", frame,
                                loaded->file.width, loaded->file.height, width_, height_));

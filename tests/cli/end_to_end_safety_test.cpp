@@ -129,6 +129,10 @@ TEST(KelvaneSafety, DamagedOversizedAndHostileInputsFailInOneLineAndChangeNothin
       {"a DPX header claiming 2 GiB of user data",
        {"@/user.dpx", "-o", "@/out.png"},
        "cannot read image @/user.dpx: the DPX header's user data size is 2147483648 bytes"},
+      {"a run-length BMP of 24 bits",
+       {"@/rle.bmp", "-o", "@/out.png"},
+       "cannot read image @/rle.bmp: the BMP header's run-length compression does not fit 24 "
+       "bits per pixel"},
       {"over --max-pixels",
        {"@/chart.png", "-o", "@/out.png", "--max-pixels", "1000"},
        "raise it with --max-pixels"},
@@ -189,6 +193,15 @@ TEST(KelvaneSafety, DamagedOversizedAndHostileInputsFailInOneLineAndChangeNothin
     const bool bigEndian = dpx[0] == 'S';
     for (int i = 0; i < 4; ++i) dpx[32 + i] = i == (bigEndian ? 0 : 3) ? '\x80' : '\0';
     testing::WriteBytes(dir / "user.dpx", dpx);
+    // Likewise: run-length compression (RLE4) on a 24-bit image, 6x4.
+    auto le = [](std::uint32_t v, int bytes) {
+      std::string out;
+      for (int i = 0; i < bytes; ++i) out += static_cast<char>(v >> (8 * i) & 0xff);
+      return out;
+    };
+    testing::WriteBytes(dir / "rle.bmp", "BM" + le(62, 4) + le(0, 4) + le(54, 4) + le(40, 4) +
+                                             le(6, 4) + le(4, 4) + le(1, 2) + le(24, 2) + le(2, 4) +
+                                             std::string(20, '\0') + "\0\1");
     dir.Write("deep.json",
               "{\"MasterSaturation\": " + std::string(50000, '[') + std::string(50000, ']') + "}");
     dir.Write("e309.json", "{\n  \"MasterSaturation\": 1e309\n}");

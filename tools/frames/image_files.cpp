@@ -261,7 +261,7 @@ std::unique_ptr<OIIO::ImageInput> CreateReader(const std::string& path) {
 OpenedImage OpenImage(const std::string& path, const ReadLimits& limits) {
   ConfigureLibraryOnce();
   CheckInputFile(path);
-  CheckHeaderPromises(path);
+  CheckHeaderPromises(path, limits.maxPixels);
   // Keep straight (unassociated) colour exactly as stored; the effect does not unpremultiply.
   OIIO::ImageSpec config;
   config.attribute("oiio:UnassociatedAlpha", 1);

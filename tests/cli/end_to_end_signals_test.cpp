@@ -19,7 +19,9 @@ namespace {
 
 using testing::ScratchFolder;
 
-pid_t StartSequence(const ScratchFolder& dir) {
+// `ignoringHangUp`: started as nohup starts it, with SIGHUP ignored.
+pid_t StartSequence(const ScratchFolder& dir, const char* frames = "0-99999",
+                    bool ignoringHangUp = false) {
   const std::string binary = host::ExecutableDirectory() + "kelvane";
   const std::string input = dir / "chart.png";
   const std::string output = dir / "out.#####.png";
@@ -27,8 +29,9 @@ pid_t StartSequence(const ScratchFolder& dir) {
   const pid_t child = fork();
   if (child == 0) {
     freopen(errPath.c_str(), "w", stderr);
+    if (ignoringHangUp) signal(SIGHUP, SIG_IGN);
     execl(binary.c_str(), binary.c_str(), "render", input.c_str(), "-o", output.c_str(), "--frames",
-          "0-99999", "-j", "4", "-q", static_cast<char*>(nullptr));
+          frames, "-j", "4", "-q", static_cast<char*>(nullptr));
     _exit(127);
   }
   return child;
@@ -92,6 +95,21 @@ TEST(KelvaneSignals, EachStopSignalLeavesOnlyWholeFrames) {
     }
     ExpectOnlyWholeFrames(dir, c.what);
   }
+}
+
+TEST(KelvaneSignals, ARenderStartedWithHangUpIgnoredOutlivesItsTerminal) {
+  ScratchFolder dir("nohup");
+  WriteImageFile(dir / "chart.png", MakeTestChart(640, 400));
+  const pid_t child = StartSequence(dir, "0-199", true);
+  ASSERT_GT(child, 0);
+  WaitForFiles(dir, 6);
+  ASSERT_EQ(kill(child, SIGHUP), 0);  // the terminal closes
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << testing::ReadText(dir / "stderr.txt");
+  EXPECT_EQ(dir.Files().size(), 200u + 2) << "every frame written";
+  ExpectOnlyWholeFrames(dir, "nohup");
 }
 
 pid_t DeadPid() {

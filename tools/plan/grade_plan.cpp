@@ -25,9 +25,9 @@ GradePlan BuildGradePlan(const ParamCatalog& catalog, const std::string& presetP
   return plan;
 }
 
-void CheckPicksInside(const GradePlan& grade, const std::string& path, std::uint64_t maxPixels) {
+void CheckPicksInside(const GradePlan& grade, const std::string& path, const ReadLimits& limits) {
   if (!grade.SamplesImage()) return;
-  const FileFrame header = ReadFileHeader(path, maxPixels);
+  const FileFrame header = ReadFileHeader(path, limits);
   for (const PickRequest& pick : grade.picks)
     if (pick.sample) CheckSampleInside(*pick.sample, header.Width(), header.Height(), pick.text);
 }

@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 
 #include "tools/cli_error.h"
+#include "tools/preset_scan.h"
+#include "tools/serve/connection_pool.h"
 #include "tools/serve/panel_assets.h"
 
 namespace kelvane::cli::serve {
@@ -30,13 +32,7 @@ void SendError(httplib::Response& res, int status, const std::string& message) {
   SendJson(res, {{"error", message}}, status);
 }
 
-Json BodyJson(const httplib::Request& req) {
-  try {
-    return Json::parse(req.body);
-  } catch (const Json::parse_error& e) {
-    throw CliError(fmt::format("malformed request body: {}", e.what()));
-  }
-}
+Json BodyJson(const httplib::Request& req) { return ParseRequestBody(req.body); }
 
 int IntParam(const httplib::Request& req, const char* name, int fallback) {
   if (!req.has_param(name)) return fallback;
@@ -64,6 +60,8 @@ httplib::Server::Handler Guarded(F handler) {
       handler(req, res);
     } catch (const CliError& e) {
       SendError(res, 400, e.what());
+    } catch (const Json::exception& e) {  // a value of the wrong type or range
+      SendError(res, 400, fmt::format("malformed request: {}", e.what()));
     } catch (const std::exception& e) {
       SendError(res, 500, fmt::format("internal error: {}", e.what()));
     }
@@ -133,11 +131,29 @@ std::uint64_t VersionParam(const httplib::Request& req) {
 
 }  // namespace
 
+// Bounded before any value is built: a deep body would overflow the stack of whatever walks
+// it recursively (printing it, destroying it), and many keys cost the ordered map dearly.
+Json ParseRequestBody(const std::string& body) {
+  ScanRequestText(body, kRequestLimits);
+  try {
+    return Json::parse(body);
+  } catch (const Json::exception& e) {
+    throw CliError(fmt::format("malformed request body: {}", e.what()));
+  }
+}
+
 PanelServer::PanelServer(PanelSession& session, GuardRules rules)
     : state_(std::make_unique<State>(session, std::move(rules))) {
   httplib::Server& http = state_->http;
   State* state = state_.get();
   http.set_payload_max_length(kMaxRequestBytes);
+  // A client that sends slowly, or not at all, is dropped after a few seconds of silence, and
+  // each connection has its own thread up to a cap, so that a few of them cannot hold the
+  // workers every other request waits for.
+  http.set_read_timeout(kSocketTimeoutSeconds, 0);
+  http.set_write_timeout(kSocketTimeoutSeconds, 0);
+  http.set_keep_alive_timeout(kSocketTimeoutSeconds);
+  http.new_task_queue = [] { return new ConnectionPool(kMaxConnections); };
   // Answers are sent whole at once; waiting to fill packets only delays a preview.
   http.set_tcp_nodelay(true);
   // The library's default shares the port (SO_REUSEPORT) with any later server of the same
@@ -151,6 +167,10 @@ PanelServer::PanelServer(PanelSession& session, GuardRules rules)
     const std::string originText = req.get_header_value("Origin");
     const std::optional<std::string_view> origin =
         req.has_header("Origin") ? std::optional<std::string_view>(originText) : std::nullopt;
+    if (req.get_header_value_count("Host") != 1) {
+      SendError(res, 400, "a request carries exactly one Host header");
+      return httplib::Server::HandlerResponse::Handled;
+    }
     const std::string host = req.get_header_value("Host");
     const std::string contentType = req.get_header_value("Content-Type");
     const GuardVerdict verdict =

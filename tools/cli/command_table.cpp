@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "host/effect_path.h"
-#include "version/kelvane_version.h"
 #include "tools/cli_error.h"
 #include "tools/command.h"
 #include "tools/serve/serve_command.h"
+#include "version/kelvane_version.h"
 
 namespace kelvane::cli {
 
@@ -20,8 +20,8 @@ namespace {
 
 // In the order `kelvane --help` lists them.
 const Command* const kCommands[] = {
-    &kRenderCommand, &kPreviewCommand, &kScopesCommand,     &kBakeLutCommand,
-    &kParamsCommand, &kAboutCommand,   &kDemoCommand,       &kPiplCommand,
+    &kRenderCommand,    &kPreviewCommand,    &kScopesCommand, &kBakeLutCommand,
+    &kParamsCommand,    &kAboutCommand,      &kDemoCommand,   &kPiplCommand,
     &kFarmSlurmCommand, &kFarmStatusCommand, &kServeCommand,
 };
 

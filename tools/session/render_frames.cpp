@@ -59,6 +59,24 @@ std::uint64_t FrameFootprint(const FileFrame& header, std::optional<SampleType> 
   return in + (separateOutput ? out : 0) + out + kWorldsPerStrip * strip;
 }
 
+bool RenderFileFrame(EffectSession& session, const FileFrame& in, FileFrame& out, int frame,
+                     RenderVia via, std::optional<SampleDepth> depth, bool splitView,
+                     const std::function<bool()>& shouldStop) {
+  const SampleDepth host = HostDepthOf(in.type, depth);
+  const int rows = splitView ? in.Height() : StripRows(in.Width(), in.Height(), host);
+  for (int y0 = 0; y0 < in.Height(); y0 += rows) {
+    host::WorldIo io;
+    io.width = in.Width();
+    io.height = std::min(rows, in.Height() - y0);
+    io.depth = static_cast<int>(host);
+    io.fill = [&](host::HostWorld& world) { FillHostRows(in, y0, world); };
+    io.take = [&](const host::HostWorld& world) { TakeHostRows(world, y0, out); };
+    if (!session.Render(io, frame, via)) return false;
+    if (shouldStop()) return false;
+  }
+  return true;
+}
+
 namespace {
 
 class FrameRunner {
@@ -139,19 +157,9 @@ class FrameRunner {
     } else {
       out = *source;
     }
-    const FileFrame& in = *source;
-    const SampleDepth depth = HostDepthOf(in.type, plan_.depth);
-    const int rows = plan_.splitView ? in.Height() : StripRows(in.Width(), in.Height(), depth);
-    for (int y0 = 0; y0 < in.Height(); y0 += rows) {
-      host::WorldIo io;
-      io.width = in.Width();
-      io.height = std::min(rows, in.Height() - y0);
-      io.depth = static_cast<int>(depth);
-      io.fill = [&](host::HostWorld& world) { FillHostRows(in, y0, world); };
-      io.take = [&](const host::HostWorld& world) { TakeHostRows(world, y0, out); };
-      if (!session_.Render(io, task.frame, plan_.via)) return;
-      if (ShouldStop()) return;
-    }
+    if (!RenderFileFrame(session_, *source, out, task.frame, plan_.via, plan_.depth,
+                         plan_.splitView, [this] { return ShouldStop(); }))
+      return;
     shared.reset();
     own = {};
     WriteFileFrame(task.output, out, plan_.write);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ int StripRows(int width, int height, SampleDepth depth);
 // pixels when they cannot share them, the encoded file, and the host's worlds for a strip.
 std::uint64_t FrameFootprint(const FileFrame& header, std::optional<SampleType> outputType,
                              std::optional<SampleDepth> depth);
+
+// Renders one file frame into `out` (of the same size; `out` may be `in`), whole or in
+// strips of rows. False when stopped (by the session or `shouldStop` between strips).
+bool RenderFileFrame(EffectSession& session, const FileFrame& in, FileFrame& out, int frame,
+                     RenderVia via, std::optional<SampleDepth> depth, bool splitView,
+                     const std::function<bool()>& shouldStop);
 
 // Runs the plan. Stops early on Ctrl-C (outcome.interrupted) or on the first failure, which
 // is rethrown as CliError naming the frame after the other threads have stopped.

@@ -28,13 +28,7 @@ cat > "$work/heavy.json" <<'JSON'
 JSON
 balance=colorbalance=rs=0.1:gs=-0.05:bs=0.15:rm=0.1:gm=0.05:bm=-0.1:rh=0.05:gh=0.02:bh=-0.08
 
-seconds() {
-  local start end
-  start=$(date +%s.%N)
-  "$@"
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
-}
+source "$(dirname "$0")/../wall_time.sh"
 ours() {
   rm -f "$work"/ours/*
   "$kelvane" render "$work/in/f.####.png" -o "$work/ours/f.####.png" --preset "$work/heavy.json" -j "$threads" -q
@@ -57,7 +51,6 @@ ourBytes=$(cat "$work"/ours/* | wc -c)
 theirBytes=$(cat "$work"/theirs/* | wc -c)
 awk -v a="$ourBytes" -v b="$theirBytes" 'BEGIN {
   printf "output bytes: kelvane %d, ffmpeg %d, ratio %.3f (limit 1.25): %s\n", a, b, a / b, a <= 1.25 * b ? "ok" : "TOO LARGE" }'
-best() { sort -g "$1" | head -1; }
 bk=$(best "$work/k")
 bf=$(best "$work/f")
 awk -v k="$bk" -v f="$bf" -v j="$threads" 'BEGIN {

@@ -123,7 +123,7 @@ std::vector<RenderOption> DeclareRenderOptions(CLI::App& cmd, RenderOptions& o, 
       cmd.add_option(
              "--compression", o.compression,
              "Output compression as OpenImageIO names it: zip:LEVEL, piz, lzw, none, ... (default: "
-             "fast ones, PNG level 3 with the SUB row filter, EXR and TIFF zip:1)")
+             "fast ones, PNG level 1 with the SUB row filter, EXR and TIFF zip:1)")
           ->group("Files"),
       OnFarm::Forward);
   Declare(cmd.add_option("--codec", o.codec,

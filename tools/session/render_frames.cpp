@@ -60,21 +60,17 @@ std::uint64_t FrameFootprint(const FileFrame& header, std::optional<SampleType> 
 }
 
 bool RenderFileFrame(EffectSession& session, const FileFrame& in, FileFrame& out, int frame,
-                     RenderVia via, std::optional<SampleDepth> depth, bool splitView,
+                     RenderVia via, std::optional<SampleDepth> depth,
                      const std::function<bool()>& shouldStop) {
   const SampleDepth host = HostDepthOf(in.type, depth);
-  const int rows = splitView ? in.Height() : StripRows(in.Width(), in.Height(), host);
-  for (int y0 = 0; y0 < in.Height(); y0 += rows) {
-    host::WorldIo io;
-    io.width = in.Width();
-    io.height = std::min(rows, in.Height() - y0);
-    io.depth = static_cast<int>(host);
-    io.fill = [&](host::HostWorld& world) { FillHostRows(in, y0, world); };
-    io.take = [&](const host::HostWorld& world) { TakeHostRows(world, y0, out); };
-    if (!session.Render(io, frame, via)) return false;
-    if (shouldStop()) return false;
-  }
-  return true;
+  host::FrameRowsIo io;
+  io.width = in.Width();
+  io.height = in.Height();
+  io.depth = static_cast<int>(host);
+  io.fill = [&](host::HostWorld& world, int y0) { FillHostRows(in, y0, world); };
+  io.take = [&](const host::HostWorld& world, int y0) { TakeHostRows(world, y0, out); };
+  if (!session.Render(io, frame, via, StripRows(in.Width(), in.Height(), host))) return false;
+  return !shouldStop();
 }
 
 namespace {
@@ -158,7 +154,7 @@ class FrameRunner {
       out = *source;
     }
     if (!RenderFileFrame(session_, *source, out, task.frame, plan_.via, plan_.depth,
-                         plan_.splitView, [this] { return ShouldStop(); }))
+                         [this] { return ShouldStop(); }))
       return;
     shared.reset();
     own = {};
@@ -250,6 +246,9 @@ FramesOutcome RenderFrames(EffectSession& session, const FramePlan& plan) {
             static_cast<unsigned long long>(footprint >> 20), fit);
     }
   }
+  // Cores that frames alone would leave idle render strips of each frame.
+  const int inFlight = std::clamp(capped.threads, 1, static_cast<int>(plan.tasks.size()));
+  session.SetFrameThreads(std::max(plan.threads, 1) / inFlight);
   return FrameRunner(session, capped, budget).Run();
 }
 

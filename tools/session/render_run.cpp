@@ -53,9 +53,6 @@ int RunRenderPlan(EffectSession& session, RenderPlan& plan) {
     if (frames.tasks.empty()) return kExitOk;
   }
   frames.showProgress = !frames.quiet && frames.tasks.size() > 1;
-  frames.splitView =
-      session.ValueAt(session.Catalog().Resolve("ShowSplitView"), frames.tasks.front().frame)
-          .number != 0;
   InstallInterruptHandler();
   RemoveLeftovers(frames.tasks);
   const FramesOutcome outcome = RenderFrames(session, frames);

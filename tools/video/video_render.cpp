@@ -165,9 +165,6 @@ class VideoRender {
     std::optional<RgbaImage> pickImage;
     if (grade.grade.SamplesImage()) pickImage = ReadVideoFrame(options_.input, pickFrame);
     StoreGrade(session, grade, {pickFrame, options_.input, ""}, pickImage ? &*pickImage : nullptr);
-    splitView_ =
-        session.ValueAt(session.Catalog().Resolve("ShowSplitView"), static_cast<int>(first_))
-            .number != 0;
     session_ = &session;
     InstallInterruptHandler();
     RemoveDeadPartials(FolderOf(WriteTargetOf(options_.output)));
@@ -242,7 +239,7 @@ class VideoRender {
              FileFrame& pixels) {
     converter.ToFileFrame(picture, source_->Info().bits > 8, alpha, pixels);
     if (!RenderFileFrame(*session_, pixels, pixels, static_cast<int>(frame), via_, depth_,
-                         splitView_, [this] { return ShouldStop(); }))
+                         [this] { return ShouldStop(); }))
       throw Interrupted{};
   }
 
@@ -335,7 +332,6 @@ class VideoRender {
   const VideoCodec* codec_ = nullptr;
   int64_t first_ = 0;
   int64_t last_ = INT64_MAX;
-  bool splitView_ = false;
   EffectSession* session_ = nullptr;
 };
 

@@ -31,13 +31,7 @@ cat > "$work/heavy.json" <<'JSON'
 JSON
 balance=colorbalance=rs=0.1:gs=-0.05:bs=0.15:rm=0.1:gm=0.05:bm=-0.1:rh=0.05:gh=0.02:bh=-0.08
 
-seconds() {
-  local start end
-  start=$(date +%s.%N)
-  "$@"
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
-}
+source "$(dirname "$0")/../wall_time.sh"
 ours() {
   rm -f "$work"/ours/*
   "$kelvane" render "$work/in/f.####.png" -o "$work/ours/f.####.png" --preset "$work/heavy.json" -j "$threads" -q
@@ -70,7 +64,6 @@ defaultBytes=$(cat "$work"/defaults/* | wc -c)
 awk -v a="$ourBytes" -v b="$theirBytes" -v c="$defaultBytes" 'BEGIN {
   printf "output bytes: kelvane %d, ffmpeg at the same settings %d (ratio %.3f, limit 1.05: %s), ffmpeg at its defaults %d (ratio %.3f)\n",
     a, b, a / b, a <= 1.05 * b ? "ok" : "TOO LARGE", c, a / c }'
-best() { sort -g "$1" | head -1; }
 bk=$(best "$work/k")
 bf=$(best "$work/f")
 bd=$(best "$work/d")

@@ -7,8 +7,7 @@
 namespace kelvane {
 namespace {
 
-constexpr const char* kBandNames[kToneBandCount] = {"Master", "Shadows", "Midtones",
-                                                    "Highlights"};
+constexpr const char* kBandNames[kToneBandCount] = {"Master", "Shadows", "Midtones", "Highlights"};
 
 struct NamedValue {
   const char* name;
@@ -57,10 +56,11 @@ std::string GradeSettings::Validate() const {
   if (const char* name = FirstNotFinite(tonal)) return std::string(name) + " " + kNotFinite;
   for (int band = 0; band < kToneBandCount; ++band) {
     const BalanceGroup& b = balance[band];
-    const NamedValue balanceValues[] = {
-        {"balanceAngle", b.balanceAngle}, {"balanceMagnitude", b.balanceMagnitude},
-        {"balanceGain", b.balanceGain},   {"hueAngle", b.hueAngle},
-        {"saturation", b.saturation}};
+    const NamedValue balanceValues[] = {{"balanceAngle", b.balanceAngle},
+                                        {"balanceMagnitude", b.balanceMagnitude},
+                                        {"balanceGain", b.balanceGain},
+                                        {"hueAngle", b.hueAngle},
+                                        {"saturation", b.saturation}};
     if (const char* name = FirstNotFinite(balanceValues))
       return InBand("balance", band, name, kNotFinite);
     if (b.wheelX != crmath::Cosf(b.balanceAngle) * b.balanceMagnitude ||
@@ -94,7 +94,8 @@ std::string GradeSettings::Validate() const {
                             {"keySettings.lumaEnd", k.lumaEnd}};
   if (const char* name = FirstNotFinite(key)) return std::string(name) + " " + kNotFinite;
   if (outputMode < output_mode::kComposite || outputMode > output_mode::kTonalRange)
-    return "outputMode " + std::to_string(outputMode) + " is none of 1 (Composite) to 4 (Tonal Range)";
+    return "outputMode " + std::to_string(outputMode) +
+           " is none of 1 (Composite) to 4 (Tonal Range)";
   return {};
 }
 

@@ -305,34 +305,23 @@ FileFrame HeaderOf(const OIIO::ImageSpec& imageSpec) {
   return frame;
 }
 
-// What the format does fast by default, or what --compression asked for.
-void SetCompression(const std::string& path, const std::string& formatName,
-                    const std::string& asked, OIIO::ImageSpec& imageSpec) {
+// What the plan chose, or what the format does fast by default.
+void SetCompression(const std::string& formatName, const WriteSettings& settings,
+                    OIIO::ImageSpec& imageSpec) {
   for (const char* name :
        {"compression", "Compression", "png:compressionLevel", "png:filter", "tiff:zipquality"})
     imageSpec.erase_attribute(name);
   if (formatName == "png") {
     // Level 3 is zlib's fastest but one in practice (levels 1 to 3 share the fast matcher)
     // and gives about a tenth fewer bytes than 1 on grainy footage.
-    int level = 3;
-    if (asked == "none")
-      level = 0;
-    else if (asked.size() == 5 && asked.starts_with("zip:") && asked[4] >= '0' && asked[4] <= '9')
-      level = asked[4] - '0';
-    else if (!asked.empty() && asked != "zip")
-      throw CliError(
-          fmt::format("cannot write {}: PNG takes --compression zip:0 to zip:9 or none, not '{}'",
-                      path, asked));
-    else if (asked == "zip")
-      level = 6;
     constexpr int kPngFilterSub =
         0x10;  // libpng's PNG_FILTER_SUB: fast, and close to the best filter's size
-    imageSpec.attribute("png:compressionLevel", level);
+    imageSpec.attribute("png:compressionLevel", settings.pngLevel.value_or(3));
     imageSpec.attribute("png:filter", kPngFilterSub);
     return;
   }
-  if (!asked.empty()) {
-    imageSpec.attribute("compression", asked);
+  if (!settings.compression.empty()) {
+    imageSpec.attribute("compression", settings.compression);
     return;
   }
   if (formatName == "openexr" || formatName == "tiff") imageSpec.attribute("compression", "zip:1");
@@ -389,7 +378,7 @@ void WriteFileFrame(const std::string& path, const FileFrame& frame,
   OIIO::ImageSpec imageSpec = frame.imageSpec;
   imageSpec.set_format(TypeDescOf(frame.type));
   imageSpec.attribute("oiio:UnassociatedAlpha", 1);
-  SetCompression(path, probe->format_name(), settings.compression, imageSpec);
+  SetCompression(probe->format_name(), settings, imageSpec);
   WriteWhole(path, imageSpec, frame.pixels.data());
 }
 

@@ -1,12 +1,14 @@
 #include "tools/serve/serve_command.h"
 
 #include <cstdio>
+#include <memory>
 
 #include <fmt/format.h>
 
 #include "tools/cli_error.h"
 #include "tools/effect_session.h"
 #include "tools/preset.h"
+#include "tools/report.h"
 #include "tools/serve/frame_inputs.h"
 #include "tools/serve/panel_server.h"
 #include "tools/serve/panel_session.h"
@@ -33,27 +35,31 @@ std::vector<std::string> AllowedHosts(const std::string& address, int port) {
   return hosts;
 }
 
+int RunServe(const CommonOptions& common, const ServeOptions& options);
+
 }  // namespace
 
-CLI::App* AddServeCommand(CLI::App& app, ServeOptions& options) {
-  CLI::App* cmd = app.add_subcommand(
-      "serve", "Grade in a browser: the effect's controls beside a live preview");
-  cmd->add_option("INPUT", options.input,
-                  "Input image, or a sequence pattern (shot.####.exr, shot.%04d.exr)")
+std::function<int()> DeclareServeCommand(CLI::App& cmd, CommonOptions& common) {
+  auto state = std::make_shared<ServeOptions>();
+  ServeOptions& options = *state;
+  cmd.add_option("INPUT", options.input,
+                 "Input image, or a sequence pattern (shot.####.exr, shot.%04d.exr)")
       ->required();
-  cmd->add_option("--preset", options.preset, "Start from this JSON preset")->group("Parameters");
-  cmd->add_option("--port", options.port, "Port to listen at (0: any free port)")
+  cmd.add_option("--preset", options.preset, "Start from this JSON preset")->group("Parameters");
+  cmd.add_option("--port", options.port, "Port to listen at (0: any free port)")
       ->capture_default_str()
       ->check(CLI::Range(0, 65535));
-  cmd->add_option(
+  cmd.add_option(
          "--listen", options.listen,
          "Address to listen at; anything but the loopback address lets other machines connect")
       ->capture_default_str();
-  cmd->add_option("--clock", options.clock,
-                  "Pin the time the effect seeds its dither with (seconds), for repeatable renders")
+  cmd.add_option("--clock", options.clock,
+                 "Pin the time the effect seeds its dither with (seconds), for repeatable renders")
       ->group("Rendering");
-  return cmd;
+  return [&common, state] { return RunServe(common, *state); };
 }
+
+namespace {
 
 int RunServe(const CommonOptions& common, const ServeOptions& options) {
   serve::FrameInputs inputs(options.input);
@@ -67,11 +73,10 @@ int RunServe(const CommonOptions& common, const ServeOptions& options) {
   const int port = server.Bind(options.listen, options.port);
   server.Rules().hosts = AllowedHosts(options.listen, port);
   if (!IsLoopback(options.listen))
-    std::fprintf(stderr,
-                 "kelvane: warning: listening on %s: other machines that reach it can connect; "
-                 "only the token in "
-                 "the address keeps them out, and nothing is encrypted\n",
-                 options.listen.c_str());
+    Report(ReportKind::Warning,
+           fmt::format("listening on {}: other machines that reach it can connect; only the "
+                       "token in the address keeps them out, and nothing is encrypted",
+                       options.listen));
   const std::string shownHost =
       IsAnyAddress(options.listen) ? "127.0.0.1" : HostPart(options.listen);
   std::printf(
@@ -84,5 +89,7 @@ int RunServe(const CommonOptions& common, const ServeOptions& options) {
   if (!server.Run()) throw CliError("the server stopped unexpectedly");
   return kExitOk;
 }
+
+}  // namespace
 
 }  // namespace kelvane::cli

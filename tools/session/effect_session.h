@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "host/host_simulator.h"
+#include "tools/frame_plan.h"
 #include "tools/host_layout.h"
 #include "tools/param_catalog.h"
 #include "tools/preset.h"
 
 namespace kelvane::cli {
-
-enum class RenderVia { Render, Checkout };
 
 // Frame numbers map to host time: frame f is at time f * kFrameTimeStep in kFrameTimeScale.
 constexpr int kFrameTimeStep = 1;

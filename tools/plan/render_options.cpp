@@ -40,8 +40,30 @@ std::vector<CLI::Option*> AddColourOptions(CLI::App& cmd, ColourOptions& colour)
   };
 }
 
-RenderOptionSet::RenderOptionSet(CLI::App& cmd, RenderOptions& o, bool& quiet, bool forFarm)
-    : forFarm_(forFarm) {
+void AddGradeOptions(CLI::App& cmd, std::string& preset, std::vector<std::string>& sets,
+                     std::vector<std::string>* picks) {
+  cmd.add_option("--preset", preset, "JSON preset of parameter values and keyframes")
+      ->group("Parameters");
+  cmd.add_option("--set", sets,
+                 "Set a parameter: NAME=VALUE (names as in 'kelvane params'; may repeat)")
+      ->group("Parameters")
+      ->allow_extra_args(false);
+  if (picks)
+    cmd.add_option("--pick", *picks,
+                   "Pick a balance colour or level picker: NAME=R,G,B (8-bit), NAME=@X,Y or "
+                   "NAME=@X,Y,N (the image's pixels), as render takes it (may repeat; after "
+                   "--preset and --set)")
+        ->group("Parameters")
+        ->allow_extra_args(false);
+}
+
+std::vector<RenderOption> DeclareRenderOptions(CLI::App& cmd, RenderOptions& o, bool& quiet,
+                                               bool forFarm) {
+  std::vector<RenderOption> declared;
+  const auto Declare = [&](CLI::Option* option, OnFarm use) { declared.push_back({option, use}); };
+  const auto Help = [forFarm](const char* render, const char* farm) {
+    return forFarm ? farm : render;
+  };
   Declare(cmd.add_option("INPUT", o.input,
                          Help("Input image, or a sequence pattern (shot.####.exr, shot.%04d.exr)",
                               "Input sequence pattern (shot.####.exr), on storage every node sees"))
@@ -167,11 +189,7 @@ RenderOptionSet::RenderOptionSet(CLI::App& cmd, RenderOptions& o, bool& quiet, b
   Declare(cmd.add_flag("-q,--quiet", quiet,
                        Help("No progress bar", "Tasks log errors and warnings only")),
           OnFarm::Forward);
-}
-
-CLI::Option* RenderOptionSet::Declare(CLI::Option* option, OnFarm use) {
-  entries_.push_back({option, use});
-  return option;
+  return declared;
 }
 
 namespace {
@@ -193,9 +211,9 @@ std::string AbsoluteFile(const std::string& path) {
 
 }  // namespace
 
-std::vector<std::string> RenderOptionSet::TaskArgs() const {
+std::vector<std::string> TaskArgs(const std::vector<RenderOption>& declared) {
   std::vector<std::string> args;
-  for (const Entry& entry : entries_) {
+  for (const RenderOption& entry : declared) {
     const CLI::Option& option = *entry.option;
     if (option.count() == 0 || entry.use == OnFarm::Farm) continue;
     if (entry.use == OnFarm::Refused)
@@ -209,9 +227,9 @@ std::vector<std::string> RenderOptionSet::TaskArgs() const {
   return args;
 }
 
-std::vector<std::string> RenderOptionSet::TaskFiles() const {
+std::vector<std::string> TaskFiles(const std::vector<RenderOption>& declared) {
   std::vector<std::string> files;
-  for (const Entry& entry : entries_)
+  for (const RenderOption& entry : declared)
     if (entry.use == OnFarm::ForwardFile)
       for (const std::string& value : entry.option->results()) files.push_back(AbsoluteFile(value));
   return files;

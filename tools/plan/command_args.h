@@ -1,5 +1,6 @@
-// The tool's subcommands. Each returns the process exit code and throws CliError for
-// failures the user must see.
+// What each command was given, as typed: the options bind here, and the command's plan is
+// built from it and checked once before any work (render_plan.h, still_plan.h,
+// bake_plan.h). Nothing past the plan reads these.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,9 @@ namespace kelvane::cli {
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
-// Exit code after a signal: InterruptExitCode() (tools/interrupt.h).
+// Exit code after a signal: InterruptExitCode() (tools/interrupt.h). Exit code of `farm
+// status` when frames are still to render:
+constexpr int kExitIncomplete = 3;
 
 constexpr int kMaxFramesPerCommand = 1'000'000;
 constexpr int kMaxJobs = 1024;
@@ -50,9 +53,10 @@ struct PreviewOptions {
   std::string input;
   std::string output;
   std::string preset;
-  std::vector<std::string> sets;  // NAME=VALUE
-  std::optional<int> frame;       // of a sequence; the first one found by default
-  long long clock = 1;            // pinned dither seed time, so sheets repeat
+  std::vector<std::string> sets;   // NAME=VALUE
+  std::vector<std::string> picks;  // as render takes them, made at the frame shown
+  std::optional<int> frame;        // of a sequence; the first one found by default
+  long long clock = 1;             // pinned dither seed time, so sheets repeat
   ColourOptions colour;
 };
 
@@ -84,9 +88,6 @@ struct FarmStatusOptions {
   int threads = 0;  // 0: all cores
 };
 
-// Exit code of `farm status` when frames are still to render.
-constexpr int kExitIncomplete = 3;
-
 struct ParamsOptions {
   bool json = false;
   std::string name;  // one parameter in full; empty: all
@@ -99,20 +100,5 @@ struct DemoOptions {
 struct PiplOptions {
   std::string path;
 };
-
-int RunRender(const CommonOptions& common, const RenderOptions& options);
-class EffectSession;
-// What RunRender checks before it looks at any frame: depth, --via, the grade, the picks and
-// the colour spaces. Throws CliError.
-void CheckRenderSettings(EffectSession& session, const RenderOptions& options);
-int RunParams(const CommonOptions& common, const ParamsOptions& options);
-int RunAbout(const CommonOptions& common);
-int RunDemo(const CommonOptions& common, const DemoOptions& options);
-int RunPipl(const PiplOptions& options);
-int RunPreview(const CommonOptions& common, const PreviewOptions& options);
-int RunScopes(const CommonOptions& common, const PreviewOptions& options);
-int RunBakeLut(const CommonOptions& common, const BakeLutOptions& options);
-int RunFarmSlurm(const CommonOptions& common, const FarmSlurmOptions& options);
-int RunFarmStatus(const FarmStatusOptions& options);
 
 }  // namespace kelvane::cli

@@ -1,0 +1,66 @@
+#include "tools/bake_plan.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "tools/cli_error.h"
+#include "tools/grade_settings.h"
+#include "tools/source_files.h"
+
+namespace kelvane::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LutExtension {
+  std::string_view extension;  // lower case, with the dot
+  LutFormat format;
+};
+constexpr std::array kLutExtensions{LutExtension{".cube", LutFormat::Cube}};
+
+LutFormat FormatOf(const std::string& path) {
+  std::string extension = fs::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const LutExtension& known : kLutExtensions)
+    if (extension == known.extension) return known.format;
+  std::vector<std::string_view> names;
+  for (const LutExtension& known : kLutExtensions) names.push_back(known.extension);
+  throw CliError(fmt::format("-o {}: unknown LUT format '{}'; bake-lut writes {}",
+                             Abbreviated(path), Abbreviated(extension), fmt::join(names, ", ")));
+}
+
+std::string GradeName(const BakeLutOptions& options) {
+  std::string name =
+      options.preset.empty() ? "default grade" : fs::path(options.preset).filename().string();
+  for (const std::string& set : options.sets) name += " --set " + set;
+  return name;
+}
+
+}  // namespace
+
+BakePlan BuildBakePlan(const BakeLutOptions& options, const ParamCatalog& catalog) {
+  BakePlan plan;
+  if (std::find(kLutSizes.begin(), kLutSizes.end(), options.size) == kLutSizes.end())
+    throw CliError(fmt::format("--size {}: use 17, 33 or 65", options.size));
+  plan.size = options.size;
+  plan.format = FormatOf(options.output);
+  const fs::path folder = fs::path(options.output).parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !fs::is_directory(folder, ec))
+    throw CliError("output folder does not exist: " + folder.string());
+  SourceFiles sources;
+  sources.Add(options.preset);
+  sources.RefuseAsOutput(options.output, "name the LUT differently");
+  plan.settings = ResolveSettings(catalog, options.preset, options.sets);
+  plan.output = options.output;
+  plan.frame = options.frame;
+  plan.gradeName = GradeName(options);
+  return plan;
+}
+
+}  // namespace kelvane::cli

@@ -1,0 +1,22 @@
+// Picks made as the user's eyedropper makes them, through the effect's parameter-changed
+// handling, after the values they may read are stored.
+#pragma once
+
+#include <vector>
+
+#include "tools/colour_pick.h"
+#include "tools/effect_session.h"
+#include "tools/frame_plan.h"
+#include "tools/image_buffer.h"
+#include "tools/preset.h"
+
+namespace kelvane::cli {
+
+// Samples are taken from `image` (the pixels the effect is handed) when given, else from the
+// file of `at`, read once. Reports each pick unless `quiet`; returns the colours picked, as
+// settings for a saved preset.
+std::vector<ParamSetting> MakePicks(EffectSession& session, const std::vector<PickRequest>& picks,
+                                    const FrameTask& at, bool quiet,
+                                    const RgbaImage* image = nullptr);
+
+}  // namespace kelvane::cli

@@ -1,0 +1,65 @@
+#include "tools/render_run.h"
+
+#include <filesystem>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "tools/frame_check.h"
+#include "tools/interrupt.h"
+#include "tools/partial_files.h"
+#include "tools/pick_making.h"
+#include "tools/render_frames.h"
+#include "tools/report.h"
+#include "tools/whole_file.h"
+
+namespace kelvane::cli {
+namespace {
+
+// Temporaries that killed runs left where this one writes.
+void RemoveLeftovers(const std::vector<FrameTask>& tasks) {
+  std::set<std::string> folders;
+  for (const FrameTask& task : tasks)
+    folders.insert(std::filesystem::path(WriteTargetOf(task.output)).parent_path().string());
+  for (const std::string& folder : folders) RemoveDeadPartials(folder);
+}
+
+}  // namespace
+
+int RunRenderPlan(EffectSession& session, RenderPlan& plan) {
+  FramePlan& frames = plan.frames;
+  if (plan.clock) session.PinClock(*plan.clock);
+  for (const HostFault& fault : plan.hostFaults) session.FailHostCall(fault.callback, fault.code);
+  for (const ParamSetting& setting : plan.grade.settings) session.Apply(setting);
+  // Picks come after the values they may read (the gray picker reads the black and white levels).
+  const std::vector<ParamSetting> picked =
+      MakePicks(session, plan.grade.picks, plan.pickAt, frames.quiet);
+  if (!plan.savePreset.empty())
+    SavePreset(plan.savePreset, PresetText(session.Catalog(), plan.grade.settings, picked));
+
+  if (plan.skipExisting) {
+    const std::size_t asked = frames.tasks.size();
+    const std::size_t done = DropCompleteFrames(frames.tasks, frames.threads);
+    if (!frames.quiet && frames.tasks.empty())
+      Report(ReportKind::Status, fmt::format("all {} frames already complete", asked));
+    else if (!frames.quiet)
+      Report(ReportKind::Status, fmt::format("{} of {} frames already complete; rendering {}", done,
+                                             asked, frames.tasks.size()));
+    if (frames.tasks.empty()) return kExitOk;
+  }
+  frames.showProgress = !frames.quiet && frames.tasks.size() > 1;
+  frames.splitView =
+      session.ValueAt(session.Catalog().Resolve("ShowSplitView"), frames.tasks.front().frame)
+          .number != 0;
+  InstallInterruptHandler();
+  RemoveLeftovers(frames.tasks);
+  const FramesOutcome outcome = RenderFrames(session, frames);
+  if (outcome.interrupted) {
+    Report(ReportKind::Status, fmt::format("interrupted; {} of {} frames written", outcome.written,
+                                           frames.tasks.size()));
+    return InterruptExitCode();
+  }
+  return kExitOk;
+}
+
+}  // namespace kelvane::cli

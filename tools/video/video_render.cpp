@@ -313,8 +313,7 @@ class VideoRender {
       Grade(converter, *in.picture, in.frame, alpha, graded);
       in.picture.reset();
       WriteFileFrame(pattern.PathFor(static_cast<int>(in.frame)),
-                     type && *type != graded.type ? ConvertFrame(graded, *type) : graded,
-                     write);
+                     type && *type != graded.type ? ConvertFrame(graded, *type) : graded, write);
       return in.frame;
     };
     stages.take = [&](int64_t&) { progress.FrameDone(); };

@@ -19,19 +19,31 @@ namespace {
 
 constexpr std::int64_t kNotPinned = INT64_MIN;
 std::atomic<std::int64_t> gPinned{kNotPinned};
+thread_local std::int64_t tPinned = kNotPinned;
 
-}  // namespace
-
-std::optional<std::int64_t> PinnedEffectClock() {
+std::optional<std::int64_t> ProcessPin() {
   const std::int64_t pinned = gPinned.load();
   if (pinned == kNotPinned) return std::nullopt;
   return pinned;
 }
 
+}  // namespace
+
+std::optional<std::int64_t> PinnedEffectClock() {
+  if (tPinned != kNotPinned) return tPinned;
+  return ProcessPin();
+}
+
 void UnpinEffectClock() { gPinned.store(kNotPinned); }
 
+ThreadEffectClock::ThreadEffectClock(std::int64_t seconds) : previous_(tPinned) {
+  tPinned = seconds;
+}
+
+ThreadEffectClock::~ThreadEffectClock() { tPinned = previous_; }
+
 ScopedEffectClock::ScopedEffectClock(const EffectLibrary& library, std::int64_t seconds)
-    : previous_(PinnedEffectClock()) {
+    : previous_(ProcessPin()) {
   PinEffectClock(library, seconds);
 }
 

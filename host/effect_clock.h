@@ -13,10 +13,24 @@
 
 namespace kelvane::host {
 
-// Every later time() of the effect returns `seconds`, until unpinned.
+// Every later time() of the effect returns `seconds`, until unpinned. On Windows only the
+// library given is redirected; a thread's pin (ThreadEffectClock) reaches it once it is.
 void PinEffectClock(const EffectLibrary& library, std::int64_t seconds);
 void UnpinEffectClock();
 std::optional<std::int64_t> PinnedEffectClock();
+
+// For the life of this object, time() on the calling thread returns `seconds`, ahead of the
+// process-wide pin: renders on several threads at once each get their own dither seed.
+class ThreadEffectClock {
+ public:
+  explicit ThreadEffectClock(std::int64_t seconds);
+  ~ThreadEffectClock();
+  ThreadEffectClock(const ThreadEffectClock&) = delete;
+  ThreadEffectClock& operator=(const ThreadEffectClock&) = delete;
+
+ private:
+  std::int64_t previous_;
+};
 
 class ScopedEffectClock {
  public:

@@ -109,8 +109,8 @@ TEST(KelvanePlan, PreviewAndScopesMakePicksAsRenderDoes) {
   for (const char* command : {"preview", "scopes"}) {
     const std::string plain = dir / (std::string(command) + "-plain.png");
     const std::string picked = dir / (std::string(command) + "-picked.png");
-    ASSERT_EQ(dir.Kelvane({command, dir / "chart.png", "-o", plain, "--set",
-                           "MasterSaturation=120", "-q"})
+    ASSERT_EQ(dir.Kelvane({command, dir / "chart.png", "-o", plain, "--set", "MasterSaturation=120",
+                           "-q"})
                   .exitCode,
               0);
     const testing::RunResult run =

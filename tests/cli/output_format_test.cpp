@@ -18,12 +18,18 @@ TEST(OutputFormat, CompressionTextsBecomeWhatTheWriterSets) {
     std::optional<int> pngLevel;
     const char* compression;
   } cases[] = {
-      {"png", "", std::nullopt, ""},       {"png", "none", 0, ""},
-      {"png", "zip", 6, ""},               {"png", "zip:0", 0, ""},
-      {"png", "zip:9", 9, ""},             {"openexr", "", std::nullopt, ""},
-      {"openexr", "piz", std::nullopt, "piz"}, {"openexr", "zip:3", std::nullopt, "zip:3"},
-      {"openexr", "dwaa:45", std::nullopt, "dwaa:45"}, {"tiff", "lzw", std::nullopt, "lzw"},
-      {"tiff", "zip:1", std::nullopt, "zip:1"},        {"jpeg", "jpeg:90", std::nullopt, "jpeg:90"},
+      {"png", "", std::nullopt, ""},
+      {"png", "none", 0, ""},
+      {"png", "zip", 6, ""},
+      {"png", "zip:0", 0, ""},
+      {"png", "zip:9", 9, ""},
+      {"openexr", "", std::nullopt, ""},
+      {"openexr", "piz", std::nullopt, "piz"},
+      {"openexr", "zip:3", std::nullopt, "zip:3"},
+      {"openexr", "dwaa:45", std::nullopt, "dwaa:45"},
+      {"tiff", "lzw", std::nullopt, "lzw"},
+      {"tiff", "zip:1", std::nullopt, "zip:1"},
+      {"jpeg", "jpeg:90", std::nullopt, "jpeg:90"},
       {"bmp", "", std::nullopt, ""},
   };
   for (const auto& c : cases) {

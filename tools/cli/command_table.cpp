@@ -1,12 +1,14 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "host/effect_path.h"
 #include "tools/cli_error.h"
 #include "tools/command.h"
 #include "tools/serve/serve_command.h"
+#include "version/kelvane_version.h"
 
 namespace kelvane::cli {
 
@@ -18,8 +20,8 @@ namespace {
 
 // In the order `kelvane --help` lists them.
 const Command* const kCommands[] = {
-    &kRenderCommand, &kPreviewCommand, &kScopesCommand,     &kBakeLutCommand,
-    &kParamsCommand, &kAboutCommand,   &kDemoCommand,       &kPiplCommand,
+    &kRenderCommand,    &kPreviewCommand,    &kScopesCommand, &kBakeLutCommand,
+    &kParamsCommand,    &kAboutCommand,      &kDemoCommand,   &kPiplCommand,
     &kFarmSlurmCommand, &kFarmStatusCommand, &kServeCommand,
 };
 
@@ -46,12 +48,12 @@ void PrintError(const char* what) { std::fprintf(stderr, "kelvane: error: %s\n",
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
-  CLI::App app{
-      "kelvane: grade images and image sequences with the Kelvane effect, exactly as a host "
-      "renders them.",
-      "kelvane"};
+  CLI::App app{std::string("kelvane ") + kVersionText +
+                   ": grade images and image sequences with the Kelvane effect, exactly as a "
+                   "host renders them.",
+               "kelvane"};
   app.require_subcommand(1);
-  app.set_version_flag("--version", "kelvane 1.0.0.2");
+  app.set_version_flag("--version", std::string("kelvane ") + kVersionText);
 
   CommonOptions common;
   common.effectPath = host::DefaultEffectPath();

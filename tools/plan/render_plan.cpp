@@ -32,8 +32,7 @@ std::optional<SampleDepth> ParseDepth(const std::string& text) {
 RenderVia ParseVia(const std::string& text) {
   if (text == "render") return RenderVia::Render;
   if (text == "checkout") return RenderVia::Checkout;
-  throw CliError(
-      fmt::format("unknown --via '{}': use 'render' or 'checkout'", Abbreviated(text)));
+  throw CliError(fmt::format("unknown --via '{}': use 'render' or 'checkout'", Abbreviated(text)));
 }
 
 std::vector<HostFault> ParseHostFaults(const std::vector<std::string>& faults) {

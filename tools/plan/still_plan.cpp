@@ -7,8 +7,8 @@
 
 #include "tools/cli_error.h"
 #include "tools/frame_pattern.h"
-#include "tools/output_format.h"
 #include "tools/image_files.h"
+#include "tools/output_format.h"
 #include "tools/source_files.h"
 
 namespace kelvane::cli {

@@ -17,7 +17,8 @@
 namespace kelvane::cli {
 
 struct EffectSession::State {
-  explicit State(const std::string& path) : host(path), render(host) {}
+  template <typename Effect>
+  explicit State(Effect effect) : host(effect), render(host) {}
   host::HostSimulator host;
   host::RenderServices render;
   std::unique_ptr<ParamCatalog> catalog;
@@ -54,6 +55,15 @@ EffectSession::EffectSession(const std::string& effectPath) {
   } catch (const std::exception& e) {
     throw CliError(fmt::format("cannot load the effect: {}", e.what()));
   }
+  Start();
+}
+
+EffectSession::EffectSession(host::HostSimulator::LinkedEffect effect)
+    : state_(std::make_unique<State>(effect)) {
+  Start();
+}
+
+void EffectSession::Start() {
   host::HostSimulator& host = state_->host;
   if (auto r = host.GlobalSetup(); r.code != kNoError)
     throw CliError("the effect's global set-up failed with " + FailureText(r.code, r.out()));
@@ -196,7 +206,10 @@ void EffectSession::FailHostCall(const std::string& callback, int code) {
 }
 
 void EffectSession::PinClock(long long seconds) {
-  host::PinEffectClock(*state_->host.Library(), seconds);
+  const host::EffectLibrary* library = state_->host.Library();
+  if (library == nullptr)
+    throw CliError("a linked effect's clock is pinned per thread (host::ThreadEffectClock)");
+  host::PinEffectClock(*library, seconds);
 }
 
 }  // namespace kelvane::cli

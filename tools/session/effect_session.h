@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_simulator.h"
 #include "tools/frame_plan.h"
 #include "tools/host_layout.h"
 #include "tools/param_catalog.h"
@@ -21,6 +22,8 @@ class EffectSession {
  public:
   // Loads the effect library and runs global and parameter set-up. Throws CliError.
   explicit EffectSession(const std::string& effectPath);
+  // The same with an effect linked into the program (the frei0r plugin).
+  explicit EffectSession(host::HostSimulator::LinkedEffect effect);
   ~EffectSession();
   EffectSession(const EffectSession&) = delete;
   EffectSession& operator=(const EffectSession&) = delete;
@@ -59,6 +62,7 @@ class EffectSession {
   void PinClock(long long seconds);
 
  private:
+  void Start();  // global and parameter set-up, then the catalog
   // False when stopped by RequestStop; throws CliError for a failure.
   bool Finished(const host::RenderOutcome& outcome) const;
 

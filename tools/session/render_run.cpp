@@ -43,8 +43,8 @@ int RunRenderPlan(EffectSession& session, RenderPlan& plan) {
     if (!frames.quiet && frames.tasks.empty())
       Report(ReportKind::Status, fmt::format("all {} frames already complete", asked));
     else if (!frames.quiet)
-      Report(ReportKind::Status, fmt::format("{} of {} frames already complete; rendering {}",
-                                             done, asked, frames.tasks.size()));
+      Report(ReportKind::Status, fmt::format("{} of {} frames already complete; rendering {}", done,
+                                             asked, frames.tasks.size()));
     if (frames.tasks.empty()) return kExitOk;
   }
   frames.showProgress = !frames.quiet && frames.tasks.size() > 1;

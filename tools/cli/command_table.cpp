@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/effect_path.h"
+#include "version/kelvane_version.h"
 #include "tools/cli_error.h"
 #include "tools/command.h"
 #include "tools/serve/serve_command.h"

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "tools/cli_error.h"
+#include "tools/scope_font.h"
 #include "tools/scope_geometry.h"
 
 namespace kelvane::cli {
@@ -18,9 +19,7 @@ using Rgb8 = std::array<std::uint8_t, 3>;
 
 constexpr int kMinSide = 32;
 constexpr int kHistogramBins = 256;
-constexpr float kFaintestTrace = 0.35f;   // a single pixel's hit, as a fraction of full brightness
-constexpr float kTargetHalfSide = 0.02f;  // of the chroma plane
-constexpr float kGraticuleLevels[] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+constexpr float kFaintestTrace = 0.35f;  // a single pixel's hit, as a fraction of full brightness
 
 class Canvas {
  public:
@@ -56,6 +55,28 @@ class Canvas {
   void Row(float y, Rgb8 colour) { Line(0, y, static_cast<float>(image_.width - 1), y, colour); }
   void Column(float x, Rgb8 colour) {
     Line(x, 0, x, static_cast<float>(image_.height - 1), colour);
+  }
+
+  // Text on a dark box one pixel wider all round.
+  void Text(const ScopeLabel& label, int scale) {
+    const int left = static_cast<int>(std::floor(label.topLeft.x));
+    const int top = static_cast<int>(std::floor(label.topLeft.y));
+    const int width = TextWidth(label.text, scale);
+    for (int y = top - 1; y <= top + kGlyphHeight * scale; ++y)
+      for (int x = left - 1; x <= left + width; ++x) Plot(x, y, kScopeBackground);
+    int x = left;
+    for (char c : label.text) {
+      if (const GlyphRows* glyph = FindGlyph(c))
+        for (int row = 0; row < kGlyphHeight * scale; ++row)
+          for (int col = 0; col < kGlyphWidth * scale; ++col)
+            if ((*glyph)[row / scale] >> (kGlyphWidth - 1 - col / scale) & 1)
+              Plot(x + col, top + row, kLabelColour);
+      x += kGlyphAdvance * scale;
+    }
+  }
+  void Labels(const std::vector<ScopeLabel>& labels) {
+    const int scale = LabelTextScale(Width(), Height());
+    for (const ScopeLabel& label : labels) Text(label, scale);
   }
 
   RgbaImage Take() { return std::move(image_); }
@@ -148,13 +169,13 @@ std::pair<int, int> ColumnsOf(std::size_t pixel, int imageWidth, int left, int r
   return {first, std::max(first + 1, left + static_cast<int>((x + 1) * span / imageWidth))};
 }
 
-void DrawLevelGraticule(Canvas& canvas) {
+void DrawLevelGraticule(Canvas& canvas, ScopeUnits units) {
   for (float level : kGraticuleLevels)
     canvas.Row(LevelRow(level, canvas.Height()) - 0.5f, kGraticuleColour);
+  canvas.Labels(LevelLabels(ScaleAxis::Rows, units, canvas.Width(), canvas.Height()));
 }
 
-void DrawWaveform(Canvas& canvas, const RgbaImage& image, bool graticule) {
-  if (graticule) DrawLevelGraticule(canvas);
+void DrawWaveform(Canvas& canvas, const RgbaImage& image, const ScopeStyle& style) {
   Density density(canvas.Width(), canvas.Height());
   const PixelReader reader(image);
   for (std::size_t p = 0; p < PixelCount(image); ++p) {
@@ -163,14 +184,10 @@ void DrawWaveform(Canvas& canvas, const RgbaImage& image, bool graticule) {
                        LevelRow(Bt601Luma(r, g, b), canvas.Height()));
   }
   density.Paint(canvas, WaveformColour);
+  if (style.graticule) DrawLevelGraticule(canvas, style.units);
 }
 
-void DrawParade(Canvas& canvas, const RgbaImage& image, bool graticule) {
-  if (graticule) {
-    DrawLevelGraticule(canvas);
-    for (int s = 1; s < 3; ++s)
-      canvas.Column(static_cast<float>(s * canvas.Width() / 3), kGraticuleColour);
-  }
+void DrawParade(Canvas& canvas, const RgbaImage& image, const ScopeStyle& style) {
   const PixelReader reader(image);
   for (int channel = 0; channel < 3; ++channel) {
     const int left = channel * canvas.Width() / 3;
@@ -186,12 +203,17 @@ void DrawParade(Canvas& canvas, const RgbaImage& image, bool graticule) {
       return colour;
     });
   }
+  if (style.graticule) {
+    for (int s = 1; s < 3; ++s)
+      canvas.Column(static_cast<float>(s * canvas.Width() / 3), kGraticuleColour);
+    DrawLevelGraticule(canvas, style.units);
+  }
 }
 
-void DrawVectorscopeGraticule(Canvas& canvas) {
+void DrawVectorscopeGraticule(Canvas& canvas, int zoom) {
   const int w = canvas.Width();
   const int h = canvas.Height();
-  const ScopePoint centre = VectorscopePosition({0, 0}, w, h);
+  const ScopePoint centre = VectorscopePosition({0, 0}, w, h, zoom);
   const float radius = VectorscopeRadius(w, h);
   const int segments = 256;
   for (int i = 0; i < segments; ++i) {
@@ -208,32 +230,34 @@ void DrawVectorscopeGraticule(Canvas& canvas) {
               centre.y - radius * std::sin(skin), kGraticuleColour);
   for (const BarTarget& target : kBarTargets) {
     const Chroma c = Bt601Chroma(target.rgb[0], target.rgb[1], target.rgb[2]);
-    const ScopePoint lo = VectorscopePosition({c.u - kTargetHalfSide, c.v - kTargetHalfSide}, w, h);
-    const ScopePoint hi = VectorscopePosition({c.u + kTargetHalfSide, c.v + kTargetHalfSide}, w, h);
+    const ScopePoint at = VectorscopePosition(c, w, h, zoom);
+    if (std::hypot(at.x - centre.x, at.y - centre.y) > radius) continue;  // zoomed past the rim
+    const ScopePoint lo =
+        VectorscopePosition({c.u - kTargetHalfSide, c.v - kTargetHalfSide}, w, h, zoom);
+    const ScopePoint hi =
+        VectorscopePosition({c.u + kTargetHalfSide, c.v + kTargetHalfSide}, w, h, zoom);
     canvas.Line(lo.x, lo.y, hi.x, lo.y, kGraticuleColour);
     canvas.Line(lo.x, hi.y, hi.x, hi.y, kGraticuleColour);
     canvas.Line(lo.x, lo.y, lo.x, hi.y, kGraticuleColour);
     canvas.Line(hi.x, lo.y, hi.x, hi.y, kGraticuleColour);
   }
+  canvas.Labels(VectorscopeLabels(w, h, zoom));
 }
 
-void DrawVectorscope(Canvas& canvas, const RgbaImage& image, bool graticule) {
-  if (graticule) DrawVectorscopeGraticule(canvas);
+void DrawVectorscope(Canvas& canvas, const RgbaImage& image, const ScopeStyle& style) {
   Density density(canvas.Width(), canvas.Height());
   const PixelReader reader(image);
   for (std::size_t p = 0; p < PixelCount(image); ++p) {
     const auto [r, g, b] = reader.At(p);
-    const ScopePoint at =
-        VectorscopePosition(Bt601Chroma(r, g, b), canvas.Width(), canvas.Height());
+    const ScopePoint at = VectorscopePosition(Bt601Chroma(r, g, b), canvas.Width(), canvas.Height(),
+                                              style.vectorscopeZoom);
     density.Hit(at.x, at.y);
   }
   density.Paint(canvas, WaveformColour);
+  if (style.graticule) DrawVectorscopeGraticule(canvas, style.vectorscopeZoom);
 }
 
-void DrawHistogram(Canvas& canvas, const RgbaImage& image, bool graticule) {
-  if (graticule)
-    for (float level : kGraticuleLevels)
-      canvas.Column(std::min(level * canvas.Width(), canvas.Width() - 1.0f), kGraticuleColour);
+void DrawHistogram(Canvas& canvas, const RgbaImage& image, const ScopeStyle& style) {
   std::array<std::array<std::uint64_t, kHistogramBins>, 3> bins{};
   const PixelReader reader(image);
   for (std::size_t p = 0; p < PixelCount(image); ++p) {
@@ -267,6 +291,11 @@ void DrawHistogram(Canvas& canvas, const RgbaImage& image, bool graticule) {
       if (any) canvas.Plot(x, h - 1 - fromBottom, colour);
     }
   }
+  if (style.graticule) {
+    for (float level : kGraticuleLevels)
+      canvas.Column(std::min(level * canvas.Width(), canvas.Width() - 1.0f), kGraticuleColour);
+    canvas.Labels(LevelLabels(ScaleAxis::Columns, style.units, canvas.Width(), canvas.Height()));
+  }
 }
 
 }  // namespace
@@ -285,14 +314,17 @@ RgbaImage DrawScope(ScopeKind kind, const RgbaImage& image, const ScopeStyle& st
   if (style.width < kMinSide || style.height < kMinSide)
     throw CliError(fmt::format("a scope needs at least {0}x{0} pixels, not {1}x{2}", kMinSide,
                                style.width, style.height));
+  if (std::find(std::begin(kVectorscopeZooms), std::end(kVectorscopeZooms),
+                style.vectorscopeZoom) == std::end(kVectorscopeZooms))
+    throw CliError(fmt::format("vectorscope zoom {}: use 1, 2 or 4", style.vectorscopeZoom));
   if (image.width <= 0 || image.height <= 0)
     throw CliError("cannot draw a scope of an empty image");
   Canvas canvas(style.width, style.height);
   switch (kind) {
-    case ScopeKind::LumaWaveform: DrawWaveform(canvas, image, style.graticule); break;
-    case ScopeKind::RgbParade: DrawParade(canvas, image, style.graticule); break;
-    case ScopeKind::Vectorscope: DrawVectorscope(canvas, image, style.graticule); break;
-    case ScopeKind::Histogram: DrawHistogram(canvas, image, style.graticule); break;
+    case ScopeKind::LumaWaveform: DrawWaveform(canvas, image, style); break;
+    case ScopeKind::RgbParade: DrawParade(canvas, image, style); break;
+    case ScopeKind::Vectorscope: DrawVectorscope(canvas, image, style); break;
+    case ScopeKind::Histogram: DrawHistogram(canvas, image, style); break;
   }
   return canvas.Take();
 }

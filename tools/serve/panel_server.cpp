@@ -79,6 +79,23 @@ ScopeKind ScopeParam(const httplib::Request& req) {
                                  : ScopeKind::Histogram;
 }
 
+// How the panel asks a scope to be drawn: at the size it shows it (so the scale's numbers are
+// not shrunk), in its scale's units and at the vectorscope's zoom.
+ScopeStyle ScopeStyleParams(const httplib::Request& req) {
+  constexpr int kMinWidth = 64, kMaxWidth = 2048;
+  ScopeStyle style;
+  style.width = IntParam(req, "width", style.width);
+  if (style.width < kMinWidth || style.width > kMaxWidth)
+    throw CliError(
+        fmt::format("malformed request: 'width' must be {} to {} pixels", kMinWidth, kMaxWidth));
+  style.height = style.width / 2;
+  style.units = ChoiceParam(req, "units", {"code", "percent"}) == "percent"
+                    ? ScopeUnits::Percent
+                    : ScopeUnits::CodeValues;
+  style.vectorscopeZoom = std::stoi(ChoiceParam(req, "zoom", {"1", "2", "4"}));
+  return style;
+}
+
 void SendPixels(httplib::Response& res, const Preview& preview) {
   res.set_header("X-Width", std::to_string(preview.width));
   res.set_header("X-Height", std::to_string(preview.height));
@@ -191,7 +208,8 @@ PanelServer::PanelServer(PanelSession& session, GuardRules rules)
            }));
   http.Get(root + "/api/scope", Guarded([&s](const httplib::Request& req, httplib::Response& res) {
              const std::optional<Preview> scope =
-                 s.Scope(ScopeParam(req), VersionParam(req), IntParam(req, "frame", 0));
+                 s.Scope(ScopeParam(req), ScopeStyleParams(req), VersionParam(req),
+                         IntParam(req, "frame", 0));
              if (!scope) return SendError(res, 409, "a newer change replaced this preview");
              SendPixels(res, *scope);
            }));

@@ -69,7 +69,8 @@ class PanelSession {
 
   // A scope of the newest preview shown of this version and frame (the proxy while a drag
   // goes on); empty when there is none, as when a newer change came first.
-  std::optional<Preview> Scope(ScopeKind kind, std::uint64_t version, int frame);
+  std::optional<Preview> Scope(ScopeKind kind, const ScopeStyle& style, std::uint64_t version,
+                               int frame);
 
   // The grade at a frame baked into a .cube LUT of 17, 33 or 65 points per side.
   std::string LutText(int size, int frame);

@@ -4,6 +4,7 @@ import { Controls } from './controls.js';
 import { ChangeQueue, PreviewScheduler } from './scheduler.js';
 import { Timeline } from './timeline.js';
 import { Scopes } from './scopes.js';
+import { pixelText } from './scope_readout.js';
 
 const $ = (id) => document.getElementById(id);
 const panel = { timings: { release: [], drag: [] }, renders: 0 };
@@ -214,6 +215,21 @@ function setUpToolbar(session) {
   });
 }
 
+// The shown picture's value under the cursor, at the picture's own pixel coordinates.
+function setUpPixelReadout(session) {
+  const canvas = $('preview');
+  canvas.addEventListener('mousemove', (e) => {
+    const box = canvas.getBoundingClientRect();
+    if (!box.width || !canvas.width) return;
+    const cx = Math.min(canvas.width - 1, Math.floor(((e.clientX - box.left) * canvas.width) / box.width));
+    const cy = Math.min(canvas.height - 1, Math.floor(((e.clientY - box.top) * canvas.height) / box.height));
+    const rgb = [...canvas.getContext('2d').getImageData(cx, cy, 1, 1).data.slice(0, 3)];
+    const x = Math.floor((cx * session.width) / canvas.width), y = Math.floor((cy * session.height) / canvas.height);
+    $('pixel-readout').textContent = pixelText(x, y, rgb, panel.scopes?.style.units ?? 'code');
+  });
+  canvas.addEventListener('mouseleave', () => { $('pixel-readout').textContent = ''; });
+}
+
 // Fetches first, so that a grade the server cannot write shows its reason instead of a file.
 async function download(path, name, done) {
   try {
@@ -241,6 +257,7 @@ async function start() {
   setUpToolbar(session);
   if (session.features.scopes) panel.scopes = new Scopes($('scopes'));
   setUpPicking();
+  setUpPixelReadout(session);
   if (sequence) {
     panel.timeline = new Timeline(session, {
       frameChanged: async (frame, dragging) => {

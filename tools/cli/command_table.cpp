@@ -1,13 +1,12 @@
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "host/effect_path.h"
-#include "version/kelvane_version.h"
 #include "tools/cli_error.h"
 #include "tools/command.h"
+#include "tools/report.h"
 #include "tools/serve/serve_command.h"
 #include "version/kelvane_version.h"
 
@@ -44,7 +43,7 @@ CLI::App& Parent(CLI::App& app, const char* group) {
   return *made;
 }
 
-void PrintError(const char* what) { std::fprintf(stderr, "kelvane: error: %s\n", what); }
+void PrintError(const char* what) { Report(ReportKind::Error, what); }
 
 }  // namespace
 

@@ -37,8 +37,8 @@ Wheel WheelOf(const ParamCatalog& catalog, const std::string& band) {
 class Solver {
  public:
   Solver(EffectSession& session, const RgbaImage& crop, int frame)
-      : session_(session), input_(ToHostLayout(ConvertDepth(crop, SampleDepth::k32),
-                                               SampleDepth::k32)),
+      : session_(session),
+        input_(ToHostLayout(ConvertDepth(crop, SampleDepth::k32), SampleDepth::k32)),
         frame_(frame) {}
 
   // The crop's rendered mean in 8-bit units, rendered in float so that the solve sees no
@@ -153,8 +153,8 @@ RgbaImage Crop(const RgbaImage& source, const SampleArea& area) {
   RgbaImage crop(area.x1 - area.x0, area.y1 - area.y0, source.depth);
   const std::size_t bytes = BytesPerSample(source.depth) * 4;
   for (int y = area.y0; y < area.y1; ++y) {
-    const auto* from = source.samples.data() +
-                       (static_cast<std::size_t>(y) * source.width + area.x0) * bytes;
+    const auto* from =
+        source.samples.data() + (static_cast<std::size_t>(y) * source.width + area.x0) * bytes;
     std::copy(from, from + crop.width * bytes,
               crop.samples.data() + static_cast<std::size_t>(y - area.y0) * crop.width * bytes);
   }
@@ -194,7 +194,8 @@ NeutraliseResult Neutralise(EffectSession& session, const RgbaImage& source,
   auto apply = [&](const std::vector<double>& v) {
     solver.SetPush(master, {master0[0] + v[0], master0[1] + v[1]});
     solver.SetPush(band, {band0[0] + v[0], band0[1] + v[1]});
-    if (level) solver.Set(*level, std::clamp(v[2], double(level->validMin), double(level->validMax)));
+    if (level)
+      solver.Set(*level, std::clamp(v[2], double(level->validMin), double(level->validMax)));
   };
   auto evaluate = [&](const std::vector<double>& v) {
     apply(v);
@@ -242,8 +243,8 @@ std::string NeutraliseReport(const ParamCatalog& catalog, const NeutraliseResult
   std::vector<std::string> parts;
   for (const ParamSetting& setting : result.settings) {
     const ParamInfo& param = catalog.Resolve(std::to_string(setting.index));
-    parts.push_back(fmt::format("{} = {}", param.cliName,
-                                FormatValue(param, setting.keys.front().value)));
+    parts.push_back(
+        fmt::format("{} = {}", param.cliName, FormatValue(param, setting.keys.front().value)));
   }
   return fmt::format("{}", fmt::join(parts, ", "));
 }

@@ -22,7 +22,7 @@ struct NeutraliseResult {
   std::string band;                    // "Shadow", "Midtone" or "Highlight"
   std::array<double, 3> before{};      // the sample's rendered mean before, 8-bit units
   std::array<double, 3> after{};       // and after
-  double error = 0;  // largest channel distance from the goal (grey at its luma, white, black)
+  double error = 0;      // largest channel distance from the goal (grey at its luma, white, black)
   bool reached = false;  // error within kNeutralTolerance
 };
 

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "tools/cli_error.h"
+#include "tools/serve/http_error.h"
 #include "tools/serve/panel_assets.h"
 
 namespace kelvane::cli::serve {
@@ -34,7 +35,7 @@ Json BodyJson(const httplib::Request& req) {
   try {
     return Json::parse(req.body);
   } catch (const Json::parse_error& e) {
-    throw CliError(fmt::format("malformed request body: {}", e.what()));
+    throw HttpError(kHttpBadRequest, fmt::format("malformed request body: {}", e.what()));
   }
 }
 
@@ -44,7 +45,8 @@ int IntParam(const httplib::Request& req, const char* name, int fallback) {
   int value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size())
-    throw CliError(fmt::format("malformed request: '{}' must be a whole number", name));
+    throw HttpError(kHttpBadRequest,
+                    fmt::format("malformed request: '{}' must be a whole number", name));
   return value;
 }
 
@@ -53,7 +55,7 @@ std::string ChoiceParam(const httplib::Request& req, const char* name,
   const std::string value = req.has_param(name) ? req.get_param_value(name) : *choices.begin();
   for (const char* choice : choices)
     if (value == choice) return value;
-  throw CliError(fmt::format("malformed request: unknown {} '{}'", name, value));
+  throw HttpError(kHttpBadRequest, fmt::format("malformed request: unknown {} '{}'", name, value));
 }
 
 // Runs a handler; what the user must see comes back as a JSON error, and the server goes on.
@@ -62,10 +64,12 @@ httplib::Server::Handler Guarded(F handler) {
   return [handler](const httplib::Request& req, httplib::Response& res) {
     try {
       handler(req, res);
+    } catch (const HttpError& e) {
+      SendError(res, e.Status(), e.what());
     } catch (const CliError& e) {
-      SendError(res, 400, e.what());
+      SendError(res, kHttpBadRequest, e.what());
     } catch (const std::exception& e) {
-      SendError(res, 500, fmt::format("internal error: {}", e.what()));
+      SendError(res, kHttpInternalError, fmt::format("internal error: {}", e.what()));
     }
   };
 }
@@ -86,7 +90,8 @@ ScopeStyle ScopeStyleParams(const httplib::Request& req) {
   ScopeStyle style;
   style.width = IntParam(req, "width", style.width);
   if (style.width < kMinWidth || style.width > kMaxWidth)
-    throw CliError(
+    throw HttpError(
+        kHttpBadRequest,
         fmt::format("malformed request: 'width' must be {} to {} pixels", kMinWidth, kMaxWidth));
   style.height = style.width / 2;
   style.units = ChoiceParam(req, "units", {"code", "percent"}) == "percent"

@@ -20,7 +20,8 @@ double MeanKey(EffectSession& session, const RgbaImage& image, const PixelRegion
   double sum = 0;
   for (int y = area.y; y < area.y + area.height; ++y)
     for (int x = area.x; x < area.x + area.width; ++x)
-      sum += mask.As<std::uint8_t>()[(static_cast<std::size_t>(y) * image.width + x) * 4 + 1] / 255.0;
+      sum +=
+          mask.As<std::uint8_t>()[(static_cast<std::size_t>(y) * image.width + x) * 4 + 1] / 255.0;
   return sum / (area.width * area.height);
 }
 
@@ -28,7 +29,8 @@ RgbaImage Stripes(const std::vector<Rgb>& colours, int stripe) {
   RgbaImage image(stripe * static_cast<int>(colours.size()), 40, SampleDepth::k8);
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x) {
-      std::uint8_t* p = image.As<std::uint8_t>() + (static_cast<std::size_t>(y) * image.width + x) * 4;
+      std::uint8_t* p =
+          image.As<std::uint8_t>() + (static_cast<std::size_t>(y) * image.width + x) * 4;
       const Rgb& c = colours[x / stripe];
       std::copy(c.begin(), c.end(), p);
       p[3] = 255;
@@ -53,8 +55,8 @@ TEST(KeyFrom, KeysTheSkyOfAPhotographAndNotItsForeground) {
 TEST(KeyFrom, PlacesTheHueWindowOnTheEffectsScaleAcrossEitherWrap) {
   // Hue wraps at red in the key and at cyan on the parameters' scale: a sample on either side
   // of each wrap keys its own stripe only.
-  const std::vector<Rgb> colours{{220, 40, 60},  {220, 60, 40},  {40, 200, 210},
-                                 {40, 210, 200}, {60, 200, 60},  {120, 60, 200}};
+  const std::vector<Rgb> colours{{220, 40, 60},  {220, 60, 40}, {40, 200, 210},
+                                 {40, 210, 200}, {60, 200, 60}, {120, 60, 200}};
   const RgbaImage image = Stripes(colours, 20);
   struct Case {
     const char* what;

@@ -22,7 +22,8 @@ RgbaImage WithPatch(Rgb colour) {
   std::uint8_t* px = image.As<std::uint8_t>();
   for (int y = kPatch; y < 2 * kPatch; ++y)
     for (int x = kPatch; x < 2 * kPatch; ++x)
-      std::copy(colour.begin(), colour.end(), px + (static_cast<std::size_t>(y) * image.width + x) * 4);
+      std::copy(colour.begin(), colour.end(),
+                px + (static_cast<std::size_t>(y) * image.width + x) * 4);
   return image;
 }
 
@@ -35,7 +36,8 @@ std::array<double, 3> RenderedPatch(EffectSession& session, const RgbaImage& ima
   for (int y = kPatch; y < 2 * kPatch; ++y)
     for (int x = kPatch; x < 2 * kPatch; ++x)
       for (int c = 0; c < 3; ++c)
-        sum[c] += rendered.As<std::uint8_t>()[(static_cast<std::size_t>(y) * image.width + x) * 4 + c];
+        sum[c] +=
+            rendered.As<std::uint8_t>()[(static_cast<std::size_t>(y) * image.width + x) * 4 + c];
   for (double& v : sum) v /= kPatch * kPatch;
   return sum;
 }
@@ -98,7 +100,8 @@ TEST(Neutralise, SaysHowCloseItCameWhenTheGradeCannotReachTheSample) {
 TEST(Neutralise, RefusesASampleOutsideTheImage) {
   EffectSession session(host::DefaultEffectPath());
   const RgbaImage image = WithPatch({182, 167, 142});
-  for (PixelSample outside : {PixelSample{320, 10, 1}, PixelSample{10, 200, 5}, PixelSample{-1, 0, 1}})
+  for (PixelSample outside :
+       {PixelSample{320, 10, 1}, PixelSample{10, 200, 5}, PixelSample{-1, 0, 1}})
     EXPECT_THROW(Neutralise(session, image, outside, 0, NeutralTarget::Grey), CliError);
 }
 

@@ -53,6 +53,10 @@ int RunCommandLine(int argc, char** argv) {
                    "host renders them.",
                "kelvane"};
   app.require_subcommand(1);
+  // A usage mistake in one line, as every other error is.
+  app.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return "kelvane: error: " + std::string(e.what()) + " (see --help)\n";
+  });
   app.set_version_flag("--version", std::string("kelvane ") + kVersionText);
 
   CommonOptions common;

@@ -180,8 +180,11 @@ TEST(Scopes, VectorscopeGraticuleBoxesTheTargetsAndDrawsTheSkinLine) {
     EXPECT_TRUE(nearGraticule(128 + radius * std::cos(angle), 128 - radius * std::sin(angle)))
         << radius;
   EXPECT_FALSE(nearGraticule(128 + 70 * std::cos(angle + 0.2f), 128 - 70 * std::sin(angle + 0.2f)));
-  // The graticule is drawn over the trace: the axes cross on the flat image's one dot.
-  EXPECT_EQ(scope.At(128, 128), kGraticuleColour);
+  // The graticule is drawn over the trace at half strength: the flat image's one dot, under
+  // the crossing of the axes, still shows.
+  const Rgb8 dot = scope.At(128, 128);
+  EXPECT_NE(dot, kGraticuleColour);
+  EXPECT_GT(dot[1], kGraticuleColour[1]);
 }
 
 TEST(Scopes, LabelsSitWhereTheColourMathsPutsTheirValues) {
@@ -257,7 +260,15 @@ TEST(Scopes, ZoomSpreadsASmallCastAndLabelsAreDrawnOverABusyTrace) {
     EXPECT_GT(text, 5) << label.text;
     EXPECT_EQ(text + dark, 35) << label.text;
   }
-  EXPECT_EQ(busy.At(300, int(LevelRow(0.5f, 256) - 0.5f)), kGraticuleColour);
+  // Over the trace the graticule line is the mean of both, so each stays visible.
+  const Scope bare = {DrawScope(ScopeKind::LumaWaveform, noise, {512, 256, false})};
+  const int line = int(LevelRow(0.5f, 256) - 0.5f);
+  for (int x : {100, 300, 500}) {
+    const Rgb8 under = bare.At(x, line);
+    ASSERT_NE(under, kScopeBackground);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(busy.At(x, line)[c], (under[c] + kGraticuleColour[c] + 1) / 2) << x;
+  }
 }
 
 TEST(Scopes, SkinToneLinePassesThroughSkinOfEveryComplexion) {

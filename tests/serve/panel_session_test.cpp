@@ -68,6 +68,36 @@ TEST(PanelSession, PreviewsEqualRendersOfTheSameValues) {
   EXPECT_EQ(proxy->width, 320);  // small pictures need no proxy
 }
 
+TEST(PanelSession, AFittedPreviewSendsWhatTheBoxShowsAndItsScopesSeeTheWholeFrame) {
+  ScratchFolder dir("panel_fit");
+  WriteImageFile(dir / "chart.png", MakeTestChart(640, 400));
+  Panel panel(dir / "chart.png");
+  const Json state = panel.session.Change(Json::parse(R"({"set": {"MasterSaturation": 150}})"));
+  const std::uint64_t version = state["version"].get<std::uint64_t>();
+  const auto whole = panel.session.Render({0, false, false, version});
+  ASSERT_TRUE(whole.has_value());
+  const auto wholeScope = panel.session.Scope(ScopeKind::RgbParade, ScopeStyle{}, version, 0);
+  ASSERT_TRUE(wholeScope.has_value());
+
+  PreviewRequest fitted{0, false, false, version};
+  fitted.fitWidth = 300;
+  fitted.fitHeight = 300;
+  const auto shown = panel.session.Render(fitted);
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(std::pair(shown->width, shown->height), std::pair(320, 200));
+  EXPECT_EQ(*shown->rgba, ShrunkRgba(*whole->rgba, 640, 400, 2));
+  const auto scope = panel.session.Scope(ScopeKind::RgbParade, ScopeStyle{}, version, 0);
+  ASSERT_TRUE(scope.has_value());
+  EXPECT_EQ(*scope->rgba, *wholeScope->rgba);
+
+  PreviewRequest before{0, false, true, version};
+  before.fitWidth = 200;
+  before.fitHeight = 200;
+  const auto input = panel.session.Render(before);
+  ASSERT_TRUE(input.has_value());
+  EXPECT_EQ(std::pair(input->width, input->height), std::pair(213, 133));
+}
+
 TEST(PanelSession, ChangesWhileRenderingStopThoseRendersAndTheLastOneStands) {
   ScratchFolder dir("panel_race");
   WriteImageFile(dir / "chart.png", MakeTestChart(640, 400));

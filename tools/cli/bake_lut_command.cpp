@@ -49,6 +49,7 @@ CommandRun DeclareBakeLut(CLI::App& cmd, CommonOptions& common) {
   cmd.add_flag("-q,--quiet", common.quiet, "Say nothing on success");
   return [&common, options] {
     EffectSession session(common.effectPath);
+    session.SetFrameThreads(0);
     const BakePlan plan = BuildBakePlan(*options, session.Catalog());
     return RunBakeLut(session, plan, common.quiet);
   };

@@ -31,6 +31,7 @@ int RunDemo(const CommonOptions& common, const DemoOptions& options) {
   const fs::path dir(options.outputDir);
 
   EffectSession session(common.effectPath);
+  session.SetFrameThreads(0);
   session.PinClock(kDemoClock);
   const std::string gradePath = (dir / "grade.json").string();
   for (const ParamSetting& setting : ParsePreset(kDemoGradeJson, "demo grade", session.Catalog()))

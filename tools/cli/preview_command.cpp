@@ -83,6 +83,7 @@ CommandRun DeclareStill(CLI::App& cmd, CommonOptions& common, StillRun run) {
   cmd.add_flag("-q,--quiet", common.quiet, "Say nothing on success");
   return [&common, options, run] {
     EffectSession session(common.effectPath);
+    session.SetFrameThreads(0);
     const StillPlan plan = BuildStillPlan(*options, session.Catalog());
     return run(session, plan, common.quiet);
   };

@@ -17,6 +17,7 @@
 
 #include "tools/cli_error.h"
 #include "tools/file_frame.h"
+#include "tools/png_encoder.h"
 #include "tools/whole_file.h"
 
 namespace kelvane::cli {
@@ -146,6 +147,9 @@ OIIO::ImageSpec SpecFor(const RgbaImage& image) {
 bool EncodeInMemory(const std::string& path, const OIIO::ImageSpec& imageSpec, const void* data,
                     std::vector<unsigned char>& bytes) {
   auto out = OIIO::ImageOutput::create(path);
+  if (out && std::string_view(out->format_name()) == "png" &&
+      EncodePng(imageSpec, data, imageSpec.get_int_attribute("png:compressionLevel", 6), bytes))
+    return true;
   // The TIFF writer's Exif directory (written for a colour space, say) comes out without the
   // image's own directory fields when it writes to memory: TIFF goes through a file.
   if (!out || !out->supports("ioproxy") || std::string_view(out->format_name()) == "tiff")
@@ -312,11 +316,11 @@ void SetCompression(const std::string& formatName, const WriteSettings& settings
        {"compression", "Compression", "png:compressionLevel", "png:filter", "tiff:zipquality"})
     imageSpec.erase_attribute(name);
   if (formatName == "png") {
-    // Level 3 is zlib's fastest but one in practice (levels 1 to 3 share the fast matcher)
-    // and gives about a tenth fewer bytes than 1 on grainy footage.
+    // The pixel stream is libdeflate's (tools/png_encoder.h): its level 1 is its fastest and
+    // still gives about a tenth fewer bytes than zlib's level 3 on grainy footage.
     constexpr int kPngFilterSub =
         0x10;  // libpng's PNG_FILTER_SUB: fast, and close to the best filter's size
-    imageSpec.attribute("png:compressionLevel", settings.pngLevel.value_or(3));
+    imageSpec.attribute("png:compressionLevel", settings.pngLevel.value_or(1));
     imageSpec.attribute("png:filter", kPngFilterSub);
     return;
   }

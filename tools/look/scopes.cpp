@@ -43,19 +43,34 @@ class Canvas {
     px[1] = colour[1];
     px[2] = colour[2];
   }
-  void Line(float x0, float y0, float x1, float y1, Rgb8 colour) {
+  // Graticule lines are marked first and painted once each, so crossings and a line's own
+  // repeated points do not darken what lies under them.
+  void Line(float x0, float y0, float x1, float y1) {
     const int steps =
         static_cast<int>(std::ceil(std::max(std::abs(x1 - x0), std::abs(y1 - y0)))) + 1;
     for (int i = 0; i <= steps; ++i) {
       const float t = static_cast<float>(i) / static_cast<float>(steps);
-      Plot(static_cast<int>(std::floor(x0 + (x1 - x0) * t)),
-           static_cast<int>(std::floor(y0 + (y1 - y0) * t)), colour);
+      const int x = static_cast<int>(std::floor(x0 + (x1 - x0) * t));
+      const int y = static_cast<int>(std::floor(y0 + (y1 - y0) * t));
+      if (x >= 0 && y >= 0 && x < image_.width && y < image_.height)
+        marked_[static_cast<std::size_t>(y) * image_.width + x] = true;
     }
   }
-  void Row(float y, Rgb8 colour) { Line(0, y, static_cast<float>(image_.width - 1), y, colour); }
-  void Column(float x, Rgb8 colour) {
-    Line(x, 0, x, static_cast<float>(image_.height - 1), colour);
+  // Full colour on the background, half over a trace so both stay visible.
+  void PaintGraticule() {
+    std::uint8_t* px = image_.As<std::uint8_t>();
+    for (std::size_t p = 0; p < marked_.size(); ++p) {
+      if (!marked_[p]) continue;
+      marked_[p] = false;
+      std::uint8_t* at = px + p * 4;
+      const bool background = Rgb8{at[0], at[1], at[2]} == kScopeBackground;
+      for (int c = 0; c < 3; ++c)
+        at[c] = background ? kGraticuleColour[c]
+                           : static_cast<std::uint8_t>((at[c] + kGraticuleColour[c] + 1) / 2);
+    }
   }
+  void Row(float y) { Line(0, y, static_cast<float>(image_.width - 1), y); }
+  void Column(float x) { Line(x, 0, x, static_cast<float>(image_.height - 1)); }
 
   // Text on a dark box one pixel wider all round.
   void Text(const ScopeLabel& label, int scale) {
@@ -74,7 +89,9 @@ class Canvas {
       x += kGlyphAdvance * scale;
     }
   }
+  // The marked graticule, then its labels over it.
   void Labels(const std::vector<ScopeLabel>& labels) {
+    PaintGraticule();
     const int scale = LabelTextScale(Width(), Height());
     for (const ScopeLabel& label : labels) Text(label, scale);
   }
@@ -83,6 +100,8 @@ class Canvas {
 
  private:
   RgbaImage image_;
+  std::vector<bool> marked_ =
+      std::vector<bool>(static_cast<std::size_t>(image_.width) * image_.height);
 };
 
 // Reads pixel colours as 0..1 floats whatever the depth.
@@ -170,8 +189,7 @@ std::pair<int, int> ColumnsOf(std::size_t pixel, int imageWidth, int left, int r
 }
 
 void DrawLevelGraticule(Canvas& canvas, ScopeUnits units) {
-  for (float level : kGraticuleLevels)
-    canvas.Row(LevelRow(level, canvas.Height()) - 0.5f, kGraticuleColour);
+  for (float level : kGraticuleLevels) canvas.Row(LevelRow(level, canvas.Height()) - 0.5f);
   canvas.Labels(LevelLabels(ScaleAxis::Rows, units, canvas.Width(), canvas.Height()));
 }
 
@@ -204,8 +222,7 @@ void DrawParade(Canvas& canvas, const RgbaImage& image, const ScopeStyle& style)
     });
   }
   if (style.graticule) {
-    for (int s = 1; s < 3; ++s)
-      canvas.Column(static_cast<float>(s * canvas.Width() / 3), kGraticuleColour);
+    for (int s = 1; s < 3; ++s) canvas.Column(static_cast<float>(s * canvas.Width() / 3));
     DrawLevelGraticule(canvas, style.units);
   }
 }
@@ -220,14 +237,13 @@ void DrawVectorscopeGraticule(Canvas& canvas, int zoom) {
     const float a0 = 2.0f * 3.14159265f * i / segments;
     const float a1 = 2.0f * 3.14159265f * (i + 1) / segments;
     canvas.Line(centre.x + radius * std::cos(a0), centre.y - radius * std::sin(a0),
-                centre.x + radius * std::cos(a1), centre.y - radius * std::sin(a1),
-                kGraticuleColour);
+                centre.x + radius * std::cos(a1), centre.y - radius * std::sin(a1));
   }
-  canvas.Line(centre.x - radius, centre.y, centre.x + radius, centre.y, kGraticuleColour);
-  canvas.Line(centre.x, centre.y - radius, centre.x, centre.y + radius, kGraticuleColour);
+  canvas.Line(centre.x - radius, centre.y, centre.x + radius, centre.y);
+  canvas.Line(centre.x, centre.y - radius, centre.x, centre.y + radius);
   const float skin = SkinToneAngle();
   canvas.Line(centre.x, centre.y, centre.x + radius * std::cos(skin),
-              centre.y - radius * std::sin(skin), kGraticuleColour);
+              centre.y - radius * std::sin(skin));
   for (const BarTarget& target : kBarTargets) {
     const Chroma c = Bt601Chroma(target.rgb[0], target.rgb[1], target.rgb[2]);
     const ScopePoint at = VectorscopePosition(c, w, h, zoom);
@@ -236,10 +252,10 @@ void DrawVectorscopeGraticule(Canvas& canvas, int zoom) {
         VectorscopePosition({c.u - kTargetHalfSide, c.v - kTargetHalfSide}, w, h, zoom);
     const ScopePoint hi =
         VectorscopePosition({c.u + kTargetHalfSide, c.v + kTargetHalfSide}, w, h, zoom);
-    canvas.Line(lo.x, lo.y, hi.x, lo.y, kGraticuleColour);
-    canvas.Line(lo.x, hi.y, hi.x, hi.y, kGraticuleColour);
-    canvas.Line(lo.x, lo.y, lo.x, hi.y, kGraticuleColour);
-    canvas.Line(hi.x, lo.y, hi.x, hi.y, kGraticuleColour);
+    canvas.Line(lo.x, lo.y, hi.x, lo.y);
+    canvas.Line(lo.x, hi.y, hi.x, hi.y);
+    canvas.Line(lo.x, lo.y, lo.x, hi.y);
+    canvas.Line(hi.x, lo.y, hi.x, hi.y);
   }
   canvas.Labels(VectorscopeLabels(w, h, zoom));
 }
@@ -293,7 +309,7 @@ void DrawHistogram(Canvas& canvas, const RgbaImage& image, const ScopeStyle& sty
   }
   if (style.graticule) {
     for (float level : kGraticuleLevels)
-      canvas.Column(std::min(level * canvas.Width(), canvas.Width() - 1.0f), kGraticuleColour);
+      canvas.Column(std::min(level * canvas.Width(), canvas.Width() - 1.0f));
     canvas.Labels(LevelLabels(ScaleAxis::Columns, style.units, canvas.Width(), canvas.Height()));
   }
 }

@@ -31,9 +31,9 @@ inline constexpr std::array<std::uint8_t, 3> kGraticuleColour{150, 110, 40};
 inline constexpr std::array<std::uint8_t, 3> kLabelColour{255, 214, 120};
 
 // Draws one scope of `image` (any depth; alpha is ignored; float values outside 0..1 land on
-// the edge) as an opaque 8-bit image of style.width x style.height. The graticule and its
-// labels are drawn over the trace, each label on a dark box, so they stay readable on a busy
-// image.
+// the edge) as an opaque 8-bit image of style.width x style.height. The graticule is drawn
+// over the trace (at half strength where it crosses it) and its labels on dark boxes, so both
+// stay readable on a busy image.
 // Waveform and parade: columns follow the image's columns, the value sets the row. The
 // vectorscope: every pixel's chroma, with the 75 % bar targets and the skin-tone line. The
 // histogram: 256 bins per channel, red, green and blue added where they overlap, scaled to

@@ -36,6 +36,7 @@ struct RenderOptions {
   std::string depth;               // "", "8", "16" or "32"
   std::string outputDepth;         // -d: "", "uint8", "uint16", "half" or "float"
   std::string compression;         // "" for the format's fast default
+  std::string codec;               // a video output's codec; "" for the extension's default
   std::string via = "render";
   std::optional<int> pickFrame;         // where picks are made; default the first frame asked for
   std::string frames;                   // "A-B"

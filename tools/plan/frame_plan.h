@@ -33,7 +33,6 @@ struct FramePlan {
   const ColourManagement* colour = nullptr;
   std::optional<SampleType> outputType;  // -d; default the input's
   WriteSettings write;
-  bool splitView = false;  // the split view is on: frames render whole, never in strips
   bool quiet = false;
 };
 

@@ -64,13 +64,15 @@ std::vector<RenderOption> DeclareRenderOptions(CLI::App& cmd, RenderOptions& o, 
   const auto Help = [forFarm](const char* render, const char* farm) {
     return forFarm ? farm : render;
   };
-  Declare(cmd.add_option("INPUT", o.input,
-                         Help("Input image, or a sequence pattern (shot.####.exr, shot.%04d.exr)",
-                              "Input sequence pattern (shot.####.exr), on storage every node sees"))
-              ->required(),
-          OnFarm::Farm);
+  Declare(
+      cmd.add_option(
+             "INPUT", o.input,
+             Help("Input image, video file, or a sequence pattern (shot.####.exr, shot.%04d.exr)",
+                  "Input sequence pattern (shot.####.exr), on storage every node sees"))
+          ->required(),
+      OnFarm::Farm);
   Declare(cmd.add_option("-o,--output", o.output,
-                         Help("Output image or sequence pattern",
+                         Help("Output image, sequence pattern or video file",
                               "Output sequence pattern, on storage every node sees"))
               ->required(),
           OnFarm::Farm);
@@ -121,9 +123,15 @@ std::vector<RenderOption> DeclareRenderOptions(CLI::App& cmd, RenderOptions& o, 
       cmd.add_option(
              "--compression", o.compression,
              "Output compression as OpenImageIO names it: zip:LEVEL, piz, lzw, none, ... (default: "
-             "fast ones, PNG level 3 with the SUB row filter, EXR and TIFF zip:1)")
+             "fast ones, PNG level 1 with the SUB row filter, EXR and TIFF zip:1)")
           ->group("Files"),
       OnFarm::Forward);
+  Declare(cmd.add_option("--codec", o.codec,
+                         "Video output codec: prores (422 HQ), prores4444, prores4444xq, "
+                         "dnxhr-hqx, ffv1, h264, h265 (default by extension: .mov prores, .mkv "
+                         "ffv1, .mp4 h264)")
+              ->group("Files"),
+          OnFarm::Forward);
   Declare(
       cmd.add_option(
              "--depth", o.depth,
@@ -138,7 +146,8 @@ std::vector<RenderOption> DeclareRenderOptions(CLI::App& cmd, RenderOptions& o, 
               ->capture_default_str(),
           OnFarm::Forward);
   Declare(cmd.add_option("--frames", o.frames,
-                         Help("Frames to render from a sequence: A-B",
+                         Help("Frames to render from a sequence, or from a video counting its "
+                              "pictures from 0: A-B",
                               "Frames to render: A-B (default: the input frames found)"))
               ->group("Rendering"),
           OnFarm::Farm);

@@ -20,6 +20,37 @@ namespace {
 
 namespace fs = std::filesystem;
 
+void CheckInputsAndOutputs(const std::vector<FrameTask>& tasks) {
+  std::error_code ec;
+  for (const FrameTask& task : tasks) {
+    if (!fs::exists(task.input, ec)) throw CliError("input not found: " + task.input);
+    if (!fs::is_regular_file(task.input, ec)) throw CliError("input is not a file: " + task.input);
+  }
+  const fs::path folder = fs::path(tasks.front().output).parent_path();
+  if (!folder.empty() && !fs::is_directory(folder, ec))
+    throw CliError("output folder does not exist: " + folder.string());
+}
+
+// Sources are compared as files, so no spelling of a path can slip an input under an output.
+void RefuseOverwritingSources(const std::vector<FrameTask>& tasks, const RenderOptions& options) {
+  if (options.overwriteInput) return;
+  SourceFiles sources;
+  for (const FrameTask& task : tasks) sources.Add(task.input);
+  sources.Add(options.preset);
+  for (const FrameTask& task : tasks)
+    sources.RefuseAsOutput(task.output, "give --overwrite-input to do so");
+}
+
+// The first frame asked for unless --pick-frame names another (a farm's tasks all pick where
+// the job starts).
+FrameTask PickTask(const std::vector<FrameTask>& tasks, const RenderOptions& options) {
+  if (!options.pickFrame) return tasks.front();
+  const auto input = InputPattern(options.input);
+  return {*options.pickFrame, input ? input->PathFor(*options.pickFrame) : options.input, ""};
+}
+
+}  // namespace
+
 std::optional<SampleDepth> ParseDepth(const std::string& text) {
   if (text.empty()) return std::nullopt;
   if (text == "8") return SampleDepth::k8;
@@ -53,37 +84,6 @@ std::vector<HostFault> ParseHostFaults(const std::vector<std::string>& faults) {
   }
   return parsed;
 }
-
-void CheckInputsAndOutputs(const std::vector<FrameTask>& tasks) {
-  std::error_code ec;
-  for (const FrameTask& task : tasks) {
-    if (!fs::exists(task.input, ec)) throw CliError("input not found: " + task.input);
-    if (!fs::is_regular_file(task.input, ec)) throw CliError("input is not a file: " + task.input);
-  }
-  const fs::path folder = fs::path(tasks.front().output).parent_path();
-  if (!folder.empty() && !fs::is_directory(folder, ec))
-    throw CliError("output folder does not exist: " + folder.string());
-}
-
-// Sources are compared as files, so no spelling of a path can slip an input under an output.
-void RefuseOverwritingSources(const std::vector<FrameTask>& tasks, const RenderOptions& options) {
-  if (options.overwriteInput) return;
-  SourceFiles sources;
-  for (const FrameTask& task : tasks) sources.Add(task.input);
-  sources.Add(options.preset);
-  for (const FrameTask& task : tasks)
-    sources.RefuseAsOutput(task.output, "give --overwrite-input to do so");
-}
-
-// The first frame asked for unless --pick-frame names another (a farm's tasks all pick where
-// the job starts).
-FrameTask PickTask(const std::vector<FrameTask>& tasks, const RenderOptions& options) {
-  if (!options.pickFrame) return tasks.front();
-  const auto input = InputPattern(options.input);
-  return {*options.pickFrame, input ? input->PathFor(*options.pickFrame) : options.input, ""};
-}
-
-}  // namespace
 
 RenderPlan BuildRenderPlan(const RenderOptions& options, const ParamCatalog& catalog, bool quiet) {
   RenderPlan plan;

@@ -33,6 +33,13 @@ struct RenderPlan {
   bool skipExisting = false;
 };
 
+// --depth and --via; throw CliError naming a value that is wrong.
+std::optional<SampleDepth> ParseDepth(const std::string& text);
+RenderVia ParseVia(const std::string& text);
+
+// --fail-host-call values; throws CliError naming the one that is wrong.
+std::vector<HostFault> ParseHostFaults(const std::vector<std::string>& faults);
+
 // Throws CliError naming the option or value that is wrong, in one line.
 RenderPlan BuildRenderPlan(const RenderOptions& options, const ParamCatalog& catalog, bool quiet);
 

@@ -115,6 +115,22 @@ void SendPixels(httplib::Response& res, const Preview& preview) {
       });
 }
 
+// "fit=WxH": the view box the page shows the preview in; absent, the whole picture.
+void FitParam(const httplib::Request& req, PreviewRequest& request) {
+  if (!req.has_param("fit")) return;
+  const std::string fit = req.get_param_value("fit");
+  const char* end = fit.data() + fit.size();
+  int width = 0, height = 0;
+  const auto w = std::from_chars(fit.data(), end, width);
+  const auto h = w.ec == std::errc() && w.ptr != end && *w.ptr == 'x'
+                     ? std::from_chars(w.ptr + 1, end, height)
+                     : std::from_chars_result{end, std::errc::invalid_argument};
+  if (h.ec != std::errc() || h.ptr != end || width <= 0 || height <= 0)
+    throw CliError(fmt::format("malformed request: fit must be WIDTHxHEIGHT, not '{}'", fit));
+  request.fitWidth = width;
+  request.fitHeight = height;
+}
+
 std::uint64_t VersionParam(const httplib::Request& req) {
   const int version = IntParam(req, "version", 0);
   return version < 0 ? 0 : static_cast<std::uint64_t>(version);
@@ -207,6 +223,7 @@ PanelServer::PanelServer(PanelSession& session, GuardRules rules)
              request.proxy = ChoiceParam(req, "size", {"full", "proxy"}) == "proxy";
              request.before = ChoiceParam(req, "view", {"after", "before"}) == "before";
              request.version = VersionParam(req);
+             FitParam(req, request);
              const std::optional<Preview> preview = s.Render(request);
              if (!preview) return SendError(res, 409, "a newer change replaced this preview");
              SendPixels(res, *preview);

@@ -27,6 +27,10 @@ struct PreviewRequest {
   bool proxy = false;
   bool before = false;        // the input, not rendered
   std::uint64_t version = 0;  // of the grade the page asks to see
+  // The view box the page shows the picture in, in device pixels; the answer is shrunk to
+  // what it can show (FitFactor). 0: the whole picture, as at 1:1.
+  int fitWidth = 0;
+  int fitHeight = 0;
 };
 
 struct Preview {
@@ -64,7 +68,8 @@ class PanelSession {
   Json LoadPreset(const std::string& text, int frame);
   Json LoadSettings(std::vector<ParamSetting> settings, int frame);
 
-  // Empty when a newer change arrived before the render finished (it is stopped then).
+  // Empty when a newer change arrived before the render finished (it is stopped then). The
+  // scopes keep the whole picture rendered, whatever the answer's fit.
   std::optional<Preview> Render(const PreviewRequest& request);
 
   // A scope of the newest preview shown of this version and frame (the proxy while a drag

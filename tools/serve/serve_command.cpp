@@ -64,6 +64,7 @@ namespace {
 int RunServe(const CommonOptions& common, const ServeOptions& options) {
   serve::FrameInputs inputs(options.input);
   EffectSession effect(common.effectPath);
+  effect.SetFrameThreads(0);  // the panel waits on one frame at a time
   if (options.clock) effect.PinClock(*options.clock);
   serve::PanelSession session(effect, inputs, options.clock);
   if (!options.preset.empty())

@@ -2,6 +2,7 @@
 
 #include "tools/image_files.h"
 #include "tools/pick_making.h"
+#include "tools/still_readers.h"
 
 namespace kelvane::cli {
 
@@ -9,7 +10,8 @@ GradedStill::GradedStill(EffectSession& session, const StillPlan& plan, bool qui
     : session_(session), plan_(plan) {
   session_.PinClock(plan.clock);
   for (const ParamSetting& setting : plan.grade.settings) session_.Apply(setting);
-  const RgbaImage file = ReadImageFile(plan.path);
+  const StillReader* reader = StillReaderFor(plan.path);
+  const RgbaImage file = reader ? reader->read(plan.path, plan.frame) : ReadImageFile(plan.path);
   MakePicks(session_, plan.grade.picks, {plan.frame, plan.path, ""}, quiet, &file);
   if (plan.colour) {
     space_ = plan.colour->FileSpace(plan.path);

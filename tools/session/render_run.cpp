@@ -26,16 +26,21 @@ void RemoveLeftovers(const std::vector<FrameTask>& tasks) {
 
 }  // namespace
 
-int RunRenderPlan(EffectSession& session, RenderPlan& plan) {
-  FramePlan& frames = plan.frames;
+void StoreGrade(EffectSession& session, const RenderPlan& plan, const FrameTask& pickAt,
+                const RgbaImage* image) {
   if (plan.clock) session.PinClock(*plan.clock);
   for (const HostFault& fault : plan.hostFaults) session.FailHostCall(fault.callback, fault.code);
   for (const ParamSetting& setting : plan.grade.settings) session.Apply(setting);
   // Picks come after the values they may read (the gray picker reads the black and white levels).
   const std::vector<ParamSetting> picked =
-      MakePicks(session, plan.grade.picks, plan.pickAt, frames.quiet);
+      MakePicks(session, plan.grade.picks, pickAt, plan.frames.quiet, image);
   if (!plan.savePreset.empty())
     SavePreset(plan.savePreset, PresetText(session.Catalog(), plan.grade.settings, picked));
+}
+
+int RunRenderPlan(EffectSession& session, RenderPlan& plan) {
+  FramePlan& frames = plan.frames;
+  StoreGrade(session, plan, plan.pickAt);
 
   if (plan.skipExisting) {
     const std::size_t asked = frames.tasks.size();
@@ -48,9 +53,6 @@ int RunRenderPlan(EffectSession& session, RenderPlan& plan) {
     if (frames.tasks.empty()) return kExitOk;
   }
   frames.showProgress = !frames.quiet && frames.tasks.size() > 1;
-  frames.splitView =
-      session.ValueAt(session.Catalog().Resolve("ShowSplitView"), frames.tasks.front().frame)
-          .number != 0;
   InstallInterruptHandler();
   RemoveLeftovers(frames.tasks);
   const FramesOutcome outcome = RenderFrames(session, frames);

@@ -35,6 +35,8 @@ async function fetchPreview(request, signal) {
   const asked = performance.now();
   const query = new URLSearchParams({ frame: request.frame, size: request.proxy ? 'proxy' : 'full',
     view: request.before ? 'before' : 'after', version: request.version });
+  // Fitted into the picture's box, the page needs no more pixels than the box has; 1:1 takes all.
+  if (!request.actual) query.set('fit', viewBox());
   const response = await fetch(`api/preview?${query}`, { signal });
   if (response.status === 409) return null;
   if (!response.ok) throw new Error((await response.json()).error);
@@ -45,6 +47,14 @@ async function fetchPreview(request, signal) {
     version: +response.headers.get('X-Version'), renderMs: +response.headers.get('X-Render-Ms'),
     data, asked, answered, received: performance.now(),
   };
+}
+
+// The box the picture is fitted into (the limits panel.css sets #preview), in device pixels.
+function viewBox() {
+  const ratio = devicePixelRatio || 1;
+  const width = Math.max(1, Math.round((innerWidth - 700) * ratio));
+  const height = Math.max(1, Math.round((innerHeight - 110) * ratio));
+  return `${width}x${height}`;
 }
 
 function draw(preview, request) {
@@ -74,7 +84,8 @@ function draw(preview, request) {
 const previews = new PreviewScheduler(fetchPreview, draw);
 function preview(proxy = false, t0 = null) {
   if (!view.state) return Promise.resolve(false);
-  return previews.request({ version: view.state.version, frame: view.frame, proxy, before: view.before, t0 }).catch(report);
+  return previews.request({ version: view.state.version, frame: view.frame, proxy, before: view.before,
+    actual: view.actual, t0 }).catch(report);
 }
 
 const changes = new ChangeQueue((change) => postJson('api/change', change));
@@ -191,7 +202,10 @@ function setUpToolbar(session) {
     e.target.setAttribute('aria-pressed', String(view.actual));
     $('viewer').classList.toggle('actual', view.actual);
     $('preview').style.width = view.actual ? `${session.width}px` : '';
+    preview(false);  // 1:1 shows every pixel; fitted, no more than the box holds
   });
+  let resized = null;  // a larger box wants more pixels of the picture
+  addEventListener('resize', () => { clearTimeout(resized); resized = setTimeout(() => preview(false), 150); });
   $('undo').addEventListener('click', () => act(postJson('api/undo', { frame: view.frame })));
   $('redo').addEventListener('click', () => act(postJson('api/redo', { frame: view.frame })));
   addEventListener('keydown', (e) => {

@@ -82,5 +82,5 @@ export class PreviewScheduler {
 }
 
 export function previewKey(r) {
-  return `${r.version}/${r.frame}/${r.proxy ? 'proxy' : 'full'}/${r.before ? 'before' : 'after'}`;
+  return `${r.version}/${r.frame}/${r.proxy ? 'proxy' : 'full'}/${r.before ? 'before' : 'after'}/${r.actual ? '1:1' : 'fit'}`;
 }

@@ -484,7 +484,7 @@ KELVANE_MATH_INLINE unsigned Atan2Lanes(const float* yIn, const float* xIn, floa
   const VI swapped32 = ya > xa;  // |y| > |x| (bit patterns order non-negative floats)
   const VI lo32 = swapped32 ? xa : ya;
   VI hi32 = swapped32 ? ya : xa;
-  hi32 = (hi32 == 0 || nonFinite) ? 0x3f800000 : hi32;  // ordinary operands in unused lanes
+  hi32 = ((hi32 == 0) | nonFinite) ? 0x3f800000 : hi32;  // ordinary operands in unused lanes
   const VF loF = (VF)(lo32), hiF = (VF)(hi32);
   // The centre from a float ratio within 2^-11 of z: j / 16 within 1/32 + 2^-11 of z.
   VI j = __builtin_convertvector(loF * ApproximateReciprocal(hiF) * 16.0f + 0.5f, VI);
@@ -501,7 +501,10 @@ KELVANE_MATH_INLINE unsigned Atan2Lanes(const float* yIn, const float* xIn, floa
     const VD a = AtanCentre(HalfOfInts(j, h)) + reduced.h[h];
     const VL swapped = __builtin_convertvector(HalfOfInts(swapped32, h), VL);
     const VL negativeX = __builtin_convertvector(HalfOfInts(negativeX32, h), VL);
-    r[h] = swapped ? (negativeX ? kHalfPi + a : kHalfPi - a) : (negativeX ? kPi - a : a);
+    // pi/2 + a, pi/2 - a, pi - a or 0 + a: the same sums and differences (a is never -0).
+    const VD base = swapped ? VD{} + kHalfPi : (negativeX ? VD{} + kPi : VD{});
+    const VL flip = (swapped ^ negativeX) & std::int64_t{INT64_MIN};
+    r[h] = base + (VD)((VL)(a) ^ flip);
     // The series' bound needs |z'| <= 0.034, which an estimate from extreme magnitudes (where
     // the reciprocal estimate fails) may miss.
     const VD absRatio = (VD)((VL)(ratio.h[h]) & 0x7fffffffffffffffLL);

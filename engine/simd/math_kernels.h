@@ -268,10 +268,11 @@ KELVANE_MATH_INLINE VD AtanCentre(VIh j) {
 
 // ---- powf -------------------------------------------------------------------------------
 
-// The table-driven core (pow_tables.h) where table look-ups are single permutes (AVX-512);
-// elsewhere gathers or scalar loads cost more than the division and longer series of crmath's
-// core (pow_core.h) that it saves.
-#if KELVANE_MATH_LANES == 16
+// The table-driven core (pow_tables.h) where table look-ups are single permutes (AVX-512) or
+// two scalar loads a register (the baseline, whose division of two lanes costs more); with AVX2
+// gathers or permutes of the table's quarters cost more than the division and longer series of
+// crmath's core (pow_core.h) that they save.
+#if KELVANE_MATH_LANES != 8
 #define KELVANE_POW_TABLES 1
 constexpr std::int32_t kPowReduce = kPowReduceBase;
 #else
@@ -377,31 +378,18 @@ KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowfPrepared
     scale[h] = (VD)((VL)(TableAt(kPowExp2J, rounded)) + ((rounded >> 4) << 52));
   }
 #else
-  // crmath's core (pow_core.h, which has the bound), its exp series cut short; with AVX2 both
-  // series by Horner's rule (the halves' chains overlap there, so the operation count
-  // decides; without fused multiply-adds the longer chains cost more).
+  // crmath's core (pow_core.h, which has the bound), its exp series cut short, both series by
+  // Horner's rule (the halves' chains overlap here, so the operation count decides).
   const double y = row.exponent;
   const Wide<H> t = Halves(
       [&](auto kk, auto mm) {
         const auto sd = (mm - 1.0) / (mm + 1.0);
-        const auto s2 = sd * sd;
-        if constexpr (KELVANE_MATH_LANES == 8) {
-          return y * kk + y * (sd * Horner(kLog2Series, s2));
-        } else {
-          return y * kk + y * (sd * Estrin(kLog2Series, s2));
-        }
+        return y * kk + y * (sd * Horner(kLog2Series, sd * sd));
       },
       kd, m);
   const Wide<H> shifted = t + 0x1.8p52;  // t rounded to an integer n in its low bits
   const Wide<H> p = Halves(
-      [&](auto tt, auto st) {
-        const auto f = tt - (st - 0x1.8p52);
-        if constexpr (KELVANE_MATH_LANES == 8) {
-          return Horner<kExp2VectorTerms>(kExp2Series, f);
-        } else {
-          return Estrin<kExp2VectorTerms>(kExp2Series, f);
-        }
-      },
+      [&](auto tt, auto st) { return Horner<kExp2VectorTerms>(kExp2Series, tt - (st - 0x1.8p52)); },
       t, shifted);
   VD scale[H];
   for (int h = 0; h < H; ++h) scale[h] = (VD)(((VL)(shifted.h[h]) + 1023) << 52);

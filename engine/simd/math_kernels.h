@@ -568,9 +568,10 @@ struct PaddedChunk {
   }
 };
 
-// Chunks per step of the powf rows: two with AVX-512 (the registers hold both chunks' chains,
-// which interleave) and AVX2 (fewer steps; the chains follow one another).
-constexpr int kPowChunks = KELVANE_MATH_LANES >= 8 ? 2 : 1;
+// Chunks per step of the powf rows, two on every path: with AVX-512 and the baseline the
+// chunks' chains interleave (the table core's are short), with AVX2 there are fewer steps (the
+// chains follow one another).
+constexpr int kPowChunks = 2;
 
 // Every wanted element by the scalar function.
 KELVANE_MATH_INLINE int PowfScalarRow(const float* base, float exponent, const bool* wanted,
@@ -591,7 +592,7 @@ KELVANE_MATH_INLINE int PowfPreparedImpl(const PowfPrepared& row, const float* b
   return RunRow<kPowChunks * kLanes>(
       n, wanted, out,
       [&](int i, int count, float* dst) KELVANE_MATH_INLINE_LAMBDA -> std::uint64_t {
-        if (kPowChunks == 2 && wanted != nullptr && count == 2 * kLanes) {
+        if (wanted != nullptr && count == 2 * kLanes) {
           // One chunk alone where the other has nothing wanted (its results stay unspecified).
           if (!AnyWanted<kLanes>(wanted + i + kLanes, kLanes))
             return PowLanesOf<1>(base + i, row, dst);

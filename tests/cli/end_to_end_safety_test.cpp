@@ -230,6 +230,9 @@ TEST(KelvaneSafety, DamagedOversizedAndHostileInputsFailInOneLineAndChangeNothin
 }
 
 TEST(KelvaneSafety, MemoryThatRunsOutIsNamedInOneLine) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature) && __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit this test sets";
+#endif
   ScratchFolder dir("memory");
   // 900 megapixels passes the size limit; 2 GB of address space cannot hold its samples.
   testing::WriteBytes(dir / "wide.png", PngHeader(30000, 30000));

@@ -53,7 +53,7 @@ FileFrame ReadFileHeader(const std::string& path, const ReadLimits& limits);
 FileFrame ReadFileFrame(const std::string& path, const ReadLimits& limits);
 
 // How a frame is compressed, as the command's plan checked it for the output's format.
-// Empty: the format's fast default (PNG level 3 with the SUB row filter, EXR and TIFF zip at
+// Empty: the format's fast default (PNG level 1 with the SUB row filter, EXR and TIFF zip at
 // level 1).
 struct WriteSettings {
   std::optional<int> pngLevel;  // PNG's zlib level, 0 (stored) to 9

@@ -4,6 +4,7 @@
 
 #include "tools/file_frame.h"
 #include "tools/grade_settings.h"
+#include "tools/still_readers.h"
 
 namespace kelvane::cli {
 
@@ -26,7 +27,8 @@ GradePlan BuildGradePlan(const ParamCatalog& catalog, const std::string& presetP
 }
 
 void CheckPicksInside(const GradePlan& grade, const std::string& path, const ReadLimits& limits) {
-  if (!grade.SamplesImage()) return;
+  // A video's frame is only known once decoded; sampling it checks the same.
+  if (!grade.SamplesImage() || StillReaderFor(path)) return;
   const FileFrame header = ReadFileHeader(path, limits);
   for (const PickRequest& pick : grade.picks)
     if (pick.sample) CheckSampleInside(*pick.sample, header.Width(), header.Height(), pick.text);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -172,8 +174,12 @@ std::vector<ParamSetting> LoadPreset(const std::string& path, const ParamCatalog
   std::error_code ec;
   if (fs::exists(path, ec)) CheckInputFile(path, "preset");
   if (const auto size = fs::file_size(path, ec); !ec) CheckSize(path, size);
+  errno = 0;
   std::ifstream file(path, std::ios::binary);
-  if (!file) throw CliError("cannot read preset " + path);
+  // The open's own reason: a missing file and a refused one call for different fixes.
+  if (!file)
+    throw CliError("cannot read preset " + path +
+                   (errno != 0 ? ": " + std::generic_category().message(errno) : std::string()));
   std::ostringstream text;
   text << file.rdbuf();
   if (file.bad()) throw CliError("cannot read preset " + path);

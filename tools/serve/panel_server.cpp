@@ -10,6 +10,7 @@
 #include "tools/cli_error.h"
 #include "tools/preset_scan.h"
 #include "tools/serve/connection_pool.h"
+#include "tools/serve/http_error.h"
 #include "tools/serve/panel_assets.h"
 
 namespace kelvane::cli::serve {
@@ -40,7 +41,8 @@ int IntParam(const httplib::Request& req, const char* name, int fallback) {
   int value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size())
-    throw CliError(fmt::format("malformed request: '{}' must be a whole number", name));
+    throw HttpError(kHttpBadRequest,
+                    fmt::format("malformed request: '{}' must be a whole number", name));
   return value;
 }
 
@@ -49,7 +51,7 @@ std::string ChoiceParam(const httplib::Request& req, const char* name,
   const std::string value = req.has_param(name) ? req.get_param_value(name) : *choices.begin();
   for (const char* choice : choices)
     if (value == choice) return value;
-  throw CliError(fmt::format("malformed request: unknown {} '{}'", name, value));
+  throw HttpError(kHttpBadRequest, fmt::format("malformed request: unknown {} '{}'", name, value));
 }
 
 // Runs a handler; what the user must see comes back as a JSON error, and the server goes on.
@@ -58,12 +60,14 @@ httplib::Server::Handler Guarded(F handler) {
   return [handler](const httplib::Request& req, httplib::Response& res) {
     try {
       handler(req, res);
+    } catch (const HttpError& e) {
+      SendError(res, e.Status(), e.what());
     } catch (const CliError& e) {
-      SendError(res, 400, e.what());
+      SendError(res, kHttpBadRequest, e.what());
     } catch (const Json::exception& e) {  // a value of the wrong type or range
-      SendError(res, 400, fmt::format("malformed request: {}", e.what()));
+      SendError(res, kHttpBadRequest, fmt::format("malformed request: {}", e.what()));
     } catch (const std::exception& e) {
-      SendError(res, 500, fmt::format("internal error: {}", e.what()));
+      SendError(res, kHttpInternalError, fmt::format("internal error: {}", e.what()));
     }
   };
 }
@@ -84,7 +88,8 @@ ScopeStyle ScopeStyleParams(const httplib::Request& req) {
   ScopeStyle style;
   style.width = IntParam(req, "width", style.width);
   if (style.width < kMinWidth || style.width > kMaxWidth)
-    throw CliError(
+    throw HttpError(
+        kHttpBadRequest,
         fmt::format("malformed request: 'width' must be {} to {} pixels", kMinWidth, kMaxWidth));
   style.height = style.width / 2;
   style.units = ChoiceParam(req, "units", {"code", "percent"}) == "percent"
@@ -119,7 +124,8 @@ void FitParam(const httplib::Request& req, PreviewRequest& request) {
                      ? std::from_chars(w.ptr + 1, end, height)
                      : std::from_chars_result{end, std::errc::invalid_argument};
   if (h.ec != std::errc() || h.ptr != end || width <= 0 || height <= 0)
-    throw CliError(fmt::format("malformed request: fit must be WIDTHxHEIGHT, not '{}'", fit));
+    throw HttpError(kHttpBadRequest,
+                    fmt::format("malformed request: fit must be WIDTHxHEIGHT, not '{}'", fit));
   request.fitWidth = width;
   request.fitHeight = height;
 }
@@ -138,7 +144,7 @@ Json ParseRequestBody(const std::string& body) {
   try {
     return Json::parse(body);
   } catch (const Json::exception& e) {
-    throw CliError(fmt::format("malformed request body: {}", e.what()));
+    throw HttpError(kHttpBadRequest, fmt::format("malformed request body: {}", e.what()));
   }
 }
 
@@ -168,7 +174,7 @@ PanelServer::PanelServer(PanelSession& session, GuardRules rules)
     const std::optional<std::string_view> origin =
         req.has_header("Origin") ? std::optional<std::string_view>(originText) : std::nullopt;
     if (req.get_header_value_count("Host") != 1) {
-      SendError(res, 400, "a request carries exactly one Host header");
+      SendError(res, kHttpBadRequest, "a request carries exactly one Host header");
       return httplib::Server::HandlerResponse::Handled;
     }
     const std::string host = req.get_header_value("Host");

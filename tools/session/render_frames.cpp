@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <exception>
 #include <map>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "tools/interrupt_watch.h"
 #include "tools/memory_budget.h"
 #include "tools/progress_bar.h"
+#include "tools/report.h"
 
 namespace kelvane::cli {
 
@@ -238,12 +238,11 @@ FramesOutcome RenderFrames(EffectSession& session, const FramePlan& plan) {
     if (fit < std::min<int>(plan.threads, static_cast<int>(plan.tasks.size()))) {
       capped.threads = fit;
       if (!plan.quiet)
-        std::fprintf(
-            stderr,
-            "kelvane: note: %d frame%s of %dx%d (about %llu MB each) fit in the memory available; "
-            "rendering %d at a time\n",
-            fit, fit == 1 ? "" : "s", first.Width(), first.Height(),
-            static_cast<unsigned long long>(footprint >> 20), fit);
+        Report(ReportKind::Note,
+               fmt::format("{} frame{} of {}x{} (about {} MB each) fit in the memory available; "
+                           "rendering {} at a time",
+                           fit, fit == 1 ? "" : "s", first.Width(), first.Height(), footprint >> 20,
+                           fit));
     }
   }
   // Cores that frames alone would leave idle render strips of each frame.

@@ -77,6 +77,8 @@ class EffectSession {
   // False when stopped by RequestStop; throws CliError for a failure.
   bool Finished(const host::RenderOutcome& outcome) const;
   bool SplitViewAt(int frame) const;
+  // Strips of at most maxRowsInFlight rows in flight on FrameThreads(), seeded for this frame.
+  host::StripLayout LayoutFor(int height, int maxRowsInFlight) const;
 
   struct State;
   std::unique_ptr<State> state_;

@@ -48,8 +48,8 @@ double Spread(const std::array<double, 3>& rgb, double goal) {
 class KelvaneSolve : public ::testing::Test {
  protected:
   testing::RunResult Render(std::vector<std::string> args) {
-    std::vector<std::string> all = {"render", dir_ / "in.png", "-o", dir_ / "out.png", "--clock",
-                                    kPinnedClockArg};
+    std::vector<std::string> all = {"render",         dir_ / "in.png", "-o",
+                                    dir_ / "out.png", "--clock",       kPinnedClockArg};
     all.insert(all.end(), args.begin(), args.end());
     return dir_.Kelvane(all);
   }
@@ -75,7 +75,8 @@ TEST_F(KelvaneSolve, NeutraliseMakesTheSampleGreyWhiteOrBlackAndThePresetKeepsIt
     EXPECT_THAT(run.err, HasSubstr(std::string(c.option) + " @60,60,15: the "));
     const RgbaImage out = ReadImageFile(dir_ / "out.png");
     const std::array<double, 3> patch = MeanOf(out, kPatch, kPatch, kPatch, kPatch);
-    const double goal = c.goal >= 0 ? c.goal : 0.299 * patch[0] + 0.587 * patch[1] + 0.114 * patch[2];
+    const double goal =
+        c.goal >= 0 ? c.goal : 0.299 * patch[0] + 0.587 * patch[1] + 0.114 * patch[2];
     EXPECT_LE(Spread(patch, goal), 0.5) << patch[0] << "," << patch[1] << "," << patch[2];
     // The preset holds the values solved: it renders the same bytes without solving again.
     ASSERT_EQ(dir_.Kelvane({"render", dir_ / "in.png", "-o", dir_ / "again.png", "--clock",
@@ -122,6 +123,14 @@ TEST_F(KelvaneSolve, BadRegionsAndUnreachableSamplesAreOneLineThatNamesThem) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_THAT(run.err, HasSubstr("warning: --neutralise @60,60,9: the grade cannot make the "
                                  "sample neutral: it came within "));
+}
+
+TEST_F(KelvaneSolve, PickedAnglesAreReportedOnOneTurn) {
+  // The effect stores 389.745 degrees for this grey; it renders as 29.745 does.
+  WriteImageFile(dir_ / "in.png", PhotoWithPatch({182, 167, 142}));
+  const testing::RunResult run = Render({"--pick", "GrayBalance=182,167,142"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("MidtoneBalanceAngle = 29.7449 degrees"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tools/pick_making.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -15,12 +16,21 @@
 namespace kelvane::cli {
 namespace {
 
+// Angles are reported on one turn (the effect may store 389.7 for 29.7, which renders the same).
+ParamValue Shown(const ParamInfo& param, ParamValue value) {
+  if (param.kind == ParamKindAngle) {
+    value.number = std::fmod(value.number, 360.0);
+    if (value.number < 0) value.number += 360.0;
+  }
+  return value;
+}
+
 std::string ValuesText(const EffectSession& session, const std::vector<int>& indices, int frame) {
   std::vector<std::string> parts;
   for (int index : indices) {
     const ParamInfo& param = session.Catalog().Resolve(std::to_string(index));
-    parts.push_back(
-        fmt::format("{} = {}", param.cliName, FormatValue(param, session.ValueAt(param, frame))));
+    parts.push_back(fmt::format("{} = {}", param.cliName,
+                                FormatValue(param, Shown(param, session.ValueAt(param, frame)))));
   }
   return parts.empty() ? "nothing (the effect changed no value)"
                        : fmt::format("{}", fmt::join(parts, ", "));

@@ -24,7 +24,7 @@ ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc2=size=1920x1080:rate=24 
 heavy=$(realpath "$(dirname "$0")/heavy_grade.json")
 balance=colorbalance=rs=0.1:gs=-0.05:bs=0.15:rm=0.1:gm=0.05:bm=-0.1:rh=0.05:gh=0.02:bh=-0.08
 
-source "$(dirname "$0")/seconds.sh"
+source "$(dirname "$0")/../wall_time.sh"
 ours() {
   rm -f "$work"/ours/*
   "$kelvane" render "$work/in/f.####.png" -o "$work/ours/f.####.png" --preset "$heavy" -j "$threads" -q
@@ -57,7 +57,6 @@ defaultBytes=$(cat "$work"/defaults/* | wc -c)
 awk -v a="$ourBytes" -v b="$theirBytes" -v c="$defaultBytes" 'BEGIN {
   printf "output bytes: kelvane %d, ffmpeg at the same settings %d (ratio %.3f, limit 1.05: %s), ffmpeg at its defaults %d (ratio %.3f)\n",
     a, b, a / b, a <= 1.05 * b ? "ok" : "TOO LARGE", c, a / c }'
-best() { sort -g "$1" | head -1; }
 bk=$(best "$work/k")
 bf=$(best "$work/f")
 bd=$(best "$work/d")

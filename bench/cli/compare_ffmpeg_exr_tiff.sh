@@ -27,7 +27,7 @@ chain="colorlevels=rimin=0.02:gimin=0.02:bimin=0.02:rimax=0.97:gimax=0.97:bimax=
 chain+=",colorbalance=rs=0.1:gs=-0.05:bs=0.15:rm=0.1:gm=0.05:bm=-0.1,huesaturation=saturation=0.25"
 chain+=",colorcontrast=rc=0.1:gm=0.05,colortemperature=temperature=6000"
 
-source "$(dirname "$0")/seconds.sh"
+source "$(dirname "$0")/../wall_time.sh"
 ours() {
   rm -f "$work"/ours/*
   "$kelvane" render "$work/in/f.####.$1" -o "$work/ours/f.####.$1" --preset "$heavy" -j "$threads" -q

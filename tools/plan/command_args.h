@@ -45,6 +45,7 @@ struct RenderOptions {
   std::vector<std::string> hostFaults;  // CALLBACK=CODE: that host callback fails with CODE
   bool overwriteInput = false;          // allow an output to replace an input
   std::uint64_t maxPixels = 1'000'000'000;  // largest input image, in pixels
+  std::string part;                         // of a file of several images: number or name
   bool skipExisting = false;                // leave frames whose output is already complete
   ColourOptions colour;
 };
@@ -58,6 +59,7 @@ struct PreviewOptions {
   std::vector<std::string> picks;  // as render takes them, made at the frame shown
   std::optional<int> frame;        // of a sequence; the first one found by default
   long long clock = 1;             // pinned dither seed time, so sheets repeat
+  std::string part;                // of a file of several images: number or name
   ColourOptions colour;
 };
 

@@ -2,22 +2,27 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "tools/cli_error.h"
+#include "tools/input_file.h"
 #include "tools/preset_scan.h"
 #include "tools/whole_file.h"
 
 namespace kelvane::cli {
 namespace {
 
-// Keeps the file's order, so the first fault in the file is the one reported.
-using json = nlohmann::ordered_json;
+// Parsed into sorted maps (N log N in the keys); the scan gives the file's order, so the
+// first fault in the file is the one reported. Presets are written in the catalog's order.
+using json = nlohmann::json;
+using ordered_json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
 // The parser reports the offset after the token it could not use; messages point at the
@@ -129,7 +134,7 @@ std::pair<std::size_t, std::size_t> LineAndColumn(std::string_view text, std::si
 std::vector<ParamSetting> ParsePreset(std::string_view text, const std::string& source,
                                       const ParamCatalog& catalog) {
   CheckSize(source, text.size());
-  ScanPresetText(text, source);
+  const std::vector<std::string> order = ScanPresetText(text, source);
   json document;
   try {
     document = json::parse(text.begin(), text.end());
@@ -146,7 +151,10 @@ std::vector<ParamSetting> ParsePreset(std::string_view text, const std::string& 
     throw CliError(fmt::format(
         "{}: malformed preset: expected a JSON object of parameter names and values", source));
   std::vector<ParamSetting> settings;
-  for (const auto& [key, value] : document.items()) {
+  for (const std::string& key : order) {
+    const auto found = document.find(key);
+    if (found == document.end()) continue;
+    const json& value = *found;
     try {
       const ParamInfo& param = catalog.Resolve(key);
       ParamSetting setting = SettingFromJson(param, value);
@@ -164,11 +172,14 @@ std::vector<ParamSetting> ParsePreset(std::string_view text, const std::string& 
 
 std::vector<ParamSetting> LoadPreset(const std::string& path, const ParamCatalog& catalog) {
   std::error_code ec;
-  if (fs::exists(path, ec) && !fs::is_regular_file(path, ec))
-    throw CliError("preset is not a file: " + path);
+  if (fs::exists(path, ec)) CheckInputFile(path, "preset");
   if (const auto size = fs::file_size(path, ec); !ec) CheckSize(path, size);
+  errno = 0;
   std::ifstream file(path, std::ios::binary);
-  if (!file) throw CliError("cannot read preset " + path);
+  // The open's own reason: a missing file and a refused one call for different fixes.
+  if (!file)
+    throw CliError("cannot read preset " + path +
+                   (errno != 0 ? ": " + std::generic_category().message(errno) : std::string()));
   std::ostringstream text;
   text << file.rdbuf();
   if (file.bad()) throw CliError("cannot read preset " + path);
@@ -177,7 +188,7 @@ std::vector<ParamSetting> LoadPreset(const std::string& path, const ParamCatalog
 
 namespace {
 
-json ValueJson(const ParamInfo& param, const ParamValue& value) {
+ordered_json ValueJson(const ParamInfo& param, const ParamValue& value) {
   switch (param.kind) {
     case ParamKindPopup:
     case ParamKindCheckbox:
@@ -186,11 +197,11 @@ json ValueJson(const ParamInfo& param, const ParamValue& value) {
   }
 }
 
-json SettingJson(const ParamInfo& param, const ParamSetting& setting) {
+ordered_json SettingJson(const ParamInfo& param, const ParamSetting& setting) {
   if (!setting.animated) return ValueJson(param, setting.keys.front().value);
-  json keys = json::array();
+  ordered_json keys = ordered_json::array();
   for (const Keyframe& key : setting.keys)
-    keys.push_back(json::array({key.frame, ValueJson(param, key.value)}));
+    keys.push_back(ordered_json::array({key.frame, ValueJson(param, key.value)}));
   return keys;
 }
 
@@ -198,7 +209,7 @@ json SettingJson(const ParamInfo& param, const ParamSetting& setting) {
 
 std::string PresetText(const ParamCatalog& catalog, const std::vector<ParamSetting>& settings,
                        const std::vector<ParamSetting>& picks) {
-  json document = json::object();
+  ordered_json document = ordered_json::object();
   for (const ParamInfo& param : catalog.All()) {
     if (!param.HasValue() || param.kind == ParamKindColor) continue;
     const auto set = std::find_if(settings.rbegin(), settings.rend(),

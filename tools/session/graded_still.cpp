@@ -11,7 +11,8 @@ GradedStill::GradedStill(EffectSession& session, const StillPlan& plan, bool qui
   session_.PinClock(plan.clock);
   for (const ParamSetting& setting : plan.grade.settings) session_.Apply(setting);
   const StillReader* reader = StillReaderFor(plan.path);
-  const RgbaImage file = reader ? reader->read(plan.path, plan.frame) : ReadImageFile(plan.path);
+  const RgbaImage file =
+      reader ? reader->read(plan.path, plan.frame) : ReadImageFile(plan.path, plan.read);
   MakePicks(session_, plan.grade.picks, {plan.frame, plan.path, ""}, quiet, &file);
   if (plan.colour) {
     space_ = plan.colour->FileSpace(plan.path);

@@ -26,14 +26,15 @@ std::string ValuesText(const EffectSession& session, const std::vector<int>& ind
 }  // namespace
 
 std::vector<ParamSetting> MakePicks(EffectSession& session, const std::vector<PickRequest>& picks,
-                                    const FrameTask& at, bool quiet, const RgbaImage* image) {
+                                    const FrameTask& at, bool quiet, const RgbaImage* image,
+                                    const ReadLimits& limits) {
   std::optional<RgbaImage> read;
   std::vector<ParamSetting> made;
   for (const PickRequest& pick : picks) {
     Rgb rgb{};
     std::string source;
     if (pick.sample) {
-      if (!image) image = &read.emplace(ReadImageFile(at.input));
+      if (!image) image = &read.emplace(ReadImageFile(at.input, limits));
       const SampledColour sampled = SampleImage(*image, *pick.sample, pick.text);
       rgb = sampled.rgb;
       source = fmt::format(" sampled {:.2f},{:.2f},{:.2f} (8-bit units) from {}", sampled.mean[0],

@@ -9,14 +9,16 @@
 #include "tools/frame_plan.h"
 #include "tools/image_buffer.h"
 #include "tools/preset.h"
+#include "tools/read_limits.h"
 
 namespace kelvane::cli {
 
 // Samples are taken from `image` (the pixels the effect is handed) when given, else from the
-// file of `at`, read once. Reports each pick unless `quiet`; returns the colours picked, as
-// settings for a saved preset.
+// file of `at`, read once (within `limits`). Reports each pick unless `quiet`; returns the
+// colours picked, as settings for a saved preset.
 std::vector<ParamSetting> MakePicks(EffectSession& session, const std::vector<PickRequest>& picks,
                                     const FrameTask& at, bool quiet,
-                                    const RgbaImage* image = nullptr);
+                                    const RgbaImage* image = nullptr,
+                                    const ReadLimits& limits = {});
 
 }  // namespace kelvane::cli

@@ -33,7 +33,7 @@ void StoreGrade(EffectSession& session, const RenderPlan& plan, const FrameTask&
   for (const ParamSetting& setting : plan.grade.settings) session.Apply(setting);
   // Picks come after the values they may read (the gray picker reads the black and white levels).
   const std::vector<ParamSetting> picked =
-      MakePicks(session, plan.grade.picks, pickAt, plan.frames.quiet, image);
+      MakePicks(session, plan.grade.picks, pickAt, plan.frames.quiet, image, plan.frames.read);
   if (!plan.savePreset.empty())
     SavePreset(plan.savePreset, PresetText(session.Catalog(), plan.grade.settings, picked));
 }

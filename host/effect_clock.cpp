@@ -19,10 +19,15 @@ namespace {
 
 constexpr std::int64_t kNotPinned = INT64_MIN;
 std::atomic<std::int64_t> gPinned{kNotPinned};
+thread_local std::int64_t tThreadPinned = kNotPinned;
+
+// Makes the effect's time() calls come to PinnedEffectClock (a no-op where they always do).
+void RedirectClock(const EffectLibrary& library);
 
 }  // namespace
 
 std::optional<std::int64_t> PinnedEffectClock() {
+  if (tThreadPinned != kNotPinned) return tThreadPinned;
   const std::int64_t pinned = gPinned.load();
   if (pinned == kNotPinned) return std::nullopt;
   return pinned;
@@ -34,6 +39,14 @@ ScopedEffectClock::ScopedEffectClock(const EffectLibrary& library, std::int64_t 
     : previous_(PinnedEffectClock()) {
   PinEffectClock(library, seconds);
 }
+
+ScopedThreadClock::ScopedThreadClock(const EffectLibrary& library, std::int64_t seconds)
+    : previous_(tThreadPinned) {
+  RedirectClock(library);
+  tThreadPinned = seconds;
+}
+
+ScopedThreadClock::~ScopedThreadClock() { tThreadPinned = previous_; }
 
 ScopedEffectClock::~ScopedEffectClock() {
   if (previous_) {
@@ -97,25 +110,31 @@ int RedirectTimeImports(HMODULE module) {
 
 std::mutex gPatchMutex;
 
+void RedirectClock(const EffectLibrary& library) {
+  std::lock_guard lock(gPatchMutex);
+  HMODULE module = nullptr;
+  void* entry = library.FindSymbol(kEntryPointSymbol);
+  if (!GetModuleHandleExA(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          static_cast<LPCSTR>(entry), &module)) {
+    throw std::runtime_error("PinEffectClock: cannot find the module of " + library.Path());
+  }
+  // Patching twice is harmless: the slot already holds the replacement.
+  RedirectTimeImports(module);
+}
+
 }  // namespace
 
 void PinEffectClock(const EffectLibrary& library, std::int64_t seconds) {
-  {
-    std::lock_guard lock(gPatchMutex);
-    HMODULE module = nullptr;
-    void* entry = library.FindSymbol(kEntryPointSymbol);
-    if (!GetModuleHandleExA(
-            GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-            static_cast<LPCSTR>(entry), &module)) {
-      throw std::runtime_error("PinEffectClock: cannot find the module of " + library.Path());
-    }
-    // Patching twice is harmless: the slot already holds the replacement.
-    RedirectTimeImports(module);
-  }
+  RedirectClock(library);
   gPinned.store(seconds);
 }
 
 #else
+
+namespace {
+void RedirectClock(const EffectLibrary&) {}
+}  // namespace
 
 void PinEffectClock(const EffectLibrary&, std::int64_t seconds) { gPinned.store(seconds); }
 

@@ -16,7 +16,21 @@ namespace kelvane::host {
 // Every later time() of the effect returns `seconds`, until unpinned.
 void PinEffectClock(const EffectLibrary& library, std::int64_t seconds);
 void UnpinEffectClock();
+// The calling thread's pin when it has one, else the process-wide pin.
 std::optional<std::int64_t> PinnedEffectClock();
+
+// Pins the clock for the calling thread only, over the process-wide pin, while it lives:
+// frames rendered at once on several threads each seed their own dither.
+class ScopedThreadClock {
+ public:
+  ScopedThreadClock(const EffectLibrary& library, std::int64_t seconds);
+  ~ScopedThreadClock();
+  ScopedThreadClock(const ScopedThreadClock&) = delete;
+  ScopedThreadClock& operator=(const ScopedThreadClock&) = delete;
+
+ private:
+  std::int64_t previous_;
+};
 
 class ScopedEffectClock {
  public:

@@ -37,7 +37,8 @@ struct RenderOptions {
   std::optional<int> pickFrame;         // where picks are made; default the first frame asked for
   std::string frames;                   // "A-B"
   int threads = 0;                      // 0: all cores
-  std::optional<long long> clock;       // pinned dither seed time
+  std::optional<long long> clock;       // pinned dither seed time, over the frame's own
+  long long seed = 0;                   // with the frame number, the dither's seed
   std::vector<std::string> hostFaults;  // CALLBACK=CODE: that host callback fails with CODE
   bool overwriteInput = false;          // allow an output to replace an input
   std::uint64_t maxPixels = 1'000'000'000;  // largest input image, in pixels
@@ -50,9 +51,10 @@ struct PreviewOptions {
   std::string input;
   std::string output;
   std::string preset;
-  std::vector<std::string> sets;  // NAME=VALUE
-  std::optional<int> frame;       // of a sequence; the first one found by default
-  long long clock = 1;            // pinned dither seed time, so sheets repeat
+  std::vector<std::string> sets;   // NAME=VALUE
+  std::optional<int> frame;        // of a sequence; the first one found by default
+  std::optional<long long> clock;  // pinned dither seed time, over the frame's own
+  long long seed = 0;              // with the frame number, the dither's seed
   ColourOptions colour;
 };
 

@@ -13,6 +13,7 @@
 #include "host/render_api.h"
 #include "params/param_table.h"
 #include "tools/cli_error.h"
+#include "tools/dither_seed.h"
 
 namespace kelvane::cli {
 
@@ -22,6 +23,7 @@ struct EffectSession::State {
   host::RenderServices render;
   std::unique_ptr<ParamCatalog> catalog;
   std::atomic<bool> stopRequested{false};
+  std::optional<long long> ditherSeed = 0;  // empty: the clock pinned by PinClock
 };
 
 namespace {
@@ -168,7 +170,14 @@ bool EffectSession::Finished(const host::RenderOutcome& outcome) const {
   return true;
 }
 
+std::optional<long long> EffectSession::FrameClock(int frame) const {
+  if (!state_->ditherSeed) return std::nullopt;
+  return DitherClockFor(frame, *state_->ditherSeed);
+}
+
 bool EffectSession::Render(const HostPixels& input, int frame, RenderVia via, HostPixels& output) {
+  std::optional<host::ScopedThreadClock> clock;
+  if (const auto seconds = FrameClock(frame)) clock.emplace(*state_->host.Library(), *seconds);
   host::RenderOutcome outcome = state_->render.Render(input, OptionsAt(frame, via));
   if (!Finished(outcome)) return false;
   output = std::move(outcome.output);
@@ -176,6 +185,8 @@ bool EffectSession::Render(const HostPixels& input, int frame, RenderVia via, Ho
 }
 
 bool EffectSession::Render(const host::WorldIo& io, int frame, RenderVia via) {
+  std::optional<host::ScopedThreadClock> clock;
+  if (const auto seconds = FrameClock(frame)) clock.emplace(*state_->host.Library(), *seconds);
   return Finished(state_->render.Render(io, OptionsAt(frame, via)));
 }
 
@@ -195,7 +206,14 @@ void EffectSession::FailHostCall(const std::string& callback, int code) {
   state_->host.Faults().FailEveryCall(callback, code);
 }
 
+void EffectSession::SeedDitherByFrame(long long seed) { state_->ditherSeed = seed; }
+
+void EffectSession::SetDither(std::optional<long long> clock, long long seed) {
+  clock ? PinClock(*clock) : SeedDitherByFrame(seed);
+}
+
 void EffectSession::PinClock(long long seconds) {
+  state_->ditherSeed.reset();
   host::PinEffectClock(*state_->host.Library(), seconds);
 }
 

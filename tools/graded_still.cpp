@@ -41,7 +41,7 @@ GradedStill::GradedStill(const CommonOptions& common, const PreviewOptions& opti
   const StillFrame still = FindStill(options);
   path_ = still.path;
   frame_ = still.frame;
-  session_.PinClock(options.clock);
+  session_.SetDither(options.clock, options.seed);
   for (const ParamSetting& setting : settings) session_.Apply(setting);
   const RgbaImage file = ReadImageFile(path_);
   if (colour_) {

@@ -7,6 +7,7 @@
 #include "host/effect_path.h"
 #include "tools/cli_error.h"
 #include "tools/commands.h"
+#include "tools/dither_seed.h"
 #include "tools/farm_options.h"
 #include "tools/render_options.h"
 #include "tools/serve/serve_command.h"
@@ -32,11 +33,8 @@ void AddPreviewOptions(CLI::App& cmd, PreviewOptions& options, bool& quiet) {
   cmd.add_option("--frame", options.frame,
                  "Frame of a sequence (default: the first found); keyframes are read there")
       ->group("Rendering");
-  cmd.add_option("--clock", options.clock,
-                 "Pin the time the effect seeds its dither with (seconds)")
-      ->group("Rendering")
-      ->capture_default_str()
-      ->check(WholeSeconds());
+  cmd.add_option("--seed", options.seed, kSeedHelp)->group("Rendering")->check(WholeSeconds());
+  cmd.add_option("--clock", options.clock, kClockHelp)->group("Rendering")->check(WholeSeconds());
   AddColourOptions(cmd, options.colour);
   cmd.add_flag("-q,--quiet", quiet, "Say nothing on success");
 }

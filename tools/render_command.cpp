@@ -236,7 +236,7 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   CheckInputsAndOutputs(plan.tasks, options);
   const std::unique_ptr<ColourManagement> colour = MakeColourManagement(options.colour);
 
-  if (options.clock) session.PinClock(*options.clock);
+  session.SetDither(options.clock, options.seed);
   ArmHostFaults(session, options.hostFaults);
   for (const ParamSetting& setting : settings) session.Apply(setting);
   // Picks come after the values they may read (the gray picker reads the black and white levels).

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "tools/cli_error.h"
+#include "tools/dither_seed.h"
 
 namespace kelvane::cli {
 
@@ -136,11 +137,9 @@ RenderOptionSet::RenderOptionSet(CLI::App& cmd, RenderOptions& o, bool& quiet, b
                  "Always on: every task leaves frames that are already complete alone"))
           ->group("Rendering"),
       OnFarm::Farm);
-  Declare(cmd.add_option(
-                 "--clock", o.clock,
-                 "Pin the time the effect seeds its dither with (seconds), for repeatable renders")
-              ->group("Rendering")
-              ->check(WholeSeconds()),
+  Declare(cmd.add_option("--seed", o.seed, kSeedHelp)->group("Rendering")->check(WholeSeconds()),
+          OnFarm::Forward);
+  Declare(cmd.add_option("--clock", o.clock, kClockHelp)->group("Rendering")->check(WholeSeconds()),
           OnFarm::Forward);
 
   Declare(

@@ -23,14 +23,11 @@ namespace {
 
 using testing::ScratchFolder;
 
-// Levels turn the effect's dither on; its seed is pinned (process-wide) so that the reference
-// renders draw the same.
+// Levels turn the effect's dither on; nothing is pinned: the panel seeds each frame's dither
+// as `kelvane render` does, so the reference renders draw the same.
 struct Panel {
   explicit Panel(const std::string& input)
-      : inputs(input), effect(host::DefaultEffectPath()), session(effect, inputs, 7) {
-    effect.PinClock(7);
-  }
-  ~Panel() { host::UnpinEffectClock(); }
+      : inputs(input), effect(host::DefaultEffectPath()), session(effect, inputs) {}
   FrameInputs inputs;
   EffectSession effect;
   PanelSession session;

@@ -51,9 +51,8 @@ const ParamInfo& ValueParam(const ParamCatalog& catalog, const std::string& name
 
 }  // namespace
 
-PanelSession::PanelSession(EffectSession& effect, FrameInputs& inputs,
-                           std::optional<long long> pinnedClock)
-    : effect_(effect), inputs_(inputs), grade_(effect.Catalog()), pinnedClock_(pinnedClock) {}
+PanelSession::PanelSession(EffectSession& effect, FrameInputs& inputs, PanelDither dither)
+    : effect_(effect), inputs_(inputs), grade_(effect.Catalog()), dither_(dither) {}
 
 Json PanelSession::ValueJson(const ParamInfo& param, const ParamValue& value) const {
   switch (param.kind) {

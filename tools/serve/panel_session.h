@@ -40,11 +40,16 @@ struct Preview {
   double renderMs = 0;
 };
 
+struct PanelDither {
+  std::optional<long long> clock;
+  long long seed = 0;
+};
+
 class PanelSession {
  public:
-  // `pinnedClock`: the dither seed time the user pinned on the effect, if any.
-  PanelSession(EffectSession& effect, FrameInputs& inputs,
-               std::optional<long long> pinnedClock = std::nullopt);
+  // How the user asked the dither to be seeded (--clock, --seed): as `kelvane render` seeds
+  // it, so a preview equals the render of its frame.
+  PanelSession(EffectSession& effect, FrameInputs& inputs, PanelDither dither = {});
 
   // The parameters as the effect registered them, and the input's frames and size.
   Json Describe() const;
@@ -98,7 +103,7 @@ class PanelSession {
   std::mutex renderMutex_;  // one preview render at a time
   std::atomic<std::uint64_t> version_{1};
   std::atomic<bool> rendering_{false};
-  std::optional<long long> pinnedClock_;  // what the user pinned, restored after a LUT bake
+  PanelDither dither_;  // restored after a LUT bake
   std::mutex shownMutex_;
   std::optional<Preview> shown_;  // the newest preview rendered, for its scopes
 };

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "tools/cli_error.h"
+#include "tools/dither_seed.h"
 #include "tools/effect_session.h"
 #include "tools/preset.h"
 #include "tools/serve/frame_inputs.h"
@@ -49,17 +50,16 @@ CLI::App* AddServeCommand(CLI::App& app, ServeOptions& options) {
          "--listen", options.listen,
          "Address to listen at; anything but the loopback address lets other machines connect")
       ->capture_default_str();
-  cmd->add_option("--clock", options.clock,
-                  "Pin the time the effect seeds its dither with (seconds), for repeatable renders")
-      ->group("Rendering");
+  cmd->add_option("--seed", options.seed, kSeedHelp)->group("Rendering");
+  cmd->add_option("--clock", options.clock, kClockHelp)->group("Rendering");
   return cmd;
 }
 
 int RunServe(const CommonOptions& common, const ServeOptions& options) {
   serve::FrameInputs inputs(options.input);
   EffectSession effect(common.effectPath);
-  if (options.clock) effect.PinClock(*options.clock);
-  serve::PanelSession session(effect, inputs, options.clock);
+  effect.SetDither(options.clock, options.seed);
+  serve::PanelSession session(effect, inputs, {options.clock, options.seed});
   if (!options.preset.empty())
     session.LoadSettings(LoadPreset(options.preset, effect.Catalog()), inputs.Frames().front());
 

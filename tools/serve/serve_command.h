@@ -17,6 +17,7 @@ struct ServeOptions {
   int port = 8470;
   std::string listen = "127.0.0.1";
   std::optional<long long> clock;
+  long long seed = 0;
 };
 
 CLI::App* AddServeCommand(CLI::App& app, ServeOptions& options);

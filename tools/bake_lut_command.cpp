@@ -14,6 +14,7 @@
 #include "tools/interrupt.h"
 #include "tools/interrupt_watch.h"
 #include "tools/lut_bake.h"
+#include "tools/plain_image.h"
 #include "tools/source_files.h"
 #include "tools/whole_file.h"
 
@@ -47,8 +48,13 @@ int RunBakeLut(const CommonOptions& common, const BakeLutOptions& options) {
   for (const ParamSetting& setting :
        ResolveSettings(session.Catalog(), options.preset, options.sets))
     session.Apply(setting);
-  // A LUT maps colours to colours: the split view's halves depend on where a pixel is.
-  SetParam(session, "ShowSplitView", "off");
+  // A LUT maps colours to colours: a split depends on where a pixel is, and a matte or a
+  // view is not the grade.
+  if (const std::optional<std::string> what = NotPlainImage(session, options.frame))
+    throw CliError(fmt::format(
+        "the grade renders {} at frame {}, not the corrected image: a LUT holds only the "
+        "corrected image (--set Output=Composite --set ShowSplitView=off bakes that)",
+        *what, options.frame));
 
   InstallInterruptHandler();
   InterruptWatch watch(session);

@@ -4,8 +4,8 @@ namespace kelvane::cli {
 
 std::int64_t DitherClockFor(int frame, std::int64_t seed) {
   // A 64-bit finaliser over the seed and the frame; its low half is the generator's seed.
-  std::uint64_t x = static_cast<std::uint64_t>(seed) * 0x9E3779B97F4A7C15ull +
-                    static_cast<std::uint32_t>(frame);
+  std::uint64_t x =
+      static_cast<std::uint64_t>(seed) * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(frame);
   x ^= x >> 30;
   x *= 0xBF58476D1CE4E5B9ull;
   x ^= x >> 27;

@@ -15,6 +15,8 @@
 #include "tools/farm_submit.h"
 #include "tools/frame_check.h"
 #include "tools/frame_pattern.h"
+#include "tools/grade_settings.h"
+#include "tools/plain_image.h"
 #include "tools/script_quoting.h"
 #include "tools/whole_file.h"
 
@@ -132,6 +134,11 @@ int RunFarmSlurm(const CommonOptions& common, const FarmSlurmOptions& options) {
   if (ec) throw CliError("cannot find the path of the kelvane program: " + ec.message());
   EffectSession session(job.effect);
   CheckRenderSettings(session, render);
+  for (const ParamSetting& setting : ResolveSettings(session.Catalog(), render.preset, render.sets))
+    session.Apply(setting);
+  std::vector<int> frames;
+  for (int f = job.frames.first; f <= job.frames.last; ++f) frames.push_back(f);
+  WarnIfNotPlain(session, frames);
 
   // Every task picks where the job starts, as one render of all the frames would.
   const int pickFrame = render.pickFrame.value_or(job.frames.first);

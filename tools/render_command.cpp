@@ -25,6 +25,7 @@
 #include "tools/interrupt.h"
 #include "tools/param_value.h"
 #include "tools/partial_files.h"
+#include "tools/plain_image.h"
 #include "tools/preset.h"
 #include "tools/render_frames.h"
 #include "tools/source_files.h"
@@ -262,6 +263,11 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   plan.maxPixels = options.maxPixels;
   plan.colour = colour.get();
   plan.write.compression = options.compression;
+  if (plan.tasks.size() > 0) {
+    std::vector<int> frames;
+    for (const FrameTask& task : plan.tasks) frames.push_back(task.frame);
+    WarnIfNotPlain(session, frames);
+  }
   plan.splitView =
       session.ValueAt(session.Catalog().Resolve("ShowSplitView"), plan.tasks.front().frame)
           .number != 0;

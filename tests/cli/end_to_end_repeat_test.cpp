@@ -33,7 +33,8 @@ class Repeatable : public ::testing::Test {
   }
   // Renders the two-frame sequence into out PREFIX.#.png; expects success.
   void RenderSequence(const std::string& prefix, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"render", dir_ / "grey.#.png", "-o", dir_ / (prefix + ".#.png")};
+    std::vector<std::string> args = {"render", dir_ / "grey.#.png", "-o",
+                                     dir_ / (prefix + ".#.png")};
     args.insert(args.end(), kLevels.begin(), kLevels.end());
     args.insert(args.end(), extra.begin(), extra.end());
     const testing::RunResult run = dir_.Kelvane(args);
@@ -52,7 +53,8 @@ TEST_F(Repeatable, SameCommandTwiceWritesIdenticalBytesAndFramesDiffer) {
   const RgbaImage one = ReadImageFile(dir_ / "a.1.png");
   const RgbaImage two = ReadImageFile(dir_ / "a.2.png");
   std::size_t differing = 0;
-  for (std::size_t i = 0; i < one.samples.size(); ++i) differing += one.samples[i] != two.samples[i] ? 1 : 0;
+  for (std::size_t i = 0; i < one.samples.size(); ++i)
+    differing += one.samples[i] != two.samples[i] ? 1 : 0;
   // The dither moves most pixels of a flat grey; two frames sharing one pattern would match.
   EXPECT_GT(differing, one.samples.size() / 10);
 }
@@ -70,8 +72,8 @@ TEST_F(Repeatable, SeedChangesThePatternAndClockGivesEveryFrameTheSame) {
 // A frame renders the same alone as inside its sequence, on any number of threads.
 TEST_F(Repeatable, AFrameRendersTheSameAloneAndInItsSequence) {
   RenderSequence("seq", {"-j", "2"});
-  std::vector<std::string> args = {"render", dir_ / "grey.#.png", "-o", dir_ / "alone.#.png",
-                                   "--frames", "2-2", "-j", "1"};
+  std::vector<std::string> args = {
+      "render", dir_ / "grey.#.png", "-o", dir_ / "alone.#.png", "--frames", "2-2", "-j", "1"};
   args.insert(args.end(), kLevels.begin(), kLevels.end());
   const testing::RunResult run = dir_.Kelvane(args);
   ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -21,12 +21,13 @@ long Lines(const std::string& text) { return std::count(text.begin(), text.end()
 class PlainImage : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (int f : {1, 2, 3}) WriteImageFile(dir_ / ("c." + std::to_string(f) + ".png"), testing::SmallChart());
+    for (int f : {1, 2, 3})
+      WriteImageFile(dir_ / ("c." + std::to_string(f) + ".png"), testing::SmallChart());
   }
   testing::RunResult Render(const std::string& input, const std::string& output,
                             std::vector<std::string> extra) {
-    std::vector<std::string> args = {"render", dir_ / input,        "-o", dir_ / output, "-q",
-                                     "--clock", testing::kPinnedClockArg};
+    std::vector<std::string> args = {
+        "render", dir_ / input, "-o", dir_ / output, "-q", "--clock", testing::kPinnedClockArg};
     args.insert(args.end(), extra.begin(), extra.end());
     return dir_.Kelvane(args);
   }
@@ -62,8 +63,8 @@ TEST_F(PlainImage, TheMatteIsTheEffectsMatte) {
   const testing::RunResult run =
       Render("c.1.png", "mask.png", {"--set", "Output=Mask", "--set", "KeyLumaStartThreshold=40"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const host::FrameImage reference =
-      testing::ReferenceRender(testing::HostImage8(testing::SmallChart()), 0, [](host::ParamStore& p) {
+  const host::FrameImage reference = testing::ReferenceRender(
+      testing::HostImage8(testing::SmallChart()), 0, [](host::ParamStore& p) {
         p.SetPopup(kParamOutput, 3);
         p.SetSlider(kParamKeyLumaStartThreshold, 40);
       });

@@ -43,6 +43,7 @@ struct RenderOptions {
   bool overwriteInput = false;          // allow an output to replace an input
   std::uint64_t maxPixels = 1'000'000'000;  // largest input image, in pixels
   bool skipExisting = false;                // leave frames whose output is already complete
+  bool repick = false;                      // make the preset's recorded picks again
   ColourOptions colour;
 };
 

@@ -174,11 +174,11 @@ std::string ValuesText(const EffectSession& session, const std::vector<int>& ind
 }
 
 // Makes each pick as the user's at the pick frame (see PickTask), through the effect's
-// parameter-changed handling; returns the colours picked, resolved, for a saved preset.
-std::vector<ParamSetting> MakePicks(EffectSession& session, const std::vector<PickRequest>& picks,
-                                    const FrameTask& at, bool quiet) {
+// parameter-changed handling; returns where each was made and what it set, for a saved preset.
+std::vector<PickRecord> MakePicks(EffectSession& session, const std::vector<PickRequest>& picks,
+                                  const FrameTask& at, bool quiet) {
   std::optional<RgbaImage> image;
-  std::vector<ParamSetting> made;
+  std::vector<PickRecord> made;
   for (const PickRequest& pick : picks) {
     Rgb rgb{};
     std::string source;
@@ -203,9 +203,43 @@ std::vector<ParamSetting> MakePicks(EffectSession& session, const std::vector<Pi
       std::fprintf(stderr, "kelvane: pick %s = %d,%d,%d%s: %s\n", pick.param->cliName.c_str(),
                    rgb[0], rgb[1], rgb[2], source.c_str(),
                    ValuesText(session, changed, at.frame).c_str());
-    made.push_back({pick.param->index, false, {{0, {0, rgb}}}});
+    PickRecord record{pick.param->index, rgb, "", at.frame, {}};
+    if (pick.sample) record.at = pick.text.substr(pick.text.find('=') + 1);
+    for (int index : changed)
+      record.sets.emplace_back(
+          index, session.ValueAt(session.Catalog().Resolve(std::to_string(index)), at.frame));
+    made.push_back(std::move(record));
   }
   return made;
+}
+
+// A recorded pick made again (--repick): sampled where it was taken, or by its colour.
+PickRequest Repick(const ParamCatalog& catalog, const PickRecord& record) {
+  const ParamInfo& colour = catalog.Resolve(std::to_string(record.colour));
+  if (!record.at.empty()) return ParsePick(catalog, colour.cliName + "=" + record.at);
+  return {&colour, colour.cliName, record.rgb, std::nullopt};
+}
+
+// What the render used, for --save-preset: each parameter's keyframes as set, or the value
+// the host holds at the pick frame (where picks wrote theirs).
+std::vector<ParamSetting> UsedValues(const EffectSession& session,
+                                     const std::vector<ParamSetting>& settings,
+                                     const std::vector<PickRecord>& picks, int frame) {
+  std::vector<ParamSetting> values;
+  for (const ParamInfo& param : session.Catalog().All()) {
+    if (!param.HasValue() || param.kind == ParamKindColor) continue;
+    const auto set = std::find_if(settings.rbegin(), settings.rend(),
+                                  [&](const ParamSetting& s) { return s.index == param.index; });
+    const bool picked = std::any_of(picks.begin(), picks.end(), [&](const PickRecord& p) {
+      return std::any_of(p.sets.begin(), p.sets.end(),
+                         [&](const auto& s) { return s.first == param.index; });
+    });
+    if (set != settings.rend() && set->animated && !picked)
+      values.push_back(*set);
+    else
+      values.push_back({param.index, false, {{0, session.ValueAt(param, frame)}}});
+  }
+  return values;
 }
 
 // The frame the picks are made at, with its input: the first frame asked for unless
@@ -226,25 +260,42 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   plan.tasks = PlanFrames(options);
 
   EffectSession session(common.effectPath);
-  std::vector<ParamSetting> settings =
-      ResolveSettings(session.Catalog(), options.preset, options.sets);
-  // The preset's colours are picks by value, made before those of --pick.
+  const ParamCatalog& catalog = session.Catalog();
+  PresetDocument preset;
+  if (!options.preset.empty()) preset = LoadPresetDocument(options.preset, catalog);
+  const std::vector<ParamSetting> sets = ResolveSettings(catalog, "", options.sets);
+  // The preset's colours are picks by value, made after its values; its record of picks is
+  // made again only when asked.
+  std::vector<PickRequest> presetPicks;
+  for (const ParamSetting& colour : TakeColourPicks(catalog, preset.settings))
+    presetPicks.push_back({&catalog.Resolve(std::to_string(colour.index)), "",
+                           colour.keys.front().value.rgb, std::nullopt});
+  if (options.repick)
+    for (const PickRecord& record : preset.picks) presetPicks.push_back(Repick(catalog, record));
   std::vector<PickRequest> picks;
-  for (const ParamSetting& colour : TakeColourPicks(session.Catalog(), settings))
-    picks.push_back({&session.Catalog().Resolve(std::to_string(colour.index)), "",
-                     colour.keys.front().value.rgb, std::nullopt});
-  for (const std::string& text : options.picks) picks.push_back(ParsePick(session.Catalog(), text));
+  for (const std::string& text : options.picks) picks.push_back(ParsePick(catalog, text));
   CheckInputsAndOutputs(plan.tasks, options);
   const std::unique_ptr<ColourManagement> colour = MakeColourManagement(options.colour);
 
   session.SetDither(options.clock, options.seed);
   ArmHostFaults(session, options.hostFaults);
-  for (const ParamSetting& setting : settings) session.Apply(setting);
-  // Picks come after the values they may read (the gray picker reads the black and white levels).
-  const std::vector<ParamSetting> picked =
-      MakePicks(session, picks, PickTask(plan.tasks, options), common.quiet);
-  if (!options.savePreset.empty())
-    SavePreset(options.savePreset, PresetText(session.Catalog(), settings, picked));
+  // Preset, then --set, then --pick, each over the one before. Picks come after the values
+  // they may read (the gray picker reads the black and white levels).
+  const FrameTask pickAt = PickTask(plan.tasks, options);
+  for (const ParamSetting& setting : preset.settings) session.Apply(setting);
+  std::vector<PickRecord> made = MakePicks(session, presetPicks, pickAt, common.quiet);
+  for (const ParamSetting& setting : sets) session.Apply(setting);
+  for (PickRecord& record : MakePicks(session, picks, pickAt, common.quiet))
+    made.push_back(std::move(record));
+  if (!options.savePreset.empty()) {
+    std::vector<ParamSetting> settings = preset.settings;
+    settings.insert(settings.end(), sets.begin(), sets.end());
+    std::vector<PickRecord> record = options.repick ? std::vector<PickRecord>{} : preset.picks;
+    record.insert(record.end(), made.begin(), made.end());
+    SavePreset(options.savePreset,
+               PresetDocumentText(catalog, UsedValues(session, settings, made, pickAt.frame),
+                                  record, preset.viewer));
+  }
 
   plan.threads = options.threads > 0
                      ? options.threads

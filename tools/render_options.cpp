@@ -69,10 +69,17 @@ RenderOptionSet::RenderOptionSet(CLI::App& cmd, RenderOptions& o, bool& quiet, b
              "Pick a balance colour or level picker, as an eyedropper does: NAME=R,G,B (8-bit), "
              "NAME=@X,Y (the input's pixel) or NAME=@X,Y,N (the mean of N x N pixels around it), "
              "at the pick frame; the effect derives the levels or wheel values "
-             "from it (may repeat; applied in order, after --preset and --set)")
+             "from it (may repeat; applied in order: the preset, then --set, then --pick, each "
+             "over the one before)")
           ->group("Parameters")
           ->allow_extra_args(false),
       OnFarm::Forward);
+  Declare(cmd.add_flag("--repick", o.repick,
+                       "Make the preset's recorded picks again (sampled where they were taken, "
+                       "at the pick frame), after its values and before --set; without it the "
+                       "preset's values hold what its picks set")
+              ->group("Parameters"),
+          OnFarm::Forward);
   Declare(cmd.add_option(
                  "--pick-frame", o.pickFrame,
                  Help("Frame at which the picks are made (default: the first frame asked for)",
@@ -82,8 +89,9 @@ RenderOptionSet::RenderOptionSet(CLI::App& cmd, RenderOptions& o, bool& quiet, b
           OnFarm::Farm);
   Declare(
       cmd.add_option("--save-preset", o.savePreset,
-                     Help("Write every value the render uses, picks resolved, as a preset that "
-                          "renders the same",
+                     Help("Write every value the render uses, picks resolved into them, as a "
+                          "preset that renders the same; each pick is kept as a record of where "
+                          "it was taken (made again only with --repick)",
                           "Refused on a farm, where every task would write it: run kelvane render "
                           "--save-preset on the first frame"))
           ->group("Parameters"),

@@ -49,7 +49,7 @@ std::string PanelSession::LutText(int size, int frame) {
   if (!lut) throw CliError("the LUT bake was stopped");
   std::string grade;
   try {
-    grade = grade_.PresetText();
+    grade = grade_.PresetText(pickSets_);
   } catch (const CliError&) {
     grade = "";  // a grade that cannot be a preset still bakes
   }

@@ -165,10 +165,14 @@ void PanelSession::PickInto(GradeSettings& next, const ParamInfo& colour, Rgb rg
   effect_.Pick(colour, rgb, frame);
   const std::vector<ParamValue> after = ValuesAt(frame);
   SetValue(next, colour, {0, rgb}, frame);
+  std::vector<int> derived;
   const auto& all = effect_.Catalog().All();
   for (std::size_t i = 0; i < all.size(); ++i)
-    if (all[i].HasValue() && all[i].index != colour.index && !(after[i] == before[i]))
+    if (all[i].HasValue() && all[i].index != colour.index && !(after[i] == before[i])) {
       SetValue(next, all[i], after[i], frame);
+      derived.push_back(all[i].index);
+    }
+  pickSets_[colour.index] = std::move(derived);
 }
 
 Json PanelSession::Change(const Json& body) {
@@ -277,14 +281,16 @@ Json PanelSession::Redo(const Json& body) { return Step(body, &Grade::Redo); }
 
 std::string PanelSession::PresetText() {
   std::lock_guard lock(editMutex_);
-  return grade_.PresetText();
+  return grade_.PresetText(pickSets_);
 }
 
 Json PanelSession::LoadPreset(const std::string& text, int frame) {
-  return LoadSettings(ParsePreset(text, "preset", effect_.Catalog()), frame);
+  PresetDocument preset = ParsePresetDocument(text, "preset", effect_.Catalog());
+  return LoadSettings(std::move(preset.settings), frame, preset.picks);
 }
 
-Json PanelSession::LoadSettings(std::vector<ParamSetting> settings, int frame) {
+Json PanelSession::LoadSettings(std::vector<ParamSetting> settings, int frame,
+                                const std::vector<PickRecord>& record) {
   if (!inputs_.HasFrame(frame)) throw CliError(fmt::format("frame {} is not in the input", frame));
   const ParamCatalog& catalog = effect_.Catalog();
   GradeSettings next;
@@ -294,6 +300,13 @@ Json PanelSession::LoadSettings(std::vector<ParamSetting> settings, int frame) {
       picks.push_back(&s);
     else
       next[s.index] = std::move(s);
+  }
+  // Recorded picks are kept as records (their values are among the settings), not made again.
+  for (const PickRecord& pick : record) {
+    next[pick.colour] = ParamSetting{pick.colour, false, {{0, {0, pick.rgb}}}};
+    std::vector<int>& sets = pickSets_[pick.colour];
+    sets.clear();
+    for (const auto& [index, value] : pick.sets) sets.push_back(index);
   }
   std::lock_guard lock(editMutex_);
   // Colours are picks, made after the other values in the preset's order, as render makes them.

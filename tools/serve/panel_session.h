@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -67,7 +68,8 @@ class PanelSession {
   Json Redo(const Json& body);
   std::string PresetText();
   Json LoadPreset(const std::string& text, int frame);
-  Json LoadSettings(std::vector<ParamSetting> settings, int frame);
+  Json LoadSettings(std::vector<ParamSetting> settings, int frame,
+                    const std::vector<PickRecord>& record = {});
 
   // Empty when a newer change arrived before the render finished (it is stopped then).
   std::optional<Preview> Render(const PreviewRequest& request);
@@ -103,7 +105,8 @@ class PanelSession {
   std::mutex renderMutex_;  // one preview render at a time
   std::atomic<std::uint64_t> version_{1};
   std::atomic<bool> rendering_{false};
-  PanelDither dither_;  // restored after a LUT bake
+  PanelDither dither_;                        // restored after a LUT bake
+  std::map<int, std::vector<int>> pickSets_;  // colour: what its last pick set
   std::mutex shownMutex_;
   std::optional<Preview> shown_;  // the newest preview rendered, for its scopes
 };

@@ -60,8 +60,10 @@ int RunServe(const CommonOptions& common, const ServeOptions& options) {
   EffectSession effect(common.effectPath);
   effect.SetDither(options.clock, options.seed);
   serve::PanelSession session(effect, inputs, {options.clock, options.seed});
-  if (!options.preset.empty())
-    session.LoadSettings(LoadPreset(options.preset, effect.Catalog()), inputs.Frames().front());
+  if (!options.preset.empty()) {
+    PresetDocument preset = LoadPresetDocument(options.preset, effect.Catalog());
+    session.LoadSettings(std::move(preset.settings), inputs.Frames().front(), preset.picks);
+  }
 
   serve::PanelServer server(session, {serve::NewToken(), {}});
   const int port = server.Bind(options.listen, options.port);

@@ -22,7 +22,9 @@ class SavedPreset : public ::testing::Test {
     WriteImageFile(dir_ / "chart.png", testing::SmallChart());
     RgbaImage darker = testing::SmallChart();
     for (std::size_t i = 0; i < darker.samples.size(); ++i)
-      if (i % 4 != 3) darker.samples[i] = std::byte{static_cast<unsigned char>(std::to_integer<int>(darker.samples[i]) * 3 / 4)};
+      if (i % 4 != 3)
+        darker.samples[i] =
+            std::byte{static_cast<unsigned char>(std::to_integer<int>(darker.samples[i]) * 3 / 4)};
     WriteImageFile(dir_ / "darker.png", darker);
   }
   // Renders INPUT to OUTPUT with ARGS; returns the output's bytes.
@@ -65,15 +67,16 @@ TEST_F(SavedPreset, RoundTripsExactlyAndEditsAndSetsTakeEffect) {
   const struct {
     const char* name;
     const char* value;
-  } edits[] = {{"MidtoneBalanceMagnitude", "5"}, {"MasterSaturation", "60"},
-               {"MasterInputGray", "1.5"}};
+  } edits[] = {
+      {"MidtoneBalanceMagnitude", "5"}, {"MasterSaturation", "60"}, {"MasterInputGray", "1.5"}};
   for (const auto& e : edits) {
     SCOPED_TRACE(e.name);
     Edit("look.json", "edited.json", e.name, e.value);
-    const std::string edited = Render("chart.png", "edited.png", {"--preset", dir_ / "edited.json"});
-    const std::string set = Render("chart.png", "set.png",
-                                   {"--preset", dir_ / "look.json", "--set",
-                                    std::string(e.name) + "=" + e.value});
+    const std::string edited =
+        Render("chart.png", "edited.png", {"--preset", dir_ / "edited.json"});
+    const std::string set =
+        Render("chart.png", "set.png",
+               {"--preset", dir_ / "look.json", "--set", std::string(e.name) + "=" + e.value});
     EXPECT_FALSE(edited == loaded);
     EXPECT_TRUE(edited == set);
   }
@@ -95,8 +98,8 @@ TEST_F(SavedPreset, RecordedPicksAreMadeAgainOnlyWithRepick) {
 
 TEST_F(SavedPreset, AValueBeyondItsRangeIsRefusedUnlessAPickRecordSetIt) {
   dir_.Write("typed.json", R"({"MidtoneBalanceMagnitude": 117})");
-  const testing::RunResult typed =
-      dir_.Kelvane({"render", dir_ / "chart.png", "-o", dir_ / "t.png", "--preset", dir_ / "typed.json"});
+  const testing::RunResult typed = dir_.Kelvane(
+      {"render", dir_ / "chart.png", "-o", dir_ / "t.png", "--preset", dir_ / "typed.json"});
   EXPECT_EQ(typed.exitCode, 1);
   EXPECT_THAT(typed.err, HasSubstr("outside its range"));
   dir_.Write("recorded.json", R"({"MidtoneBalanceMagnitude": 117,

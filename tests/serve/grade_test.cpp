@@ -129,11 +129,11 @@ TEST(Grade, SavesThePresetRenderReads) {
 TEST(Grade, SavesWhatAPickSetBeyondASlidersRange) {
   Grade grade(Catalog());
   GradeSettings s;
-  SetValue(s, P("MasterInputGrayPicker"), {0, {5, 5, 5}}, 0);
+  SetValue(s, P("BlackBalance"), {0, {5, 5, 5}}, 0);
   SetValue(s, P("MasterInputGray"), N(12.5), 0);
   grade.Commit(s);
   const std::string text =
-      grade.PresetText({{P("MasterInputGrayPicker").index, {P("MasterInputGray").index}}});
+      grade.PresetText({{P("BlackBalance").index, {P("MasterInputGray").index}}});
   const std::vector<ParamSetting> back = ParsePreset(text, "saved", Catalog());
   ASSERT_EQ(back.size(), 1u) << text;
   EXPECT_EQ(back[0].keys.front().value.number, 12.5);

@@ -11,7 +11,6 @@
 #include "engine/correct_image_paths.h"
 #include "engine/cpu_path_kernels.h"
 #include "engine/row_conversion.h"
-#include "host_interface/error_codes.h"
 #include "platform/crt_random.h"
 #include "platform/format_lookup.h"
 #include "platform/pixel_format.h"
@@ -41,6 +40,15 @@ class DefaultFloatMode {
 #endif
 };
 
+// The caller sees the run-time's generator where one draw per dithered pixel leaves it, however
+// the pass ends.
+struct SyncRuntimeGeneratorOnExit {
+  SyncRuntimeGeneratorOnExit() = default;
+  SyncRuntimeGeneratorOnExit(const SyncRuntimeGeneratorOnExit&) = delete;
+  SyncRuntimeGeneratorOnExit& operator=(const SyncRuntimeGeneratorOnExit&) = delete;
+  ~SyncRuntimeGeneratorOnExit() { platform::CrtSyncRuntime(); }
+};
+
 // The channel order of an eight-bit host layout that the converter knows, or nullptr.
 const EightBitOrder* EightBitOrderOf(PixelFormatCode code) {
   switch (CX::BEToPMPixelFormat(CX::SDKToBEPixelFormat(code))) {
@@ -52,14 +60,16 @@ const EightBitOrder* EightBitOrderOf(PixelFormatCode code) {
 
 }  // namespace
 
-HostErrorCode CorrectImageOn(PipelinePath path, const KelvaneFilterRenderer& renderer,
-                             PixelFormatCode sourceFormat, PixelFormatCode destinationFormat,
-                             const void* sourcePixels, std::int32_t sourceRowBytes,
-                             void* destinationPixels, std::int32_t destinationRowBytes,
-                             std::int32_t width, std::int32_t height) {
-  if (height <= 0) return 0;
+CorrectResult CorrectImageOn(PipelinePath path, const GradeSettings& settings,
+                             const ImageDesc& source, const ImageDesc& destination,
+                             ProgressRef progress) {
+  const std::int32_t width = source.width;
+  const std::int32_t height = source.height;
+  if (height <= 0) return {CorrectEnd::Finished, 0};
+  const PixelFormatCode sourceFormat = source.format;
+  const PixelFormatCode destinationFormat = destination.format;
   const DefaultFloatMode floatMode;
-  const PipelineTerms terms = DerivePipelineTerms(renderer, sourceFormat);
+  const PipelineTerms terms = DerivePipelineTerms(settings, sourceFormat);
   // Eight bits on both sides: the fast kernel converts each block itself, with no working rows.
   const EightBitOrder* sourceOrder = EightBitOrderOf(sourceFormat);
   const EightBitOrder* destinationOrder = EightBitOrderOf(destinationFormat);
@@ -71,10 +81,9 @@ HostErrorCode CorrectImageOn(PipelinePath path, const KelvaneFilterRenderer& ren
   const std::size_t rowPixels =
       width > 0 && correctEightBitRow == nullptr ? static_cast<std::size_t>(width) : 0;
   // Both scratch rows in one block: the first for converted source rows, the second for
-  // corrected rows on their way into a non-working destination. Zeroed, so that a source
-  // format the converter does not know reads as black rather than as stale memory.
+  // corrected rows on their way into a non-working destination.
   std::unique_ptr<WorkingPixel[]> scratch(new (std::nothrow) WorkingPixel[2 * rowPixels + 1]());
-  if (!scratch) return kOutOfMemory;
+  if (!scratch) return {CorrectEnd::NoMemory, 0};
   float* sourceScratch = &scratch[0].v;
   float* outputScratch = &scratch[rowPixels].v;
   const std::int32_t scratchRowBytes = static_cast<std::int32_t>(rowPixels * sizeof(WorkingPixel));
@@ -83,42 +92,39 @@ HostErrorCode CorrectImageOn(PipelinePath path, const KelvaneFilterRenderer& ren
                                       ? CorrectRowReference
                                       : kCorrectRowFast[static_cast<int>(cpu::Active())];
 
-  const char* sourceBase = static_cast<const char*>(sourcePixels);
-  char* destinationBase = static_cast<char*>(destinationPixels);
-  HostErrorCode status = 0;
-  for (std::int32_t i = 0; i < height && status == 0; ++i) {
-    const char* sourceRow = sourceBase + static_cast<std::ptrdiff_t>(i) * sourceRowBytes;
-    char* destinationRow = destinationBase + static_cast<std::ptrdiff_t>(i) * destinationRowBytes;
+  const char* sourceBase = static_cast<const char*>(source.pixels);
+  char* destinationBase = static_cast<char*>(destination.pixels);
+  const SyncRuntimeGeneratorOnExit syncOnExit;
+  for (std::int32_t i = 0; i < height; ++i) {
+    const char* sourceRow = sourceBase + static_cast<std::ptrdiff_t>(i) * source.rowBytes;
+    char* destinationRow = destinationBase + static_cast<std::ptrdiff_t>(i) * destination.rowBytes;
     if (correctEightBitRow != nullptr) {
       correctEightBitRow(terms, sourceRow, *sourceOrder, destinationRow, *destinationOrder, width);
     } else {
-      const float* in = ConvertRowToWorking(sourceRow, sourceRowBytes, sourceScratch,
+      const float* in = ConvertRowToWorking(sourceRow, source.rowBytes, sourceScratch,
                                             scratchRowBytes, sourceFormat, width);
+      // Every row has the same formats, so only the first can fail; its destination row is
+      // then as it was.
+      if (in == nullptr) return {CorrectEnd::UnknownFormat, 0};
       float* out = directOutput ? reinterpret_cast<float*>(destinationRow) : outputScratch;
       correctRow(terms, in, out, width);
-      if (!directOutput) {
-        ConvertRowFromWorking(out, scratchRowBytes, destinationRow, destinationRowBytes,
-                              destinationFormat, width);
+      if (!directOutput && !ConvertRowFromWorking(out, scratchRowBytes, destinationRow,
+                                                  destination.rowBytes, destinationFormat, width)) {
+        return {CorrectEnd::UnknownFormat, 0};
       }
     }
-    HostInput* host = renderer.host;
-    if (host != nullptr && host->progress != nullptr) {
-      // The host sees the run-time's generator where one draw per dithered pixel leaves it.
+    if (progress) {
       platform::CrtSyncRuntime();
-      status = host->progress(host->effectRef, i, height);
+      const std::int32_t answer = progress(i, height);
+      if (answer != 0) return {CorrectEnd::Stopped, answer};
     }
   }
-  platform::CrtSyncRuntime();
-  return status;
+  return {CorrectEnd::Finished, 0};
 }
 
-HostErrorCode CorrectImage(const KelvaneFilterRenderer& renderer, PixelFormatCode sourceFormat,
-                           PixelFormatCode destinationFormat, const void* sourcePixels,
-                           std::int32_t sourceRowBytes, void* destinationPixels,
-                           std::int32_t destinationRowBytes, std::int32_t width,
-                           std::int32_t height) {
-  return CorrectImageOn(kBuiltPipelinePath, renderer, sourceFormat, destinationFormat, sourcePixels,
-                        sourceRowBytes, destinationPixels, destinationRowBytes, width, height);
+CorrectResult CorrectImage(const GradeSettings& settings, const ImageDesc& source,
+                           const ImageDesc& destination, ProgressRef progress) {
+  return CorrectImageOn(kBuiltPipelinePath, settings, source, destination, progress);
 }
 
 }  // namespace kelvane

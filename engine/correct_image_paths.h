@@ -6,10 +6,8 @@
 
 namespace kelvane {
 
-HostErrorCode CorrectImageOn(PipelinePath path, const KelvaneFilterRenderer& renderer,
-                             PixelFormatCode sourceFormat, PixelFormatCode destinationFormat,
-                             const void* sourcePixels, std::int32_t sourceRowBytes,
-                             void* destinationPixels, std::int32_t destinationRowBytes,
-                             std::int32_t width, std::int32_t height);
+CorrectResult CorrectImageOn(PipelinePath path, const GradeSettings& settings,
+                             const ImageDesc& source, const ImageDesc& destination,
+                             ProgressRef progress = {});
 
 }  // namespace kelvane

@@ -41,59 +41,58 @@ struct FastTerms {
   simd::PowfPrepared power[kToneBandCount];
 
   explicit FastTerms(const PipelineTerms& terms) : p(terms), key(terms.key) {
-    for (int g = 0; g < kToneBandCount; ++g) {
-      const float exponent = terms.group[g].level.exponent;
-      identity[g] = exponent == 1.0f;
-      PreparePowf(exponent, power[g]);
+    for (int group = 0; group < kToneBandCount; ++group) {
+      const float exponent = terms.group[group].level.exponent;
+      identity[group] = exponent == 1.0f;
+      PreparePowf(exponent, power[group]);
     }
   }
 };
 
-// The zone tests of the tonal blend as selections: later tests override earlier defaults, so
-// the first test that holds decides. A full scale of 1 needs no
-// division: x / 1 is x (a NaN stays a NaN, and only takes part in comparisons here).
-template <bool kUnitScale>
-inline float ScaledLuma(float luma, float full) {
-  return kUnitScale ? luma : luma / full;
-}
-
 // The blend positions, in a second pass: only blocks with pixels in a blend zone need the
 // divisions. The first test that holds decides the zone, so a position is read only in the
-// zone of its own blend.
-template <bool kUnitScale, bool kShadowBlend, bool kHighlightBlend>
+// zone of its own blend. Luma is a fraction of full scale as it stands (full scale is 1).
+template <bool kShadowBlend, bool kHighlightBlend>
 KELVANE_ALWAYS_INLINE inline void BlendPositions(const PipelineTerms& p, const float* luma,
                                                  const float* zone, float* t, std::int32_t n) {
-  const float st = p.shadowThreshold;
-  const float ht = p.highlightThreshold;
-  const float g = p.shadowEnd;
-  const float m = p.highlightStart;
-  const float full = p.fullScale;
+  static_assert(working_range::kFullScale == 1.0f);
+  const float shadowThreshold = p.shadowThreshold;
+  const float highlightThreshold = p.highlightThreshold;
+  const float shadowEnd = p.shadowEnd;
+  const float highlightStart = p.highlightStart;
   for (std::int32_t j = 0; j < n; ++j) {
-    const float y = ScaledLuma<kUnitScale>(luma[j], full);
-    float tt = 0.0f;
-    if (kHighlightBlend) tt = zone[j] == kHighlightBlendZone ? (y - m) / (ht - m) : tt;
-    if (kShadowBlend) tt = zone[j] == kShadowBlendZone ? (y - st) / (g - st) : tt;
-    t[j] = tt;
+    const float y = luma[j];
+    float position = 0.0f;
+    if (kHighlightBlend) {
+      position = zone[j] == kHighlightBlendZone
+                     ? (y - highlightStart) / (highlightThreshold - highlightStart)
+                     : position;
+    }
+    if (kShadowBlend) {
+      position = zone[j] == kShadowBlendZone ? (y - shadowThreshold) / (shadowEnd - shadowThreshold)
+                                             : position;
+    }
+    t[j] = position;
   }
 }
 
-template <bool kUnitScale>
-KELVANE_ALWAYS_INLINE inline void PickBandsOf(const PipelineTerms& p, const float* luma,
-                                              float* zone, float* t, std::int32_t n) {
-  const float st = p.shadowThreshold;
-  const float ht = p.highlightThreshold;
-  const float g = p.shadowEnd;
-  const float m = p.highlightStart;
-  const float full = p.fullScale;
+// The zone tests of the tonal blend as selections: later tests override earlier defaults, so
+// the first test that holds decides.
+KELVANE_ALWAYS_INLINE inline void PickBands(const PipelineTerms& p, const float* luma, float* zone,
+                                            float* t, std::int32_t n) {
+  const float shadowThreshold = p.shadowThreshold;
+  const float highlightThreshold = p.highlightThreshold;
+  const float shadowEnd = p.shadowEnd;
+  const float highlightStart = p.highlightStart;
   int blends = 0;  // bit 0: a shadow blend, bit 1: a highlight blend
   for (std::int32_t j = 0; j < n; ++j) {
-    const float y = ScaledLuma<kUnitScale>(luma[j], full);
+    const float y = luma[j];
     float z = kMidZone;
-    z = y > m ? kHighlightBlendZone : z;
-    z = ((st < y) & (y < g)) ? kShadowBlendZone : z;
-    z = ((g < y) & (y < m)) ? kMidZone : z;
-    z = y >= ht ? kHighlightZone : z;
-    z = y <= st ? kShadowZone : z;
+    z = y > highlightStart ? kHighlightBlendZone : z;
+    z = ((shadowThreshold < y) & (y < shadowEnd)) ? kShadowBlendZone : z;
+    z = ((shadowEnd < y) & (y < highlightStart)) ? kMidZone : z;
+    z = y >= highlightThreshold ? kHighlightZone : z;
+    z = y <= shadowThreshold ? kShadowZone : z;
     zone[j] = z;
     blends |= (z == kShadowBlendZone ? 1 : 0) | (z == kHighlightBlendZone ? 2 : 0);
   }
@@ -101,18 +100,9 @@ KELVANE_ALWAYS_INLINE inline void PickBandsOf(const PipelineTerms& p, const floa
     case 0:
       for (std::int32_t j = 0; j < n; ++j) t[j] = 0.0f;
       break;
-    case 1: BlendPositions<kUnitScale, true, false>(p, luma, zone, t, n); break;
-    case 2: BlendPositions<kUnitScale, false, true>(p, luma, zone, t, n); break;
-    default: BlendPositions<kUnitScale, true, true>(p, luma, zone, t, n); break;
-  }
-}
-
-KELVANE_ALWAYS_INLINE inline void PickBands(const PipelineTerms& p, const float* luma, float* zone,
-                                            float* t, std::int32_t n) {
-  if (p.fullScale == 1.0f) {
-    PickBandsOf<true>(p, luma, zone, t, n);
-  } else {
-    PickBandsOf<false>(p, luma, zone, t, n);
+    case 1: BlendPositions<true, false>(p, luma, zone, t, n); break;
+    case 2: BlendPositions<false, true>(p, luma, zone, t, n); break;
+    default: BlendPositions<true, true>(p, luma, zone, t, n); break;
   }
 }
 
@@ -187,26 +177,26 @@ inline void LevelPowers(const FastTerms& f, const float* yd, const float* k, con
         keyed & ((z == kMidZone) | (z == kShadowBlendZone) | (z == kHighlightBlendZone));
     needs[kHighlightGroup][j] = keyed & ((z == kHighlightZone) | (z == kHighlightBlendZone));
   }
-  for (int g = 0; g < kToneBandCount; ++g) {
-    const LevelTerms& level = p.group[g].level;
-    rangeOut[g] = level.rangeOut;
-    blackOut[g] = level.blackOut;
-    if (!AnyTrue(needs[g], n)) {
+  for (int group = 0; group < kToneBandCount; ++group) {
+    const LevelTerms& level = p.group[group].level;
+    rangeOut[group] = level.rangeOut;
+    blackOut[group] = level.blackOut;
+    if (!AnyTrue(needs[group], n)) {
       // Selected away everywhere; a defined value all the same.
-      for (std::int32_t j = 0; j < n; ++j) power[g][j] = 0.0f;
+      for (std::int32_t j = 0; j < n; ++j) power[group][j] = 0.0f;
       continue;
     }
     // powf(x, 1) is x for every x, so an exponent of exactly 1 needs no call; elsewhere the
     // bases only give the powers that are not read a defined value.
     alignas(cpu::kVectorBytes) float base[N];
     if (level.integralExponent) {
-      LevelBases<false>(level, yd, base, power[g], n);
+      LevelBases<false>(level, yd, base, power[group], n);
     } else {
-      LevelBases<true>(level, yd, base, power[g], n);
+      LevelBases<true>(level, yd, base, power[group], n);
     }
-    if (!f.identity[g]) {
+    if (!f.identity[group]) {
       // Only the powers that are read, in one row call that gives powf's own values.
-      PowfWhere(f.power[g], base, needs[g], power[g], count);
+      PowfWhere(f.power[group], base, needs[group], power[group], count);
     }
   }
 }
@@ -240,33 +230,33 @@ KELVANE_ALWAYS_INLINE inline void CorrectedChromaOf(const PipelineTerms& p, cons
                                                     const float* t, const float* k, float* outY,
                                                     float* outU, float* outV, std::int32_t n) {
   // Local copies: the vectoriser leaves loops alone that read through references.
-  const GroupTerms m = p.group[kMasterGroup];
-  const GroupTerms gs = p.group[kShadowGroup];
-  const GroupTerms gm = p.group[kMidtoneGroup];
-  const GroupTerms gh = p.group[kHighlightGroup];
+  const GroupTerms master = p.group[kMasterGroup];
+  const GroupTerms shadow = p.group[kShadowGroup];
+  const GroupTerms midtone = p.group[kMidtoneGroup];
+  const GroupTerms highlight = p.group[kHighlightGroup];
   for (std::int32_t j = 0; j < n; ++j) {
     const float u = b.u[j];
     const float v = b.v[j];
-    const float um = BalanceChroma(m.targetU, u, m.mix, m.saturation);
-    const float vm = BalanceChroma(m.targetV, v, m.mix, m.saturation);
+    const float um = BalanceChroma(master.targetU, u, master.mix, master.saturation);
+    const float vm = BalanceChroma(master.targetV, v, master.mix, master.saturation);
     float us = 0.0f, vs = 0.0f, umid = 0.0f, vmid = 0.0f, uh = 0.0f, vh = 0.0f;
     if (kShadows) {
-      const float usr = u * gs.cosPhi - v * gs.sinPhi;
-      const float vsr = u * gs.sinPhi + v * gs.cosPhi;
-      us = BalanceChroma(gs.targetU, usr, gs.mix, gs.saturation);
-      vs = BalanceChroma(gs.targetV, vsr, gs.mix, gs.saturation);
+      const float usr = u * shadow.cosPhi - v * shadow.sinPhi;
+      const float vsr = u * shadow.sinPhi + v * shadow.cosPhi;
+      us = BalanceChroma(shadow.targetU, usr, shadow.mix, shadow.saturation);
+      vs = BalanceChroma(shadow.targetV, vsr, shadow.mix, shadow.saturation);
     }
     if (kMidtones) {
-      const float umr = u * gm.cosPhi - v * gm.sinPhi;
-      const float vmr = u * gm.sinPhi + v * gm.cosPhi;
-      umid = BalanceChroma(gm.targetU, umr, gm.mix, gm.saturation);
-      vmid = BalanceChroma(gm.targetV, vmr, gm.mix, gm.saturation);
+      const float umr = u * midtone.cosPhi - v * midtone.sinPhi;
+      const float vmr = u * midtone.sinPhi + v * midtone.cosPhi;
+      umid = BalanceChroma(midtone.targetU, umr, midtone.mix, midtone.saturation);
+      vmid = BalanceChroma(midtone.targetV, vmr, midtone.mix, midtone.saturation);
     }
     if (kHighlights) {
-      const float uhr = u * gh.cosPhi - v * gh.sinPhi;
-      const float vhr = u * gh.sinPhi + v * gh.cosPhi;
-      uh = BalanceChroma(gh.targetU, uhr, gh.mix, gh.saturation);
-      vh = BalanceChroma(gh.targetV, vhr, gh.mix, gh.saturation);
+      const float uhr = u * highlight.cosPhi - v * highlight.sinPhi;
+      const float vhr = u * highlight.sinPhi + v * highlight.cosPhi;
+      uh = BalanceChroma(highlight.targetU, uhr, highlight.mix, highlight.saturation);
+      vh = BalanceChroma(highlight.targetV, vhr, highlight.mix, highlight.saturation);
     }
     const float bandU = Blend(zone[j], t[j], us, umid, uh);
     const float bandV = Blend(zone[j], t[j], vs, vmid, vh);
@@ -309,14 +299,13 @@ KELVANE_ALWAYS_INLINE inline void CorrectedPixels(const PipelineTerms& p, const 
 }
 
 template <class Rows>
-KELVANE_ALWAYS_INLINE inline void StoreNeutral(const PipelineTerms& p, const Rows& rows,
-                                               unsigned char* out, const float* y, const float* a,
-                                               std::int32_t n) {
+KELVANE_ALWAYS_INLINE inline void StoreNeutral(const Rows& rows, unsigned char* out, const float* y,
+                                               const float* a, std::int32_t n) {
   alignas(cpu::kVectorBytes) float v[N];
   alignas(cpu::kVectorBytes) float u[N];
   for (std::int32_t j = 0; j < N; ++j) {
-    v[j] = p.neutralV;
-    u[j] = p.neutralU;
+    v[j] = working_range::kNeutralV;
+    u[j] = working_range::kNeutralU;
   }
   rows.Store(out, v, u, y, a, n);
 }
@@ -328,9 +317,8 @@ void MaskBlock(const FastTerms& f, const Rows& rows, const unsigned char* in, un
   rows.Load(in, b, n);
   alignas(cpu::kVectorBytes) float k[N];
   f.key.Compute(b.y, b.u, b.v, k, n);
-  const float maskScale = f.p.maskScale;
-  for (std::int32_t j = 0; j < N; ++j) k[j] = k[j] * maskScale;
-  StoreNeutral(f.p, rows, out, k, b.a, n);
+  for (std::int32_t j = 0; j < N; ++j) k[j] = k[j] * working_range::kMaskScale;
+  StoreNeutral(rows, out, k, b.a, n);
 }
 
 // The key does not reach this view, so it is not computed.
@@ -344,10 +332,10 @@ void TonalRangeBlock(const FastTerms& f, const Rows& rows, const unsigned char* 
   alignas(cpu::kVectorBytes) float t[N];
   alignas(cpu::kVectorBytes) float luma[N];
   PickBands(p, b.y, zone, t, N);
-  const float half = p.halfScale;
-  const float full = p.fullScale;
-  for (std::int32_t j = 0; j < N; ++j) luma[j] = Blend(zone[j], t[j], 0.0f, half, full);
-  StoreNeutral(p, rows, out, luma, b.a, n);
+  for (std::int32_t j = 0; j < N; ++j) {
+    luma[j] = Blend(zone[j], t[j], 0.0f, working_range::kHalfScale, working_range::kFullScale);
+  }
+  StoreNeutral(rows, out, luma, b.a, n);
 }
 
 // random: the block's dither draws (kDither only).
@@ -373,7 +361,7 @@ void CorrectedBlock(const FastTerms& f, const Rows& rows, const unsigned char* i
   alignas(cpu::kVectorBytes) float outY[N];
   if (kLumaOnly) {
     CorrectedLuma(curves, b.y, k, zone, t, outY);
-    StoreNeutral(p, rows, out, outY, b.a, n);
+    StoreNeutral(rows, out, outY, b.a, n);
     return;
   }
   alignas(cpu::kVectorBytes) float outU[N];

@@ -9,6 +9,8 @@ namespace kelvane {
 
 namespace {
 
+using namespace working_range;
+
 void CorrectPixel(const PipelineTerms& p, const float* in, float* out) {
   const float v = in[0];
   const float u = in[1];
@@ -17,16 +19,16 @@ void CorrectPixel(const PipelineTerms& p, const float* in, float* out) {
   const float k = KeyMembership(y, u, v, p.key);
 
   if (p.mode == OutputMode::Mask) {
-    out[0] = p.neutralV;
-    out[1] = p.neutralU;
-    out[2] = k * p.maskScale;
+    out[0] = kNeutralV;
+    out[1] = kNeutralU;
+    out[2] = k * kMaskScale;
     out[3] = a;
     return;
   }
   if (p.mode == OutputMode::TonalRange) {
-    const float luma = ApplyBand(PickBand(p, y / p.fullScale), 0.0f, p.halfScale, p.fullScale);
-    out[0] = p.neutralV;
-    out[1] = p.neutralU;
+    const float luma = ApplyBand(PickBand(p, y / kFullScale), 0.0f, kHalfScale, kFullScale);
+    out[0] = kNeutralV;
+    out[1] = kNeutralU;
     out[2] = luma;
     out[3] = a;
     return;
@@ -35,14 +37,14 @@ void CorrectPixel(const PipelineTerms& p, const float* in, float* out) {
   const float yd = p.dither ? DitheredLuma(y, platform::CrtRand()) : y;
   float level[kToneBandCount];
   for (int g = 0; g < kToneBandCount; ++g) level[g] = LevelCurve(p.group[g].level, yd);
-  const BandPick pick = PickBand(p, yd / p.fullScale);
+  const BandPick pick = PickBand(p, yd / kFullScale);
   const float bandLuma =
       ApplyBand(pick, level[kShadowGroup], level[kMidtoneGroup], level[kHighlightGroup]);
   const float outY = KeyedAverage(bandLuma, level[kMasterGroup], y, k);
 
   if (p.mode == OutputMode::Luma) {
-    out[0] = p.neutralV;
-    out[1] = p.neutralU;
+    out[0] = kNeutralV;
+    out[1] = kNeutralU;
     out[2] = outY;
     out[3] = a;
     return;

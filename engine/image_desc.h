@@ -1,9 +1,10 @@
-// What the renderer is told about one image.
+// What the engine is told about one image. The record is the host renderer's (its name and
+// fields are fixed by the host's renderer interface).
 #pragma once
 
 #include <cstdint>
 
-#include "host_interface/host_records.h"
+#include "platform/pixel_format.h"
 
 namespace kelvane {
 

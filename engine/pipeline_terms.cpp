@@ -3,6 +3,13 @@
 #include "platform/pixel_format.h"
 
 namespace kelvane {
+namespace {
+
+// The float nearest sqrt(2): the wheel target lies on the circle through the corners of the
+// chroma square (radius 0.70710677 in the working layout).
+constexpr float kSquareRootOfTwo = 1.4142135f;
+
+}  // namespace
 
 bool IsDitheredSourceFormat(PixelFormatCode code) {
   static constexpr PixelFormatCode kDithered[] = {
@@ -15,7 +22,8 @@ bool IsDitheredSourceFormat(PixelFormatCode code) {
   return false;
 }
 
-PipelineTerms DerivePipelineTerms(const KelvaneFilterRenderer& r, PixelFormatCode sourceFormat) {
+PipelineTerms DerivePipelineTerms(const GradeSettings& r, PixelFormatCode sourceFormat) {
+  using namespace working_range;
   PipelineTerms p{};
   p.shadowThreshold = r.shadowThreshold;
   p.highlightThreshold = r.highlightThreshold;
@@ -24,8 +32,8 @@ PipelineTerms DerivePipelineTerms(const KelvaneFilterRenderer& r, PixelFormatCod
   const float highlightDifference = r.highlightThreshold - r.highlightSoftness;
   p.highlightStart = highlightDifference > 0.0f ? highlightDifference : 0.0f;
 
-  const float full = r.fullScale;
-  const float radius = r.wheelRadiusBase * 1.4142135f;
+  const float full = kFullScale;
+  const float radius = kWheelRadiusBase * kSquareRootOfTwo;
   p.levelsActive = false;
   for (int band = 0; band < kToneBandCount; ++band) {
     const BalanceGroup& b = r.balance[band];
@@ -39,7 +47,7 @@ PipelineTerms DerivePipelineTerms(const KelvaneFilterRenderer& r, PixelFormatCod
       g.cosPhi = crmath::Cosf(phi);
       g.sinPhi = crmath::Sinf(phi);
     }
-    const float theta = crmath::Atan2f(r.chromaScaleV * b.wheelY, r.chromaScaleU * b.wheelX);
+    const float theta = crmath::Atan2f(kChromaScaleV * b.wheelY, kChromaScaleU * b.wheelX);
     g.targetU = crmath::Cosf(-theta) * radius;
     g.targetV = crmath::Sinf(-theta) * radius;
     g.mix = b.balanceGain * b.balanceMagnitude;
@@ -59,11 +67,6 @@ PipelineTerms DerivePipelineTerms(const KelvaneFilterRenderer& r, PixelFormatCod
     case output_mode::kTonalRange: p.mode = OutputMode::TonalRange; break;
     default: p.mode = OutputMode::Composite; break;
   }
-  p.fullScale = full;
-  p.halfScale = r.halfScale;
-  p.neutralU = r.neutralU;
-  p.neutralV = r.neutralV;
-  p.maskScale = r.maskScale;
   p.key = r.keySettings;
   return p;
 }

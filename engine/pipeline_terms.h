@@ -6,8 +6,10 @@
 #include <cstdint>
 
 #include "engine/crmath/crmath.h"
-#include "engine/kelvane_renderer.h"
+#include "engine/grade_settings.h"
+#include "engine/working_range.h"
 #include "platform/cpu_path.h"
+#include "platform/pixel_format.h"
 
 namespace kelvane {
 
@@ -35,22 +37,16 @@ enum class OutputMode { Composite, Luma, Mask, TonalRange };
 struct PipelineTerms {
   float shadowThreshold;
   float highlightThreshold;
-  float shadowEnd;       // g: end of the shadow-to-midtone blend
-  float highlightStart;  // m: start of the midtone-to-highlight blend
+  float shadowEnd;       // end of the shadow-to-midtone blend
+  float highlightStart;  // start of the midtone-to-highlight blend
   GroupTerms group[kToneBandCount];
   bool levelsActive;
   bool dither;  // levels active and a source format that gets the dither
   OutputMode mode;
-  float fullScale;
-  float halfScale;
-  float neutralU;
-  float neutralV;
-  float maskScale;
   KeySettings key;
 };
 
-PipelineTerms DerivePipelineTerms(const KelvaneFilterRenderer& renderer,
-                                  PixelFormatCode sourceFormat);
+PipelineTerms DerivePipelineTerms(const GradeSettings& settings, PixelFormatCode sourceFormat);
 
 bool IsDitheredSourceFormat(PixelFormatCode format);
 

@@ -11,17 +11,19 @@ const float* ConvertRowToWorking(const void* sourceRow, std::int32_t sourceRowBy
                                  PixelFormatCode sourceFormat, std::int32_t width) {
   if (sourceFormat == format::kVuya32) return static_cast<const float*>(sourceRow);
   const PixmillPixelFormat from = CX::BEToPMPixelFormat(CX::SDKToBEPixelFormat(sourceFormat));
-  PM_Convert(sourceRow, sourceRowBytes, from, scratchRow, scratchRowBytes, pixmill::kVUya32, width,
-             1, pixmill::kConvertOptions);
-  return scratchRow;
+  const std::int32_t converted =
+      PM_Convert(sourceRow, sourceRowBytes, from, scratchRow, scratchRowBytes, pixmill::kVUya32,
+                 width, 1, pixmill::kConvertOptions);
+  return converted == pixmill::kConverted ? scratchRow : nullptr;
 }
 
-void ConvertRowFromWorking(const float* workingRow, std::int32_t workingRowBytes,
+bool ConvertRowFromWorking(const float* workingRow, std::int32_t workingRowBytes,
                            void* destinationRow, std::int32_t destinationRowBytes,
                            PixelFormatCode destinationFormat, std::int32_t width) {
   const PixmillPixelFormat to = CX::BEToPMPixelFormat(CX::SDKToBEPixelFormat(destinationFormat));
-  PM_Convert(workingRow, workingRowBytes, pixmill::kVUya32, destinationRow, destinationRowBytes, to,
-             width, 1, pixmill::kConvertOptions);
+  return PM_Convert(workingRow, workingRowBytes, pixmill::kVUya32, destinationRow,
+                    destinationRowBytes, to, width, 1,
+                    pixmill::kConvertOptions) == pixmill::kConverted;
 }
 
 }  // namespace kelvane

@@ -1,12 +1,15 @@
 #include "entry/lifecycle.h"
 #include "entry/string_table.h"
 #include "host_interface/string_lookup.h"
+#include "version/kelvane_version.h"
 
 namespace kelvane {
 
 HostErrorCode HandleAbout(HostInput* in, HostOutput* out) {
   const char* format = LookupString(in, kStrAbout);
-  in->utilities->formattedPrint(out->returnMessage, format, 1, 0);
+  // The text's two placeholders take the major and minor version.
+  in->utilities->formattedPrint(out->returnMessage, format, static_cast<int>(kVersionMajor),
+                                static_cast<int>(kVersionMinor));
   return kNoError;
 }
 

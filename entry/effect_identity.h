@@ -3,11 +3,19 @@
 
 #include <cstdint>
 
+#include "version/kelvane_version.h"
+
 namespace kelvane {
 
-// major 1 (bits 19+), minor 0, bug-fix 0, stage 0, build 2.
-constexpr std::uint32_t kEffectVersion = (1u << 19) | (0u << 15) | (0u << 11) | (0u << 9) | 2u;
-static_assert(kEffectVersion == 0x80002);
+// The project's version packed into the host's version word: major in bits 19 and up, minor
+// in 15 to 18, bug-fix in 11 to 14, stage in 9 and 10, build in 0 to 8.
+constexpr std::uint32_t kVersionStage = 0;  // a release
+static_assert(kVersionMajor < (1u << 13) && kVersionMinor < 16 && kVersionBugFix < 16 &&
+                  kVersionBuild < 512,
+              "the project's VERSION does not fit the host's version word");
+constexpr std::uint32_t kEffectVersion = (kVersionMajor << 19) | (kVersionMinor << 15) |
+                                         (kVersionBugFix << 11) | (kVersionStage << 9) |
+                                         kVersionBuild;
 
 constexpr std::uint32_t kGlobalOutFlags = 0x40 | 0x400 | 0x1000 | 0x200000 | 0x2000000;
 constexpr std::uint32_t kGlobalOutFlags2 = 0x40 | 0x400 | 0x1000;

@@ -19,34 +19,33 @@ namespace {
 
 constexpr std::int64_t kNotPinned = INT64_MIN;
 std::atomic<std::int64_t> gPinned{kNotPinned};
-thread_local std::int64_t tThreadPinned = kNotPinned;
+thread_local std::int64_t tPinned = kNotPinned;
 
-// Makes the effect's time() calls come to PinnedEffectClock (a no-op where they always do).
-void RedirectClock(const EffectLibrary& library);
-
-}  // namespace
-
-std::optional<std::int64_t> PinnedEffectClock() {
-  if (tThreadPinned != kNotPinned) return tThreadPinned;
+std::optional<std::int64_t> ProcessPin() {
   const std::int64_t pinned = gPinned.load();
   if (pinned == kNotPinned) return std::nullopt;
   return pinned;
 }
 
+}  // namespace
+
+std::optional<std::int64_t> PinnedEffectClock() {
+  if (tPinned != kNotPinned) return tPinned;
+  return ProcessPin();
+}
+
 void UnpinEffectClock() { gPinned.store(kNotPinned); }
 
+ThreadEffectClock::ThreadEffectClock(std::int64_t seconds) : previous_(tPinned) {
+  tPinned = seconds;
+}
+
+ThreadEffectClock::~ThreadEffectClock() { tPinned = previous_; }
+
 ScopedEffectClock::ScopedEffectClock(const EffectLibrary& library, std::int64_t seconds)
-    : previous_(PinnedEffectClock()) {
+    : previous_(ProcessPin()) {
   PinEffectClock(library, seconds);
 }
-
-ScopedThreadClock::ScopedThreadClock(const EffectLibrary& library, std::int64_t seconds)
-    : previous_(tThreadPinned) {
-  RedirectClock(library);
-  tThreadPinned = seconds;
-}
-
-ScopedThreadClock::~ScopedThreadClock() { tThreadPinned = previous_; }
 
 ScopedEffectClock::~ScopedEffectClock() {
   if (previous_) {
@@ -110,31 +109,25 @@ int RedirectTimeImports(HMODULE module) {
 
 std::mutex gPatchMutex;
 
-void RedirectClock(const EffectLibrary& library) {
-  std::lock_guard lock(gPatchMutex);
-  HMODULE module = nullptr;
-  void* entry = library.FindSymbol(kEntryPointSymbol);
-  if (!GetModuleHandleExA(
-          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-          static_cast<LPCSTR>(entry), &module)) {
-    throw std::runtime_error("PinEffectClock: cannot find the module of " + library.Path());
-  }
-  // Patching twice is harmless: the slot already holds the replacement.
-  RedirectTimeImports(module);
-}
-
 }  // namespace
 
 void PinEffectClock(const EffectLibrary& library, std::int64_t seconds) {
-  RedirectClock(library);
+  {
+    std::lock_guard lock(gPatchMutex);
+    HMODULE module = nullptr;
+    void* entry = library.FindSymbol(kEntryPointSymbol);
+    if (!GetModuleHandleExA(
+            GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+            static_cast<LPCSTR>(entry), &module)) {
+      throw std::runtime_error("PinEffectClock: cannot find the module of " + library.Path());
+    }
+    // Patching twice is harmless: the slot already holds the replacement.
+    RedirectTimeImports(module);
+  }
   gPinned.store(seconds);
 }
 
 #else
-
-namespace {
-void RedirectClock(const EffectLibrary&) {}
-}  // namespace
 
 void PinEffectClock(const EffectLibrary&, std::int64_t seconds) { gPinned.store(seconds); }
 

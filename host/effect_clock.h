@@ -13,20 +13,20 @@
 
 namespace kelvane::host {
 
-// Every later time() of the effect returns `seconds`, until unpinned.
+// Every later time() of the effect returns `seconds`, until unpinned. On Windows only the
+// library given is redirected; a thread's pin (ThreadEffectClock) reaches it once it is.
 void PinEffectClock(const EffectLibrary& library, std::int64_t seconds);
 void UnpinEffectClock();
-// The calling thread's pin when it has one, else the process-wide pin.
 std::optional<std::int64_t> PinnedEffectClock();
 
-// Pins the clock for the calling thread only, over the process-wide pin, while it lives:
-// frames rendered at once on several threads each seed their own dither.
-class ScopedThreadClock {
+// For the life of this object, time() on the calling thread returns `seconds`, ahead of the
+// process-wide pin: renders on several threads at once each get their own dither seed.
+class ThreadEffectClock {
  public:
-  ScopedThreadClock(const EffectLibrary& library, std::int64_t seconds);
-  ~ScopedThreadClock();
-  ScopedThreadClock(const ScopedThreadClock&) = delete;
-  ScopedThreadClock& operator=(const ScopedThreadClock&) = delete;
+  explicit ThreadEffectClock(std::int64_t seconds);
+  ~ThreadEffectClock();
+  ThreadEffectClock(const ThreadEffectClock&) = delete;
+  ThreadEffectClock& operator=(const ThreadEffectClock&) = delete;
 
  private:
   std::int64_t previous_;

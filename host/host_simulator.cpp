@@ -28,6 +28,8 @@ HostSimulator::HostSimulator(const std::string& effectPath)
 
 HostSimulator::HostSimulator(WithoutEffect) {}
 
+HostSimulator::HostSimulator(LinkedEffect effect) : entryPoint_(effect.entryPoint) {}
+
 HostSimulator::~HostSimulator() = default;
 
 std::unique_ptr<CallContext> HostSimulator::NewCall() {

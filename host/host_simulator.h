@@ -42,11 +42,16 @@ struct Registration {
 class HostSimulator {
  public:
   struct WithoutEffect {};
+  // An effect linked into the program itself (the frei0r plugin carries its own copy).
+  struct LinkedEffect {
+    EffectMainFn entryPoint;
+  };
 
   // Loads the effect at `effectPath`; throws EffectLoadError naming the path.
   explicit HostSimulator(const std::string& effectPath = DefaultEffectPath());
   // No library: contexts and callbacks only, for code linked into the test itself.
   explicit HostSimulator(WithoutEffect);
+  explicit HostSimulator(LinkedEffect effect);
   ~HostSimulator();
   HostSimulator(const HostSimulator&) = delete;
   HostSimulator& operator=(const HostSimulator&) = delete;
@@ -76,7 +81,7 @@ class HostSimulator {
   // Time of new contexts (default 0, step 1, scale 1).
   void SetTime(std::int32_t time, std::int32_t timeStep, std::uint32_t timeScale);
 
-  EffectLibrary* Library() { return library_.get(); }
+  EffectLibrary* Library() { return library_.get(); }  // null for a linked effect
   ParamStore& Params() { return params_; }
   CallbackFaults& Faults() { return faults_; }
   StringCaches& Strings() { return strings_; }

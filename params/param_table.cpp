@@ -3,324 +3,40 @@
 #include <array>
 #include <cstddef>
 
+#include "params/band_rows.h"
+#include "params/help_notes.h"
+#include "params/leading_rows.h"
+#include "params/read_order.h"
+#include "params/secondary_rows.h"
+
 namespace kelvane {
 namespace {
 
+using namespace param_rows;
+
 constexpr std::int32_t kRegisteredCount = kParamCount - 1;
 
-constexpr ParamRow Row(std::int32_t index, std::int32_t id, std::string_view identifier,
-                       ParamKind kind, std::int32_t nameString, std::uint32_t flags) {
-  ParamRow row{};
-  row.index = index;
-  row.id = id;
-  std::size_t n = 0;
-  for (char c : identifier) row.identifier[n++] = c;
-  row.identifier[n] = '\0';
-  row.kind = kind;
-  row.nameString = kind == ParamKindGroupEnd ? kNoString : nameString;
-  row.flags = flags;
-  row.band = kNoBand;
-  row.textString = kNoString;
-  return row;
+// The notes that follow from what a row is: every colour is a pick, and every band control is
+// averaged with the master correction.
+constexpr ParamHelpText WithSharedNote(ParamHelpText help, const ParamRow& row) {
+  if (!help.note.empty()) return help;
+  if (row.kind == ParamKindColor) {
+    help.note = kPickerNote;
+  } else if (row.band != kNoBand && row.kind != ParamKindGroupStart &&
+             row.kind != ParamKindGroupEnd) {
+    help.note = kBandAverageNote;
+  }
+  return help;
 }
 
-constexpr ParamRow Popup(ParamRow row, std::int32_t itemsString, std::int16_t itemCount,
-                         std::int32_t defaultItem) {
-  row.textString = itemsString;
-  row.itemCount = itemCount;
-  row.defaultInt = defaultItem;
-  return row;
+constexpr std::int32_t Shifted(std::int32_t index, std::int32_t offset) {
+  return index == 0 ? 0 : index + offset;
 }
-
-constexpr ParamRow Checkbox(ParamRow row, std::int32_t labelString, bool on) {
-  row.textString = labelString;
-  row.defaultInt = on ? 1 : 0;
-  return row;
-}
-
-constexpr ParamRow Color(ParamRow row, std::uint8_t alpha, std::uint8_t red, std::uint8_t green,
-                         std::uint8_t blue) {
-  row.defaultColor[0] = alpha;
-  row.defaultColor[1] = red;
-  row.defaultColor[2] = green;
-  row.defaultColor[3] = blue;
-  return row;
-}
-
-constexpr ParamRow Angle(ParamRow row, std::int32_t degrees) {
-  row.defaultInt = degrees * 65536;
-  return row;
-}
-
-// The slider range shown equals the valid range on every slider.
-constexpr ParamRow Slider(ParamRow row, float defaultValue, float validMin, float validMax) {
-  row.defaultValue = defaultValue;
-  row.validMin = row.sliderMin = validMin;
-  row.validMax = row.sliderMax = validMax;
-  row.precision = kSliderPrecision;
-  row.curveTolerance = kSliderCurveTolerance;
-  return row;
-}
-
-constexpr ParamRow ShownAsPercent(ParamRow row) {
-  row.displayFlags = kSliderDisplayPercent;
-  row.sliderFlags = kSliderFlagPercent;
-  return row;
-}
-
-// How the render reads the row: at which step, converted how, into which setting.
-constexpr ParamRow Read(ParamRow row, std::int16_t step, UnitConversion conversion,
-                        RenderDestination to) {
-  row.reads[row.reads[0].step == kNotRead ? 0 : 1] = {step, conversion, to};
-  return row;
-}
-
-using R = KelvaneFilterRenderer;
-using K = KeySettings;
-using Special = RenderDestination::Special;
-
-constexpr RenderDestination Tonal(void (R::*setter)(float)) {
-  RenderDestination d;
-  d.tonal = setter;
-  return d;
-}
-constexpr RenderDestination Band(void (R::*setter)(ToneBand, float)) {
-  RenderDestination d;
-  d.band = setter;
-  return d;
-}
-constexpr RenderDestination Key(float K::*field) {
-  RenderDestination d;
-  d.keyValue = field;
-  return d;
-}
-constexpr RenderDestination KeyFlag(std::uint8_t K::*field) {
-  RenderDestination d;
-  d.keyFlag = field;
-  return d;
-}
-constexpr RenderDestination SpecialRead(Special special) {
-  RenderDestination d;
-  d.special = special;
-  return d;
-}
-
-constexpr UnitConversion kAsShown = UnitConversion::None, kDiv255 = UnitConversion::Div255,
-                         kDiv100 = UnitConversion::Div100, kTimes001 = UnitConversion::Times001,
-                         kRadians = UnitConversion::Radians, kTurns = UnitConversion::HueTurns;
-
-constexpr std::uint32_t kColorFlags = ParamFlagNoAnimation | ParamFlagNotifyChange;
-constexpr std::uint32_t kNotify = ParamFlagNotifyChange;
-constexpr std::uint32_t kFixed = ParamFlagNoAnimation;
-
-// Output, split view, balance colours and the tonal range definition.
-constexpr ParamRow kLeadingRows[] = {
-    Read(Popup(Row(kParamOutput, 1, "Output", ParamKindPopup, kStrOutput, kFixed), kStrOutputItems,
-               4, 1),
-         33, kAsShown, SpecialRead(Special::OutputMode)),
-    Checkbox(Row(kParamShowSplitView, 2, "ShowSplitView", ParamKindCheckbox, kStrSpace, kFixed),
-             kStrShowSplitView, false),
-    Popup(Row(kParamSplitLayout, 3, "SplitLayout", ParamKindPopup, kStrSplitLayout, 0),
-          kStrSplitLayoutItems, 2, 1),
-    ShownAsPercent(Slider(
-        Row(kParamSplitPercent, 4, "SplitPercent", ParamKindFloatSlider, kStrSplitPercent, 0), 50,
-        0, 100)),
-    Color(Row(kParamBlackBalance, 5, "BlackBalance", ParamKindColor, kStrBlackBalance, kColorFlags),
-          255, 0, 0, 0),
-    Color(Row(kParamGrayBalance, 6, "GrayBalance", ParamKindColor, kStrGrayBalance, kColorFlags),
-          255, 128, 128, 128),
-    Color(Row(kParamWhiteBalance, 7, "WhiteBalance", ParamKindColor, kStrWhiteBalance, kColorFlags),
-          255, 255, 255, 255),
-    Row(kParamTonalRangeGroup, 8, "TonalRangeGroup", ParamKindGroupStart, kStrTonalRangeGroup, 0),
-    Read(Slider(Row(kParamShadowThreshold, 10, "ShadowThreshold", ParamKindFloatSlider,
-                    kStrShadowThreshold, kNotify),
-                64, 0, 255),
-         1, kDiv255, Tonal(&R::SetShadowThreshold)),
-    Read(Slider(Row(kParamShadowSoftness, 11, "ShadowSoftness", ParamKindFloatSlider,
-                    kStrShadowSoftness, kNotify),
-                10, 0, 255),
-         2, kDiv255, Tonal(&R::SetShadowSoftness)),
-    Read(Slider(Row(kParamHighlightThreshold, 12, "HighlightThreshold", ParamKindFloatSlider,
-                    kStrHighlightThreshold, kNotify),
-                192, 0, 253),
-         3, kDiv255, Tonal(&R::SetHighlightThreshold)),
-    Read(Slider(Row(kParamHighlightSoftness, 13, "HighlightSoftness", ParamKindFloatSlider,
-                    kStrHighlightSoftness, kNotify),
-                10, 0, 255),
-         4, kDiv255, Tonal(&R::SetHighlightSoftness)),
-    Row(kParamTonalRangeGroupEnd, 15, "TonalRangeGroupEnd", ParamKindGroupEnd, kNoString, 0),
-};
-
-// A per-band parameter: its Master row (index, the identifier after the band word, and
-// everything the bands share) and the stable id of each band's copy.
-struct PerBandRow {
-  ParamRow master;
-  std::int32_t ids[kToneBandCount];  // Master, Shadows, Midtones, Highlights
-};
-
-// The outer group is named after its band.
-constexpr std::int32_t kBandGroupName = kNoString;
-
-// One band block. The Input Black, Gray and White ids follow their pickers' ids: the order
-// the parameters were given ids in, not the order the host shows them in.
-constexpr PerBandRow kBandRows[] = {
-    {Row(kParamMasterGroup, 0, "Group", ParamKindGroupStart, kBandGroupName, ParamFlagGroupTwirl),
-     {17, 34, 51, 68}},
-    {Row(kParamMasterWheelGroup, 0, "WheelGroup", ParamKindGroupStart, kStrWheelGroup,
-         ParamFlagGroupTwirl),
-     {18, 35, 52, 69}},
-    {Read(Angle(Row(kParamMasterHueAngle, 0, "HueAngle", ParamKindAngle, kStrHueAngle, kNotify), 0),
-          5, kRadians, Band(&R::SetHueAngle)),
-     {19, 36, 53, 70}},
-    {Read(Slider(Row(kParamMasterBalanceMagnitude, 0, "BalanceMagnitude", ParamKindFloatSlider,
-                     kStrBalanceMagnitude, kNotify),
-                 0, 0, 100),
-          6, kDiv100, Band(&R::SetBalanceMagnitude)),
-     {20, 37, 54, 71}},
-    {Read(Slider(Row(kParamMasterBalanceGain, 0, "BalanceGain", ParamKindFloatSlider,
-                     kStrBalanceGain, kNotify),
-                 50, 1, 100),
-          7, kDiv100, Band(&R::SetBalanceGain)),
-     {21, 38, 55, 72}},
-    {Read(Angle(Row(kParamMasterBalanceAngle, 0, "BalanceAngle", ParamKindAngle, kStrBalanceAngle,
-                    kNotify),
-                0),
-          8, kRadians, Band(&R::SetBalanceAngle)),
-     {22, 39, 56, 73}},
-    {Row(kParamMasterWheelGroupEnd, 0, "WheelGroupEnd", ParamKindGroupEnd, kNoString, 0),
-     {23, 40, 57, 74}},
-    {Read(Slider(
-              Row(kParamMasterSaturation, 0, "Saturation", ParamKindFloatSlider, kStrSaturation, 0),
-              100, 0, 200),
-          9, kTimes001, Band(&R::SetSaturation)),
-     {24, 41, 58, 75}},
-    {Read(Slider(
-              Row(kParamMasterInputBlack, 0, "InputBlack", ParamKindFloatSlider, kStrInputBlack, 0),
-              0, 0, 253),
-          10, kDiv255, Band(&R::SetInputBlack)),
-     {28, 45, 62, 79}},
-    {Color(Row(kParamMasterInputBlackPicker, 0, "InputBlackPicker", ParamKindColor,
-               kStrInputBlackPicker, kColorFlags),
-           255, 0, 0, 0),
-     {25, 42, 59, 76}},
-    {Read(Slider(Row(kParamMasterInputGray, 0, "InputGray", ParamKindFloatSlider, kStrInputGray, 0),
-                 1, 0.1f, 9.97f),
-          11, kAsShown, Band(&R::SetGamma)),
-     {29, 46, 63, 80}},
-    {Color(Row(kParamMasterInputGrayPicker, 0, "InputGrayPicker", ParamKindColor,
-               kStrInputGrayPicker, kColorFlags),
-           255, 128, 128, 128),
-     {26, 43, 60, 77}},
-    {Read(Slider(
-              Row(kParamMasterInputWhite, 0, "InputWhite", ParamKindFloatSlider, kStrInputWhite, 0),
-              255, 2, 255),
-          12, kDiv255, Band(&R::SetInputWhite)),
-     {30, 47, 64, 81}},
-    {Color(Row(kParamMasterInputWhitePicker, 0, "InputWhitePicker", ParamKindColor,
-               kStrInputWhitePicker, kColorFlags),
-           255, 255, 255, 255),
-     {27, 44, 61, 78}},
-    {Read(Slider(Row(kParamMasterOutputBlack, 0, "OutputBlack", ParamKindFloatSlider,
-                     kStrOutputBlack, 0),
-                 0, 0, 253),
-          13, kDiv255, Band(&R::SetOutputBlack)),
-     {31, 48, 65, 82}},
-    {Read(Slider(Row(kParamMasterOutputWhite, 0, "OutputWhite", ParamKindFloatSlider,
-                     kStrOutputWhite, 0),
-                 255, 2, 255),
-          14, kDiv255, Band(&R::SetOutputWhite)),
-     {32, 49, 66, 83}},
-    {Row(kParamMasterGroupEnd, 0, "GroupEnd", ParamKindGroupEnd, kNoString, 0), {33, 50, 67, 84}},
-};
-static_assert(std::size(kBandRows) == kBandBlockStride);
-
-struct BandBlock {
-  std::string_view word;  // the identifier's first word
-  std::int32_t groupNameString;
-};
-constexpr BandBlock kBandBlocks[kToneBandCount] = {
-    {"Master", kStrMasterGroup},
-    {"Shadow", kStrShadowGroup},
-    {"Midtone", kStrMidtoneGroup},
-    {"Highlight", kStrHighlightGroup},
-};
-
-// The secondary colour correction group with its three key sub-groups. In each key group
-// "End Softness" sets the end of the core and "End Threshold" the soft edge beyond it.
-constexpr ParamRow kSecondaryRows[] = {
-    Row(kParamSecondaryGroup, 85, "SecondaryGroup", ParamKindGroupStart, kStrSecondaryGroup, 0),
-    Row(kParamKeyHueGroup, 89, "KeyHueGroup", ParamKindGroupStart, kStrKeyHueGroup, 0),
-    Read(Read(Slider(Row(kParamKeyHueStartThreshold, 92, "KeyHueStartThreshold",
-                         ParamKindFloatSlider, kStrKeyHueStartThreshold, kFixed),
-                     0, 0, 100),
-              16, kTurns, Key(&K::hueStart)),
-         30, kAsShown, SpecialRead(Special::RawHueStart)),
-    Read(Slider(Row(kParamKeyHueStartSoftness, 93, "KeyHueStartSoftness", ParamKindFloatSlider,
-                    kStrKeyHueStartSoftness, 0),
-                0, 0, 100),
-         15, kDiv100, Key(&K::hueStartSoftness)),
-    Read(Read(Slider(Row(kParamKeyHueEndSoftness, 94, "KeyHueEndSoftness", ParamKindFloatSlider,
-                         kStrKeyHueEndSoftness, kFixed),
-                     100, 0, 100),
-              18, kTurns, Key(&K::hueEnd)),
-         31, kAsShown, SpecialRead(Special::RawHueEnd)),
-    Read(Slider(Row(kParamKeyHueEndThreshold, 95, "KeyHueEndThreshold", ParamKindFloatSlider,
-                    kStrKeyHueEndThreshold, 0),
-                0, 0, 100),
-         17, kDiv100, Key(&K::hueEndSoftness)),
-    Row(kParamKeyHueGroupEnd, 97, "KeyHueGroupEnd", ParamKindGroupEnd, kNoString, 0),
-    Row(kParamKeySatGroup, 98, "KeySatGroup", ParamKindGroupStart, kStrKeySatGroup, 0),
-    Read(Slider(Row(kParamKeySatStartThreshold, 100, "KeySatStartThreshold", ParamKindFloatSlider,
-                    kStrKeySatStartThreshold, 0),
-                0, 0, 100),
-         20, kDiv100, Key(&K::satStart)),
-    Read(Slider(Row(kParamKeySatStartSoftness, 101, "KeySatStartSoftness", ParamKindFloatSlider,
-                    kStrKeySatStartSoftness, 0),
-                0, 0, 100),
-         19, kDiv100, Key(&K::satStartSoftness)),
-    Read(Slider(Row(kParamKeySatEndSoftness, 102, "KeySatEndSoftness", ParamKindFloatSlider,
-                    kStrKeySatEndSoftness, 0),
-                100, 0, 100),
-         22, kDiv100, Key(&K::satEnd)),
-    Read(Slider(Row(kParamKeySatEndThreshold, 103, "KeySatEndThreshold", ParamKindFloatSlider,
-                    kStrKeySatEndThreshold, 0),
-                0, 0, 100),
-         21, kDiv100, Key(&K::satEndSoftness)),
-    Row(kParamKeySatGroupEnd, 105, "KeySatGroupEnd", ParamKindGroupEnd, kNoString, 0),
-    Row(kParamKeyLumaGroup, 106, "KeyLumaGroup", ParamKindGroupStart, kStrKeyLumaGroup, 0),
-    Read(Slider(Row(kParamKeyLumaStartThreshold, 108, "KeyLumaStartThreshold", ParamKindFloatSlider,
-                    kStrKeyLumaStartThreshold, 0),
-                0, 0, 100),
-         24, kDiv100, Key(&K::lumaStart)),
-    Read(Slider(Row(kParamKeyLumaStartSoftness, 109, "KeyLumaStartSoftness", ParamKindFloatSlider,
-                    kStrKeyLumaStartSoftness, 0),
-                0, 0, 100),
-         23, kDiv100, Key(&K::lumaStartSoftness)),
-    Read(Slider(Row(kParamKeyLumaEndSoftness, 110, "KeyLumaEndSoftness", ParamKindFloatSlider,
-                    kStrKeyLumaEndSoftness, 0),
-                100, 0, 100),
-         26, kDiv100, Key(&K::lumaEnd)),
-    Read(Slider(Row(kParamKeyLumaEndThreshold, 111, "KeyLumaEndThreshold", ParamKindFloatSlider,
-                    kStrKeyLumaEndThreshold, 0),
-                0, 0, 100),
-         25, kDiv100, Key(&K::lumaEndSoftness)),
-    Row(kParamKeyLumaGroupEnd, 113, "KeyLumaGroupEnd", ParamKindGroupEnd, kNoString, 0),
-    Read(Slider(Row(kParamSoften, 114, "Soften", ParamKindFloatSlider, kStrSoften, 0), 0, 0, 50),
-         27, kAsShown, Key(&K::soften)),
-    Read(Slider(Row(kParamEdgeThinning, 115, "EdgeThinning", ParamKindFloatSlider, kStrEdgeThinning,
-                    0),
-                0, -100, 100),
-         28, kAsShown, Key(&K::edgeThinning)),
-    Read(Checkbox(Row(kParamInvertLimitColor, 116, "InvertLimitColor", ParamKindCheckbox,
-                      kStrInvertLimitColor, kFixed),
-                  kStrSpace, false),
-         29, kAsShown, KeyFlag(&K::invert)),
-    Row(kParamSecondaryGroupEnd, 118, "SecondaryGroupEnd", ParamKindGroupEnd, kNoString, 0),
-};
 
 constexpr ParamRow BandCopy(const PerBandRow& perBand, std::int32_t band) {
   ParamRow row = perBand.master;
-  row.index += band * kBandBlockStride;
+  const std::int32_t offset = band * kBandBlockStride;
+  row.index += offset;
   row.id = perBand.ids[band];
   row.band = static_cast<std::int8_t>(band);
   const BandBlock& block = kBandBlocks[band];
@@ -328,23 +44,85 @@ constexpr ParamRow BandCopy(const PerBandRow& perBand, std::int32_t band) {
   for (char c : block.word) row.identifier[n++] = c;
   for (char c : perBand.master.Identifier()) row.identifier[n++] = c;
   row.identifier[n] = '\0';
-  if (row.index == kParamMasterGroup + band * kBandBlockStride)
-    row.nameString = block.groupNameString;
+  if (row.index == kParamMasterGroup + offset) row.nameString = block.groupNameString;
+  row.pick.written = Shifted(row.pick.written, offset);
+  row.pick.blackLevel = Shifted(row.pick.blackLevel, offset);
+  row.pick.whiteLevel = Shifted(row.pick.whiteLevel, offset);
   return row;
 }
 
-constexpr std::array<ParamRow, kRegisteredCount> BuildTable() {
-  std::array<ParamRow, kRegisteredCount> table{};
-  std::size_t n = 0;
-  for (const ParamRow& row : kLeadingRows) table[n++] = row;
-  for (std::int32_t band = 0; band < kToneBandCount; ++band) {
-    for (const PerBandRow& perBand : kBandRows) table[n++] = BandCopy(perBand, band);
+using Table = std::array<ParamRow, kRegisteredCount>;
+
+// What the table knows once the read order has numbered its steps: the rows, and the step
+// after which the key record is complete (0 while the order is inconsistent, which the
+// checks below reject).
+struct NumberedTable {
+  Table rows{};
+  std::int16_t keyCompleteAfterStep = 0;
+  bool orderConsistent = true;
+};
+
+constexpr bool SetStep(RenderRead& read, std::int16_t step) {
+  if (read.step != kStepFromOrder) return false;  // no such read, or ordered twice
+  read.step = step;
+  return true;
+}
+
+// Gives every read its step from the ordered list.
+constexpr void NumberSteps(NumberedTable& table) {
+  std::int16_t step = 1;
+  bool keyComplete = false;
+  for (const ReadOrderEntry& entry : kReadOrder) {
+    switch (entry.what) {
+      case ReadOrderEntry::What::Read:
+      case ReadOrderEntry::What::SecondRead: {
+        ParamRow& row = table.rows[static_cast<std::size_t>(entry.index - 1)];
+        const int which = entry.what == ReadOrderEntry::What::Read ? 0 : 1;
+        // Band reads come from the band block, in its order.
+        if (row.band != kNoBand || !SetStep(row.reads[which], step)) table.orderConsistent = false;
+        break;
+      }
+      case ReadOrderEntry::What::BandReads:
+        for (const PerBandRow& perBand : kBandRows) {
+          if (perBand.master.reads[0].step == kNotRead) continue;
+          for (std::int32_t band = 0; band < kToneBandCount; ++band) {
+            const std::int32_t index = perBand.master.index + band * kBandBlockStride;
+            if (!SetStep(table.rows[static_cast<std::size_t>(index - 1)].reads[0], step))
+              table.orderConsistent = false;
+          }
+          ++step;
+        }
+        continue;  // each band parameter took a step of its own
+      case ReadOrderEntry::What::KeyComplete:
+        if (keyComplete) table.orderConsistent = false;
+        keyComplete = true;
+        table.keyCompleteAfterStep = static_cast<std::int16_t>(step - 1);
+        break;
+    }
+    ++step;
   }
-  for (const ParamRow& row : kSecondaryRows) table[n++] = row;
+  if (!keyComplete) table.orderConsistent = false;
+}
+
+constexpr NumberedTable BuildTable() {
+  NumberedTable table;
+  std::size_t n = 0;
+  for (const ParamRow& row : kLeadingRows) table.rows[n++] = row;
+  for (std::int32_t band = 0; band < kToneBandCount; ++band) {
+    for (const PerBandRow& perBand : kBandRows) table.rows[n++] = BandCopy(perBand, band);
+  }
+  for (const ParamRow& row : kSecondaryRows) table.rows[n++] = row;
+  for (ParamRow& row : table.rows) row.help = WithSharedNote(row.help, row);
+  NumberSteps(table);
   return table;
 }
 
-constexpr std::array<ParamRow, kRegisteredCount> kTable = BuildTable();
+constexpr NumberedTable kNumbered = BuildTable();
+constexpr const Table& kTable = kNumbered.rows;
+static_assert(kNumbered.orderConsistent,
+              "read_order.h orders a read no row has, orders one twice, names a band row "
+              "(band reads come from the band block) or does not say once when the key is "
+              "complete");
 
 constexpr bool RowsAreInIndexOrder() {
   for (std::size_t i = 0; i < kTable.size(); ++i) {
@@ -359,12 +137,14 @@ constexpr int DestinationsSet(const RenderDestination& to) {
          (to.keyFlag != nullptr) + (to.special != Special::None);
 }
 
-// Each read goes to one place, a per-band setter only from a per-band row, angles are read
-// as angles and nothing meant for the key record comes after it is handed over.
+// Each read is ordered and goes to one place, a per-band setter only from a per-band row,
+// angles are read as angles and nothing meant for the key record comes after it is handed
+// over.
 constexpr bool ReadsAreConsistent() {
   for (const ParamRow& row : kTable) {
     for (const RenderRead& read : row.reads) {
       if (read.step == kNotRead) continue;
+      if (read.step == kStepFromOrder) return false;  // missing from read_order.h
       if (DestinationsSet(read.to) != 1) return false;
       if ((read.to.band != nullptr) != (row.band != kNoBand)) return false;
       if ((read.conversion == UnitConversion::Radians) != (row.kind == ParamKindAngle))
@@ -376,20 +156,53 @@ constexpr bool ReadsAreConsistent() {
       const bool forKey = read.to.keyValue != nullptr || read.to.keyFlag != nullptr ||
                           read.to.special == Special::RawHueStart ||
                           read.to.special == Special::RawHueEnd;
-      if (forKey && read.step > kKeyCompleteAfterStep) return false;
+      if (forKey && read.step > kNumbered.keyCompleteAfterStep) return false;
     }
   }
   return true;
 }
 static_assert(ReadsAreConsistent());
 
-constexpr std::int16_t LastStep() {
-  std::int16_t last = 0;
-  for (const ParamRow& row : kTable) {
-    for (const RenderRead& read : row.reads) last = read.step > last ? read.step : last;
-  }
-  return last;
+constexpr const ParamRow* RowAt(std::int32_t index) {
+  return index >= 1 && index <= kRegisteredCount ? &kTable[static_cast<std::size_t>(index - 1)]
+                                                 : nullptr;
 }
+
+constexpr bool IsLevel(std::int32_t index, std::int8_t band) {
+  const ParamRow* row = RowAt(index);
+  return row != nullptr && row->kind == ParamKindFloatSlider && row->band == band;
+}
+
+// Every colour is handled when picked, and writes sliders of its own band (a picker) or the
+// balance magnitude and angle of one band (a balance colour).
+constexpr bool PicksAreConsistent() {
+  for (const ParamRow& row : kTable) {
+    const PickRule& pick = row.pick;
+    if ((pick.action != PickAction::None) != (row.kind == ParamKindColor)) return false;
+    switch (pick.action) {
+      case PickAction::None: break;
+      case PickAction::BalanceColour: {
+        const ParamRow* magnitude = RowAt(pick.written);
+        const ParamRow* angle = RowAt(pick.angle);
+        if (magnitude == nullptr || angle == nullptr || angle->kind != ParamKindAngle ||
+            !IsLevel(pick.written, magnitude->band) || magnitude->band != angle->band ||
+            magnitude->band == kNoBand)
+          return false;
+        break;
+      }
+      case PickAction::GrayPicker:
+        if (!IsLevel(pick.blackLevel, row.band) || !IsLevel(pick.whiteLevel, row.band))
+          return false;
+        [[fallthrough]];
+      case PickAction::BlackPicker:
+      case PickAction::WhitePicker:
+        if (row.band == kNoBand || !IsLevel(pick.written, row.band)) return false;
+        break;
+    }
+  }
+  return true;
+}
+static_assert(PicksAreConsistent());
 
 constexpr std::size_t ReadCount() {
   std::size_t count = 0;
@@ -402,11 +215,24 @@ constexpr std::size_t ReadCount() {
 constexpr std::array<RenderReadStep, ReadCount()> BuildReadSequence() {
   std::array<RenderReadStep, ReadCount()> sequence{};
   std::size_t n = 0;
-  for (std::int16_t step = 1; step <= LastStep(); ++step) {
-    for (const ParamRow& row : kTable) {
-      for (const RenderRead& read : row.reads) {
-        if (read.step == step) sequence[n++] = {&row, &read};
+  for (const ReadOrderEntry& entry : kReadOrder) {
+    switch (entry.what) {
+      case ReadOrderEntry::What::Read:
+      case ReadOrderEntry::What::SecondRead: {
+        const ParamRow* row = RowAt(entry.index);
+        sequence[n++] = {row, &row->reads[entry.what == ReadOrderEntry::What::Read ? 0 : 1]};
+        break;
       }
+      case ReadOrderEntry::What::BandReads:
+        for (const PerBandRow& perBand : kBandRows) {
+          if (perBand.master.reads[0].step == kNotRead) continue;
+          for (std::int32_t band = 0; band < kToneBandCount; ++band) {
+            const ParamRow* row = RowAt(perBand.master.index + band * kBandBlockStride);
+            sequence[n++] = {row, &row->reads[0]};
+          }
+        }
+        break;
+      case ReadOrderEntry::What::KeyComplete: break;
     }
   }
   return sequence;
@@ -430,10 +256,7 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 
 std::span<const ParamRow> ParamTable() { return kTable; }
 
-const ParamRow* ParamRowAt(std::int32_t index) {
-  if (index < 1 || index > kRegisteredCount) return nullptr;
-  return &kTable[static_cast<std::size_t>(index - 1)];
-}
+const ParamRow* ParamRowAt(std::int32_t index) { return RowAt(index); }
 
 const ParamRow* FindParam(std::string_view identifier) {
   constexpr std::string_view kPrefix = "kParam";
@@ -445,6 +268,10 @@ const ParamRow* FindParam(std::string_view identifier) {
     if (EqualsIgnoringCase(row.Identifier(), identifier)) return &row;
   }
   return nullptr;
+}
+
+std::string_view BandHelpWords(std::int8_t band) {
+  return band >= 0 && band < kToneBandCount ? kBandBlocks[band].helpWords : std::string_view();
 }
 
 std::string_view ParamKindName(ParamKind kind) {
@@ -461,5 +288,7 @@ std::string_view ParamKindName(ParamKind kind) {
 }
 
 std::span<const RenderReadStep> RenderReadSequence() { return kReadSequence; }
+
+const std::int16_t kKeyCompleteAfterStep = kNumbered.keyCompleteAfterStep;
 
 }  // namespace kelvane

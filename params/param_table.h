@@ -1,14 +1,16 @@
-// The effect's 104 parameters as data, one row each: what registration hands the host, and
-// how the render reads the value into the renderer. Registration, the render's read
-// sequence, the host simulator's tools, the command line and the tests all read this one
-// table. Rows are in index order; row i has index i + 1.
+// The effect's 104 parameters as data, one row each: what registration hands the host, how
+// the render reads the value into the renderer, what a pick writes and the help the tools
+// show. Registration, the render's read sequence, the parameter-changed handling, the host
+// simulator's tools, the command line and the tests all read this one table. Rows are in
+// index order; row i has index i + 1. The rows are written in leading_rows.h, band_rows.h
+// and secondary_rows.h, the order of the render's reads in read_order.h.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-#include "engine/kelvane_renderer.h"
+#include "engine/grade_settings.h"
 #include "host_interface/param_kinds.h"
 #include "params/param_ids.h"
 #include "params/string_numbers.h"
@@ -31,25 +33,51 @@ enum class UnitConversion : std::uint8_t {
 // Where a value read for the render goes; at most one member is set.
 struct RenderDestination {
   enum class Special : std::uint8_t { None, RawHueStart, RawHueEnd, OutputMode };
-  void (KelvaneFilterRenderer::*tonal)(float) = nullptr;
-  void (KelvaneFilterRenderer::*band)(ToneBand, float) = nullptr;  // the row's band
+  // The renderer's setters, which its settings (GradeSettings) carry.
+  void (GradeSettings::*tonal)(float) = nullptr;
+  void (GradeSettings::*band)(ToneBand, float) = nullptr;  // the row's band
   float KeySettings::*keyValue = nullptr;
   std::uint8_t KeySettings::*keyFlag = nullptr;
   Special special = Special::None;
 };
 
-// One read of a parameter while the render configures the renderer. The render reads the
-// rows step by step, rows of one step in index order (so the four bands of a per-band
-// parameter go Master, Shadows, Midtones, Highlights); the order is part of the contract
-// with the host. The reader follows from the kind.
+// One read of a parameter while the render configures the renderer. The order of the reads
+// is part of the contract with the host: the ordered list in params/read_order.h gives it,
+// and the table numbers the steps from that list (the four bands of a per-band parameter
+// share one step and go Master, Shadows, Midtones, Highlights). The reader follows from the
+// kind.
 struct RenderRead {
   std::int16_t step = 0;  // kNotRead: this read does not exist
   UnitConversion conversion = UnitConversion::None;
   RenderDestination to;
 };
 constexpr std::int16_t kNotRead = 0;
+// A read as the row lists write it, before the table gives it its step.
+constexpr std::int16_t kStepFromOrder = -1;
 // The key record goes to the renderer, complete, after the reads of this step.
-constexpr std::int16_t kKeyCompleteAfterStep = 31;
+extern const std::int16_t kKeyCompleteAfterStep;
+
+// What a change of a colour parameter writes. A balance colour writes one band's balance
+// magnitude and angle; a picker writes one level of its own band, and a gray picker reads
+// that band's black and white levels to find it.
+enum class PickAction : std::uint8_t { None, BalanceColour, BlackPicker, GrayPicker, WhitePicker };
+struct PickRule {
+  PickAction action = PickAction::None;
+  std::int32_t written = 0;     // balance magnitude, or the level a picker sets
+  std::int32_t angle = 0;       // balance colours only
+  std::int32_t blackLevel = 0;  // gray pickers only
+  std::int32_t whiteLevel = 0;  // gray pickers only
+};
+
+// What the tools tell people about a parameter. In a per-band row "{band}" stands for the
+// band's words (BandHelpWords); the note is a remark several rows share, added after the
+// details.
+struct ParamHelpText {
+  std::string_view unit;  // e.g. "8-bit code 0..253", empty for groups
+  std::string_view summary;
+  std::string_view details;
+  std::string_view note;
+};
 
 constexpr std::int8_t kNoBand = -1;
 
@@ -79,6 +107,8 @@ struct ParamRow {
 
   // The hue ends are read twice: once converted, once as shown for the whole-circle test.
   RenderRead reads[2];
+  PickRule pick;  // colours only
+  ParamHelpText help;
 
   constexpr std::string_view Identifier() const { return identifier; }
 };
@@ -92,6 +122,9 @@ const ParamRow* ParamRowAt(std::int32_t index);
 // Looks a parameter up by its identifier, ignoring case; an optional "kParam" prefix is
 // accepted too. Null when no parameter has that name.
 const ParamRow* FindParam(std::string_view identifier);
+
+// How help texts name a band ("shadows"); empty for kNoBand.
+std::string_view BandHelpWords(std::int8_t band);
 
 // What the command line calls a kind: "float", "angle", "group"...
 std::string_view ParamKindName(ParamKind kind);

@@ -5,6 +5,11 @@
 
 namespace kelvane {
 
+// The host's pixel-format code, here for the libraries below the host's records; the records
+// (host_interface/host_records.h) declare the same alias, and a source that sees both fails to
+// compile should the two ever differ.
+using PixelFormatCode = std::uint32_t;
+
 constexpr std::uint32_t FourCC(const char (&text)[5]) {
   return static_cast<std::uint32_t>(static_cast<unsigned char>(text[0])) |
          static_cast<std::uint32_t>(static_cast<unsigned char>(text[1])) << 8 |

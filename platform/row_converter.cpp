@@ -11,12 +11,12 @@ std::int32_t PM_Convert(const void* source, std::int32_t sourceRowBytes,
                         std::int32_t width, std::int32_t height, std::int32_t /*options*/) {
   const int path = static_cast<int>(kelvane::cpu::Active());
   const pixmill::RowFn row = pixmill::kChooseRow[path](sourceFormat, destinationFormat);
-  if (row == nullptr) return -1;
+  if (row == nullptr) return pixmill::kNotConverted;
   const char* in = static_cast<const char*>(source);
   char* out = static_cast<char*>(destination);
   for (std::int32_t y = 0; y < height; ++y) {
     row(in + static_cast<std::ptrdiff_t>(y) * sourceRowBytes,
         out + static_cast<std::ptrdiff_t>(y) * destinationRowBytes, width);
   }
-  return 0;
+  return pixmill::kConverted;
 }

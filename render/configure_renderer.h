@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "engine/kelvane_renderer.h"
 #include "host_interface/host_records.h"
+#include "render/kelvane_renderer.h"
 #include "render/unit_conversions.h"
 
 namespace kelvane {

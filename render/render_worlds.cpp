@@ -3,13 +3,13 @@
 #include <initializer_list>
 
 #include "engine/image_desc.h"
-#include "engine/kelvane_renderer.h"
 #include "host_interface/error_codes.h"
 #include "params/param_ids.h"
 #include "params/read_back.h"
 #include "platform/pixel_format.h"
 #include "render/configure_renderer.h"
 #include "render/depth_rescale.h"
+#include "render/kelvane_renderer.h"
 #include "render/lmfx_utilities.h"
 #include "render/split_view.h"
 

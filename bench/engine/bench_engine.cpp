@@ -20,21 +20,19 @@ void RenderFrame(benchmark::State& state, PipelinePath path, PixelFormatCode cod
                  Settings settings, std::int32_t mode) {
   const Frame source = MakeFrame(code, kWidth, kHeight, FramePattern::Smooth);
   Frame destination = source;
-  ProgressLog log;
-  HostInput host{};
-  host.effectRef = &log;
-  KelvaneFilterRenderer renderer(&host);
+  GradeSettings grade = DefaultGrade();
   if (settings == Settings::Heavy) {
-    ApplyHeavySettings(renderer);
+    ApplyHeavySettings(grade);
   } else {
-    ApplyDefaultKey(renderer);
+    ApplyDefaultKey(grade);
   }
-  renderer.SetOutputMode(mode);
+  grade.SetOutputMode(mode);
+  // As a host's progress callback, called once a row.
+  const auto progress = [](std::int32_t, std::int32_t) { return 0; };
   for (auto _ : state) {
-    const HostErrorCode status =
-        CorrectImageOn(path, renderer, code, code, source.bytes.data(), source.rowBytes,
-                       destination.bytes.data(), destination.rowBytes, kWidth, kHeight);
-    benchmark::DoNotOptimize(status);
+    const CorrectResult result =
+        CorrectImageOn(path, grade, source.Desc(), destination.Desc(), progress);
+    benchmark::DoNotOptimize(result);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);

@@ -43,12 +43,9 @@ Planes WorkingPlanes(const Frame& frame) {
 void KeyFrame(benchmark::State& state, bool hueAll) {
   const Planes planes =
       WorkingPlanes(MakeFrame(format::kArgb8, kWidth, kHeight, FramePattern::Smooth));
-  ProgressLog log;
-  HostInput host{};
-  host.effectRef = &log;
-  KelvaneFilterRenderer renderer(&host);
-  ApplyHeavySettings(renderer);
-  KeySettings key = renderer.keySettings;
+  GradeSettings settings = DefaultGrade();
+  ApplyHeavySettings(settings);
+  KeySettings key = settings.keySettings;
   key.hueAll = hueAll ? 1 : 0;
   const KeyBlockFn keyBlock = kKeyBlock[static_cast<int>(cpu::Active())];
   std::vector<float> y(kWidth), u(kWidth), v(kWidth), k(kWidth);

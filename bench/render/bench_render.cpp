@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/image_desc.h"
-#include "engine/kelvane_renderer.h"
 #include "host/render_api.h"
 #include "platform/pixel_format.h"
 #include "render/configure_renderer.h"
 #include "render/depth_rescale.h"
+#include "render/kelvane_renderer.h"
 #include "tests/e2e/render_frames.h"
 
 namespace kelvane {

@@ -8,6 +8,7 @@
 
 #include "entry/effect_identity.h"
 #include "entry/pipl.h"
+#include "version/kelvane_version.h"
 
 namespace {
 
@@ -17,11 +18,10 @@ bool WriteFile(const std::string& path, const void* data, std::size_t size) {
   return bool(out);
 }
 
-// The effect's version word as major.minor.bug-fix.build, with the given separator.
+// The project's version as major.minor.bug-fix.build, with the given separator.
 std::string VersionText(const char* separator) {
-  using kelvane::kEffectVersion;
-  const unsigned parts[4] = {kEffectVersion >> 19, (kEffectVersion >> 15) & 0xf,
-                             (kEffectVersion >> 11) & 0xf, kEffectVersion & 0x1ff};
+  const unsigned parts[4] = {kelvane::kVersionMajor, kelvane::kVersionMinor,
+                             kelvane::kVersionBugFix, kelvane::kVersionBuild};
   std::string text = std::to_string(parts[0]);
   for (int i = 1; i < 4; ++i) text += separator + std::to_string(parts[i]);
   return text;

@@ -60,5 +60,28 @@ TEST(ParamHelp, StatesTheSurprisesWhereTheyApply) {
   }
 }
 
+// The shared notes go where they are true and nowhere else: the pick note on colours, the
+// half-strength note on band controls that hold a value.
+TEST(ParamHelp, SharedNotesOnlyWhereTheyApply) {
+  struct Case {
+    const char* identifier;
+    const char* lacks;
+  };
+  const Case cases[] = {
+      {"MasterGroup", "half strength"},
+      {"ShadowWheelGroupEnd", "half strength"},
+      {"ShadowInputBlackPicker", "half strength"},
+      {"ShadowThreshold", "half strength"},
+      {"MasterInputBlack", "--pick"},
+      {"KeyHueStartThreshold", "about 0.67"},
+      {"KeySatEndSoftness", "about 0.67"},
+  };
+  for (const Case& c : cases) {
+    const auto help = HelpFor(c.identifier);
+    ASSERT_TRUE(help.has_value()) << c.identifier;
+    EXPECT_THAT(help->summary + " " + help->details, Not(HasSubstr(c.lacks))) << c.identifier;
+  }
+}
+
 }  // namespace
 }  // namespace kelvane::cli

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/image_desc.h"
 #include "platform/pixel_format.h"
 
 namespace kelvane::testing {
@@ -16,6 +17,10 @@ struct Frame {
   std::int32_t height;
   std::int32_t rowBytes;
   std::vector<std::uint8_t> bytes;
+
+  ImageDesc Desc() const {
+    return {rowBytes, width, height, const_cast<std::uint8_t*>(bytes.data()), format};
+  }
 };
 
 inline int BytesPerChannel(PixelFormatCode code) {

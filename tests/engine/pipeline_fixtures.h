@@ -1,11 +1,11 @@
-// Small images, a recording progress callback and setting presets for the pipeline tests.
+// Small images, a recording progress report and setting presets for the pipeline tests.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/correct_image_paths.h"
-#include "engine/kelvane_renderer.h"
+#include "engine/grade_settings.h"
 #include "key_fixtures.h"
 #include "platform/pixel_format.h"
 
@@ -15,21 +15,34 @@ struct ProgressLog {
   std::vector<std::int32_t> rows;
   std::vector<std::int32_t> totals;
   std::int32_t stopAtRow = -1;
-  HostErrorCode stopCode = 0;
+  std::int32_t stopCode = 0;
 
-  static HostErrorCode Callback(void* effectRef, std::int32_t row, std::int32_t total) {
-    auto* log = static_cast<ProgressLog*>(effectRef);
-    log->rows.push_back(row);
-    log->totals.push_back(total);
-    return row == log->stopAtRow ? log->stopCode : 0;
+  std::int32_t operator()(std::int32_t row, std::int32_t total) {
+    rows.push_back(row);
+    totals.push_back(total);
+    return row == stopAtRow ? stopCode : 0;
   }
 };
 
-inline HostInput MakeHost(ProgressLog* log) {
-  HostInput host{};
-  host.progress = ProgressLog::Callback;
-  host.effectRef = log;
-  return host;
+// A pass's result as one number: 0 when every row was written, the progress report's answer
+// when it stopped the pass, and the engine's own failures below 0.
+constexpr std::int32_t kNoMemoryStatus = -4;
+constexpr std::int32_t kUnknownFormatStatus = -516;
+inline std::int32_t StatusOf(const CorrectResult& result) {
+  switch (result.end) {
+    case CorrectEnd::Finished: return 0;
+    case CorrectEnd::Stopped: return result.stopAnswer;
+    case CorrectEnd::NoMemory: return kNoMemoryStatus;
+    case CorrectEnd::UnknownFormat: return kUnknownFormatStatus;
+  }
+  return kUnknownFormatStatus;
+}
+
+// The renderer's defaults, as a freshly constructed renderer holds them.
+inline GradeSettings DefaultGrade() {
+  GradeSettings settings{};
+  ResetGrade(settings);
+  return settings;
 }
 
 // A working-layout image, tightly packed.
@@ -66,17 +79,22 @@ inline WorkingImage ColourChart(std::int32_t width, std::int32_t height) {
   return image;
 }
 
-inline HostErrorCode RenderWorking(PipelinePath path, const KelvaneFilterRenderer& renderer,
-                                   const WorkingImage& source, WorkingImage& destination,
-                                   PixelFormatCode sourceFormat = format::kVuya32) {
-  return CorrectImageOn(path, renderer, sourceFormat, format::kVuya32, source.pixels.data(),
-                        source.RowBytes(), destination.pixels.data(), destination.RowBytes(),
-                        source.width, source.height);
+inline ImageDesc Describe(const WorkingImage& image, PixelFormatCode format = format::kVuya32) {
+  return {image.RowBytes(), image.width, image.height, const_cast<float*>(image.pixels.data()),
+          format};
+}
+
+inline std::int32_t RenderWorking(PipelinePath path, const GradeSettings& settings,
+                                  const WorkingImage& source, WorkingImage& destination,
+                                  PixelFormatCode sourceFormat = format::kVuya32,
+                                  ProgressRef progress = {}) {
+  return StatusOf(CorrectImageOn(path, settings, Describe(source, sourceFormat),
+                                 Describe(destination), progress));
 }
 
 // Every group's levels, gamma, wheel, hue and saturation away from their defaults, and a key
 // that selects part of the frame with soft edges on all three windows.
-inline void ApplyHeavySettings(KelvaneFilterRenderer& r) {
+inline void ApplyHeavySettings(GradeSettings& r) {
   const ToneBand bands[] = {ToneBand::Master, ToneBand::Shadows, ToneBand::Midtones,
                             ToneBand::Highlights};
   for (ToneBand band : bands) {
@@ -110,14 +128,14 @@ inline void ApplyHeavySettings(KelvaneFilterRenderer& r) {
 }
 
 // The defaults, with the key windows that the driver sets over their whole axes.
-inline void ApplyDefaultKey(KelvaneFilterRenderer& r) {
+inline void ApplyDefaultKey(GradeSettings& r) {
   KeySettings key = r.keySettings;
   key.satEnd = 1.0f;
   key.lumaEnd = 1.0f;
   r.SetKeySettings(key);
 }
 
-inline void ApplyFullKey(KelvaneFilterRenderer& r, std::int32_t mode = 1) {
+inline void ApplyFullKey(GradeSettings& r, std::int32_t mode = 1) {
   r.SetKeySettings(FullKey());
   r.SetOutputMode(mode);
 }

@@ -21,16 +21,13 @@ namespace {
 using namespace kelvane::testing;
 
 // Into a destination of the given layout, or of the source's.
-Frame Render(PipelinePath path, const KelvaneFilterRenderer& renderer, const Frame& source,
+Frame Render(PipelinePath path, const GradeSettings& settings, const Frame& source,
              PixelFormatCode destinationFormat = 0) {
   Frame out = MakeFrame(destinationFormat != 0 ? destinationFormat : source.format, source.width,
                         source.height);
   std::fill(out.bytes.begin(), out.bytes.end(), 0xab);
   platform::CrtSeed(2024);
-  EXPECT_EQ(
-      CorrectImageOn(path, renderer, source.format, out.format, source.bytes.data(),
-                     source.rowBytes, out.bytes.data(), out.rowBytes, source.width, source.height),
-      0);
+  EXPECT_EQ(StatusOf(CorrectImageOn(path, settings, source.Desc(), out.Desc())), 0);
   return out;
 }
 
@@ -54,28 +51,28 @@ class PipelinePaths : public ::testing::TestWithParam<cpu::Path> {
 
 struct Preset {
   const char* name;
-  void (*apply)(KelvaneFilterRenderer&);
+  void (*apply)(GradeSettings&);
 };
 
 const Preset kPresets[] = {
-    {"defaults", [](KelvaneFilterRenderer& r) { ApplyFullKey(r); }},
-    {"heavy", [](KelvaneFilterRenderer& r) { ApplyHeavySettings(r); }},
+    {"defaults", [](GradeSettings& r) { ApplyFullKey(r); }},
+    {"heavy", [](GradeSettings& r) { ApplyHeavySettings(r); }},
     {"heavy hueAll",
-     [](KelvaneFilterRenderer& r) {
+     [](GradeSettings& r) {
        ApplyHeavySettings(r);
        KeySettings key = r.keySettings;
        key.hueAll = 1;
        r.SetKeySettings(key);
      }},
     {"heavy inverted",
-     [](KelvaneFilterRenderer& r) {
+     [](GradeSettings& r) {
        ApplyHeavySettings(r);
        KeySettings key = r.keySettings;
        key.invert = 1;
        r.SetKeySettings(key);
      }},
     {"hue across red",
-     [](KelvaneFilterRenderer& r) {
+     [](GradeSettings& r) {
        ApplyHeavySettings(r);
        KeySettings key = r.keySettings;
        key.hueStart = 0.85f;
@@ -85,13 +82,13 @@ const Preset kPresets[] = {
        r.SetKeySettings(key);
      }},
     {"gamma only",
-     [](KelvaneFilterRenderer& r) {
+     [](GradeSettings& r) {
        ApplyFullKey(r);
        r.SetGamma(ToneBand::Midtones, 1.6f);
        r.SetGamma(ToneBand::Master, 0.7f);
      }},
     {"levels and zero softness",
-     [](KelvaneFilterRenderer& r) {
+     [](GradeSettings& r) {
        ApplyHeavySettings(r);
        r.SetShadowSoftness(0.0f);
        r.SetHighlightSoftness(0.0f);
@@ -121,12 +118,12 @@ TEST_P(PipelinePaths, FastKernelMatchesTheReferenceOnEveryLayoutAndView) {
                                                  : MakeFrame(code, 67, 23);
     for (const Preset& preset : kPresets) {
       for (std::int32_t mode : {1, 2, 3, 4}) {
-        KelvaneFilterRenderer renderer(nullptr);
-        preset.apply(renderer);
-        renderer.SetOutputMode(mode);
-        const Frame reference = Render(PipelinePath::Reference, renderer, source);
+        GradeSettings settings = DefaultGrade();
+        preset.apply(settings);
+        settings.SetOutputMode(mode);
+        const Frame reference = Render(PipelinePath::Reference, settings, source);
         const int nextReference = platform::CrtRand();
-        const Frame fast = Render(PipelinePath::Fast, renderer, source);
+        const Frame fast = Render(PipelinePath::Fast, settings, source);
         const int nextFast = platform::CrtRand();
         const std::string what = std::string(preset.name) + " mode " + std::to_string(mode) +
                                  " format " + std::to_string(code);
@@ -149,12 +146,12 @@ TEST_P(PipelinePaths, FastKernelMatchesTheReferenceBetweenDifferentLayouts) {
     for (std::int32_t width : {1, 63, 64, 65, 130}) {
       const Frame source = MakeFrame(pair[0], width, 5);
       for (std::int32_t mode : {1, 2, 3, 4}) {
-        KelvaneFilterRenderer renderer(nullptr);
-        ApplyHeavySettings(renderer);
-        renderer.SetOutputMode(mode);
-        const Frame reference = Render(PipelinePath::Reference, renderer, source, pair[1]);
+        GradeSettings settings = DefaultGrade();
+        ApplyHeavySettings(settings);
+        settings.SetOutputMode(mode);
+        const Frame reference = Render(PipelinePath::Reference, settings, source, pair[1]);
         const int nextReference = platform::CrtRand();
-        const Frame fast = Render(PipelinePath::Fast, renderer, source, pair[1]);
+        const Frame fast = Render(PipelinePath::Fast, settings, source, pair[1]);
         const int nextFast = platform::CrtRand();
         const std::string what = std::to_string(pair[0]) + " to " + std::to_string(pair[1]) +
                                  " width " + std::to_string(width) + " mode " +
@@ -176,15 +173,15 @@ TEST_P(PipelinePaths, FastKernelMatchesTheReferenceOnTheBenchmarkFrames) {
                {format::kArgb8, true, 4}, {format::kArgb32, true, 1}, {format::kVuya32, true, 1}};
   for (const Case& c : cases) {
     const Frame source = MakeFrame(c.format, 1920, 1080, FramePattern::Smooth);
-    KelvaneFilterRenderer renderer(nullptr);
+    GradeSettings settings = DefaultGrade();
     if (c.heavy) {
-      ApplyHeavySettings(renderer);
+      ApplyHeavySettings(settings);
     } else {
-      ApplyDefaultKey(renderer);
+      ApplyDefaultKey(settings);
     }
-    renderer.SetOutputMode(c.mode);
-    const Frame reference = Render(PipelinePath::Reference, renderer, source);
-    const Frame fast = Render(PipelinePath::Fast, renderer, source);
+    settings.SetOutputMode(c.mode);
+    const Frame reference = Render(PipelinePath::Reference, settings, source);
+    const Frame fast = Render(PipelinePath::Fast, settings, source);
     ExpectSameOutputs(reference, fast,
                       "format " + std::to_string(c.format) + " mode " + std::to_string(c.mode));
   }
@@ -194,14 +191,14 @@ TEST_P(PipelinePaths, FastKernelMatchesTheReferenceOnTheBenchmarkFrames) {
 // toward zero) gets the frame of the default mode, and its mode back.
 TEST_P(PipelinePaths, TheHostsFloatingPointModeChangesNothing) {
   const Frame source = WithUnusualPixels(MakeFrame(format::kVuya32, 67, 23));
-  KelvaneFilterRenderer renderer(nullptr);
-  ApplyHeavySettings(renderer);
-  const Frame expected = Render(PipelinePath::Fast, renderer, source);
+  GradeSettings settings = DefaultGrade();
+  ApplyHeavySettings(settings);
+  const Frame expected = Render(PipelinePath::Fast, settings, source);
   const unsigned original = _mm_getcsr();
   const unsigned hostMode = (original & ~0x6000u) | 0x6000u | 0x8000u | 0x0040u;
   _mm_setcsr(hostMode);
-  const Frame fast = Render(PipelinePath::Fast, renderer, source);
-  const Frame reference = Render(PipelinePath::Reference, renderer, source);
+  const Frame fast = Render(PipelinePath::Fast, settings, source);
+  const Frame reference = Render(PipelinePath::Reference, settings, source);
   const unsigned after = _mm_getcsr();
   _mm_setcsr(original);
   EXPECT_EQ(after & ~0x3fu, hostMode & ~0x3fu);

@@ -14,14 +14,12 @@ using namespace kelvane::testing;
 
 class Pipeline : public ::testing::TestWithParam<PipelinePath> {
  protected:
-  Pipeline() : host_(MakeHost(&log_)), renderer_(&host_) {}
-  HostErrorCode Render(const WorkingImage& source, WorkingImage& destination,
-                       PixelFormatCode sourceFormat = format::kVuya32) {
-    return RenderWorking(GetParam(), renderer_, source, destination, sourceFormat);
+  std::int32_t Render(const WorkingImage& source, WorkingImage& destination,
+                      PixelFormatCode sourceFormat = format::kVuya32) {
+    return RenderWorking(GetParam(), settings_, source, destination, sourceFormat, log_);
   }
   ProgressLog log_;
-  HostInput host_;
-  KelvaneFilterRenderer renderer_;
+  GradeSettings settings_ = DefaultGrade();
 };
 
 // A one-row image with the given lumas, neutral chroma and alpha 0.5.
@@ -35,7 +33,7 @@ WorkingImage LumaRow(const std::vector<float>& lumas) {
 }
 
 TEST_P(Pipeline, DefaultsWithAFullKeyReproduceTheInput) {
-  ApplyFullKey(renderer_);
+  ApplyFullKey(settings_);
   const WorkingImage source = ColourChart(13, 5);
   WorkingImage out(13, 5, -9.0f);
   ASSERT_EQ(Render(source, out), 0);
@@ -43,7 +41,7 @@ TEST_P(Pipeline, DefaultsWithAFullKeyReproduceTheInput) {
 }
 
 TEST_P(Pipeline, TonalRangeViewOfALumaRamp) {
-  ApplyFullKey(renderer_, 4);
+  ApplyFullKey(settings_, 4);
   std::vector<float> lumas;
   for (int i = 0; i <= 100; ++i) lumas.push_back(static_cast<float>(i) / 100.0f);
   const WorkingImage source = LumaRow(lumas);
@@ -69,9 +67,9 @@ TEST_P(Pipeline, TonalRangeViewOfALumaRamp) {
 }
 
 TEST_P(Pipeline, ZeroSoftnessIsAStepAtEachThreshold) {
-  ApplyFullKey(renderer_, 4);
-  renderer_.SetShadowSoftness(0.0f);
-  renderer_.SetHighlightSoftness(0.0f);
+  ApplyFullKey(settings_, 4);
+  settings_.SetShadowSoftness(0.0f);
+  settings_.SetHighlightSoftness(0.0f);
   const WorkingImage source =
       LumaRow({0.2f, std::nextafter(0.2f, 1.0f), 0.8f, std::nextafter(0.8f, 0.0f)});
   WorkingImage out(source.width, 1);
@@ -83,18 +81,18 @@ TEST_P(Pipeline, ZeroSoftnessIsAStepAtEachThreshold) {
 }
 
 TEST_P(Pipeline, BlendZonesAreLimitedToTheUnitRange) {
-  ApplyFullKey(renderer_, 4);
-  renderer_.SetShadowThreshold(0.9f);
-  renderer_.SetShadowSoftness(0.3f);  // blend end limited to 1
-  renderer_.SetHighlightThreshold(1.5f);
+  ApplyFullKey(settings_, 4);
+  settings_.SetShadowThreshold(0.9f);
+  settings_.SetShadowSoftness(0.3f);  // blend end limited to 1
+  settings_.SetHighlightThreshold(1.5f);
   const WorkingImage upper = LumaRow({0.95f});
   WorkingImage out(1, 1);
   ASSERT_EQ(Render(upper, out), 0);
   EXPECT_NEAR(out.At(0, 0)[2], 0.25f, 1e-6f);
 
-  renderer_.SetShadowThreshold(-1.0f);
-  renderer_.SetHighlightThreshold(0.1f);
-  renderer_.SetHighlightSoftness(0.3f);  // blend start limited to 0
+  settings_.SetShadowThreshold(-1.0f);
+  settings_.SetHighlightThreshold(0.1f);
+  settings_.SetHighlightSoftness(0.3f);  // blend start limited to 0
   const WorkingImage lower = LumaRow({0.05f});
   ASSERT_EQ(Render(lower, out), 0);
   EXPECT_NEAR(out.At(0, 0)[2], 0.75f, 1e-6f);
@@ -103,8 +101,8 @@ TEST_P(Pipeline, BlendZonesAreLimitedToTheUnitRange) {
 TEST_P(Pipeline, MaskViewShowsTheKey) {
   KeySettings key = FullKey();
   key.lumaEnd = 0.5f;
-  renderer_.SetKeySettings(key);
-  renderer_.SetOutputMode(3);
+  settings_.SetKeySettings(key);
+  settings_.SetOutputMode(3);
   WorkingImage source = LumaRow({0.3f, 0.7f});
   source.At(0, 0)[0] = 0.2f;
   source.At(1, 0)[1] = -0.1f;
@@ -117,11 +115,11 @@ TEST_P(Pipeline, MaskViewShowsTheKey) {
 }
 
 TEST_P(Pipeline, KeyZeroLeavesPixelsExactlyUnchanged) {
-  ApplyHeavySettings(renderer_);
+  ApplyHeavySettings(settings_);
   KeySettings none = FullKey();
   none.lumaStart = 2.0f;
   none.lumaEnd = 3.0f;
-  renderer_.SetKeySettings(none);
+  settings_.SetKeySettings(none);
   const WorkingImage source = ColourChart(17, 4);
   WorkingImage out(17, 4);
   ASSERT_EQ(Render(source, out), 0);
@@ -129,13 +127,13 @@ TEST_P(Pipeline, KeyZeroLeavesPixelsExactlyUnchanged) {
 }
 
 TEST_P(Pipeline, LumaViewIsTheCompositeLumaWithNeutralChroma) {
-  ApplyHeavySettings(renderer_);
+  ApplyHeavySettings(settings_);
   const WorkingImage source = ColourChart(16, 6);
   WorkingImage composite(16, 6);
   WorkingImage luma(16, 6);
   platform::CrtSeed(99);
   ASSERT_EQ(Render(source, composite), 0);
-  renderer_.SetOutputMode(2);
+  settings_.SetOutputMode(2);
   platform::CrtSeed(99);
   ASSERT_EQ(Render(source, luma), 0);
   for (int y = 0; y < 6; ++y) {
@@ -148,10 +146,10 @@ TEST_P(Pipeline, LumaViewIsTheCompositeLumaWithNeutralChroma) {
 }
 
 TEST_P(Pipeline, AlphaIsUnchangedInEveryView) {
-  ApplyHeavySettings(renderer_);
+  ApplyHeavySettings(settings_);
   const WorkingImage source = ColourChart(11, 7);
   for (std::int32_t mode : {1, 2, 3, 4, 0, 9}) {
-    renderer_.SetOutputMode(mode);
+    settings_.SetOutputMode(mode);
     WorkingImage out(11, 7);
     ASSERT_EQ(Render(source, out), 0);
     for (std::size_t i = 3; i < out.pixels.size(); i += 4) {
@@ -161,7 +159,7 @@ TEST_P(Pipeline, AlphaIsUnchangedInEveryView) {
 }
 
 TEST_P(Pipeline, CompositeMovesOnlyKeyedPixels) {
-  ApplyHeavySettings(renderer_);
+  ApplyHeavySettings(settings_);
   const WorkingImage source = ColourChart(24, 8);
   WorkingImage out(24, 8);
   ASSERT_EQ(Render(source, out), 0);
@@ -188,30 +186,28 @@ TEST_P(Pipeline, DitherDrawsOnePerPixelOnlyWhenLevelsAreActive) {
   const int pixels = 27;
   struct Case {
     const char* what;
-    void (*set)(KelvaneFilterRenderer&);
+    void (*set)(GradeSettings&);
     std::int32_t mode;
     PixelFormatCode sourceFormat;
     bool draws;
   } cases[] = {
-      {"defaults", [](KelvaneFilterRenderer&) {}, 1, format::kVuya32, false},
-      {"gamma only", [](KelvaneFilterRenderer& r) { r.SetGamma(ToneBand::Midtones, 2.0f); }, 1,
+      {"defaults", [](GradeSettings&) {}, 1, format::kVuya32, false},
+      {"gamma only", [](GradeSettings& r) { r.SetGamma(ToneBand::Midtones, 2.0f); }, 1,
        format::kVuya32, false},
-      {"input black", [](KelvaneFilterRenderer& r) { r.SetInputBlack(ToneBand::Master, 0.1f); }, 1,
+      {"input black", [](GradeSettings& r) { r.SetInputBlack(ToneBand::Master, 0.1f); }, 1,
        format::kVuya32, true},
-      {"output white", [](KelvaneFilterRenderer& r) { r.SetOutputWhite(ToneBand::Shadows, 0.9f); },
-       2, format::kVuya32, true},
-      {"mask view", [](KelvaneFilterRenderer& r) { r.SetInputBlack(ToneBand::Master, 0.1f); }, 3,
+      {"output white", [](GradeSettings& r) { r.SetOutputWhite(ToneBand::Shadows, 0.9f); }, 2,
+       format::kVuya32, true},
+      {"mask view", [](GradeSettings& r) { r.SetInputBlack(ToneBand::Master, 0.1f); }, 3,
        format::kVuya32, false},
-      {"tonal view", [](KelvaneFilterRenderer& r) { r.SetInputBlack(ToneBand::Master, 0.1f); }, 4,
+      {"tonal view", [](GradeSettings& r) { r.SetInputBlack(ToneBand::Master, 0.1f); }, 4,
        format::kVuya32, false},
-      {"unlisted source", [](KelvaneFilterRenderer& r) { r.SetInputBlack(ToneBand::Master, 0.1f); },
-       1, format::kWorld32, false},
       {"listed 8-bit source",
-       [](KelvaneFilterRenderer& r) { r.SetOutputBlack(ToneBand::Highlights, 0.1f); }, 1,
-       format::kArgb8, true},
+       [](GradeSettings& r) { r.SetOutputBlack(ToneBand::Highlights, 0.1f); }, 1, format::kArgb8,
+       true},
   };
   for (const Case& c : cases) {
-    KelvaneFilterRenderer r(&host_);
+    GradeSettings r = DefaultGrade();
     ApplyFullKey(r, c.mode);
     c.set(r);
     WorkingImage out(9, 3);
@@ -220,13 +216,49 @@ TEST_P(Pipeline, DitherDrawsOnePerPixelOnlyWhenLevelsAreActive) {
     const int next = platform::CrtRand();
     EXPECT_EQ(next, NthRand(1234, (c.draws ? pixels : 0) + 1)) << c.what;
   }
+  // Only the listed formats get the dither; the converter knows no unlisted one, so this is
+  // seen in the terms.
+  GradeSettings active = DefaultGrade();
+  active.SetInputBlack(ToneBand::Master, 0.1f);
+  EXPECT_TRUE(DerivePipelineTerms(active, format::kArgb16).dither);
+  EXPECT_FALSE(DerivePipelineTerms(active, format::kWorld32).dither);
+  EXPECT_FALSE(DerivePipelineTerms(active, FourCC("abcd")).dither);
+}
+
+TEST_P(Pipeline, AFormatTheConverterDoesNotKnowFailsTheFrameAndWritesNothing) {
+  ApplyFullKey(settings_);
+  const WorkingImage source = ColourChart(4, 3);
+  WorkingImage eightBit(4, 3, -9.0f);  // room for four bytes a pixel and more
+  const ImageDesc known{16, 4, 3, eightBit.pixels.data(), format::kArgb8};
+  const ImageDesc unknown{16, 4, 3, eightBit.pixels.data(), format::kWorld32};
+  const std::vector<float> before = eightBit.pixels;
+  struct Case {
+    const char* what;
+    ImageDesc from, to;
+  } cases[] = {
+      {"unknown source into working", unknown, Describe(source)},
+      {"unknown source into 8 bits", unknown, known},
+      {"working into an unknown destination", Describe(source), unknown},
+      {"8 bits into an unknown destination", known, unknown},
+  };
+  for (const Case& c : cases) {
+    WorkingImage out = source;
+    const ImageDesc to = c.to.pixels == source.pixels.data() ? Describe(out) : c.to;
+    log_ = ProgressLog{};
+    EXPECT_EQ(StatusOf(CorrectImageOn(GetParam(), settings_, c.from, to, log_)),
+              kUnknownFormatStatus)
+        << c.what;
+    EXPECT_TRUE(log_.rows.empty()) << c.what;
+    EXPECT_EQ(out.pixels, source.pixels) << c.what;
+    EXPECT_EQ(std::memcmp(eightBit.pixels.data(), before.data(), before.size() * 4), 0) << c.what;
+  }
 }
 
 TEST_P(Pipeline, DitherIsReproducibleFromAFixedSeedAndStaysSmall) {
-  ApplyFullKey(renderer_);
-  renderer_.SetOutputBlack(ToneBand::Master, 0.0f);
-  renderer_.SetInputWhite(ToneBand::Master, 0.9999999f);  // active, nearly the identity
-  renderer_.SetInputWhite(ToneBand::Midtones, 0.9999999f);
+  ApplyFullKey(settings_);
+  settings_.SetOutputBlack(ToneBand::Master, 0.0f);
+  settings_.SetInputWhite(ToneBand::Master, 0.9999999f);  // active, nearly the identity
+  settings_.SetInputWhite(ToneBand::Midtones, 0.9999999f);
   const WorkingImage source = LumaRow({0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f});
   WorkingImage first(8, 1);
   WorkingImage second(8, 1);
@@ -243,7 +275,7 @@ TEST_P(Pipeline, DitherIsReproducibleFromAFixedSeedAndStaysSmall) {
 }
 
 TEST_P(Pipeline, ProgressIsReportedOncePerRowAndCanStop) {
-  ApplyFullKey(renderer_);
+  ApplyFullKey(settings_);
   const WorkingImage source = ColourChart(5, 4);
   WorkingImage out(5, 4, -9.0f);
   ASSERT_EQ(Render(source, out), 0);
@@ -267,14 +299,14 @@ TEST_P(Pipeline, ProgressIsReportedOncePerRowAndCanStop) {
 
   log_ = ProgressLog{};
   WorkingImage empty(5, 0);
-  EXPECT_EQ(RenderWorking(GetParam(), renderer_, empty, empty), 0);
+  EXPECT_EQ(RenderWorking(GetParam(), settings_, empty, empty), 0);
   EXPECT_TRUE(log_.rows.empty());
 }
 
 TEST_P(Pipeline, MasterHueRotatesTheBandsButNotTheMasterTerm) {
-  ApplyFullKey(renderer_);
+  ApplyFullKey(settings_);
   const float a = 0.6f;
-  renderer_.SetHueAngle(ToneBand::Master, a);
+  settings_.SetHueAngle(ToneBand::Master, a);
   WorkingImage source(3, 1);
   const float chroma[3][2] = {{0.2f, 0.1f}, {-0.15f, 0.3f}, {0.05f, -0.25f}};
   for (int x = 0; x < 3; ++x) {
@@ -297,7 +329,7 @@ TEST_P(Pipeline, MasterHueRotatesTheBandsButNotTheMasterTerm) {
 }
 
 TEST_P(Pipeline, WorkingRowsAreReadAndWrittenInPlaceWithNegativeStrides) {
-  ApplyHeavySettings(renderer_);
+  ApplyHeavySettings(settings_);
   const WorkingImage source = ColourChart(6, 5);
   WorkingImage forward(6, 5);
   platform::CrtSeed(5);
@@ -309,21 +341,20 @@ TEST_P(Pipeline, WorkingRowsAreReadAndWrittenInPlaceWithNegativeStrides) {
   }
   WorkingImage flipped(6, 5);
   platform::CrtSeed(5);
-  ASSERT_EQ(CorrectImageOn(GetParam(), renderer_, format::kVuya32, format::kVuya32,
-                           flippedSource.At(0, 4), -flippedSource.RowBytes(), flipped.At(0, 4),
-                           -flipped.RowBytes(), 6, 5),
-            0);
+  const ImageDesc from{-flippedSource.RowBytes(), 6, 5, flippedSource.At(0, 4), format::kVuya32};
+  const ImageDesc to{-flipped.RowBytes(), 6, 5, flipped.At(0, 4), format::kVuya32};
+  ASSERT_EQ(StatusOf(CorrectImageOn(GetParam(), settings_, from, to)), 0);
   for (int y = 0; y < 5; ++y) {
     EXPECT_EQ(std::memcmp(flipped.At(0, 4 - y), forward.At(0, y), 6 * 16), 0) << y;
   }
 }
 
 TEST_P(Pipeline, NoNaNFromFiniteSettings) {
-  ApplyFullKey(renderer_);
-  renderer_.SetInputBlack(ToneBand::Master, 0.4f);  // base below 0 for darker pixels
-  renderer_.SetGamma(ToneBand::Master, 1.7f);       // non-integral exponent
-  renderer_.SetInputBlack(ToneBand::Shadows, 0.3f);
-  renderer_.SetInputWhite(ToneBand::Shadows, 0.3f);  // zero input range
+  ApplyFullKey(settings_);
+  settings_.SetInputBlack(ToneBand::Master, 0.4f);  // base below 0 for darker pixels
+  settings_.SetGamma(ToneBand::Master, 1.7f);       // non-integral exponent
+  settings_.SetInputBlack(ToneBand::Shadows, 0.3f);
+  settings_.SetInputWhite(ToneBand::Shadows, 0.3f);  // zero input range
   const WorkingImage source = LumaRow({0.0f, 0.1f, 0.2f, 0.29f, 0.31f, 0.6f, 1.0f});
   WorkingImage out(source.width, 1);
   platform::CrtSeed(3);
@@ -337,9 +368,9 @@ TEST_P(Pipeline, NoNaNFromFiniteSettings) {
 }
 
 TEST_P(Pipeline, ZeroInputRangeIsAHardStepAtTheBlackLevel) {
-  ApplyFullKey(renderer_);
-  renderer_.SetInputBlack(ToneBand::Master, 0.3f);
-  renderer_.SetInputWhite(ToneBand::Master, 0.3f);
+  ApplyFullKey(settings_);
+  settings_.SetInputBlack(ToneBand::Master, 0.3f);
+  settings_.SetInputWhite(ToneBand::Master, 0.3f);
   const WorkingImage source = LumaRow({0.1f, 0.25f, 0.35f, 0.6f});
   WorkingImage out(source.width, 1);
   platform::CrtSeed(21);
@@ -347,26 +378,6 @@ TEST_P(Pipeline, ZeroInputRangeIsAHardStepAtTheBlackLevel) {
   // Master curve 0 below the black level and 1 above it, averaged with the band curve.
   const float expected[] = {0.05f, 0.125f, 0.675f, 0.8f};
   for (int x = 0; x < 4; ++x) EXPECT_NEAR(out.At(x, 0)[2], expected[x], 0.0013f) << x;
-}
-
-TEST_P(Pipeline, RenderThrowsTheProgressStatus) {
-  ApplyFullKey(renderer_);
-  const WorkingImage source = ColourChart(4, 3);
-  WorkingImage out(4, 3);
-  const ImageDesc src{source.RowBytes(), 4, 3, const_cast<float*>(source.pixels.data()),
-                      format::kVuya32};
-  const ImageDesc dst{out.RowBytes(), 4, 3, out.pixels.data(), format::kVuya32};
-  EXPECT_NO_THROW(renderer_.Render(src, dst));
-  log_ = ProgressLog{};
-  log_.stopAtRow = 1;
-  log_.stopCode = 3;
-  try {
-    renderer_.Render(src, dst);
-    FAIL() << "no fault thrown";
-  } catch (const KelvaneFault& fault) {
-    EXPECT_EQ(fault.errorCode, 3);
-  }
-  EXPECT_EQ(log_.rows, (std::vector<std::int32_t>{0, 1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, Pipeline,

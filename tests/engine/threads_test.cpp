@@ -18,17 +18,13 @@ constexpr int kThreads = 8;
 
 Frame RenderJob(int job, const Frame& source) {
   ProgressLog log;
-  HostInput host = MakeHost(&log);
-  KelvaneFilterRenderer renderer(&host);
-  platform::CrtSeed(1000u + static_cast<std::uint32_t>(job));  // after the constructor's seed
-  ApplyHeavySettings(renderer);
-  renderer.SetGamma(ToneBand::Midtones, 0.6f + 0.1f * static_cast<float>(job));
-  renderer.SetOutputMode(job % 3 == 2 ? 2 : 1);
+  GradeSettings settings = DefaultGrade();
+  platform::CrtSeed(1000u + static_cast<std::uint32_t>(job));
+  ApplyHeavySettings(settings);
+  settings.SetGamma(ToneBand::Midtones, 0.6f + 0.1f * static_cast<float>(job));
+  settings.SetOutputMode(job % 3 == 2 ? 2 : 1);
   Frame out = source;
-  EXPECT_EQ(
-      CorrectImage(renderer, source.format, source.format, source.bytes.data(), source.rowBytes,
-                   out.bytes.data(), out.rowBytes, source.width, source.height),
-      0);
+  EXPECT_EQ(StatusOf(CorrectImage(settings, source.Desc(), out.Desc(), log)), 0);
   EXPECT_EQ(log.rows.size(), static_cast<std::size_t>(source.height));
   return out;
 }

@@ -1,4 +1,4 @@
-# cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DLOWER_FOLDERS=a;b -DMUST_BUILD=target
+# cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DLOWER_FOLDERS=a;b -DMUST_BUILD=target;...
 #       -DMUST_FAIL=target=header;... -P check_layering.cmake
 
 # A relative path would step around the include roots: no lower layer uses one.
@@ -18,10 +18,12 @@ function(build_probe target result_var output_var)
   set(${output_var} "${output}" PARENT_SCOPE)
 endfunction()
 
-build_probe(${MUST_BUILD} result output)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${MUST_BUILD} should compile but did not:\n${output}")
-endif()
+foreach(target IN LISTS MUST_BUILD)
+  build_probe(${target} result output)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${target} should compile but did not:\n${output}")
+  endif()
+endforeach()
 
 foreach(probe IN LISTS MUST_FAIL)
   string(REPLACE "=" ";" parts "${probe}")
@@ -30,7 +32,7 @@ foreach(probe IN LISTS MUST_FAIL)
   build_probe(${target} result output)
   string(REGEX REPLACE "([.+])" "\\\\\\1" header_regex "${header}")
   if(result EQUAL 0)
-    message(FATAL_ERROR "${target} compiled: a lower layer can include ${header}")
+    message(FATAL_ERROR "${target} compiled: its library reaches ${header}, above or beside it")
   elseif(NOT output MATCHES "${header_regex}(: No such file|' file not found)")
     message(FATAL_ERROR "${target} failed, but not for want of ${header}:\n${output}")
   endif()

@@ -1,7 +1,7 @@
-// Random settings for the model comparisons, and their transfer into an engine renderer.
+// Random settings for the model comparisons, and their transfer into the engine's settings.
 #pragma once
 
-#include "engine/kelvane_renderer.h"
+#include "engine/grade_settings.h"
 #include "tests/model/model_pipeline.h"
 #include "tests/model/model_random.h"
 
@@ -84,7 +84,7 @@ inline Settings RandomSettings(Random& random) {
 }
 
 // Every setter, the wheel's two in either order.
-inline void Apply(const Settings& s, KelvaneFilterRenderer& r, bool angleFirst) {
+inline void Apply(const Settings& s, GradeSettings& r, bool angleFirst) {
   r.SetShadowThreshold(s.shadowThreshold);
   r.SetShadowSoftness(s.shadowSoftness);
   r.SetHighlightThreshold(s.highlightThreshold);

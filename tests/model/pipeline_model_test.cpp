@@ -19,7 +19,8 @@
 namespace kelvane::model {
 namespace {
 
-HostErrorCode Continue(void*, std::int32_t, std::int32_t) { return 0; }
+// As a host's progress callback, called once a row.
+constexpr auto Continue = [](std::int32_t, std::int32_t) { return 0; };
 
 constexpr std::uint32_t kFormats[] = {format::kArgb8, format::kArgb16, format::kArgb32,
                                       format::kVuya32};
@@ -50,19 +51,19 @@ class PipelineModel : public ::testing::TestWithParam<PathCase> {};
 void Compare(const PathCase& pathCase, const Settings& settings, std::uint32_t sourceFormat,
              std::uint32_t destinationFormat, const Image& source, const std::string& context,
              std::uint32_t seed) {
-  HostInput host{};
-  host.progress = Continue;
-  KelvaneFilterRenderer renderer(&host);
-  Apply(settings, renderer, context.size() % 2 == 0);
+  GradeSettings grade{};
+  ResetGrade(grade);
+  Apply(settings, grade, context.size() % 2 == 0);
   platform::CrtSeed(seed);
 
   Image engine(destinationFormat, source.width, source.height, 12, source.rowBytes > 0);
   Image model = engine;
   const testing_paths::ScopedPath cpuPath(pathCase.cpu);
-  const HostErrorCode status =
-      CorrectImageOn(pathCase.path, renderer, sourceFormat, destinationFormat, source.First(),
-                     source.rowBytes, engine.First(), engine.rowBytes, source.width, source.height);
-  ASSERT_EQ(status, 0) << context;
+  const ImageDesc from{source.rowBytes, source.width, source.height,
+                       const_cast<std::uint8_t*>(source.First()), sourceFormat};
+  const ImageDesc to{engine.rowBytes, source.width, source.height, engine.First(),
+                     destinationFormat};
+  ASSERT_TRUE(CorrectImageOn(pathCase.path, grade, from, to, Continue).Finished()) << context;
   const int engineNext = platform::CrtRand();
 
   Lcg random(seed);
@@ -183,24 +184,24 @@ TEST_P(PipelineModel, ZeroInputRangeAtTheDitheredLuma) {
 
 TEST(PipelineModelBuilt, DefaultCorrectImageMatchesItsPath) {
   Random random(77);
-  HostInput host{};
-  host.progress = Continue;
   for (int trial = 0; trial < 20; ++trial) {
     const Settings settings = RandomSettings(random);
-    KelvaneFilterRenderer renderer(&host);
-    Apply(settings, renderer, true);
+    GradeSettings grade{};
+    ResetGrade(grade);
+    Apply(settings, grade, true);
     Image source(format::kArgb8, 8, 3, 0, false);
     Fill(source, random);
     Image viaDefault(format::kArgb8, 8, 3, 0, false), viaPath = viaDefault;
     platform::CrtSeed(5);
-    ASSERT_EQ(CorrectImage(renderer, source.format, source.format, source.First(), source.rowBytes,
-                           viaDefault.First(), viaDefault.rowBytes, 8, 3),
-              0);
+    const ImageDesc from{source.rowBytes, 8, 3, source.First(), source.format};
+    ASSERT_TRUE(CorrectImage(grade, from,
+                             {viaDefault.rowBytes, 8, 3, viaDefault.First(), viaDefault.format},
+                             Continue)
+                    .Finished());
     platform::CrtSeed(5);
-    ASSERT_EQ(
-        CorrectImageOn(kBuiltPipelinePath, renderer, source.format, source.format, source.First(),
-                       source.rowBytes, viaPath.First(), viaPath.rowBytes, 8, 3),
-        0);
+    ASSERT_TRUE(CorrectImageOn(kBuiltPipelinePath, grade, from,
+                               {viaPath.rowBytes, 8, 3, viaPath.First(), viaPath.format}, Continue)
+                    .Finished());
     EXPECT_EQ(viaDefault.bytes, viaPath.bytes) << "trial " << trial;
   }
 }

@@ -110,5 +110,41 @@ TEST(ParamTable, RenderReadsInTheFixedOrder) {
   EXPECT_EQ(testing::RenderReadIndices(), pinned);
 }
 
+// The steps numbered from the ordered read list: the four bands of a control share one, the
+// hue ends are read a second time, and the key record is complete before the output mode is
+// read (the render hands it over at that boundary).
+TEST(ParamTable, ReadStepsFollowTheOrderedList) {
+  struct Case {
+    std::int32_t index;
+    int read;
+    std::int16_t step;
+  };
+  const Case cases[] = {
+      {kParamShadowThreshold, 0, 1},
+      {kParamHighlightSoftness, 0, 4},
+      {kParamMasterHueAngle, 0, 5},
+      {kParamHighlightHueAngle, 0, 5},
+      {kParamShadowBalanceGain, 0, 7},
+      {kParamMidtoneSaturation, 0, 9},
+      {kParamHighlightOutputWhite, 0, 14},
+      {kParamKeyHueStartSoftness, 0, 15},
+      {kParamKeyHueStartThreshold, 0, 16},
+      {kParamKeyHueEndSoftness, 0, 18},
+      {kParamKeyLumaEndSoftness, 0, 26},
+      {kParamInvertLimitColor, 0, 29},
+      {kParamKeyHueStartThreshold, 1, 30},
+      {kParamKeyHueEndSoftness, 1, 31},
+      {kParamOutput, 0, 33},
+      {kParamMasterInputBlackPicker, 0, kNotRead},
+      {kParamSplitPercent, 0, kNotRead},
+      {kParamSoften, 1, kNotRead},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(ParamRowAt(c.index)->reads[c.read].step, c.step);
+  }
+  EXPECT_EQ(kKeyCompleteAfterStep, 31);
+}
+
 }  // namespace
 }  // namespace kelvane

@@ -27,7 +27,8 @@ using namespace kelvane::testing;
 constexpr std::int32_t kWidth = 1920;
 constexpr std::int32_t kHeight = 1080;
 
-HostErrorCode Continue(void*, std::int32_t, std::int32_t) { return 0; }
+// As a host's progress callback, called once a row.
+constexpr auto kContinue = [](std::int32_t, std::int32_t) { return 0; };
 
 std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes) {
   std::uint64_t hash = 14695981039346656037ull;
@@ -54,12 +55,10 @@ constexpr Case kCases[] = {
 struct Render {
   Frame source;
   Frame destination;
-  HostInput host{};
-  KelvaneFilterRenderer renderer{&host};
+  GradeSettings renderer = DefaultGrade();
 
   explicit Render(const Case& c)
       : source(MakeFrame(c.format, kWidth, kHeight, FramePattern::Smooth)), destination(source) {
-    host.progress = Continue;
     if (c.heavy) {
       ApplyHeavySettings(renderer);
     } else {
@@ -71,11 +70,13 @@ struct Render {
   // One frame, dithered alike every time, so that the builds can compare.
   bool Once() {
     platform::CrtSeed(2024);
-    const HostErrorCode status = CorrectImageOn(
-        PipelinePath::Fast, renderer, source.format, source.format, source.bytes.data(),
-        source.rowBytes, destination.bytes.data(), destination.rowBytes, kWidth, kHeight);
-    if (status != 0) std::fprintf(stderr, "frame_timer: render failed with status %d\n", status);
-    return status == 0;
+    const CorrectResult result =
+        CorrectImageOn(PipelinePath::Fast, renderer, source.Desc(), destination.Desc(), kContinue);
+    if (!result.Finished()) {
+      std::fprintf(stderr, "frame_timer: render ended early (outcome %d)\n",
+                   static_cast<int>(result.end));
+    }
+    return result.Finished();
   }
 };
 

@@ -1,7 +1,6 @@
 // What each parameter does, for people grading files: its unit, its convention and the
-// surprises of the effect's design that hosts' stored projects rely on. One entry per
-// parameter identifier (as in the parameter table, without "kParam"); the four band blocks
-// share one entry per control.
+// surprises of the effect's design that hosts' stored projects rely on. The texts are the
+// parameter table's (params/), beside each row; here the band's words are filled in.
 #pragma once
 
 #include <optional>

@@ -1,10 +1,12 @@
-#include "engine/kelvane_renderer.h"
+#include "render/kelvane_renderer.h"
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "host_interface/error_codes.h"
 #include "platform/pixel_format.h"
 
 namespace kelvane {
@@ -146,6 +148,65 @@ TEST(KelvaneFilterRenderer, RestoreDefaultsKeepsOutputModeAndCarriedKeyFields) {
   EXPECT_EQ(r.keySettings.soften, key.soften);
   EXPECT_EQ(r.keySettings.edgeThinning, key.edgeThinning);
   EXPECT_EQ(r.keySettings.hueAll, 1);
+}
+
+// The host's progress callback through the engine: once per row, and a non-zero answer thrown
+// as the fault that the render driver returns.
+struct StopLog {
+  std::vector<std::int32_t> rows;
+  std::int32_t stopAtRow = -1;
+  HostErrorCode stopCode = 0;
+
+  static HostErrorCode Callback(void* effectRef, std::int32_t row, std::int32_t rows) {
+    auto* log = static_cast<StopLog*>(effectRef);
+    log->rows.push_back(row);
+    EXPECT_EQ(rows, 3);
+    return row == log->stopAtRow ? log->stopCode : 0;
+  }
+};
+
+TEST(KelvaneFilterRenderer, RenderThrowsTheProgressAnswerAndTheEnginesFailures) {
+  StopLog log;
+  HostInput host{};
+  host.progress = StopLog::Callback;
+  host.effectRef = &log;
+  KelvaneFilterRenderer r(&host);
+  KeySettings key = r.keySettings;
+  key.satEnd = 1.0f;
+  key.lumaEnd = 1.0f;
+  r.SetKeySettings(key);
+  r.SetOutputMode(1);
+  std::vector<float> source(4 * 3 * 4, 0.25f);
+  std::vector<float> out(source.size());
+  const ImageDesc src{16 * 4, 4, 3, source.data(), format::kVuya32};
+  const ImageDesc dst{16 * 4, 4, 3, out.data(), format::kVuya32};
+  EXPECT_NO_THROW(r.Render(src, dst));
+  EXPECT_EQ(log.rows, (std::vector<std::int32_t>{0, 1, 2}));
+
+  log = StopLog{};
+  log.stopAtRow = 1;
+  log.stopCode = 3;
+  try {
+    r.Render(src, dst);
+    FAIL() << "no fault thrown";
+  } catch (const KelvaneFault& fault) {
+    EXPECT_EQ(fault.errorCode, 3);
+  }
+  EXPECT_EQ(log.rows, (std::vector<std::int32_t>{0, 1}));
+
+  // A format the row converter does not know is the host's bad-format error, not a success.
+  ImageDesc unknown = dst;
+  unknown.format = format::kWorld32;
+  try {
+    r.Render(src, unknown);
+    FAIL() << "no fault thrown";
+  } catch (const KelvaneFault& fault) {
+    EXPECT_EQ(fault.errorCode, kSuiteError);
+  }
+
+  // Without a progress callback the frame is rendered whole.
+  host.progress = nullptr;
+  EXPECT_NO_THROW(r.Render(src, dst));
 }
 
 }  // namespace

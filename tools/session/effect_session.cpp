@@ -18,7 +18,8 @@
 namespace kelvane::cli {
 
 struct EffectSession::State {
-  explicit State(const std::string& path) : host(path), render(host) {}
+  template <typename Effect>
+  explicit State(Effect effect) : host(effect), render(host) {}
   host::HostSimulator host;
   host::RenderServices render;
   std::unique_ptr<ParamCatalog> catalog;
@@ -56,6 +57,15 @@ EffectSession::EffectSession(const std::string& effectPath) {
   } catch (const std::exception& e) {
     throw CliError(fmt::format("cannot load the effect: {}", e.what()));
   }
+  Start();
+}
+
+EffectSession::EffectSession(host::HostSimulator::LinkedEffect effect)
+    : state_(std::make_unique<State>(effect)) {
+  Start();
+}
+
+void EffectSession::Start() {
   host::HostSimulator& host = state_->host;
   if (auto r = host.GlobalSetup(); r.code != kNoError)
     throw CliError("the effect's global set-up failed with " + FailureText(r.code, r.out()));
@@ -176,8 +186,8 @@ std::optional<long long> EffectSession::FrameClock(int frame) const {
 }
 
 bool EffectSession::Render(const HostPixels& input, int frame, RenderVia via, HostPixels& output) {
-  std::optional<host::ScopedThreadClock> clock;
-  if (const auto seconds = FrameClock(frame)) clock.emplace(*state_->host.Library(), *seconds);
+  std::optional<host::ThreadEffectClock> clock;
+  if (const auto seconds = FrameClock(frame)) clock.emplace(*seconds);
   host::RenderOutcome outcome = state_->render.Render(input, OptionsAt(frame, via));
   if (!Finished(outcome)) return false;
   output = std::move(outcome.output);
@@ -185,8 +195,8 @@ bool EffectSession::Render(const HostPixels& input, int frame, RenderVia via, Ho
 }
 
 bool EffectSession::Render(const host::WorldIo& io, int frame, RenderVia via) {
-  std::optional<host::ScopedThreadClock> clock;
-  if (const auto seconds = FrameClock(frame)) clock.emplace(*state_->host.Library(), *seconds);
+  std::optional<host::ThreadEffectClock> clock;
+  if (const auto seconds = FrameClock(frame)) clock.emplace(*seconds);
   return Finished(state_->render.Render(io, OptionsAt(frame, via)));
 }
 
@@ -214,7 +224,10 @@ void EffectSession::SetDither(std::optional<long long> clock, long long seed) {
 
 void EffectSession::PinClock(long long seconds) {
   state_->ditherSeed.reset();
-  host::PinEffectClock(*state_->host.Library(), seconds);
+  const host::EffectLibrary* library = state_->host.Library();
+  if (library == nullptr)
+    throw CliError("a linked effect's clock is pinned per thread (host::ThreadEffectClock)");
+  host::PinEffectClock(*library, seconds);
 }
 
 }  // namespace kelvane::cli

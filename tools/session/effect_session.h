@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_simulator.h"
 #include "tools/host_layout.h"
 #include "tools/param_catalog.h"
 #include "tools/preset.h"
@@ -23,6 +24,8 @@ class EffectSession {
  public:
   // Loads the effect library and runs global and parameter set-up. Throws CliError.
   explicit EffectSession(const std::string& effectPath);
+  // The same with an effect linked into the program (the frei0r plugin).
+  explicit EffectSession(host::HostSimulator::LinkedEffect effect);
   ~EffectSession();
   EffectSession(const EffectSession&) = delete;
   EffectSession& operator=(const EffectSession&) = delete;
@@ -66,6 +69,7 @@ class EffectSession {
   void SetDither(std::optional<long long> clock, long long seed);
 
  private:
+  void Start();  // global and parameter set-up, then the catalog
   // False when stopped by RequestStop; throws CliError for a failure.
   bool Finished(const host::RenderOutcome& outcome) const;
   std::optional<long long> FrameClock(int frame) const;

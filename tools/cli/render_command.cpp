@@ -276,6 +276,12 @@ int RunRender(const CommonOptions& common, const RenderOptions& options) {
   for (const std::string& text : options.picks) picks.push_back(ParsePick(catalog, text));
   CheckInputsAndOutputs(plan.tasks, options);
   const std::unique_ptr<ColourManagement> colour = MakeColourManagement(options.colour);
+  if (!colour)
+    if (const std::string hint = LinearHint(plan.tasks.front().input); !hint.empty())
+      std::fprintf(stderr,
+                   "kelvane: warning: %s %s, and no --working-space is given: the effect grades "
+                   "its values as display values (--working-space sRGB grades in sRGB)\n",
+                   plan.tasks.front().input.c_str(), hint.c_str());
 
   session.SetDither(options.clock, options.seed);
   ArmHostFaults(session, options.hostFaults);

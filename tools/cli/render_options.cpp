@@ -33,6 +33,10 @@ std::vector<CLI::Option*> AddColourOptions(CLI::App& cmd, ColourOptions& colour)
       cmd.add_option("--input-space", colour.inputSpace,
                      "The input's colour space when its files do not say (needs --working-space)")
           ->group("Colour management"),
+      cmd.add_option("--output-space", colour.outputSpace,
+                     "Write the output in this colour space (default: the input's; an 8 or "
+                     "16-bit PNG, JPEG or TIFF from a linear or scene-referred input: sRGB)")
+          ->group("Colour management"),
       cmd.add_option(
              "--ocio", colour.ocioConfig,
              "OpenColorIO configuration for the colour spaces (default: $OCIO, else the built-in "
@@ -170,7 +174,8 @@ RenderOptionSet::RenderOptionSet(CLI::App& cmd, RenderOptions& o, bool& quiet, b
   const std::vector<CLI::Option*> colour = AddColourOptions(cmd, o.colour);
   Declare(colour[0], OnFarm::Forward);
   Declare(colour[1], OnFarm::Forward);
-  Declare(colour[2], OnFarm::ForwardFile);
+  Declare(colour[2], OnFarm::Forward);
+  Declare(colour[3], OnFarm::ForwardFile);
   Declare(cmd.add_flag("-q,--quiet", quiet,
                        Help("No progress bar", "Tasks log errors and warnings only")),
           OnFarm::Forward);

@@ -59,7 +59,10 @@ bool GradedStill::UserSets(const std::string& cliName) const {
 }
 
 RgbaImage GradedStill::ForDisplay(const RgbaImage& rendered) const {
-  return colour_ ? colour_->FromWorking(rendered, space_, rendered.depth) : rendered;
+  // The sheet is an 8-bit PNG: display values, sRGB where the input is linear.
+  return colour_
+             ? colour_->FromWorking(rendered, colour_->OutputSpace(space_, true), rendered.depth)
+             : rendered;
 }
 
 }  // namespace kelvane::cli

@@ -22,10 +22,9 @@ using ::testing::HasSubstr;
 using testing::Quote;
 using testing::ScratchFolder;
 
-const std::vector<std::string> kGrade = {"--set", "MasterSaturation=130", "--set",
-                                         "MasterInputBlack=6", "--set",
-                                         "MidtoneBalanceMagnitude=25", "--set",
-                                         "MidtoneBalanceAngle=200"};
+const std::vector<std::string> kGrade = {
+    "--set", "MasterSaturation=130",       "--set", "MasterInputBlack=6",
+    "--set", "MidtoneBalanceMagnitude=25", "--set", "MidtoneBalanceAngle=200"};
 
 class OutputSpace : public ::testing::Test {
  protected:
@@ -60,7 +59,8 @@ TEST_F(OutputSpace, LinearToAnEightBitPngIsSrgbAsOiiotoolConvertsTheFloatRender)
   const testing::RunResult png = Render("look.png", {"--working-space", "sRGB", "-d", "uint8"});
   ASSERT_EQ(png.exitCode, 0) << png.err;
   EXPECT_THAT(png.err, HasSubstr("writing sRGB, not the input's"));
-  const testing::RunResult exr = Render("float.exr", {"--working-space", "sRGB", "-d", "float", "-q"});
+  const testing::RunResult exr =
+      Render("float.exr", {"--working-space", "sRGB", "-d", "float", "-q"});
   ASSERT_EQ(exr.exitCode, 0) << exr.err;
   Oiiotool(Quote(dir_ / "float.exr") + " --colorconvert linear sRGB -d uint8 -o " +
            Quote(dir_ / "reference.png"));
@@ -78,8 +78,8 @@ TEST_F(OutputSpace, OutputSpaceChoosesAndFloatKeepsTheInputs) {
   // Asked for linear, the PNG holds linear values: what oiiotool's sRGB to linear makes of
   // the sRGB one.
   ASSERT_EQ(Render("srgb.png", {"--working-space", "sRGB", "-d", "uint16", "-q"}).exitCode, 0);
-  ASSERT_EQ(Render("linear.png", {"--working-space", "sRGB", "-d", "uint16", "--output-space",
-                                  "linear", "-q"})
+  ASSERT_EQ(Render("linear.png",
+                   {"--working-space", "sRGB", "-d", "uint16", "--output-space", "linear", "-q"})
                 .exitCode,
             0);
   const RgbaImage srgb = ReadImageFile(dir_ / "srgb.png");

@@ -14,6 +14,7 @@
 #include "tools/interrupt.h"
 #include "tools/interrupt_watch.h"
 #include "tools/lut_bake.h"
+#include "tools/lut_formats.h"
 #include "tools/plain_image.h"
 #include "tools/source_files.h"
 #include "tools/whole_file.h"
@@ -40,6 +41,7 @@ int RunBakeLut(const CommonOptions& common, const BakeLutOptions& options) {
   if (!folder.empty() && !fs::is_directory(folder, ec))
     throw CliError("output folder does not exist: " + folder.string());
 
+  const LutFormat format = LutFormatFor(options.output, options.format);
   SourceFiles sources;
   sources.Add(options.preset);
   sources.RefuseAsOutput(options.output, "name the LUT differently");
@@ -63,14 +65,17 @@ int RunBakeLut(const CommonOptions& common, const BakeLutOptions& options) {
   const std::string name = GradeName(options);
   WriteFileWhole(
       options.output,
-      CubeText(
-          *lut, "Kelvane " + name,
-          {"Kelvane grade: " + name, fmt::format("Parameters at frame {}", options.frame),
-           fmt::format("Domain 0..1 of the display-referred image the effect sees; the dither is "
-                       "averaged out over {} renders",
-                       kLutDitherPasses)}));
+      format.name != "cube"
+          ? BakedLutText(*lut, format)
+          : CubeText(
+                *lut, "Kelvane " + name,
+                {"Kelvane grade: " + name, fmt::format("Parameters at frame {}", options.frame),
+                 fmt::format("Domain 0..1 of the display-referred image the effect sees; the "
+                             "dither is averaged out over {} renders",
+                             kLutDitherPasses)}));
   if (!common.quiet)
-    std::printf("kelvane bake-lut: wrote %s (%d^3)\n", options.output.c_str(), options.size);
+    std::printf("kelvane bake-lut: wrote %s (%d^3, %s)\n", options.output.c_str(), options.size,
+                format.name.c_str());
   return kExitOk;
 }
 

@@ -85,9 +85,17 @@ int main(int argc, char** argv) {
   AddPreviewOptions(*scopesCmd, scopes, common.quiet);
 
   BakeLutOptions bake;
-  CLI::App* bakeCmd = app.add_subcommand(
-      "bake-lut", "Bake a grade into a .cube 3D LUT for editing systems, ffmpeg and OpenColorIO");
-  bakeCmd->add_option("-o,--output", bake.output, "The .cube file to write")->required();
+  CLI::App* bakeCmd = app.add_subcommand("bake-lut",
+                                         "Bake a grade into a 3D LUT (.cube, .3dl, .csp, .spi3d, "
+                                         "...) for editing systems, ffmpeg and OpenColorIO");
+  bakeCmd
+      ->add_option("-o,--output", bake.output,
+                   "The LUT file to write; its extension chooses the format (.cube, .3dl, "
+                   ".csp, .spi3d, ...)")
+      ->required();
+  bakeCmd->add_option("--format", bake.format,
+                      "A LUT format by name, for extensions several share: resolve_cube or "
+                      "iridas_cube (.cube), flame or lustre (.3dl)");
   AddGradeOptions(*bakeCmd, bake.preset, bake.sets);
   bakeCmd->add_option("--size", bake.size, "Lattice points per axis: 17, 33 or 65")
       ->capture_default_str()

@@ -64,7 +64,8 @@ struct BakeLutOptions {
   std::string preset;
   std::vector<std::string> sets;
   int size = 33;
-  int frame = 0;  // where keyframed parameters are read
+  int frame = 0;       // where keyframed parameters are read
+  std::string format;  // a LUT format by name; default from the output's extension
 };
 
 // kelvane farm slurm: an sbatch array job rendering a sequence in chunks.

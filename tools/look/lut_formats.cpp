@@ -44,7 +44,8 @@ std::string Lower(std::string text) {
 
 std::string Choices() {
   std::vector<std::string> parts;
-  for (const LutFormat& f : LutFormats()) parts.push_back(fmt::format("{} (.{})", f.name, f.extension));
+  for (const LutFormat& f : LutFormats())
+    parts.push_back(fmt::format("{} (.{})", f.name, f.extension));
   return fmt::format("{}", fmt::join(parts, ", "));
 }
 
@@ -54,7 +55,8 @@ std::vector<LutFormat> LutFormats() {
   std::vector<LutFormat> formats = {{kOwnCube, "cube"}, {kOwnSpi3d, "spi3d"}};
   for (int i = 0; i < OCIO::Baker::getNumFormats(); ++i) {
     const std::string name = OCIO::Baker::getFormatNameByIndex(i);
-    if (IsThreeD(name) && name != kOwnSpi3d) formats.push_back({name, OCIO::Baker::getFormatExtensionByIndex(i)});
+    if (IsThreeD(name) && name != kOwnSpi3d)
+      formats.push_back({name, OCIO::Baker::getFormatExtensionByIndex(i)});
   }
   return formats;
 }
@@ -70,16 +72,17 @@ LutFormat LutFormatFor(const std::string& path, const std::string& formatName) {
       throw CliError(fmt::format("--format {}: unknown LUT format; the formats are {}", formatName,
                                  Choices()));
     if (named->extension != extension)
-      throw CliError(fmt::format("--format {} writes .{} files, not {}", formatName,
-                                 named->extension, path));
+      throw CliError(
+          fmt::format("--format {} writes .{} files, not {}", formatName, named->extension, path));
     return *named;
   }
   // The first of a shared extension is the common one (.3dl: flame), our writer for .cube.
-  const auto byExtension = std::find_if(formats.begin(), formats.end(),
-                                        [&](const LutFormat& f) { return f.extension == extension; });
+  const auto byExtension = std::find_if(
+      formats.begin(), formats.end(), [&](const LutFormat& f) { return f.extension == extension; });
   if (byExtension == formats.end())
-    throw CliError(fmt::format("cannot write a LUT as {}: unknown extension '.{}'; the formats are {}",
-                               path, extension, Choices()));
+    throw CliError(
+        fmt::format("cannot write a LUT as {}: unknown extension '.{}'; the formats are {}", path,
+                    extension, Choices()));
   return *byExtension;
 }
 
@@ -91,7 +94,8 @@ std::string BakedLutText(const Lut3d& lut, const LutFormat& format) {
     OCIO::ColorSpaceRcPtr input = OCIO::ColorSpace::Create();
     input->setName("kelvane_input");
     config->addColorSpace(input);
-    OCIO::Lut3DTransformRcPtr cube = OCIO::Lut3DTransform::Create(static_cast<unsigned long>(lut.size));
+    OCIO::Lut3DTransformRcPtr cube =
+        OCIO::Lut3DTransform::Create(static_cast<unsigned long>(lut.size));
     cube->setInterpolation(OCIO::INTERP_TETRAHEDRAL);
     const auto n = static_cast<unsigned long>(lut.size);
     for (unsigned long b = 0; b < n; ++b)

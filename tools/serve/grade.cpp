@@ -135,7 +135,8 @@ bool Grade::Step(std::vector<GradeSettings>& from, std::vector<GradeSettings>& t
 bool Grade::Undo() { return Step(undo_, redo_); }
 bool Grade::Redo() { return Step(redo_, undo_); }
 
-std::string Grade::PresetText(const std::map<int, std::vector<int>>& pickSets) const {
+std::string Grade::PresetText(const std::map<int, std::vector<int>>& pickSets,
+                              const std::string& viewer) const {
   std::vector<ParamSetting> values;
   std::vector<PickRecord> picks;
   for (const auto& [index, setting] : settings_) {
@@ -156,7 +157,7 @@ std::string Grade::PresetText(const std::map<int, std::vector<int>>& pickSets) c
     }
     if (!IsDefaultConstant(param, setting)) values.push_back(setting);
   }
-  const std::string text = PresetDocumentText(catalog_, values, picks);
+  const std::string text = PresetDocumentText(catalog_, values, picks, viewer);
   // What render cannot read back must not be saved as if it could.
   try {
     ParsePreset(text, "preset", catalog_);

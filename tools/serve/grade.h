@@ -48,7 +48,9 @@ class Grade {
   // naming the parameter when a value cannot be written so that `kelvane render --preset` reads it
   // back (a value the effect derived from a pick may lie outside the slider's range).
   // `pickSets`: for each picked colour, the parameters its pick set (recorded with it).
-  std::string PresetText(const std::map<int, std::vector<int>>& pickSets = {}) const;
+  // `viewer`: a JSON object saved apart, under "viewer", when not empty.
+  std::string PresetText(const std::map<int, std::vector<int>>& pickSets = {},
+                         const std::string& viewer = "") const;
 
  private:
   // Moves the grade onto `to` and takes the newest of `from`.

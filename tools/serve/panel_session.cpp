@@ -83,6 +83,8 @@ Json PanelSession::Describe() const {
     }
     if (p.kind == ParamKindPopup) row["items"] = p.items;
     if (p.kind == ParamKindCheckbox) row["checkboxLabel"] = p.label;
+    // Shown on the toolbar as the viewer's state, not among the grade's controls.
+    if (p.cliName == "Output" || p.cliName == "ShowSplitView") row["viewer"] = true;
     params.push_back(std::move(row));
   }
   return {{"params", params},
@@ -279,9 +281,9 @@ Json PanelSession::Step(const Json& body, bool (Grade::*step)()) {
 Json PanelSession::Undo(const Json& body) { return Step(body, &Grade::Undo); }
 Json PanelSession::Redo(const Json& body) { return Step(body, &Grade::Redo); }
 
-std::string PanelSession::PresetText() {
+std::string PanelSession::PresetText(const std::string& viewer) {
   std::lock_guard lock(editMutex_);
-  return grade_.PresetText(pickSets_);
+  return grade_.PresetText(pickSets_, viewer);
 }
 
 Json PanelSession::LoadPreset(const std::string& text, int frame) {
@@ -335,6 +337,17 @@ std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
   }
   std::lock_guard lock(renderMutex_);
   if (request.version != version_.load()) return std::nullopt;
+  if (request.output < 1 || request.output > 4)
+    throw CliError(fmt::format("malformed request: output {} is not 1 to 4", request.output));
+  {
+    // The view is shown, not graded: it goes to the host for this render only (the next edit
+    // puts the grade's own values back, and its version makes this render stale).
+    std::lock_guard edit(editMutex_);
+    const ParamCatalog& catalog = effect_.Catalog();
+    effect_.Apply({catalog.Resolve("Output").index, false, {{0, {double(request.output), {}}}}});
+    effect_.Apply(
+        {catalog.Resolve("ShowSplitView").index, false, {{0, {request.split ? 1.0 : 0.0, {}}}}});
+  }
   effect_.ClearStop();
   rendering_ = true;
   const auto start = std::chrono::steady_clock::now();

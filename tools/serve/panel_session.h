@@ -28,6 +28,10 @@ struct PreviewRequest {
   bool proxy = false;
   bool before = false;        // the input, not rendered
   std::uint64_t version = 0;  // of the grade the page asks to see
+  // The viewer's view, not the grade's: the Output item (1 Composite, 2 Luma, 3 Mask,
+  // 4 Tonal Range) and the split view shown in this preview only.
+  int output = 1;
+  bool split = false;
 };
 
 struct Preview {
@@ -66,7 +70,8 @@ class PanelSession {
   Json Keyframe(const Json& body);
   Json Undo(const Json& body);
   Json Redo(const Json& body);
-  std::string PresetText();
+  // `viewer`: the page's view as a JSON object, saved apart from the grade when the user asks.
+  std::string PresetText(const std::string& viewer = "");
   Json LoadPreset(const std::string& text, int frame);
   Json LoadSettings(std::vector<ParamSetting> settings, int frame,
                     const std::vector<PickRecord>& record = {});

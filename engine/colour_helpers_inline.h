@@ -9,10 +9,15 @@
 
 namespace kelvane::inline_helpers {
 
+// The hue's rotation of the chroma plane, the host renderer's constants as stored: the cosine
+// and sine of about 18.65 degrees (a unit vector to float precision), close to the direction of
+// BT.601 red's chroma (U -0.1687, V 0.5), so that red lands on hue 0, a hair below 1.0.
 constexpr float kHueCos = 0.9475003f;
 constexpr float kHueSin = 0.31975487f;
-constexpr float kFullTurn = 6.2831855f;
+constexpr float kFullTurn = 6.2831855f;  // 2 pi in single precision: hue in turns
+// sqrt(1/2): the chroma length of a corner of the chroma square, saturation 1.
 constexpr float kCornerChroma = 0.70710677f;
+// A core from lo to hi that misses less than this of the circle is the whole circle.
 constexpr float kFullCircleTolerance = 1e-6f;
 
 // The rotated chroma pair whose angle is the hue: red lands on angle 0. For a float or a

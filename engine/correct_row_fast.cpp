@@ -6,7 +6,7 @@
 #include "engine/block_io.h"
 #include "engine/cpu_path_kernels.h"
 #include "engine/key_block.h"
-#include "engine/path_math.h"
+#include "engine/simd/math_rows.h"
 #include "platform/crt_random.h"
 
 // Compiled once per processor path, into the namespace KELVANE_PATH_NS.

@@ -37,16 +37,11 @@ using KeyBlockFn = void (*)(const KeySettings& settings, const float* y, const f
   void KeyBlock(const KeySettings& settings, const float* y, const float* u, const float* v,     \
                 float* k, std::int32_t n);                                                       \
   }
-KELVANE_DECLARE_PATH_KERNELS(baseline)
-KELVANE_DECLARE_PATH_KERNELS(avx2)
-KELVANE_DECLARE_PATH_KERNELS(avx512)
+KELVANE_FOR_EACH_PATH_NAMESPACE(KELVANE_DECLARE_PATH_KERNELS)
 #undef KELVANE_DECLARE_PATH_KERNELS
 
-inline constexpr CorrectRowFn kCorrectRowFast[cpu::kPathCount] = {
-    baseline::CorrectRowFast, avx2::CorrectRowFast, avx512::CorrectRowFast};
-inline constexpr CorrectEightBitRowFn kCorrectEightBitRowFast[cpu::kPathCount] = {
-    baseline::CorrectEightBitRowFast, avx2::CorrectEightBitRowFast, avx512::CorrectEightBitRowFast};
-inline constexpr KeyBlockFn kKeyBlock[cpu::kPathCount] = {baseline::KeyBlock, avx2::KeyBlock,
-                                                          avx512::KeyBlock};
+inline constexpr CorrectRowFn kCorrectRowFast[cpu::kPathCount] = KELVANE_PATH_TABLE(CorrectRowFast);
+inline constexpr CorrectEightBitRowFn kCorrectEightBitRowFast[cpu::kPathCount] =
+    KELVANE_PATH_TABLE(CorrectEightBitRowFast);
 
 }  // namespace kelvane

@@ -9,12 +9,9 @@ bool CoversUnitAxis(const KeyWindow& w) { return w.coreStart == 0.0f && w.coreEn
 }  // namespace
 
 FastKey::FastKey(const KeySettings& s)
-    : hue{WrapUnit(s.hueStart - s.hueStartSoftness), s.hueStart, s.hueEnd,
-          WrapUnit(s.hueEnd + s.hueEndSoftness)},
-      saturation{s.satStart - s.satStartSoftness, s.satStart, s.satEnd,
-                 s.satEnd + s.satEndSoftness},
-      luma{s.lumaStart - s.lumaStartSoftness, s.lumaStart, s.lumaEnd,
-           s.lumaEnd + s.lumaEndSoftness},
+    : hue(HueWindow(s)),
+      saturation(SaturationWindow(s)),
+      luma(LumaWindow(s)),
       invert(s.invert != 0),
       hueAll(s.hueAll != 0) {
   alwaysOne = !invert && (hueAll || CoversUnitAxis(hue)) && CoversUnitAxis(saturation) &&
@@ -22,7 +19,8 @@ FastKey::FastKey(const KeySettings& s)
 }
 
 float FastKey::operator()(float y, float u, float v) const {
-  if (alwaysOne && std::fabs(u) <= 1e30f && std::fabs(v) <= 1e30f && y == y) return 1.0f;
+  if (alwaysOne && std::fabs(u) <= kModerateChroma && std::fabs(v) <= kModerateChroma && y == y)
+    return 1.0f;
   float h = 1.0f;
   if (!hueAll) {
     h = Score(hue, ClampUnit(inline_helpers::ChromaHue(u, v)), false);

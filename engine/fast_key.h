@@ -6,14 +6,16 @@
 
 #include "engine/colour_helpers.h"
 #include "engine/colour_helpers_inline.h"
+#include "engine/key.h"
 #include "engine/key_settings.h"
 #include "platform/cpu_path.h"
 
 namespace kelvane {
 
-struct KeyWindow {
-  float softStart, coreStart, coreEnd, softEnd;
-};
+// Chroma no larger than this keeps the hue's rotated pair finite (far from the float range),
+// so under windows that cover their whole axes such a pixel with a luma is keyed 1 without
+// computing its scores; larger chroma (and NaN) takes the steps.
+constexpr float kModerateChroma = 1e30f;
 
 struct FastKey {
   KeyWindow hue, saturation, luma;

@@ -6,28 +6,37 @@ namespace kelvane {
 
 namespace {
 
-float WindowScore(float softStart, float coreStart, float coreEnd, float softEnd, float x,
-                  bool nonCyclic, bool invert) {
-  float m = RangeMembership(softStart, coreStart, coreEnd, softEnd, 1.0f, x, nonCyclic);
+float WindowScore(const KeyWindow& w, float x, bool nonCyclic, bool invert) {
+  float m = RangeMembership(w.softStart, w.coreStart, w.coreEnd, w.softEnd, 1.0f, x, nonCyclic);
   if (invert) m = 1.0f - m;
   return ClampUnit(m);
 }
 
 }  // namespace
 
+KeyWindow HueWindow(const KeySettings& s) {
+  return {WrapUnit(s.hueStart - s.hueStartSoftness), s.hueStart, s.hueEnd,
+          WrapUnit(s.hueEnd + s.hueEndSoftness)};
+}
+
+KeyWindow SaturationWindow(const KeySettings& s) {
+  return {s.satStart - s.satStartSoftness, s.satStart, s.satEnd, s.satEnd + s.satEndSoftness};
+}
+
+KeyWindow LumaWindow(const KeySettings& s) {
+  return {s.lumaStart - s.lumaStartSoftness, s.lumaStart, s.lumaEnd, s.lumaEnd + s.lumaEndSoftness};
+}
+
 float HueMembership(float hue, const KeySettings& s) {
-  return WindowScore(WrapUnit(s.hueStart - s.hueStartSoftness), s.hueStart, s.hueEnd,
-                     WrapUnit(s.hueEnd + s.hueEndSoftness), hue, false, s.invert != 0);
+  return WindowScore(HueWindow(s), hue, false, s.invert != 0);
 }
 
 float SaturationMembership(float saturation, const KeySettings& s) {
-  return WindowScore(s.satStart - s.satStartSoftness, s.satStart, s.satEnd,
-                     s.satEnd + s.satEndSoftness, saturation, true, s.invert != 0);
+  return WindowScore(SaturationWindow(s), saturation, true, s.invert != 0);
 }
 
 float LumaMembership(float luma, const KeySettings& s) {
-  return WindowScore(s.lumaStart - s.lumaStartSoftness, s.lumaStart, s.lumaEnd,
-                     s.lumaEnd + s.lumaEndSoftness, luma, true, s.invert != 0);
+  return WindowScore(LumaWindow(s), luma, true, s.invert != 0);
 }
 
 float KeyMembership(float y, float u, float v, const KeySettings& settings) {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/key_lanes.h"
-#include "engine/path_math.h"
+#include "engine/simd/math_rows.h"
 
 namespace kelvane::KELVANE_PATH_NS {
 
@@ -229,8 +229,8 @@ void BlockKey::Compute(const float* y, const float* u, const float* v, float* k,
     // The key's own first test, vectorised; only the unusual pixels take the call.
     alignas(cpu::kVectorBytes) bool ordinary[kBlockPixels];
     for (std::int32_t j = 0; j < n; ++j) {
-      const bool moderateU = std::fabs(u[j]) <= 1e30f;
-      const bool moderateV = std::fabs(v[j]) <= 1e30f;
+      const bool moderateU = std::fabs(u[j]) <= kModerateChroma;
+      const bool moderateV = std::fabs(v[j]) <= kModerateChroma;
       ordinary[j] = moderateU & moderateV & (y[j] == y[j]);
       k[j] = 1.0f;
     }

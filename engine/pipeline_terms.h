@@ -9,6 +9,7 @@
 #include "engine/grade_settings.h"
 #include "engine/working_range.h"
 #include "platform/cpu_path.h"
+#include "platform/crt_random.h"
 #include "platform/pixel_format.h"
 
 namespace kelvane {
@@ -50,10 +51,15 @@ PipelineTerms DerivePipelineTerms(const GradeSettings& settings, PixelFormatCode
 
 bool IsDitheredSourceFormat(PixelFormatCode format);
 
-constexpr float kDitherAmplitude = 0.0025490194f;
+// The dither's noise: at most about two thirds of one 8-bit code value either way.
+constexpr float kDitherAmplitude = 0.65f / 255.0f;
+static_assert(kDitherAmplitude == 0.0025490194f, "the host renderer's amplitude, as stored");
+// The middle of the generator's range: random / kHalfRandRange - 1 runs from -1 to 1.
+constexpr float kHalfRandRange = static_cast<float>(platform::kCrtRandMax) / 2.0f;
+static_assert(kHalfRandRange == 16383.5f);
 
 KELVANE_ALWAYS_INLINE inline float DitheredLuma(float y, int random) {
-  return y + (static_cast<float>(random) / 16383.5f - 1.0f) * kDitherAmplitude;
+  return y + (static_cast<float>(random) / kHalfRandRange - 1.0f) * kDitherAmplitude;
 }
 
 // A base below black-in with a non-integral exponent would give NaN: take it as 0. A zero

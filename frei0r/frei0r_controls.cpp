@@ -54,6 +54,15 @@ const ParamRow& RowOf(const Control& control) {
   return *row;
 }
 
+// The tools' one-line help of the parameter, its band named.
+std::string Summary(const ParamRow& row) {
+  std::string text(row.help.summary);
+  constexpr std::string_view kBand = "{band}";
+  if (const auto at = text.find(kBand); at != std::string::npos)
+    text.replace(at, kBand.size(), BandHelpWords(row.band));
+  return text;
+}
+
 double Unit(double value) { return std::isnan(value) ? 0 : std::clamp(value, 0.0, 1.0); }
 
 std::string Explain(const Control& control) {
@@ -72,17 +81,18 @@ std::string Explain(const Control& control) {
     default: break;
   }
   const ParamRow& row = RowOf(control);
+  const std::string summary = Summary(row);
   switch (control.kind) {
     case K::Number:
-      return fmt::format("{}: 0..1 is {} to {} (default {})", control.name, row.validMin,
-                         row.validMax, row.defaultValue);
+      return fmt::format("{} 0..1 is {} to {} (default {})", summary, row.validMin, row.validMax,
+                         row.defaultValue);
     case K::Angle:
-      return fmt::format("{}: 0..1 is 0 to 360 degrees (default {})", control.name,
+      return fmt::format("{} 0..1 is 0 to 360 degrees (default {})", summary,
                          row.defaultInt / 65536.0);
-    case K::Switch: return fmt::format("{}: on or off", control.name);
+    case K::Switch: return fmt::format("{} On or off", summary);
     default:
-      return fmt::format("{}: a colour picked as kelvane render --pick {}=R,G,B picks it",
-                         control.name, control.name);
+      return fmt::format("{} A colour, picked as kelvane render --pick {}=R,G,B picks it", summary,
+                         control.name);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "frei0r/frei0r_controls.h"
 #include "frei0r/plugin_instance.h"
+#include "version/kelvane_version.h"
 
 #define KELVANE_F0R extern "C" __attribute__((visibility("default")))
 
@@ -30,8 +31,8 @@ KELVANE_F0R void f0r_get_plugin_info(f0r_plugin_info_t* info) {
   info->plugin_type = F0R_PLUGIN_TYPE_FILTER;
   info->color_model = F0R_COLOR_MODEL_RGBA8888;
   info->frei0r_version = FREI0R_MAJOR_VERSION;
-  info->major_version = KELVANE_VERSION_MAJOR;
-  info->minor_version = KELVANE_VERSION_MINOR;
+  info->major_version = int(kelvane::kVersionMajor);
+  info->minor_version = int(kelvane::kVersionMinor);
   info->num_params = int(kelvane::frei0r::Controls().size());
   info->explanation =
       "Three-band colour corrector: levels, balance wheels, hue and saturation for shadows, "

@@ -111,27 +111,36 @@ std::mutex gPatchMutex;
 
 }  // namespace
 
-void PinEffectClock(const EffectLibrary& library, std::int64_t seconds) {
-  {
-    std::lock_guard lock(gPatchMutex);
-    HMODULE module = nullptr;
-    void* entry = library.FindSymbol(kEntryPointSymbol);
-    if (!GetModuleHandleExA(
-            GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-            static_cast<LPCSTR>(entry), &module)) {
-      throw std::runtime_error("PinEffectClock: cannot find the module of " + library.Path());
-    }
-    // Patching twice is harmless: the slot already holds the replacement.
-    RedirectTimeImports(module);
+void RouteEffectClock(const EffectLibrary& library) {
+  std::lock_guard lock(gPatchMutex);
+  HMODULE module = nullptr;
+  void* entry = library.FindSymbol(kEntryPointSymbol);
+  if (!GetModuleHandleExA(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          static_cast<LPCSTR>(entry), &module)) {
+    throw std::runtime_error("PinEffectClock: cannot find the module of " + library.Path());
   }
-  gPinned.store(seconds);
+  // Patching twice is harmless: the slot already holds the replacement.
+  RedirectTimeImports(module);
+}
+
+std::int64_t EffectClockNow() {
+  const auto pinned = PinnedEffectClock();
+  return pinned ? *pinned : _time64(nullptr);
 }
 
 #else
 
-void PinEffectClock(const EffectLibrary&, std::int64_t seconds) { gPinned.store(seconds); }
+void RouteEffectClock(const EffectLibrary&) {}
+
+std::int64_t EffectClockNow() { return time(nullptr); }
 
 #endif
+
+void PinEffectClock(const EffectLibrary& library, std::int64_t seconds) {
+  RouteEffectClock(library);
+  gPinned.store(seconds);
+}
 
 }  // namespace kelvane::host
 

@@ -18,6 +18,10 @@ namespace kelvane::host {
 void PinEffectClock(const EffectLibrary& library, std::int64_t seconds);
 void UnpinEffectClock();
 std::optional<std::int64_t> PinnedEffectClock();
+// What time() gives the effect on the calling thread now.
+std::int64_t EffectClockNow();
+// Makes the library's time() reach the pins (Windows: redirects its imports) without pinning.
+void RouteEffectClock(const EffectLibrary& library);
 
 // For the life of this object, time() on the calling thread returns `seconds`, ahead of the
 // process-wide pin: renders on several threads at once each get their own dither seed.

@@ -13,20 +13,17 @@ std::atomic<int> gActive{kUndecided};
 
 bool Detect(Path path) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  // The run-time's check includes the operating system's support for the wide registers.
+#define KELVANE_CPU_HAS(feature) __builtin_cpu_supports(feature)
   __builtin_cpu_init();
-  switch (path) {
-    case Path::Baseline: return true;
-    case Path::Avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    case Path::Avx512:
-      return Detect(Path::Avx2) && __builtin_cpu_supports("avx512f") &&
-             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
-             __builtin_cpu_supports("avx512vl");
-  }
-  return false;
 #else
-  return path == Path::Baseline;
+#define KELVANE_CPU_HAS(feature) false  // only the baseline path elsewhere
 #endif
+#define KELVANE_PATH_DETECT_(ns, path, supported, ...) \
+  case Path::path: return supported;
+  switch (path) { KELVANE_CPU_PATHS(KELVANE_PATH_DETECT_) }
+#undef KELVANE_PATH_DETECT_
+#undef KELVANE_CPU_HAS
+  return false;
 }
 
 // The path named by the environment variable, when it names one this processor runs: tests and
@@ -46,8 +43,11 @@ bool PathFromEnvironment(Path* path) {
 }  // namespace
 
 bool Supported(Path path) {
-  static const bool supported[kPathCount] = {Detect(Path::Baseline), Detect(Path::Avx2),
-                                             Detect(Path::Avx512)};
+  static const bool supported[kPathCount] = {
+#define KELVANE_PATH_DETECTED_(ns, path, ...) Detect(Path::path),
+      KELVANE_CPU_PATHS(KELVANE_PATH_DETECTED_)
+#undef KELVANE_PATH_DETECTED_
+  };
   const int index = static_cast<int>(path);
   return index >= 0 && index < kPathCount && supported[index];
 }
@@ -76,9 +76,10 @@ bool UsePath(Path path) {
 
 const char* Name(Path path) {
   switch (path) {
-    case Path::Baseline: return "baseline";
-    case Path::Avx2: return "avx2";
-    case Path::Avx512: return "avx512";
+#define KELVANE_PATH_NAME_(ns, path, ...) \
+  case Path::path: return #ns;
+    KELVANE_CPU_PATHS(KELVANE_PATH_NAME_)
+#undef KELVANE_PATH_NAME_
   }
   return "unknown";
 }

@@ -1,5 +1,6 @@
 // Compiled once per processor path, into the namespace KELVANE_PATH_NS.
 #include "platform/crt_random_fill.h"
+#include "platform/lcg_jump.h"
 
 namespace platform::KELVANE_PATH_NS {
 
@@ -12,24 +13,11 @@ constexpr std::uint32_t kMultiplier = kLcgMultiplier;
 constexpr std::uint32_t kIncrement = kLcgIncrement;
 constexpr int kLanes = 16;
 
-struct Jump {
-  std::uint32_t multiplier = 1, increment = 0;
-};
-
-constexpr Jump JumpOf(int steps) {
-  Jump j;
-  for (int i = 0; i < steps; ++i) {
-    j.multiplier *= kMultiplier;
-    j.increment = j.increment * kMultiplier + kIncrement;
-  }
-  return j;
-}
-
 struct LaneStarts {
   std::uint32_t multiplier[kLanes] = {}, increment[kLanes] = {};
   constexpr LaneStarts() {
     for (int l = 0; l < kLanes; ++l) {
-      const Jump j = JumpOf(l + 1);
+      const LcgSteps j = LcgStepsOf(l + 1);
       multiplier[l] = j.multiplier;
       increment[l] = j.increment;
     }
@@ -37,7 +25,7 @@ struct LaneStarts {
 };
 
 constexpr LaneStarts kLaneStarts{};
-constexpr Jump kJump = JumpOf(kLanes);
+constexpr LcgSteps kJump = LcgStepsOf(kLanes);
 
 }  // namespace
 

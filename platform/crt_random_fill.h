@@ -19,13 +19,10 @@ using LcgFillFn = std::uint32_t (*)(std::uint32_t state, int* values, int count)
   namespace ns {                                                      \
   std::uint32_t LcgFill(std::uint32_t state, int* values, int count); \
   }
-KELVANE_DECLARE_LCG_FILL(baseline)
-KELVANE_DECLARE_LCG_FILL(avx2)
-KELVANE_DECLARE_LCG_FILL(avx512)
+KELVANE_FOR_EACH_PATH_NAMESPACE(KELVANE_DECLARE_LCG_FILL)
 #undef KELVANE_DECLARE_LCG_FILL
 
 // Indexed by kelvane::cpu::Path.
-inline constexpr LcgFillFn kLcgFill[kelvane::cpu::kPathCount] = {baseline::LcgFill, avx2::LcgFill,
-                                                                 avx512::LcgFill};
+inline constexpr LcgFillFn kLcgFill[kelvane::cpu::kPathCount] = KELVANE_PATH_TABLE(LcgFill);
 
 }  // namespace platform

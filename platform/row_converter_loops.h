@@ -1,5 +1,5 @@
-// The row loops of the row converter, compiled once per processor path (namespaces baseline,
-// avx2, avx512). Rows may start at any byte address.
+// The row loops of the row converter, compiled once per processor path (into the path's
+// namespace, platform/cpu_path.h). Rows may start at any byte address.
 #pragma once
 
 #include <cstdint>
@@ -16,14 +16,11 @@ using RowFn = void (*)(const void* in, void* out, std::int32_t width);
   namespace ns {                                                   \
   RowFn ChooseRow(PixmillPixelFormat from, PixmillPixelFormat to); \
   }
-KELVANE_DECLARE_ROW_LOOPS(baseline)
-KELVANE_DECLARE_ROW_LOOPS(avx2)
-KELVANE_DECLARE_ROW_LOOPS(avx512)
+KELVANE_FOR_EACH_PATH_NAMESPACE(KELVANE_DECLARE_ROW_LOOPS)
 #undef KELVANE_DECLARE_ROW_LOOPS
 
 // Indexed by kelvane::cpu::Path.
-inline constexpr RowFn (*kChooseRow[kelvane::cpu::kPathCount])(PixmillPixelFormat,
-                                                               PixmillPixelFormat) = {
-    baseline::ChooseRow, avx2::ChooseRow, avx512::ChooseRow};
+inline constexpr RowFn (*kChooseRow[kelvane::cpu::kPathCount])(
+    PixmillPixelFormat, PixmillPixelFormat) = KELVANE_PATH_TABLE(ChooseRow);
 
 }  // namespace pixmill

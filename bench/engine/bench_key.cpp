@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/cpu_path_kernels.h"
 #include "engine/row_conversion.h"
 #include "tests/engine/frames.h"
+#include "tests/engine/key_block_table.h"
 #include "tests/engine/pipeline_fixtures.h"
 
 namespace kelvane {

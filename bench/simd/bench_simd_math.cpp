@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/crmath/crmath.h"
-#include "engine/simd/simd_math.h"
 #include "tests/simd/chroma_pairs.h"
+#include "tests/simd/math_rows_table.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ struct LevelRow {
 
 constexpr float kExponent = 1.0f / 1.8f;
 
-using kelvane::simd::MathIsa;
+using CpuPath = kelvane::cpu::Path;
 
 // The scalar correctly rounded function, one call per element.
 void Atan2fScalar(benchmark::State& state) {
@@ -54,13 +54,13 @@ void Atan2fScalar(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kWidth);
 }
 
-void Atan2fRow(benchmark::State& state, MathIsa isa) {
-  if (!kelvane::simd::MathIsaSupported(isa)) {
+void Atan2fRow(benchmark::State& state, CpuPath isa) {
+  if (!kelvane::cpu::Supported(isa)) {
     state.SkipWithError("processor lacks this instruction set");
     return;
   }
   HueRow row;
-  const auto& rows = kelvane::simd::MathRowsFor(isa);
+  const auto& rows = kelvane::testing::MathRowsFor(isa);
   for (auto _ : state) {
     rows.atan2f(row.y.data(), row.x.data(), row.out.data(), kWidth);
     benchmark::DoNotOptimize(row.out.data());
@@ -79,13 +79,13 @@ void PowfScalar(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kWidth);
 }
 
-void PowfRow(benchmark::State& state, MathIsa isa) {
-  if (!kelvane::simd::MathIsaSupported(isa)) {
+void PowfRow(benchmark::State& state, CpuPath isa) {
+  if (!kelvane::cpu::Supported(isa)) {
     state.SkipWithError("processor lacks this instruction set");
     return;
   }
   LevelRow row;
-  const auto& rows = kelvane::simd::MathRowsFor(isa);
+  const auto& rows = kelvane::testing::MathRowsFor(isa);
   for (auto _ : state) {
     rows.powf(row.base.data(), kExponent, row.out.data(), kWidth);
     benchmark::DoNotOptimize(row.out.data());
@@ -100,8 +100,8 @@ void PowfRow(benchmark::State& state, MathIsa isa) {
 constexpr int kBlock = 64;
 
 // prepared: the exponent prepared once (as the engine does per row) instead of per call.
-void PowfBlocksOf(benchmark::State& state, MathIsa isa, bool prepared) {
-  if (!kelvane::simd::MathIsaSupported(isa)) {
+void PowfBlocksOf(benchmark::State& state, CpuPath isa, bool prepared) {
+  if (!kelvane::cpu::Supported(isa)) {
     state.SkipWithError("processor lacks this instruction set");
     return;
   }
@@ -125,7 +125,7 @@ void PowfBlocksOf(benchmark::State& state, MathIsa isa, bool prepared) {
       count += in[g];
     }
   }
-  const auto& rows = kelvane::simd::MathRowsFor(isa);
+  const auto& rows = kelvane::testing::MathRowsFor(isa);
   kelvane::simd::PowfPrepared power;
   rows.preparePowf(kExponent, power);
   for (auto _ : state) {
@@ -144,22 +144,22 @@ void PowfBlocksOf(benchmark::State& state, MathIsa isa, bool prepared) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 
-void PowfBlocks(benchmark::State& state, MathIsa isa) { PowfBlocksOf(state, isa, false); }
-void PowfPreparedBlocks(benchmark::State& state, MathIsa isa) { PowfBlocksOf(state, isa, true); }
+void PowfBlocks(benchmark::State& state, CpuPath isa) { PowfBlocksOf(state, isa, false); }
+void PowfPreparedBlocks(benchmark::State& state, CpuPath isa) { PowfBlocksOf(state, isa, true); }
 
 BENCHMARK(Atan2fScalar);
-BENCHMARK_CAPTURE(Atan2fRow, baseline, MathIsa::Baseline);
-BENCHMARK_CAPTURE(Atan2fRow, avx2, MathIsa::Avx2Fma);
-BENCHMARK_CAPTURE(Atan2fRow, avx512, MathIsa::Avx512);
+BENCHMARK_CAPTURE(Atan2fRow, baseline, CpuPath::Baseline);
+BENCHMARK_CAPTURE(Atan2fRow, avx2, CpuPath::Avx2);
+BENCHMARK_CAPTURE(Atan2fRow, avx512, CpuPath::Avx512);
 BENCHMARK(PowfScalar);
-BENCHMARK_CAPTURE(PowfRow, baseline, MathIsa::Baseline);
-BENCHMARK_CAPTURE(PowfRow, avx2, MathIsa::Avx2Fma);
-BENCHMARK_CAPTURE(PowfRow, avx512, MathIsa::Avx512);
-BENCHMARK_CAPTURE(PowfBlocks, baseline, MathIsa::Baseline);
-BENCHMARK_CAPTURE(PowfBlocks, avx2, MathIsa::Avx2Fma);
-BENCHMARK_CAPTURE(PowfBlocks, avx512, MathIsa::Avx512);
-BENCHMARK_CAPTURE(PowfPreparedBlocks, baseline, MathIsa::Baseline);
-BENCHMARK_CAPTURE(PowfPreparedBlocks, avx2, MathIsa::Avx2Fma);
-BENCHMARK_CAPTURE(PowfPreparedBlocks, avx512, MathIsa::Avx512);
+BENCHMARK_CAPTURE(PowfRow, baseline, CpuPath::Baseline);
+BENCHMARK_CAPTURE(PowfRow, avx2, CpuPath::Avx2);
+BENCHMARK_CAPTURE(PowfRow, avx512, CpuPath::Avx512);
+BENCHMARK_CAPTURE(PowfBlocks, baseline, CpuPath::Baseline);
+BENCHMARK_CAPTURE(PowfBlocks, avx2, CpuPath::Avx2);
+BENCHMARK_CAPTURE(PowfBlocks, avx512, CpuPath::Avx512);
+BENCHMARK_CAPTURE(PowfPreparedBlocks, baseline, CpuPath::Baseline);
+BENCHMARK_CAPTURE(PowfPreparedBlocks, avx2, CpuPath::Avx2);
+BENCHMARK_CAPTURE(PowfPreparedBlocks, avx512, CpuPath::Avx512);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The vector forms of crmath's powf and atan2f, written once with GCC vector types of
-// KELVANE_MATH_LANES lanes and compiled once per instruction set (math_rows_*.cpp include this
-// file, the lane count following the compiler's instruction-set flags; everything here has internal
-// linkage, so no instruction set's copy can stand in for another's). atan2f's lanes run the same
+// KELVANE_MATH_LANES lanes and compiled once per processor path (math_rows.cpp includes this
+// file, the lane count following the path's instruction-set flags; everything here has internal
+// linkage, so no path's copy can stand in for another's). atan2f's lanes run the same
 // double core as the scalar function, powf's a table-driven one (pow_tables.h), each with a
 // rounding test for its proven error bound; a lane the test cannot decide, and the rare special
 // operands, go to the scalar function. A correctly rounded result is unique, so every instruction
@@ -568,13 +568,6 @@ KELVANE_MATH_INLINE int PowfPreparedImpl(const PowfPrepared& row, const float* b
         return PowLanes<kPowChunks>(b.At(base, i, count, 1.0f), row, dst);
       },
       [&](int k) { return Powf(base[k], exponent); });
-}
-
-KELVANE_MATH_INLINE int PowfRowImpl(const float* base, float exponent, const bool* wanted,
-                                    float* out, int n) {
-  PowfPrepared row;
-  PreparePowRow(exponent, row);
-  return PowfPreparedImpl(row, base, wanted, out, n);
 }
 
 KELVANE_MATH_INLINE int Atan2fRowImpl(const float* y, const float* x, const bool* wanted,

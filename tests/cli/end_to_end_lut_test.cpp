@@ -223,7 +223,7 @@ TEST_F(LutExport, EveryFormatReadsBackAsTheCube) {
   }
   const testing::RunResult unknown = dir_.Kelvane({"bake-lut", "-o", dir_ / "x.lutx"});
   EXPECT_EQ(unknown.exitCode, 1);
-  EXPECT_THAT(unknown.err, HasSubstr("unknown extension '.lutx'"));
+  EXPECT_THAT(unknown.err, HasSubstr("unknown LUT format '.lutx'; bake-lut writes .cube"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "x.lutx"));
 }
 

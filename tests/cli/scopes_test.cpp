@@ -1,13 +1,16 @@
 // Scopes of synthetic images whose scope is known: a ramp, 75 % colour bars, flat grey.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tools/cli_error.h"
 #include "tools/scope_geometry.h"
+#include "tools/scope_labels.h"
 #include "tools/scopes.h"
 #include "tools/test_chart.h"
 
@@ -177,8 +180,95 @@ TEST(Scopes, VectorscopeGraticuleBoxesTheTargetsAndDrawsTheSkinLine) {
     EXPECT_TRUE(nearGraticule(128 + radius * std::cos(angle), 128 - radius * std::sin(angle)))
         << radius;
   EXPECT_FALSE(nearGraticule(128 + 70 * std::cos(angle + 0.2f), 128 - 70 * std::sin(angle + 0.2f)));
-  // The flat black image itself is the one trace pixel, in the centre.
-  EXPECT_EQ(scope.At(128, 128)[1], 255);
+  // The graticule is drawn over the trace at half strength: the flat image's one dot, under
+  // the crossing of the axes, still shows.
+  const Rgb8 dot = scope.At(128, 128);
+  EXPECT_NE(dot, kGraticuleColour);
+  EXPECT_GT(dot[1], kGraticuleColour[1]);
+}
+
+TEST(Scopes, LabelsSitWhereTheColourMathsPutsTheirValues) {
+  // Level numbers: 0 64 128 191 255 (or percent), each just above its graticule line.
+  struct LevelCase {
+    ScopeUnits units;
+    std::vector<std::string> texts;
+  };
+  const LevelCase levelCases[] = {{ScopeUnits::CodeValues, {"0", "64", "128", "191", "255"}},
+                                  {ScopeUnits::Percent, {"0%", "25%", "50%", "75%", "100%"}}};
+  for (const LevelCase& c : levelCases) {
+    const std::vector<ScopeLabel> rows = LevelLabels(ScaleAxis::Rows, c.units, 512, 256);
+    ASSERT_EQ(rows.size(), 5u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].text, c.texts[i]);
+      EXPECT_FLOAT_EQ(rows[i].anchor.y, LevelRow(kGraticuleLevels[i], 256));
+      EXPECT_GE(rows[i].topLeft.y, 0);
+      EXPECT_LE(rows[i].topLeft.y + 7, 256);
+      EXPECT_LT(std::abs(rows[i].topLeft.y + 3.5f - rows[i].anchor.y), 12.0f) << c.texts[i];
+    }
+    const std::vector<ScopeLabel> columns = LevelLabels(ScaleAxis::Columns, c.units, 512, 200);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      EXPECT_LT(std::abs(columns[i].topLeft.x - kGraticuleLevels[i] * 512), 30.0f) << c.texts[i];
+  }
+  // Target names beside their targets, outward from the centre; zoom hides the far ones.
+  for (int zoom : kVectorscopeZooms) {
+    const std::vector<ScopeLabel> labels = VectorscopeLabels(256, 256, zoom);
+    std::size_t named = 0;
+    for (const BarTarget& target : kBarTargets) {
+      const Chroma chroma = Bt601Chroma(target.rgb[0], target.rgb[1], target.rgb[2]);
+      const ScopePoint at = VectorscopePosition(chroma, 256, 256, zoom);
+      const bool inside = std::hypot(chroma.u, chroma.v) * zoom <= 0.5f;
+      const auto label = std::find_if(labels.begin(), labels.end(),
+                                      [&](const ScopeLabel& l) { return l.text == target.name; });
+      ASSERT_EQ(label != labels.end(), inside) << target.name << " at zoom " << zoom;
+      if (!inside) continue;
+      ++named;
+      EXPECT_LT(Distance(label->anchor, at), 0.01f) << target.name;
+      const ScopePoint middle{label->topLeft.x + 5, label->topLeft.y + 3.5f};
+      EXPECT_GT(Distance(middle, {128, 128}), Distance(at, {128, 128})) << target.name;
+      EXPECT_LT(Distance(middle, at), 30.0f) << target.name;
+    }
+    EXPECT_EQ(named, zoom == 1 ? 6u : 0u);  // the 75 % bars lie beyond chroma 0.25
+    EXPECT_EQ(labels.size(), named + (zoom == 1 ? 0 : 1));
+  }
+}
+
+TEST(Scopes, ZoomSpreadsASmallCastAndLabelsAreDrawnOverABusyTrace) {
+  // A warm cast of a few code values: zoom moves its dot 2 and 4 times as far from the centre.
+  const RgbaImage cast = Make8(4, 4, [](int, int) { return Rgb8{134, 128, 120}; });
+  const Chroma chroma = Bt601Chroma(134 / 255.0f, 128 / 255.0f, 120 / 255.0f);
+  for (int zoom : kVectorscopeZooms) {
+    const Scope scope = {DrawScope(ScopeKind::Vectorscope, cast, {256, 256, false, {}, zoom})};
+    const std::vector<ScopePoint> lit = scope.LitPixels();
+    ASSERT_EQ(lit.size(), 1u);
+    EXPECT_LT(Distance(lit[0], VectorscopePosition(chroma, 256, 256, zoom)), 0.75f) << zoom;
+    EXPECT_NEAR(Distance(lit[0], {128, 128}), zoom * std::hypot(chroma.u, chroma.v) * 240, 1.0f);
+  }
+  EXPECT_THROW(DrawScope(ScopeKind::Vectorscope, cast, {256, 256, true, {}, 3}), CliError);
+  // Noise covers the whole waveform; the numbers still read, in their own colour on black.
+  const RgbaImage noise = Make8(512, 256, [](int x, int y) {
+    const auto v = static_cast<std::uint8_t>((x * 7919 + y * 104729) % 256);
+    return Rgb8{v, v, v};
+  });
+  const Scope busy = {DrawScope(ScopeKind::LumaWaveform, noise, {512, 256, true})};
+  for (const ScopeLabel& label : LevelLabels(ScaleAxis::Rows, ScopeUnits::CodeValues, 512, 256)) {
+    int text = 0, dark = 0;
+    for (int y = int(label.topLeft.y); y < int(label.topLeft.y) + 7; ++y)
+      for (int x = int(label.topLeft.x); x < int(label.topLeft.x) + 5; ++x) {
+        text += busy.At(x, y) == kLabelColour;
+        dark += busy.At(x, y) == kScopeBackground;
+      }
+    EXPECT_GT(text, 5) << label.text;
+    EXPECT_EQ(text + dark, 35) << label.text;
+  }
+  // Over the trace the graticule line is the mean of both, so each stays visible.
+  const Scope bare = {DrawScope(ScopeKind::LumaWaveform, noise, {512, 256, false})};
+  const int line = int(LevelRow(0.5f, 256) - 0.5f);
+  for (int x : {100, 300, 500}) {
+    const Rgb8 under = bare.At(x, line);
+    ASSERT_NE(under, kScopeBackground);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(busy.At(x, line)[c], (under[c] + kGraticuleColour[c] + 1) / 2) << x;
+  }
 }
 
 TEST(Scopes, SkinToneLinePassesThroughSkinOfEveryComplexion) {

@@ -21,7 +21,7 @@
 
 #include "engine/colour_helpers_inline.h"
 #include "engine/crmath/crmath.h"
-#include "engine/simd/simd_math.h"
+#include "tests/simd/math_rows_table.h"
 #if __has_include("platform/row_converter.h")
 #include "platform/row_converter.h"
 #else
@@ -34,7 +34,7 @@ namespace {
 
 using kelvane::crmath::testing::FloatReference;
 using kelvane::crmath::testing::SameFloat;
-using kelvane::simd::MathIsa;
+using CpuPath = kelvane::cpu::Path;
 using kelvane::simd::testing::SplitMix64;
 
 constexpr double kScreenMargin = 0x1p-47;
@@ -76,15 +76,15 @@ struct Tally {
   }
 };
 
-std::vector<MathIsa> SupportedIsas() {
-  std::vector<MathIsa> isas;
-  for (MathIsa isa : {MathIsa::Baseline, MathIsa::Avx2Fma, MathIsa::Avx512})
-    if (kelvane::simd::MathIsaSupported(isa)) isas.push_back(isa);
+std::vector<CpuPath> SupportedIsas() {
+  std::vector<CpuPath> isas;
+  for (CpuPath isa : {CpuPath::Baseline, CpuPath::Avx2, CpuPath::Avx512})
+    if (kelvane::cpu::Supported(isa)) isas.push_back(isa);
   return isas;
 }
 
-const char* IsaName(MathIsa isa) {
-  return isa == MathIsa::Baseline ? "baseline" : isa == MathIsa::Avx2Fma ? "avx2" : "avx512";
+const char* IsaName(CpuPath isa) {
+  return isa == CpuPath::Baseline ? "baseline" : isa == CpuPath::Avx2 ? "avx2" : "avx512";
 }
 
 // Checks the scalar function and every row form on one row against the screen and MPFR.
@@ -100,8 +100,8 @@ class RowChecker {
         },
         [&](int i) { return ref_.Pow(base[i], exponent); },
         [&](int i) { return kelvane::crmath::Powf(base[i], exponent); },
-        [&](MathIsa isa, float* out) {
-          return kelvane::simd::MathRowsFor(isa).powf(base, exponent, out, n);
+        [&](CpuPath isa, float* out) {
+          return kelvane::testing::MathRowsFor(isa).powf(base, exponent, out, n);
         },
         [&](int i) { Report("powf", base[i], exponent); });
   }
@@ -110,8 +110,8 @@ class RowChecker {
         n, [&](int i) { return std::atan2(static_cast<double>(y[i]), static_cast<double>(x[i])); },
         [&](int i) { return ref_.Atan2(y[i], x[i]); },
         [&](int i) { return kelvane::crmath::Atan2f(y[i], x[i]); },
-        [&](MathIsa isa, float* out) {
-          return kelvane::simd::MathRowsFor(isa).atan2f(y, x, out, n);
+        [&](CpuPath isa, float* out) {
+          return kelvane::testing::MathRowsFor(isa).atan2f(y, x, out, n);
         },
         [&](int i) { Report("atan2f", y[i], x[i]); });
   }
@@ -148,7 +148,7 @@ class RowChecker {
         show(i);
       }
     }
-    for (MathIsa isa : isas_) {
+    for (CpuPath isa : isas_) {
       scalarLanes += rows(isa, got_.data());
       for (int i = 0; i < n; ++i)
         if (!SameFloat(got_[i], want_[i])) {
@@ -165,7 +165,7 @@ class RowChecker {
   }
 
   Tally& tally_;
-  std::vector<MathIsa> isas_;
+  std::vector<CpuPath> isas_;
   FloatReference ref_;
   std::vector<float> want_, got_;
 };
@@ -359,7 +359,7 @@ int main(int argc, char** argv) {
     randomMillions = 1000;
   }
   std::printf("threads %d, paths:", threads);
-  for (MathIsa isa : SupportedIsas()) std::printf(" %s", IsaName(isa));
+  for (CpuPath isa : SupportedIsas()) std::printf(" %s", IsaName(isa));
   std::printf(" + scalar\n");
   bool ok = true;
   if (colours) ok = Colours(threads) && ok;

@@ -1,7 +1,7 @@
 // Kelvane.dll under Wine and Kelvane.so natively, each on every processor path this machine
 // runs, render the same frames with the same parameters and dither seed: the same bytes at 8,
-// 16 and 32 bits, floats included; and the engines of both builds render the benchmark frames
-// alike.
+// 16 and 32 bits, floats included, whole or in strips on several threads, for chosen and for
+// random grades; and the engines of both builds render the benchmark frames alike.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -14,6 +14,7 @@
 
 #include "platform/cpu_path.h"
 #include "tests/crossbuild/cross_render.h"
+#include "tests/crossbuild/random_cases.h"
 
 namespace kelvane::crossbuild {
 namespace {
@@ -85,6 +86,62 @@ TEST(CrossBuildRender, EveryBuildAndProcessorPathGivesTheSameBytes) {
   for (const std::string& directory : directories) rmdir(directory.c_str());
   rmdir(base.c_str());
   if (!haveWindows) GTEST_SKIP() << "no Windows build or no wine: compared the native paths only";
+}
+
+constexpr int kRandomCases = 600;
+constexpr int kManyThreads = 8;
+
+// Random grades (every parameter, within and beyond its range) on random frames at 8, 16 and
+// 32 bits, every output mode and split layout among them: each build on each processor path,
+// whole and in strips on several threads, gives the same bytes.
+TEST(CrossBuildRender, RandomGradesGiveTheSameBytesOnEveryBuildPathAndThreadCount) {
+  const std::string windowsDump = std::string(KELVANE_WINDOWS_BUILD_DIR) + "/cross_render_dump.exe";
+  const bool haveWindows =
+      Exists(windowsDump) && std::system("command -v wine >/dev/null 2>&1") == 0;
+  const std::string base =
+      ::testing::TempDir() + "kelvane_random_render_" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(base.c_str(), 0755), 0) << base;
+  std::vector<Side> sides;
+  for (cpu::Path path : cpu::kAllPaths) {
+    if (!cpu::Supported(path)) continue;
+    const std::string env = std::string(cpu::kPathVariable) + "=" + cpu::Name(path) + " ";
+    for (int threads : {1, kManyThreads}) {
+      const std::string args =
+          " --random " + std::to_string(kRandomCases) + " " + std::to_string(threads);
+      const std::string name = std::string(cpu::Name(path)) + "_" + std::to_string(threads);
+      sides.push_back(
+          {"so_" + name, env + "'" + std::string(KELVANE_NATIVE_DUMP) + "'" + args, ""});
+      if (haveWindows)
+        sides.push_back(
+            {"dll_" + name, env + "WINEDEBUG=-all wine '" + windowsDump + "'" + args, "Z:"});
+    }
+  }
+  std::vector<std::string> directories;
+  for (const Side& side : sides) directories.push_back(Dump(side, base));
+  ASSERT_FALSE(HasFailure());
+
+  host::HostSimulator drawn;
+  drawn.Start();
+  int corrected = 0;
+  for (int number = 0; number < kRandomCases; ++number) {
+    const RandomCase c = RandomCaseAt(number);
+    SCOPED_TRACE("random case " + std::to_string(number) + " at " + std::to_string(c.depth) +
+                 " bits");
+    std::vector<host::FrameImage> frames(sides.size());
+    for (std::size_t s = 0; s < sides.size(); ++s) {
+      const std::string file = RandomCaseFile(directories[s], c);
+      ASSERT_TRUE(ReadFrame(file, &frames[s])) << "cannot read " << file;
+      std::remove(file.c_str());
+      EXPECT_EQ(frames[s], frames[0]) << sides[s].name << " differs from " << sides[0].name;
+    }
+    CaseRandom random(RandomCaseSeed(c));
+    DrawGrade(random, drawn.Params());  // drawn before the frame, as the dump draws it
+    if (frames[0] != DrawFrame(random, c.width, c.height, c.depth)) ++corrected;
+  }
+  EXPECT_GT(corrected, kRandomCases / 2) << "most random grades must change their frames";
+  for (const std::string& directory : directories) rmdir(directory.c_str());
+  rmdir(base.c_str());
+  if (!haveWindows) GTEST_SKIP() << "no Windows build or no wine: compared the native builds only";
 }
 
 // The output of a command, or "" with a failure.

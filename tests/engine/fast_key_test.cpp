@@ -9,14 +9,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/colour_helpers.h"
-#include "engine/cpu_path_kernels.h"
 #include "engine/fast_key.h"
 #include "engine/key.h"
+#include "key_block_table.h"
 #include "key_fixtures.h"
 #include "tests/platform/cpu_paths.h"
 
 namespace kelvane {
 namespace {
+
+using testing::kKeyBlock;
 
 TEST(ApproximateHue, StaysFarWithinTheShortcutMargin) {
   float worst = 0.0f;

@@ -169,6 +169,8 @@ TEST_F(FarmRender, MistakesInTheRenderOptionsAreRefusedBeforeAScriptIsWritten) {
       {{"--save-preset", "saved.json"}, "--save-preset: Refused on a farm"},
       {{"--pick", "MasterInputGrayPicker=@1"}, "MasterInputGrayPicker=@1"},
       {{"-d", "uint12"}, "uint12"},
+      {{"--compression", "bogus"}, "--compression bogus: PNG takes --compression zip:0 to zip:9"},
+      {{"--fail-host-call", "nothing=1"}, "unknown host callback"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"farm", "slurm", "in/shot.####.png", "-o", "shot.####.png"};

@@ -235,6 +235,48 @@ def image_offset(driver, canvas, x, y):
     return (int((x + 0.5) / WIDTH * rect[0] - rect[0] / 2), int((y + 0.5) / HEIGHT * rect[1] - rect[1] / 2))
 
 
+PHOTO_SIZE = (2560, 1600)
+SHOWN_FITTED = ("const p = window.panel; return p.shown && p.state && p.shown.version === p.state.version"
+                " && !p.shown.proxy && !p.shown.before;")
+
+
+def time_photograph(kelvane, work):
+    """Release to full-size preview of a 2560x1600 photograph, sent at the size its box shows."""
+    if not shutil.which("ffmpeg"):
+        print("TIMING photograph: skipped, no ffmpeg to make one")
+        return
+    photo = os.path.join(work, "photo.png")
+    subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                    "testsrc2=size=%dx%d,noise=alls=12:allf=t" % PHOTO_SIZE, "-frames:v", "1", photo], check=True)
+    server = Server(kelvane, photo)
+    driver = new_driver(work)
+    try:
+        driver.get(server.url)
+        wait_for(driver, "return window.panel && window.panel.ready;", "the photograph's panel to load")
+        wait_for(driver, SHOWN_FITTED, "the photograph's first preview")
+        shown = driver.execute_script("return [window.panel.shown.width, window.panel.shown.height];")
+        # The 1000x890 box of a 1700x1000 window shows the picture at most 1000 wide: half size.
+        check(shown == [PHOTO_SIZE[0] // 2, PHOTO_SIZE[1] // 2], f"the photograph was sent at {shown}")
+        open_group(driver, "MasterGroup")
+        saturation = driver.find_element(By.CSS_SELECTOR, '[data-name="MasterSaturation"] input[type="range"]')
+        driver.execute_script("window.panel.timings = { release: [], drag: [] }; window.panel.steps = [];")
+        for i in range(8):
+            drag(driver, saturation, [(-12 if i % 2 else 12, 0)] * 3)
+            wait_for(driver, SHOWN_FITTED, "the photograph's full preview")
+        t = driver.execute_script("return window.panel.timings.release;")
+        check(t, "no release timings were recorded for the photograph")
+        print(f"TIMING photograph {PHOTO_SIZE[0]}x{PHOTO_SIZE[1]} release: n={len(t)} best={min(t):.1f} ms "
+              f"median={statistics.median(t):.1f} ms worst={max(t):.1f} ms")
+        steps = [s for s in driver.execute_script("return window.panel.steps;") if not s["proxy"]]
+        if steps:
+            print("TIMING photograph full median parts (ms): " + ", ".join(
+                f"{part} {statistics.median(s[part] for s in steps):.1f}"
+                for part in ("wait", "server", "render", "body", "draw")))
+    finally:
+        driver.quit()
+        server.stop()
+
+
 def check_sequence(kelvane, work):
     """Frame slider and keyframes on a sequence: set, interpolate, move, delete."""
     pattern = os.path.join(work, "shot.####.ppm")
@@ -436,6 +478,7 @@ def main():
         check_refusals(server)
         print("screenshot:", os.path.join(work, "panel_screenshot.png"))
         check_sequence(kelvane, work)
+        time_photograph(kelvane, work)
     finally:
         if driver:
             driver.quit()

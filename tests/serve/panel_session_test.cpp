@@ -53,8 +53,9 @@ TEST(PanelSession, PreviewsEqualRendersOfTheSameValues) {
       panel.session.Change(Json::parse(R"({"set": {"MasterSaturation": 143.5, "Output": 2,
       "MidtoneBalanceMagnitude": 40, "MidtoneBalanceAngle": 120.5}})"));
   // The grade's own Output, shown through the viewer's Luma view.
-  const auto preview =
-      panel.session.Render({0, false, false, state["version"].get<std::uint64_t>(), 2, false});
+  PreviewRequest luma{0, false, false, state["version"].get<std::uint64_t>()};
+  luma.output = 2;
+  const auto preview = panel.session.Render(luma);
   ASSERT_TRUE(preview.has_value());
   EXPECT_EQ(*preview->rgba, Reference(dir / "chart.png", panel.session.PresetText()));
   EXPECT_EQ(panel.session.PresetText().find("\"Output\": \"Luma\"") != std::string::npos, true);
@@ -75,14 +76,17 @@ TEST(PanelSession, TheViewIsShownNotSavedAsGrade) {
   const Json state = panel.session.Change(
       Json::parse(R"({"set": {"MasterSaturation": 150, "KeyLumaStartThreshold": 40}})"));
   const std::uint64_t version = state["version"].get<std::uint64_t>();
-  const auto mask = panel.session.Render({0, false, false, version, 3, true});
+  PreviewRequest view{0, false, false, version};
+  view.output = 3;
+  view.split = true;
+  const auto mask = panel.session.Render(view);
   ASSERT_TRUE(mask.has_value());
   const std::string saved = panel.session.PresetText();
   EXPECT_EQ(saved.find("Output"), std::string::npos) << saved;
   EXPECT_EQ(saved.find("ShowSplitView"), std::string::npos) << saved;
   EXPECT_EQ(*mask->rgba, Reference(dir / "chart.png", R"({"MasterSaturation": 150,
       "KeyLumaStartThreshold": 40, "Output": "Mask", "ShowSplitView": true})"));
-  const auto plain = panel.session.Render({0, false, false, version, 1, false});
+  const auto plain = panel.session.Render({0, false, false, version});
   ASSERT_TRUE(plain.has_value());
   EXPECT_EQ(*plain->rgba, Reference(dir / "chart.png", saved));
   EXPECT_NE(*plain->rgba, *mask->rgba);
@@ -91,6 +95,36 @@ TEST(PanelSession, TheViewIsShownNotSavedAsGrade) {
       panel.session.PresetText(R"({"Output": "Mask", "ShowSplitView": true})");
   EXPECT_NE(withView.find("\"viewer\""), std::string::npos);
   EXPECT_EQ(Reference(dir / "chart.png", withView), *plain->rgba);
+}
+
+TEST(PanelSession, AFittedPreviewSendsWhatTheBoxShowsAndItsScopesSeeTheWholeFrame) {
+  ScratchFolder dir("panel_fit");
+  WriteImageFile(dir / "chart.png", MakeTestChart(640, 400));
+  Panel panel(dir / "chart.png");
+  const Json state = panel.session.Change(Json::parse(R"({"set": {"MasterSaturation": 150}})"));
+  const std::uint64_t version = state["version"].get<std::uint64_t>();
+  const auto whole = panel.session.Render({0, false, false, version});
+  ASSERT_TRUE(whole.has_value());
+  const auto wholeScope = panel.session.Scope(ScopeKind::RgbParade, ScopeStyle{}, version, 0);
+  ASSERT_TRUE(wholeScope.has_value());
+
+  PreviewRequest fitted{0, false, false, version};
+  fitted.fitWidth = 300;
+  fitted.fitHeight = 300;
+  const auto shown = panel.session.Render(fitted);
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(std::pair(shown->width, shown->height), std::pair(320, 200));
+  EXPECT_EQ(*shown->rgba, ShrunkRgba(*whole->rgba, 640, 400, 2));
+  const auto scope = panel.session.Scope(ScopeKind::RgbParade, ScopeStyle{}, version, 0);
+  ASSERT_TRUE(scope.has_value());
+  EXPECT_EQ(*scope->rgba, *wholeScope->rgba);
+
+  PreviewRequest before{0, false, true, version};
+  before.fitWidth = 200;
+  before.fitHeight = 200;
+  const auto input = panel.session.Render(before);
+  ASSERT_TRUE(input.has_value());
+  EXPECT_EQ(std::pair(input->width, input->height), std::pair(213, 133));
 }
 
 TEST(PanelSession, ChangesWhileRenderingStopThoseRendersAndTheLastOneStands) {

@@ -1,6 +1,9 @@
 // The preview's pixel work: proxy means, the page's byte order, the picked colour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "tools/serve/preview_image.h"
 
 namespace kelvane::cli::serve {
@@ -23,6 +26,33 @@ TEST(PreviewImage, ProxyFactorKeepsTheLongSideWithinTheLimit) {
   } cases[] = {{1920, 1080, 2}, {960, 540, 1},   {961, 10, 2},
                {4096, 2160, 5}, {1080, 1920, 2}, {1, 1, 1}};
   for (const auto& c : cases) EXPECT_EQ(ProxyFactor(c.w, c.h), c.factor) << c.w << "x" << c.h;
+}
+
+TEST(PreviewImage, FitFactorKeepsAtLeastThePixelsTheBoxShows) {
+  const struct {
+    int w, h, boxW, boxH, factor;
+  } cases[] = {{2560, 1600, 1000, 890, 2}, {2560, 1600, 2560, 1600, 1}, {2560, 1600, 800, 2000, 3},
+               {5120, 2880, 1000, 890, 5}, {800, 600, 1000, 890, 1},    {2560, 1600, 0, 0, 1},
+               {100, 100, 1, 1, 100}};
+  for (const auto& c : cases) {
+    const int factor = FitFactor(c.w, c.h, c.boxW, c.boxH);
+    EXPECT_EQ(factor, c.factor) << c.w << "x" << c.h << " in " << c.boxW << "x" << c.boxH;
+    // The picture fitted into the box is never shown larger than what is sent.
+    if (c.boxW > 0 && c.boxH > 0) {
+      const double shown = std::min({1.0, double(c.boxW) / c.w, double(c.boxH) / c.h});
+      EXPECT_GE(c.w / factor, static_cast<int>(c.w * shown)) << c.w << "x" << c.h;
+    }
+  }
+}
+
+TEST(PreviewImage, ShrunkBytesAreTheProxysBlockMeans) {
+  for (const auto& [w, h, factor] :
+       {std::tuple{7, 5, 2}, {9, 9, 3}, {13, 6, 4}, {5, 5, 1}, {261, 300, 2}, {390, 401, 3}}) {
+    const RgbaImage image = Ramp(w, h, SampleDepth::k8);
+    const std::vector<std::uint8_t> bytes = DisplayRgba(image);
+    const std::vector<std::uint8_t> shrunk = ShrunkRgba(bytes, w, h, factor);
+    EXPECT_EQ(shrunk, DisplayRgba(Downscaled(image, factor))) << w << "x" << h << " / " << factor;
+  }
 }
 
 TEST(PreviewImage, ProxyPixelsAreBlockMeansAtEveryDepth) {

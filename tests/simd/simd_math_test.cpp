@@ -1,6 +1,6 @@
-// Every instruction set's row forms must give the scalar crmath functions' bits on every
+// Every processor path's row forms must give the scalar crmath functions' bits on every
 // input: whole rows, masked rows, rows of every tail length, in place.
-#include "engine/simd/simd_math.h"
+#include "tests/simd/math_rows_table.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,8 @@
 namespace kelvane::simd {
 namespace {
 
+using kelvane::testing::MathRows;
+using kelvane::testing::MathRowsFor;
 using testing::ChromaHuePair;
 using testing::SplitMix64;
 
@@ -30,22 +32,13 @@ std::uint32_t Bits(float f) {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-const MathIsa kAllIsas[] = {MathIsa::Baseline, MathIsa::Avx2Fma, MathIsa::Avx512};
+std::string IsaName(cpu::Path path) { return cpu::Name(path); }
 
-std::string IsaName(MathIsa isa) {
-  switch (isa) {
-    case MathIsa::Baseline: return "baseline";
-    case MathIsa::Avx2Fma: return "avx2";
-    case MathIsa::Avx512: return "avx512";
-  }
-  return "?";
-}
-
-// Rows of each supported instruction set against the scalar function, element for element.
-class RowsOnEveryIsa : public ::testing::TestWithParam<MathIsa> {
+// Rows of each supported processor path against the scalar function, element for element.
+class RowsOnEveryIsa : public ::testing::TestWithParam<cpu::Path> {
  protected:
   void SetUp() override {
-    if (!MathIsaSupported(GetParam())) GTEST_SKIP() << "processor lacks " << IsaName(GetParam());
+    if (!cpu::Supported(GetParam())) GTEST_SKIP() << "processor lacks " << IsaName(GetParam());
   }
   const MathRows& Rows() const { return MathRowsFor(GetParam()); }
 
@@ -233,12 +226,22 @@ TEST_P(RowsOnEveryIsa, OrdinaryValuesRarelyNeedTheScalarFunction) {
   EXPECT_LT(Rows().powf(base.data(), 1.0f / 2.2f, out.data(), n), n / 1000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Isa, RowsOnEveryIsa, ::testing::ValuesIn(kAllIsas),
+INSTANTIATE_TEST_SUITE_P(Isa, RowsOnEveryIsa, ::testing::ValuesIn(cpu::kAllPaths),
                          [](const auto& info) { return IsaName(info.param); });
 
-TEST(MathIsa, TheBaselineIsAlwaysSupportedAndTheBestIsSupported) {
-  EXPECT_TRUE(MathIsaSupported(MathIsa::Baseline));
-  EXPECT_TRUE(MathIsaSupported(BestMathIsa()));
+// The table follows the path list: every path its own rows, and the active path runs here.
+TEST(MathRowsTable, EveryPathHasItsOwnRows) {
+  EXPECT_TRUE(cpu::Supported(cpu::Path::Baseline));
+  EXPECT_TRUE(cpu::Supported(cpu::Active()));
+  for (int a = 0; a < cpu::kPathCount; ++a) {
+    for (int b = a + 1; b < cpu::kPathCount; ++b) {
+      EXPECT_NE(kelvane::testing::kMathRows[a].powfWhere, kelvane::testing::kMathRows[b].powfWhere)
+          << a << " " << b;
+      EXPECT_NE(kelvane::testing::kMathRows[a].atan2fWhere,
+                kelvane::testing::kMathRows[b].atan2fWhere)
+          << a << b;
+    }
+  }
 }
 
 }  // namespace

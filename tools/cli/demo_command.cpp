@@ -2,9 +2,10 @@
 // and a contact sheet of them all.
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "tools/cli_error.h"
-#include "tools/commands.h"
+#include "tools/command.h"
 #include "tools/contact_sheet.h"
 #include "tools/demo_grade.h"
 #include "tools/effect_session.h"
@@ -21,8 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-}  // namespace
-
 int RunDemo(const CommonOptions& common, const DemoOptions& options) {
   std::error_code ec;
   fs::create_directories(options.outputDir, ec);
@@ -32,6 +31,7 @@ int RunDemo(const CommonOptions& common, const DemoOptions& options) {
   const fs::path dir(options.outputDir);
 
   EffectSession session(common.effectPath);
+  session.SetFrameThreads(0);
   session.PinClock(kDemoClock);
   const std::string gradePath = (dir / "grade.json").string();
   for (const ParamSetting& setting : ParsePreset(kDemoGradeJson, "demo grade", session.Catalog()))
@@ -53,5 +53,18 @@ int RunDemo(const CommonOptions& common, const DemoOptions& options) {
                 gradePath.c_str(), images.size(), options.outputDir.c_str());
   return kExitOk;
 }
+
+CommandRun DeclareDemo(CLI::App& cmd, CommonOptions& common) {
+  auto options = std::make_shared<DemoOptions>();
+  cmd.add_option("-o,--output", options->outputDir, "Folder for the images")->capture_default_str();
+  cmd.add_flag("-q,--quiet", common.quiet, "Say nothing on success");
+  return [&common, options] { return RunDemo(common, *options); };
+}
+
+}  // namespace
+
+const Command kDemoCommand{
+    nullptr, "demo",
+    "Render the built-in test chart through a sample grade and write a contact sheet", DeclareDemo};
 
 }  // namespace kelvane::cli

@@ -4,19 +4,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include <fmt/format.h>
 
 #include "tools/cli_error.h"
-#include "tools/commands.h"
+#include "tools/command.h"
 #include "tools/effect_session.h"
 #include "tools/farm_script.h"
 #include "tools/farm_submit.h"
 #include "tools/frame_check.h"
 #include "tools/frame_pattern.h"
-#include "tools/grade_settings.h"
 #include "tools/plain_image.h"
+#include "tools/render_options.h"
+#include "tools/render_plan.h"
 #include "tools/script_quoting.h"
 #include "tools/whole_file.h"
 
@@ -105,8 +107,6 @@ void WriteScript(const std::string& path, const std::string& text) {
   if (ec) throw CliError("cannot make " + path + " executable: " + ec.message());
 }
 
-}  // namespace
-
 int RunFarmSlurm(const CommonOptions& common, const FarmSlurmOptions& options) {
   FarmJob job;
   const RenderOptions& render = options.render;
@@ -133,18 +133,21 @@ int RunFarmSlurm(const CommonOptions& common, const FarmSlurmOptions& options) {
   job.kelvane = fs::read_symlink("/proc/self/exe", ec).string();
   if (ec) throw CliError("cannot find the path of the kelvane program: " + ec.message());
   EffectSession session(job.effect);
-  CheckRenderSettings(session, render);
-  for (const ParamSetting& setting : ResolveSettings(session.Catalog(), render.preset, render.sets))
-    session.Apply(setting);
-  std::vector<int> frames;
-  for (int f = job.frames.first; f <= job.frames.last; ++f) frames.push_back(f);
-  WarnIfNotPlain(session, frames);
-
   // Every task picks where the job starts, as one render of all the frames would.
   const int pickFrame = render.pickFrame.value_or(job.frames.first);
   if (!fs::is_regular_file(input.PathFor(pickFrame), ec))
     throw CliError(
         fmt::format("--pick-frame {}: no input frame {}", pickFrame, input.PathFor(pickFrame)));
+  // The plan of one render of all the job's frames: what every task checks, checked once here.
+  RenderOptions whole = render;
+  whole.frames = fmt::format("{}-{}", job.frames.first, job.frames.last);
+  whole.pickFrame = pickFrame;
+  const RenderPlan plan = BuildRenderPlan(whole, session.Catalog(), true);
+  // Said once here as each task's log says it: the grade renders a matte, a view or a split.
+  for (const ParamSetting& setting : plan.grade.settings) session.Apply(setting);
+  std::vector<int> frames;
+  for (int f = job.frames.first; f <= job.frames.last; ++f) frames.push_back(f);
+  WarnIfNotPlain(session, frames);
   job.renderArgs = options.taskArgs;
   job.renderArgs.push_back(fmt::format("--pick-frame={}", pickFrame));
   job.nodeFiles = options.taskFiles;
@@ -172,5 +175,44 @@ int RunFarmSlurm(const CommonOptions& common, const FarmSlurmOptions& options) {
   std::printf("submitted job %s\n", SubmitToSlurm(script).c_str());
   return kExitOk;
 }
+
+CommandRun DeclareFarmSlurm(CLI::App& cmd, CommonOptions& common) {
+  struct State {
+    FarmSlurmOptions options;
+    std::vector<RenderOption> declared;
+    bool quiet = false;  // the tasks' -q
+  };
+  auto state = std::make_shared<State>();
+  FarmSlurmOptions& s = state->options;
+  state->declared = DeclareRenderOptions(cmd, s.render, state->quiet, true);
+  cmd.add_option("--chunk", s.chunk, "Frames per array task")
+      ->group("Farm")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  cmd.add_option("--sbatch-arg", s.sbatchArgs,
+                 "An sbatch option for every task, e.g. --sbatch-arg=--partition=render (may "
+                 "repeat)")
+      ->group("Farm")
+      ->allow_extra_args(false);
+  cmd.add_option("--script", s.script, "Where to write the script (default: OUTPUT's folder)")
+      ->group("Farm");
+  cmd.add_flag("--submit", s.submit, "Submit the script with sbatch and print the job id")
+      ->group("Farm");
+  cmd.footer(
+      "The render options are those of 'kelvane render'; each task gets the ones given, as typed, "
+      "with files made absolute.");
+  return [&common, state] {
+    state->options.taskArgs = TaskArgs(state->declared);
+    state->options.taskFiles = TaskFiles(state->declared);
+    return RunFarmSlurm(common, state->options);
+  };
+}
+
+}  // namespace
+
+const Command kFarmSlurmCommand{
+    "farm", "slurm",
+    "Write an sbatch array-job script that renders the sequence in chunks (and submit it)",
+    DeclareFarmSlurm};
 
 }  // namespace kelvane::cli

@@ -2,6 +2,7 @@
 // render, as `kelvane render --skip-existing` sees them.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,11 +10,12 @@
 #include <fmt/format.h>
 
 #include "tools/cli_error.h"
-#include "tools/commands.h"
+#include "tools/command.h"
 #include "tools/frame_check.h"
 #include "tools/frame_pattern.h"
 
 namespace kelvane::cli {
+namespace {
 
 int RunFarmStatus(const FarmStatusOptions& options) {
   const auto pattern = ParseFramePattern(options.output);
@@ -53,5 +55,20 @@ int RunFarmStatus(const FarmStatusOptions& options) {
                   FrameList(row.frames).c_str());
   return rows[0].frames.size() == frames.size() ? kExitOk : kExitIncomplete;
 }
+
+CommandRun DeclareFarmStatus(CLI::App& cmd, CommonOptions&) {
+  auto options = std::make_shared<FarmStatusOptions>();
+  cmd.add_option("OUTPUT", options->output, "Output sequence pattern")->required();
+  cmd.add_option("--frames", options->frames, "Frames of the sequence: A-B")->required();
+  cmd.add_option("-j,--jobs", options->threads, "Files checked in parallel (default: all cores)")
+      ->check(CLI::Range(0, kMaxJobs));
+  return [options] { return RunFarmStatus(*options); };
+}
+
+}  // namespace
+
+const Command kFarmStatusCommand{"farm", "status",
+                                 "Show which frames are complete and which a re-run renders",
+                                 DeclareFarmStatus};
 
 }  // namespace kelvane::cli

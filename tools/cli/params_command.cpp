@@ -1,11 +1,12 @@
 // kelvane params and kelvane about: what the effect registered and its about text.
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "tools/commands.h"
+#include "tools/command.h"
 #include "tools/effect_session.h"
 #include "tools/param_help.h"
 
@@ -118,8 +119,6 @@ void PrintTable(const ParamCatalog& catalog) {
   }
 }
 
-}  // namespace
-
 int RunParams(const CommonOptions& common, const ParamsOptions& options) {
   EffectSession session(common.effectPath);
   if (!options.name.empty()) {
@@ -147,5 +146,24 @@ int RunAbout(const CommonOptions& common) {
   std::fputs(text.c_str(), stdout);
   return kExitOk;
 }
+
+CommandRun DeclareParams(CLI::App& cmd, CommonOptions& common) {
+  auto options = std::make_shared<ParamsOptions>();
+  cmd.add_flag("--json", options->json, "As JSON");
+  cmd.add_option("NAME", options->name,
+                 "One parameter in full: what it does, its unit and convention");
+  return [&common, options] { return RunParams(common, *options); };
+}
+
+CommandRun DeclareAbout(CLI::App&, CommonOptions& common) {
+  return [&common] { return RunAbout(common); };
+}
+
+}  // namespace
+
+const Command kParamsCommand{
+    nullptr, "params", "List the parameters as the effect registers them, with what each does",
+    DeclareParams};
+const Command kAboutCommand{nullptr, "about", "Show the effect's about text", DeclareAbout};
 
 }  // namespace kelvane::cli

@@ -48,11 +48,12 @@ FileFrame ReadFileHeader(const std::string& path, std::uint64_t maxPixels);
 // The first image of a file. Throws CliError naming the path.
 FileFrame ReadFileFrame(const std::string& path, std::uint64_t maxPixels);
 
-// How a frame is compressed: empty for the format's fast default (PNG level 3 with the SUB
-// row filter, EXR and TIFF zip at level 1), else OpenImageIO's "compression" spelling such as
-// "zip:6", "piz", "lzw", "none"; for PNG "zip:N" sets the level.
+// How a frame is compressed, as the command's plan checked it for the output's format.
+// Empty: the format's fast default (PNG level 3 with the SUB row filter, EXR and TIFF zip at
+// level 1).
 struct WriteSettings {
-  std::string compression;
+  std::optional<int> pngLevel;  // PNG's zlib level, 0 (stored) to 9
+  std::string compression;      // other formats: OpenImageIO's spelling, "zip:6", "piz", ...
 };
 
 // A frame with another sample type: every channel converted (integers rounded and clamped).

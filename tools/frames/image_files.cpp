@@ -17,6 +17,7 @@
 
 #include "tools/cli_error.h"
 #include "tools/file_frame.h"
+#include "tools/png_encoder.h"
 #include "tools/whole_file.h"
 
 namespace kelvane::cli {
@@ -146,6 +147,9 @@ OIIO::ImageSpec SpecFor(const RgbaImage& image) {
 bool EncodeInMemory(const std::string& path, const OIIO::ImageSpec& imageSpec, const void* data,
                     std::vector<unsigned char>& bytes) {
   auto out = OIIO::ImageOutput::create(path);
+  if (out && std::string_view(out->format_name()) == "png" &&
+      EncodePng(imageSpec, data, imageSpec.get_int_attribute("png:compressionLevel", 6), bytes))
+    return true;
   // The TIFF writer's Exif directory (written for a colour space, say) comes out without the
   // image's own directory fields when it writes to memory: TIFF goes through a file.
   if (!out || !out->supports("ioproxy") || std::string_view(out->format_name()) == "tiff")
@@ -305,34 +309,23 @@ FileFrame HeaderOf(const OIIO::ImageSpec& imageSpec) {
   return frame;
 }
 
-// What the format does fast by default, or what --compression asked for.
-void SetCompression(const std::string& path, const std::string& formatName,
-                    const std::string& asked, OIIO::ImageSpec& imageSpec) {
+// What the plan chose, or what the format does fast by default.
+void SetCompression(const std::string& formatName, const WriteSettings& settings,
+                    OIIO::ImageSpec& imageSpec) {
   for (const char* name :
        {"compression", "Compression", "png:compressionLevel", "png:filter", "tiff:zipquality"})
     imageSpec.erase_attribute(name);
   if (formatName == "png") {
-    // Level 3 is zlib's fastest but one in practice (levels 1 to 3 share the fast matcher)
-    // and gives about a tenth fewer bytes than 1 on grainy footage.
-    int level = 3;
-    if (asked == "none")
-      level = 0;
-    else if (asked.size() == 5 && asked.starts_with("zip:") && asked[4] >= '0' && asked[4] <= '9')
-      level = asked[4] - '0';
-    else if (!asked.empty() && asked != "zip")
-      throw CliError(
-          fmt::format("cannot write {}: PNG takes --compression zip:0 to zip:9 or none, not '{}'",
-                      path, asked));
-    else if (asked == "zip")
-      level = 6;
+    // The pixel stream is libdeflate's (tools/png_encoder.h): its level 1 is its fastest and
+    // still gives about a tenth fewer bytes than zlib's level 3 on grainy footage.
     constexpr int kPngFilterSub =
         0x10;  // libpng's PNG_FILTER_SUB: fast, and close to the best filter's size
-    imageSpec.attribute("png:compressionLevel", level);
+    imageSpec.attribute("png:compressionLevel", settings.pngLevel.value_or(1));
     imageSpec.attribute("png:filter", kPngFilterSub);
     return;
   }
-  if (!asked.empty()) {
-    imageSpec.attribute("compression", asked);
+  if (!settings.compression.empty()) {
+    imageSpec.attribute("compression", settings.compression);
     return;
   }
   if (formatName == "openexr" || formatName == "tiff") imageSpec.attribute("compression", "zip:1");
@@ -389,7 +382,7 @@ void WriteFileFrame(const std::string& path, const FileFrame& frame,
   OIIO::ImageSpec imageSpec = frame.imageSpec;
   imageSpec.set_format(TypeDescOf(frame.type));
   imageSpec.attribute("oiio:UnassociatedAlpha", 1);
-  SetCompression(path, probe->format_name(), settings.compression, imageSpec);
+  SetCompression(probe->format_name(), settings, imageSpec);
   WriteWhole(path, imageSpec, frame.pixels.data());
 }
 

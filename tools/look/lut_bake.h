@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/bake_plan.h"
 #include "tools/effect_session.h"
 
 namespace kelvane::cli {
@@ -22,8 +23,6 @@ struct Lut3d {
   // size^3 output colours, red changing fastest, then green, then blue.
   std::vector<std::array<float, 3>> values;
 };
-
-inline constexpr std::array<int, 3> kLutSizes{17, 33, 65};
 
 // Renders the lattice with the session's parameters at `frame`. Non-finite results become 0,
 // as they do in an 8-bit render. Nullopt when interrupted.

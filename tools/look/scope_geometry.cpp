@@ -25,8 +25,8 @@ float VectorscopeRadius(int width, int height) {
   return std::max(1.0f, static_cast<float>(std::min(width, height)) * 0.5f - kVectorscopeMargin);
 }
 
-ScopePoint VectorscopePosition(Chroma chroma, int width, int height) {
-  const float scale = VectorscopeRadius(width, height) / 0.5f;
+ScopePoint VectorscopePosition(Chroma chroma, int width, int height, int zoom) {
+  const float scale = VectorscopeRadius(width, height) / 0.5f * static_cast<float>(zoom);
   return {static_cast<float>(width) * 0.5f + chroma.u * scale,
           static_cast<float>(height) * 0.5f - chroma.v * scale};
 }

@@ -24,10 +24,12 @@ Chroma Bt601Chroma(float r, float g, float b);
 // Waveform, parade and histogram: 0 at the bottom row, 1 at the top row of `height`.
 float LevelRow(float value, int height);
 
-// Vectorscope: the plane's circle of radius 0.5 fills the shorter side of a width x height
-// image less a margin; +U points right, +V up.
+// Vectorscope: the plane's circle of radius 0.5 / zoom fills the shorter side of a width x
+// height image less a margin; +U points right, +V up. Zoom 2 or 4 spreads the small chroma
+// of a cast near the centre over more pixels.
+inline constexpr int kVectorscopeZooms[] = {1, 2, 4};
 float VectorscopeRadius(int width, int height);
-ScopePoint VectorscopePosition(Chroma chroma, int width, int height);
+ScopePoint VectorscopePosition(Chroma chroma, int width, int height, int zoom = 1);
 
 // The graticule's targets: the six 75 % colour bars, in the order of the bars.
 struct BarTarget {
@@ -40,6 +42,9 @@ inline constexpr std::array<BarTarget, 6> kBarTargets{{{"Yl", {0.75f, 0.75f, 0.0
                                                        {"Mg", {0.75f, 0.0f, 0.75f}},
                                                        {"R", {0.75f, 0.0f, 0.0f}},
                                                        {"B", {0.0f, 0.0f, 0.75f}}}};
+
+// Half the side of the square box drawn around each target, in the chroma plane.
+inline constexpr float kTargetHalfSide = 0.02f;
 
 // The skin-tone line: the direction in the plane (radians from +U toward +V) where skin of
 // every complexion falls, the positive I axis of the YIQ encoding carried into this plane.

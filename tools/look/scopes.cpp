@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "tools/cli_error.h"
+#include "tools/scope_font.h"
 #include "tools/scope_geometry.h"
 
 namespace kelvane::cli {
@@ -18,9 +19,7 @@ using Rgb8 = std::array<std::uint8_t, 3>;
 
 constexpr int kMinSide = 32;
 constexpr int kHistogramBins = 256;
-constexpr float kFaintestTrace = 0.35f;   // a single pixel's hit, as a fraction of full brightness
-constexpr float kTargetHalfSide = 0.02f;  // of the chroma plane
-constexpr float kGraticuleLevels[] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+constexpr float kFaintestTrace = 0.35f;  // a single pixel's hit, as a fraction of full brightness
 
 class Canvas {
  public:
@@ -44,24 +43,65 @@ class Canvas {
     px[1] = colour[1];
     px[2] = colour[2];
   }
-  void Line(float x0, float y0, float x1, float y1, Rgb8 colour) {
+  // Graticule lines are marked first and painted once each, so crossings and a line's own
+  // repeated points do not darken what lies under them.
+  void Line(float x0, float y0, float x1, float y1) {
     const int steps =
         static_cast<int>(std::ceil(std::max(std::abs(x1 - x0), std::abs(y1 - y0)))) + 1;
     for (int i = 0; i <= steps; ++i) {
       const float t = static_cast<float>(i) / static_cast<float>(steps);
-      Plot(static_cast<int>(std::floor(x0 + (x1 - x0) * t)),
-           static_cast<int>(std::floor(y0 + (y1 - y0) * t)), colour);
+      const int x = static_cast<int>(std::floor(x0 + (x1 - x0) * t));
+      const int y = static_cast<int>(std::floor(y0 + (y1 - y0) * t));
+      if (x >= 0 && y >= 0 && x < image_.width && y < image_.height)
+        marked_[static_cast<std::size_t>(y) * image_.width + x] = true;
     }
   }
-  void Row(float y, Rgb8 colour) { Line(0, y, static_cast<float>(image_.width - 1), y, colour); }
-  void Column(float x, Rgb8 colour) {
-    Line(x, 0, x, static_cast<float>(image_.height - 1), colour);
+  // Full colour on the background, half over a trace so both stay visible.
+  void PaintGraticule() {
+    std::uint8_t* px = image_.As<std::uint8_t>();
+    for (std::size_t p = 0; p < marked_.size(); ++p) {
+      if (!marked_[p]) continue;
+      marked_[p] = false;
+      std::uint8_t* at = px + p * 4;
+      const bool background = Rgb8{at[0], at[1], at[2]} == kScopeBackground;
+      for (int c = 0; c < 3; ++c)
+        at[c] = background ? kGraticuleColour[c]
+                           : static_cast<std::uint8_t>((at[c] + kGraticuleColour[c] + 1) / 2);
+    }
+  }
+  void Row(float y) { Line(0, y, static_cast<float>(image_.width - 1), y); }
+  void Column(float x) { Line(x, 0, x, static_cast<float>(image_.height - 1)); }
+
+  // Text on a dark box one pixel wider all round.
+  void Text(const ScopeLabel& label, int scale) {
+    const int left = static_cast<int>(std::floor(label.topLeft.x));
+    const int top = static_cast<int>(std::floor(label.topLeft.y));
+    const int width = TextWidth(label.text, scale);
+    for (int y = top - 1; y <= top + kGlyphHeight * scale; ++y)
+      for (int x = left - 1; x <= left + width; ++x) Plot(x, y, kScopeBackground);
+    int x = left;
+    for (char c : label.text) {
+      if (const GlyphRows* glyph = FindGlyph(c))
+        for (int row = 0; row < kGlyphHeight * scale; ++row)
+          for (int col = 0; col < kGlyphWidth * scale; ++col)
+            if ((*glyph)[row / scale] >> (kGlyphWidth - 1 - col / scale) & 1)
+              Plot(x + col, top + row, kLabelColour);
+      x += kGlyphAdvance * scale;
+    }
+  }
+  // The marked graticule, then its labels over it.
+  void Labels(const std::vector<ScopeLabel>& labels) {
+    PaintGraticule();
+    const int scale = LabelTextScale(Width(), Height());
+    for (const ScopeLabel& label : labels) Text(label, scale);
   }
 
   RgbaImage Take() { return std::move(image_); }
 
  private:
   RgbaImage image_;
+  std::vector<bool> marked_ =
+      std::vector<bool>(static_cast<std::size_t>(image_.width) * image_.height);
 };
 
 // Reads pixel colours as 0..1 floats whatever the depth.
@@ -148,13 +188,12 @@ std::pair<int, int> ColumnsOf(std::size_t pixel, int imageWidth, int left, int r
   return {first, std::max(first + 1, left + static_cast<int>((x + 1) * span / imageWidth))};
 }
 
-void DrawLevelGraticule(Canvas& canvas) {
-  for (float level : kGraticuleLevels)
-    canvas.Row(LevelRow(level, canvas.Height()) - 0.5f, kGraticuleColour);
+void DrawLevelGraticule(Canvas& canvas, ScopeUnits units) {
+  for (float level : kGraticuleLevels) canvas.Row(LevelRow(level, canvas.Height()) - 0.5f);
+  canvas.Labels(LevelLabels(ScaleAxis::Rows, units, canvas.Width(), canvas.Height()));
 }
 
-void DrawWaveform(Canvas& canvas, const RgbaImage& image, bool graticule) {
-  if (graticule) DrawLevelGraticule(canvas);
+void DrawWaveform(Canvas& canvas, const RgbaImage& image, const ScopeStyle& style) {
   Density density(canvas.Width(), canvas.Height());
   const PixelReader reader(image);
   for (std::size_t p = 0; p < PixelCount(image); ++p) {
@@ -163,14 +202,10 @@ void DrawWaveform(Canvas& canvas, const RgbaImage& image, bool graticule) {
                        LevelRow(Bt601Luma(r, g, b), canvas.Height()));
   }
   density.Paint(canvas, WaveformColour);
+  if (style.graticule) DrawLevelGraticule(canvas, style.units);
 }
 
-void DrawParade(Canvas& canvas, const RgbaImage& image, bool graticule) {
-  if (graticule) {
-    DrawLevelGraticule(canvas);
-    for (int s = 1; s < 3; ++s)
-      canvas.Column(static_cast<float>(s * canvas.Width() / 3), kGraticuleColour);
-  }
+void DrawParade(Canvas& canvas, const RgbaImage& image, const ScopeStyle& style) {
   const PixelReader reader(image);
   for (int channel = 0; channel < 3; ++channel) {
     const int left = channel * canvas.Width() / 3;
@@ -186,54 +221,59 @@ void DrawParade(Canvas& canvas, const RgbaImage& image, bool graticule) {
       return colour;
     });
   }
+  if (style.graticule) {
+    for (int s = 1; s < 3; ++s) canvas.Column(static_cast<float>(s * canvas.Width() / 3));
+    DrawLevelGraticule(canvas, style.units);
+  }
 }
 
-void DrawVectorscopeGraticule(Canvas& canvas) {
+void DrawVectorscopeGraticule(Canvas& canvas, int zoom) {
   const int w = canvas.Width();
   const int h = canvas.Height();
-  const ScopePoint centre = VectorscopePosition({0, 0}, w, h);
+  const ScopePoint centre = VectorscopePosition({0, 0}, w, h, zoom);
   const float radius = VectorscopeRadius(w, h);
   const int segments = 256;
   for (int i = 0; i < segments; ++i) {
     const float a0 = 2.0f * 3.14159265f * i / segments;
     const float a1 = 2.0f * 3.14159265f * (i + 1) / segments;
     canvas.Line(centre.x + radius * std::cos(a0), centre.y - radius * std::sin(a0),
-                centre.x + radius * std::cos(a1), centre.y - radius * std::sin(a1),
-                kGraticuleColour);
+                centre.x + radius * std::cos(a1), centre.y - radius * std::sin(a1));
   }
-  canvas.Line(centre.x - radius, centre.y, centre.x + radius, centre.y, kGraticuleColour);
-  canvas.Line(centre.x, centre.y - radius, centre.x, centre.y + radius, kGraticuleColour);
+  canvas.Line(centre.x - radius, centre.y, centre.x + radius, centre.y);
+  canvas.Line(centre.x, centre.y - radius, centre.x, centre.y + radius);
   const float skin = SkinToneAngle();
   canvas.Line(centre.x, centre.y, centre.x + radius * std::cos(skin),
-              centre.y - radius * std::sin(skin), kGraticuleColour);
+              centre.y - radius * std::sin(skin));
   for (const BarTarget& target : kBarTargets) {
     const Chroma c = Bt601Chroma(target.rgb[0], target.rgb[1], target.rgb[2]);
-    const ScopePoint lo = VectorscopePosition({c.u - kTargetHalfSide, c.v - kTargetHalfSide}, w, h);
-    const ScopePoint hi = VectorscopePosition({c.u + kTargetHalfSide, c.v + kTargetHalfSide}, w, h);
-    canvas.Line(lo.x, lo.y, hi.x, lo.y, kGraticuleColour);
-    canvas.Line(lo.x, hi.y, hi.x, hi.y, kGraticuleColour);
-    canvas.Line(lo.x, lo.y, lo.x, hi.y, kGraticuleColour);
-    canvas.Line(hi.x, lo.y, hi.x, hi.y, kGraticuleColour);
+    const ScopePoint at = VectorscopePosition(c, w, h, zoom);
+    if (std::hypot(at.x - centre.x, at.y - centre.y) > radius) continue;  // zoomed past the rim
+    const ScopePoint lo =
+        VectorscopePosition({c.u - kTargetHalfSide, c.v - kTargetHalfSide}, w, h, zoom);
+    const ScopePoint hi =
+        VectorscopePosition({c.u + kTargetHalfSide, c.v + kTargetHalfSide}, w, h, zoom);
+    canvas.Line(lo.x, lo.y, hi.x, lo.y);
+    canvas.Line(lo.x, hi.y, hi.x, hi.y);
+    canvas.Line(lo.x, lo.y, lo.x, hi.y);
+    canvas.Line(hi.x, lo.y, hi.x, hi.y);
   }
+  canvas.Labels(VectorscopeLabels(w, h, zoom));
 }
 
-void DrawVectorscope(Canvas& canvas, const RgbaImage& image, bool graticule) {
-  if (graticule) DrawVectorscopeGraticule(canvas);
+void DrawVectorscope(Canvas& canvas, const RgbaImage& image, const ScopeStyle& style) {
   Density density(canvas.Width(), canvas.Height());
   const PixelReader reader(image);
   for (std::size_t p = 0; p < PixelCount(image); ++p) {
     const auto [r, g, b] = reader.At(p);
-    const ScopePoint at =
-        VectorscopePosition(Bt601Chroma(r, g, b), canvas.Width(), canvas.Height());
+    const ScopePoint at = VectorscopePosition(Bt601Chroma(r, g, b), canvas.Width(), canvas.Height(),
+                                              style.vectorscopeZoom);
     density.Hit(at.x, at.y);
   }
   density.Paint(canvas, WaveformColour);
+  if (style.graticule) DrawVectorscopeGraticule(canvas, style.vectorscopeZoom);
 }
 
-void DrawHistogram(Canvas& canvas, const RgbaImage& image, bool graticule) {
-  if (graticule)
-    for (float level : kGraticuleLevels)
-      canvas.Column(std::min(level * canvas.Width(), canvas.Width() - 1.0f), kGraticuleColour);
+void DrawHistogram(Canvas& canvas, const RgbaImage& image, const ScopeStyle& style) {
   std::array<std::array<std::uint64_t, kHistogramBins>, 3> bins{};
   const PixelReader reader(image);
   for (std::size_t p = 0; p < PixelCount(image); ++p) {
@@ -267,6 +307,11 @@ void DrawHistogram(Canvas& canvas, const RgbaImage& image, bool graticule) {
       if (any) canvas.Plot(x, h - 1 - fromBottom, colour);
     }
   }
+  if (style.graticule) {
+    for (float level : kGraticuleLevels)
+      canvas.Column(std::min(level * canvas.Width(), canvas.Width() - 1.0f));
+    canvas.Labels(LevelLabels(ScaleAxis::Columns, style.units, canvas.Width(), canvas.Height()));
+  }
 }
 
 }  // namespace
@@ -285,14 +330,17 @@ RgbaImage DrawScope(ScopeKind kind, const RgbaImage& image, const ScopeStyle& st
   if (style.width < kMinSide || style.height < kMinSide)
     throw CliError(fmt::format("a scope needs at least {0}x{0} pixels, not {1}x{2}", kMinSide,
                                style.width, style.height));
+  if (std::find(std::begin(kVectorscopeZooms), std::end(kVectorscopeZooms),
+                style.vectorscopeZoom) == std::end(kVectorscopeZooms))
+    throw CliError(fmt::format("vectorscope zoom {}: use 1, 2 or 4", style.vectorscopeZoom));
   if (image.width <= 0 || image.height <= 0)
     throw CliError("cannot draw a scope of an empty image");
   Canvas canvas(style.width, style.height);
   switch (kind) {
-    case ScopeKind::LumaWaveform: DrawWaveform(canvas, image, style.graticule); break;
-    case ScopeKind::RgbParade: DrawParade(canvas, image, style.graticule); break;
-    case ScopeKind::Vectorscope: DrawVectorscope(canvas, image, style.graticule); break;
-    case ScopeKind::Histogram: DrawHistogram(canvas, image, style.graticule); break;
+    case ScopeKind::LumaWaveform: DrawWaveform(canvas, image, style); break;
+    case ScopeKind::RgbParade: DrawParade(canvas, image, style); break;
+    case ScopeKind::Vectorscope: DrawVectorscope(canvas, image, style); break;
+    case ScopeKind::Histogram: DrawHistogram(canvas, image, style); break;
   }
   return canvas.Take();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -21,27 +22,35 @@ std::vector<std::string> ColourNames(const ParamCatalog& catalog) {
   return names;
 }
 
-// "X,Y" or "X,Y,N" after the '@'.
-PixelSample ParseSample(std::string_view body, std::string_view text) {
-  std::array<int, 3> numbers{0, 0, 1};
-  std::size_t count = 0;
+// Up to `most` whole numbers 0 or more, separated by commas; nullopt when malformed.
+std::optional<std::vector<int>> PixelNumbers(std::string_view body, std::size_t most) {
+  std::vector<int> numbers;
   while (true) {
     const std::size_t comma = body.find(',');
     const std::string_view part = body.substr(0, comma);
     int value = 0;
     const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-    if (count == 3 || ec != std::errc() || end != part.data() + part.size() || value < 0)
-      throw CliError(fmt::format(
-          "--pick {}: expected @X,Y or @X,Y,N with whole pixel numbers 0 or more", text));
-    numbers[count++] = value;
-    if (comma == std::string_view::npos) break;
+    if (numbers.size() == most || ec != std::errc() || end != part.data() + part.size() ||
+        value < 0)
+      return std::nullopt;
+    numbers.push_back(value);
+    if (comma == std::string_view::npos) return numbers;
     body.remove_prefix(comma + 1);
   }
-  if (count < 2) throw CliError(fmt::format("--pick {}: expected @X,Y or @X,Y,N", text));
-  if (numbers[2] < 1 || numbers[2] > kMaxSampleSize)
+}
+
+// "X,Y" or "X,Y,N" after the '@'.
+PixelSample ParseSample(std::string_view body, std::string_view text) {
+  const auto numbers = PixelNumbers(body, 3);
+  if (!numbers)
+    throw CliError(
+        fmt::format("--pick {}: expected @X,Y or @X,Y,N with whole pixel numbers 0 or more", text));
+  if (numbers->size() < 2) throw CliError(fmt::format("--pick {}: expected @X,Y or @X,Y,N", text));
+  const int size = numbers->size() == 3 ? (*numbers)[2] : 1;
+  if (size < 1 || size > kMaxSampleSize)
     throw CliError(
         fmt::format("--pick {}: the area size N must be from 1 to {}", text, kMaxSampleSize));
-  return {numbers[0], numbers[1], numbers[2]};
+  return {(*numbers)[0], (*numbers)[1], size};
 }
 
 double EightBitValue(const RgbaImage& image, std::size_t sample) {
@@ -54,6 +63,26 @@ double EightBitValue(const RgbaImage& image, std::size_t sample) {
 }
 
 }  // namespace
+
+PixelRegion ParseRegion(std::string_view text, std::string_view option) {
+  const auto numbers = text.starts_with('@') ? PixelNumbers(text.substr(1), 4) : std::nullopt;
+  if (!numbers || numbers->size() < 2)
+    throw CliError(
+        fmt::format("{} {}: expected @X,Y, @X,Y,N or @X,Y,W,H with whole pixel numbers 0 or more",
+                    option, text));
+  const std::vector<int>& n = *numbers;
+  if (n.size() == 4) {
+    if (n[2] < 1 || n[3] < 1)
+      throw CliError(fmt::format("{} {}: the rectangle is empty", option, text));
+    return {n[0], n[1], n[2], n[3]};
+  }
+  const int size = n.size() == 3 ? n[2] : 1;
+  if (size < 1 || size > kMaxSampleSize)
+    throw CliError(
+        fmt::format("{} {}: the area size N must be from 1 to {}", option, text, kMaxSampleSize));
+  const int before = (size - 1) / 2;  // centred, as a pick's area
+  return {n[0] - before, n[1] - before, size, size};
+}
 
 PickRequest ParsePick(const ParamCatalog& catalog, std::string_view text) {
   const auto [name, value] = SplitAssignment(text, "--pick");
@@ -71,15 +100,24 @@ PickRequest ParsePick(const ParamCatalog& catalog, std::string_view text) {
   return pick;
 }
 
+SampleArea AreaInside(const PixelSample& sample, int width, int height, std::string_view what) {
+  if (sample.x < 0 || sample.y < 0 || sample.x >= width || sample.y >= height)
+    throw CliError(fmt::format("{}: pixel {},{} is outside the {}x{} image", what, sample.x,
+                               sample.y, width, height));
+  const int before = (sample.size - 1) / 2;
+  return {std::max(0, sample.x - before), std::max(0, sample.y - before),
+          std::min(width, sample.x - before + sample.size),
+          std::min(height, sample.y - before + sample.size)};
+}
+
+void CheckSampleInside(const PixelSample& sample, int width, int height, std::string_view what) {
+  AreaInside(sample, width, height, fmt::format("--pick {}", what));
+}
+
 SampledColour SampleImage(const RgbaImage& image, const PixelSample& sample,
                           std::string_view what) {
-  if (sample.x >= image.width || sample.y >= image.height)
-    throw CliError(fmt::format("--pick {}: pixel {},{} is outside the {}x{} image", what, sample.x,
-                               sample.y, image.width, image.height));
-  const int before = (sample.size - 1) / 2;
-  const int x0 = std::max(0, sample.x - before), y0 = std::max(0, sample.y - before);
-  const int x1 = std::min(image.width, sample.x - before + sample.size);
-  const int y1 = std::min(image.height, sample.y - before + sample.size);
+  const auto [x0, y0, x1, y1] =
+      AreaInside(sample, image.width, image.height, fmt::format("--pick {}", what));
   std::array<double, 3> sum{};
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {

@@ -36,6 +36,23 @@ struct SampledColour {
   bool clipped = false;          // some channel lay outside 0..255
 };
 
+// A region of pixels: "@X,Y" (one pixel), "@X,Y,N" (N x N centred on it, as a pick's area)
+// or "@X,Y,W,H" (a rectangle from its top-left corner). Throws CliError naming `option`.
+struct PixelRegion {
+  int x = 0, y = 0, width = 1, height = 1;
+};
+PixelRegion ParseRegion(std::string_view text, std::string_view option);
+
+// The part of a sample's area inside a width x height image: columns [x0, x1), rows [y0, y1).
+// Throws CliError naming `what` when x, y is outside the image.
+struct SampleArea {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+SampleArea AreaInside(const PixelSample& sample, int width, int height, std::string_view what);
+
+// Throws CliError when x, y lies outside a width x height image; `what` is the pick as typed.
+void CheckSampleInside(const PixelSample& sample, int width, int height, std::string_view what);
+
 // The mean of the area that lies inside the image; throws CliError when x, y is outside it.
 SampledColour SampleImage(const RgbaImage& image, const PixelSample& sample, std::string_view what);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <numeric>
 
 #include <fmt/format.h>
 
@@ -10,6 +11,7 @@
 #include "tools/image_files.h"
 #include "tools/render_frames.h"
 #include "tools/serve/preview_image.h"
+#include "tools/still_readers.h"
 
 namespace kelvane::cli::serve {
 namespace {
@@ -19,10 +21,14 @@ constexpr std::size_t kCachedFrames = 3;
 
 }  // namespace
 
-FrameInputs::FrameInputs(const std::string& input) : input_(input) {
-  const auto pattern = ParseFramePattern(input);
+FrameInputs::FrameInputs(const std::string& input) : input_(input), reader_(StillReaderFor(input)) {
+  const auto pattern = reader_ ? std::nullopt : ParseFramePattern(input);
   sequence_ = pattern.has_value();
-  if (sequence_) {
+  if (reader_) {
+    frames_.resize(static_cast<std::size_t>(reader_->frames(input)));
+    std::iota(frames_.begin(), frames_.end(), 0);
+    if (frames_.empty()) throw CliError(input + " holds no frames");
+  } else if (sequence_) {
     frames_ = FindFrames(*pattern);
     if (frames_.empty()) throw CliError("input not found: no files match " + input);
   } else {
@@ -47,7 +53,7 @@ std::shared_ptr<const FrameInput> FrameInputs::At(int frame) {
   std::lock_guard lock(mutex_);
   if (auto found = cache_.find(frame); found != cache_.end()) return found->second;
   auto loaded = std::make_shared<FrameInput>();
-  loaded->file = ReadImageFile(PathOf(frame));
+  loaded->file = reader_ ? reader_->read(input_, frame) : ReadImageFile(PathOf(frame));
   if (width_ != 0 && (loaded->file.width != width_ || loaded->file.height != height_))
     throw CliError(fmt::format("frame {} is {}x{}, the sequence is {}x{}", frame,
                                loaded->file.width, loaded->file.height, width_, height_));

@@ -10,6 +10,7 @@
 
 #include "tools/host_layout.h"
 #include "tools/image_buffer.h"
+#include "tools/still_readers.h"
 
 namespace kelvane::cli::serve {
 
@@ -22,7 +23,8 @@ struct FrameInput {
 
 class FrameInputs {
  public:
-  // A still (frame 0) or a sequence pattern; throws CliError when nothing is found. The first
+  // A still (frame 0), a sequence pattern, or a video (its frames from 0); throws CliError
+  // when nothing is found. The first
   // frame is read at once, so a bad file is reported before the server starts.
   explicit FrameInputs(const std::string& input);
 
@@ -38,6 +40,7 @@ class FrameInputs {
  private:
   std::string PathOf(int frame) const;
   std::string input_;
+  const StillReader* reader_;  // a video's reader; null for image files
   bool sequence_ = false;
   std::vector<int> frames_;
   int width_ = 0;

@@ -10,7 +10,8 @@
 
 namespace kelvane::cli::serve {
 
-std::optional<Preview> PanelSession::Scope(ScopeKind kind, std::uint64_t version, int frame) {
+std::optional<Preview> PanelSession::Scope(ScopeKind kind, const ScopeStyle& style,
+                                           std::uint64_t version, int frame) {
   RgbaImage image;
   {
     std::lock_guard lock(shownMutex_);
@@ -18,7 +19,7 @@ std::optional<Preview> PanelSession::Scope(ScopeKind kind, std::uint64_t version
     image = RgbaImage(shown_->width, shown_->height, SampleDepth::k8);
     std::memcpy(image.samples.data(), shown_->rgba->data(), shown_->rgba->size());
   }
-  const RgbaImage scope = DrawScope(kind, image);
+  const RgbaImage scope = DrawScope(kind, image, style);
   const auto* bytes = scope.As<std::uint8_t>();
   return Preview{
       frame,

@@ -79,6 +79,23 @@ ScopeKind ScopeParam(const httplib::Request& req) {
                                  : ScopeKind::Histogram;
 }
 
+// How the panel asks a scope to be drawn: at the size it shows it (so the scale's numbers are
+// not shrunk), in its scale's units and at the vectorscope's zoom.
+ScopeStyle ScopeStyleParams(const httplib::Request& req) {
+  constexpr int kMinWidth = 64, kMaxWidth = 2048;
+  ScopeStyle style;
+  style.width = IntParam(req, "width", style.width);
+  if (style.width < kMinWidth || style.width > kMaxWidth)
+    throw CliError(
+        fmt::format("malformed request: 'width' must be {} to {} pixels", kMinWidth, kMaxWidth));
+  style.height = style.width / 2;
+  style.units = ChoiceParam(req, "units", {"code", "percent"}) == "percent"
+                    ? ScopeUnits::Percent
+                    : ScopeUnits::CodeValues;
+  style.vectorscopeZoom = std::stoi(ChoiceParam(req, "zoom", {"1", "2", "4"}));
+  return style;
+}
+
 void SendPixels(httplib::Response& res, const Preview& preview) {
   res.set_header("X-Width", std::to_string(preview.width));
   res.set_header("X-Height", std::to_string(preview.height));
@@ -91,6 +108,22 @@ void SendPixels(httplib::Response& res, const Preview& preview) {
       [bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
         return sink.write(reinterpret_cast<const char*>(bytes->data()) + offset, length);
       });
+}
+
+// "fit=WxH": the view box the page shows the preview in; absent, the whole picture.
+void FitParam(const httplib::Request& req, PreviewRequest& request) {
+  if (!req.has_param("fit")) return;
+  const std::string fit = req.get_param_value("fit");
+  const char* end = fit.data() + fit.size();
+  int width = 0, height = 0;
+  const auto w = std::from_chars(fit.data(), end, width);
+  const auto h = w.ec == std::errc() && w.ptr != end && *w.ptr == 'x'
+                     ? std::from_chars(w.ptr + 1, end, height)
+                     : std::from_chars_result{end, std::errc::invalid_argument};
+  if (h.ec != std::errc() || h.ptr != end || width <= 0 || height <= 0)
+    throw CliError(fmt::format("malformed request: fit must be WIDTHxHEIGHT, not '{}'", fit));
+  request.fitWidth = width;
+  request.fitHeight = height;
 }
 
 std::uint64_t VersionParam(const httplib::Request& req) {
@@ -198,6 +231,7 @@ PanelServer::PanelServer(PanelSession& session, GuardRules rules)
              request.proxy = ChoiceParam(req, "size", {"full", "proxy"}) == "proxy";
              request.before = ChoiceParam(req, "view", {"after", "before"}) == "before";
              request.version = VersionParam(req);
+             FitParam(req, request);
              request.output = IntParam(req, "output", 1);
              request.split = ChoiceParam(req, "split", {"0", "1"}) == "1";
              const std::optional<Preview> preview = s.Render(request);
@@ -206,7 +240,8 @@ PanelServer::PanelServer(PanelSession& session, GuardRules rules)
            }));
   http.Get(root + "/api/scope", Guarded([&s](const httplib::Request& req, httplib::Response& res) {
              const std::optional<Preview> scope =
-                 s.Scope(ScopeParam(req), VersionParam(req), IntParam(req, "frame", 0));
+                 s.Scope(ScopeParam(req), ScopeStyleParams(req), VersionParam(req),
+                         IntParam(req, "frame", 0));
              if (!scope) return SendError(res, 409, "a newer change replaced this preview");
              SendPixels(res, *scope);
            }));

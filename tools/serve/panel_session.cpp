@@ -42,6 +42,16 @@ std::shared_ptr<const std::vector<std::uint8_t>> Shared(std::vector<std::uint8_t
   return std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
 }
 
+// What the page's view box can show of the picture: a few megabytes less to send and draw.
+Preview Fitted(Preview preview, const PreviewRequest& request) {
+  const int factor = FitFactor(preview.width, preview.height, request.fitWidth, request.fitHeight);
+  if (factor <= 1 || preview.width < factor || preview.height < factor) return preview;
+  preview.rgba = Shared(ShrunkRgba(*preview.rgba, preview.width, preview.height, factor));
+  preview.width /= factor;
+  preview.height /= factor;
+  return preview;
+}
+
 const ParamInfo& ValueParam(const ParamCatalog& catalog, const std::string& name) {
   // Indices are for the tool's own use; the page names parameters.
   if (!name.empty() && std::isdigit(static_cast<unsigned char>(name.front())))
@@ -327,13 +337,9 @@ std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
   const auto input = inputs_.At(request.frame);
   if (request.before) {
     const RgbaImage& file = request.proxy ? input->proxyFile : input->file;
-    return Preview{request.frame,
-                   request.proxy,
-                   file.width,
-                   file.height,
-                   Shared(DisplayRgba(file)),
-                   version_.load(),
-                   0};
+    return Fitted(Preview{request.frame, request.proxy, file.width, file.height,
+                          Shared(DisplayRgba(file)), version_.load(), 0},
+                  request);
   }
   std::lock_guard lock(renderMutex_);
   if (request.version != version_.load()) return std::nullopt;
@@ -371,9 +377,11 @@ std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
                   Shared(DisplayRgba(output)),
                   request.version,
                   ms};
-  std::lock_guard shownLock(shownMutex_);
-  shown_ = preview;
-  return preview;
+  {
+    std::lock_guard shownLock(shownMutex_);
+    shown_ = preview;
+  }
+  return Fitted(std::move(preview), request);
 }
 
 }  // namespace kelvane::cli::serve

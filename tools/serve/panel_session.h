@@ -28,6 +28,10 @@ struct PreviewRequest {
   bool proxy = false;
   bool before = false;        // the input, not rendered
   std::uint64_t version = 0;  // of the grade the page asks to see
+  // The view box the page shows the picture in, in device pixels; the answer is shrunk to
+  // what it can show (FitFactor). 0: the whole picture, as at 1:1.
+  int fitWidth = 0;
+  int fitHeight = 0;
   // The viewer's view, not the grade's: the Output item (1 Composite, 2 Luma, 3 Mask,
   // 4 Tonal Range) and the split view shown in this preview only.
   int output = 1;
@@ -76,12 +80,14 @@ class PanelSession {
   Json LoadSettings(std::vector<ParamSetting> settings, int frame,
                     const std::vector<PickRecord>& record = {});
 
-  // Empty when a newer change arrived before the render finished (it is stopped then).
+  // Empty when a newer change arrived before the render finished (it is stopped then). The
+  // scopes keep the whole picture rendered, whatever the answer's fit.
   std::optional<Preview> Render(const PreviewRequest& request);
 
   // A scope of the newest preview shown of this version and frame (the proxy while a drag
   // goes on); empty when there is none, as when a newer change came first.
-  std::optional<Preview> Scope(ScopeKind kind, std::uint64_t version, int frame);
+  std::optional<Preview> Scope(ScopeKind kind, const ScopeStyle& style, std::uint64_t version,
+                               int frame);
 
   // The grade at a frame baked into a .cube LUT of 17, 33 or 65 points per side.
   std::string LutText(int size, int frame);

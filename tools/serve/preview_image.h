@@ -21,6 +21,15 @@ int ProxyFactor(int width, int height);
 // do not fill a block are dropped.
 RgbaImage Downscaled(const RgbaImage& image, int factor);
 
+// The largest whole-number shrink of a width x height picture that still covers a view box of
+// fitWidth x fitHeight pixels (the picture shown fitted into the box is no sharper whole).
+int FitFactor(int width, int height, int fitWidth, int fitHeight);
+
+// R, G, B, A bytes shrunk as Downscaled shrinks: each output pixel the rounded mean of a
+// factor x factor block, edge rows and columns that do not fill a block dropped.
+std::vector<std::uint8_t> ShrunkRgba(const std::vector<std::uint8_t>& rgba, int width, int height,
+                                     int factor);
+
 // Rows of R, G, B, A bytes, as a browser's image data holds them.
 std::vector<std::uint8_t> DisplayRgba(const HostPixels& pixels);
 std::vector<std::uint8_t> DisplayRgba(const RgbaImage& image);

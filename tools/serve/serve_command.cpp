@@ -1,6 +1,7 @@
 #include "tools/serve/serve_command.h"
 
 #include <cstdio>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -8,6 +9,7 @@
 #include "tools/dither_seed.h"
 #include "tools/effect_session.h"
 #include "tools/preset.h"
+#include "tools/report.h"
 #include "tools/serve/frame_inputs.h"
 #include "tools/serve/panel_server.h"
 #include "tools/serve/panel_session.h"
@@ -34,30 +36,35 @@ std::vector<std::string> AllowedHosts(const std::string& address, int port) {
   return hosts;
 }
 
+int RunServe(const CommonOptions& common, const ServeOptions& options);
+
 }  // namespace
 
-CLI::App* AddServeCommand(CLI::App& app, ServeOptions& options) {
-  CLI::App* cmd = app.add_subcommand(
-      "serve", "Grade in a browser: the effect's controls beside a live preview");
-  cmd->add_option("INPUT", options.input,
-                  "Input image, or a sequence pattern (shot.####.exr, shot.%04d.exr)")
+std::function<int()> DeclareServeCommand(CLI::App& cmd, CommonOptions& common) {
+  auto state = std::make_shared<ServeOptions>();
+  ServeOptions& options = *state;
+  cmd.add_option("INPUT", options.input,
+                 "Input image, or a sequence pattern (shot.####.exr, shot.%04d.exr)")
       ->required();
-  cmd->add_option("--preset", options.preset, "Start from this JSON preset")->group("Parameters");
-  cmd->add_option("--port", options.port, "Port to listen at (0: any free port)")
+  cmd.add_option("--preset", options.preset, "Start from this JSON preset")->group("Parameters");
+  cmd.add_option("--port", options.port, "Port to listen at (0: any free port)")
       ->capture_default_str()
       ->check(CLI::Range(0, 65535));
-  cmd->add_option(
+  cmd.add_option(
          "--listen", options.listen,
          "Address to listen at; anything but the loopback address lets other machines connect")
       ->capture_default_str();
-  cmd->add_option("--seed", options.seed, kSeedHelp)->group("Rendering");
-  cmd->add_option("--clock", options.clock, kClockHelp)->group("Rendering");
-  return cmd;
+  cmd.add_option("--seed", options.seed, kSeedHelp)->group("Rendering");
+  cmd.add_option("--clock", options.clock, kClockHelp)->group("Rendering");
+  return [&common, state] { return RunServe(common, *state); };
 }
+
+namespace {
 
 int RunServe(const CommonOptions& common, const ServeOptions& options) {
   serve::FrameInputs inputs(options.input);
   EffectSession effect(common.effectPath);
+  effect.SetFrameThreads(0);  // the panel waits on one frame at a time
   effect.SetDither(options.clock, options.seed);
   serve::PanelSession session(effect, inputs, {options.clock, options.seed});
   if (!options.preset.empty()) {
@@ -69,11 +76,10 @@ int RunServe(const CommonOptions& common, const ServeOptions& options) {
   const int port = server.Bind(options.listen, options.port);
   server.Rules().hosts = AllowedHosts(options.listen, port);
   if (!IsLoopback(options.listen))
-    std::fprintf(stderr,
-                 "kelvane: warning: listening on %s: other machines that reach it can connect; "
-                 "only the token in "
-                 "the address keeps them out, and nothing is encrypted\n",
-                 options.listen.c_str());
+    Report(ReportKind::Warning,
+           fmt::format("listening on {}: other machines that reach it can connect; only the "
+                       "token in the address keeps them out, and nothing is encrypted",
+                       options.listen));
   const std::string shownHost =
       IsAnyAddress(options.listen) ? "127.0.0.1" : HostPart(options.listen);
   std::printf(
@@ -86,5 +92,7 @@ int RunServe(const CommonOptions& common, const ServeOptions& options) {
   if (!server.Run()) throw CliError("the server stopped unexpectedly");
   return kExitOk;
 }
+
+}  // namespace
 
 }  // namespace kelvane::cli

@@ -2,12 +2,13 @@
 // render` does.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
-#include "tools/commands.h"
+#include "tools/command_args.h"
 
 namespace kelvane::cli {
 
@@ -20,7 +21,7 @@ struct ServeOptions {
   long long seed = 0;
 };
 
-CLI::App* AddServeCommand(CLI::App& app, ServeOptions& options);
-int RunServe(const CommonOptions& common, const ServeOptions& options);
+// Declares serve's options on `cmd`; the returned function runs the panel with them.
+std::function<int()> DeclareServeCommand(CLI::App& cmd, CommonOptions& common);
 
 }  // namespace kelvane::cli

@@ -1,8 +1,11 @@
 #include "tools/effect_session.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -25,6 +28,7 @@ struct EffectSession::State {
   std::unique_ptr<ParamCatalog> catalog;
   std::atomic<bool> stopRequested{false};
   std::optional<long long> ditherSeed = 0;  // empty: the clock pinned by PinClock
+  int frameThreads = 1;
 };
 
 namespace {
@@ -188,6 +192,24 @@ std::optional<long long> EffectSession::FrameClock(int frame) const {
 bool EffectSession::Render(const HostPixels& input, int frame, RenderVia via, HostPixels& output) {
   std::optional<host::ThreadEffectClock> clock;
   if (const auto seconds = FrameClock(frame)) clock.emplace(*seconds);
+  if (state_->frameThreads > 1 && input.height > 1 && !SplitViewAt(frame)) {
+    HostPixels rendered = HostPixels::Blank(input.width, input.height, input.depth);
+    host::FrameRowsIo io;
+    io.width = input.width;
+    io.height = input.height;
+    io.depth = input.depth;
+    io.fill = [&input](host::HostWorld& world, int y0) {
+      for (int y = 0; y < world.Height(); ++y)
+        std::memcpy(world.Row(y), input.Row(y0 + y), input.RowBytes());
+    };
+    io.take = [&rendered](const host::HostWorld& world, int y0) {
+      for (int y = 0; y < world.Height(); ++y)
+        std::memcpy(rendered.Row(y0 + y), world.Row(y), rendered.RowBytes());
+    };
+    if (!Render(io, frame, via, input.height)) return false;
+    output = std::move(rendered);
+    return true;
+  }
   host::RenderOutcome outcome = state_->render.Render(input, OptionsAt(frame, via));
   if (!Finished(outcome)) return false;
   output = std::move(outcome.output);
@@ -198,6 +220,54 @@ bool EffectSession::Render(const host::WorldIo& io, int frame, RenderVia via) {
   std::optional<host::ThreadEffectClock> clock;
   if (const auto seconds = FrameClock(frame)) clock.emplace(*seconds);
   return Finished(state_->render.Render(io, OptionsAt(frame, via)));
+}
+
+bool EffectSession::Render(const host::FrameRowsIo& io, int frame, RenderVia via,
+                           int maxRowsInFlight) {
+  std::optional<host::ThreadEffectClock> clock;  // the strips' seeds start from it
+  if (const auto seconds = FrameClock(frame)) clock.emplace(*seconds);
+  if (SplitViewAt(frame)) {
+    host::WorldIo whole;
+    whole.width = io.width;
+    whole.height = io.height;
+    whole.depth = io.depth;
+    if (io.fill) whole.fill = [&io](host::HostWorld& world) { io.fill(world, 0); };
+    if (io.take) whole.take = [&io](const host::HostWorld& world) { io.take(world, 0); };
+    return Render(whole, frame, via);
+  }
+  const int threads = std::max(state_->frameThreads, 1);
+  const int inFlight = std::clamp(maxRowsInFlight, 1, std::max(io.height, 1));
+  host::StripLayout layout;
+  layout.threads = threads;
+  layout.frameWidth = io.width;
+  layout.frameSeed = host::FrameDitherSeed();
+  if (threads == 1) {
+    layout.rowsPerStrip = inFlight;
+  } else {
+    // A few strips per thread, so that threads slowed by the machine's other work take fewer;
+    // not so thin that the commands' own cost shows.
+    constexpr int kStripsPerThread = 4;
+    constexpr int kMinStripRows = 16;
+    const int share = (inFlight + threads - 1) / threads;
+    layout.rowsPerStrip = std::min(
+        share, std::max((io.height + threads * kStripsPerThread - 1) / (threads * kStripsPerThread),
+                        kMinStripRows));
+  }
+  return Finished(host::RenderInStrips(state_->render, io, OptionsAt(frame, via), layout));
+}
+
+void EffectSession::SetFrameThreads(int threads) {
+  state_->frameThreads =
+      threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+int EffectSession::FrameThreads() const { return state_->frameThreads; }
+
+bool EffectSession::SplitViewAt(int frame) const {
+  ParamEntry entry{};
+  return state_->host.Params().Evaluate(kParamShowSplitView, frame * kFrameTimeStep, kFrameTimeStep,
+                                        kFrameTimeScale, &entry) &&
+         entry.u.checkbox.value != 0;
 }
 
 void EffectSession::RequestStop() {

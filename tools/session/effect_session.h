@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "host/host_simulator.h"
+#include "host/strip_render.h"
+#include "tools/frame_plan.h"
 #include "tools/host_layout.h"
 #include "tools/param_catalog.h"
 #include "tools/preset.h"
 
 namespace kelvane::cli {
-
-enum class RenderVia { Render, Checkout };
 
 // Frame numbers map to host time: frame f is at time f * kFrameTimeStep in kFrameTimeScale.
 constexpr int kFrameTimeStep = 1;
@@ -49,6 +49,16 @@ class EffectSession {
   bool Render(const HostPixels& input, int frame, RenderVia via, HostPixels& output);
   // As above, with the pixels moved straight into and out of the host's worlds.
   bool Render(const host::WorldIo& io, int frame, RenderVia via);
+  // As above, in strips of rows (a host's tiles) on up to FrameThreads() threads, at most
+  // `maxRowsInFlight` rows of host worlds at once; the bytes are those of one whole-frame
+  // render. With the split view on the frame renders whole: its layout depends on the rows a
+  // command sees.
+  bool Render(const host::FrameRowsIo& io, int frame, RenderVia via, int maxRowsInFlight);
+
+  // Threads one frame's render may use (default 1, 0 for every core); the renders above then
+  // cut the frame into strips. Set it before rendering.
+  void SetFrameThreads(int threads);
+  int FrameThreads() const;
 
   // From now on the host's progress callback asks every render in flight, and every later
   // one, to stop. Thread-safe.
@@ -73,6 +83,7 @@ class EffectSession {
   // False when stopped by RequestStop; throws CliError for a failure.
   bool Finished(const host::RenderOutcome& outcome) const;
   std::optional<long long> FrameClock(int frame) const;
+  bool SplitViewAt(int frame) const;
 
   struct State;
   std::unique_ptr<State> state_;

@@ -59,6 +59,20 @@ std::uint64_t FrameFootprint(const FileFrame& header, std::optional<SampleType> 
   return in + (separateOutput ? out : 0) + out + kWorldsPerStrip * strip;
 }
 
+bool RenderFileFrame(EffectSession& session, const FileFrame& in, FileFrame& out, int frame,
+                     RenderVia via, std::optional<SampleDepth> depth,
+                     const std::function<bool()>& shouldStop) {
+  const SampleDepth host = HostDepthOf(in.type, depth);
+  host::FrameRowsIo io;
+  io.width = in.Width();
+  io.height = in.Height();
+  io.depth = static_cast<int>(host);
+  io.fill = [&](host::HostWorld& world, int y0) { FillHostRows(in, y0, world); };
+  io.take = [&](const host::HostWorld& world, int y0) { TakeHostRows(world, y0, out); };
+  if (!session.Render(io, frame, via, StripRows(in.Width(), in.Height(), host))) return false;
+  return !shouldStop();
+}
+
 namespace {
 
 class FrameRunner {
@@ -139,19 +153,9 @@ class FrameRunner {
     } else {
       out = *source;
     }
-    const FileFrame& in = *source;
-    const SampleDepth depth = HostDepthOf(in.type, plan_.depth);
-    const int rows = plan_.splitView ? in.Height() : StripRows(in.Width(), in.Height(), depth);
-    for (int y0 = 0; y0 < in.Height(); y0 += rows) {
-      host::WorldIo io;
-      io.width = in.Width();
-      io.height = std::min(rows, in.Height() - y0);
-      io.depth = static_cast<int>(depth);
-      io.fill = [&](host::HostWorld& world) { FillHostRows(in, y0, world); };
-      io.take = [&](const host::HostWorld& world) { TakeHostRows(world, y0, out); };
-      if (!session_.Render(io, task.frame, plan_.via)) return;
-      if (ShouldStop()) return;
-    }
+    if (!RenderFileFrame(session_, *source, out, task.frame, plan_.via, plan_.depth,
+                         [this] { return ShouldStop(); }))
+      return;
     shared.reset();
     own = {};
     WriteFileFrame(task.output, out, plan_.write);
@@ -254,6 +258,9 @@ FramesOutcome RenderFrames(EffectSession& session, const FramePlan& plan) {
             static_cast<unsigned long long>(footprint >> 20), fit);
     }
   }
+  // Cores that frames alone would leave idle render strips of each frame.
+  const int inFlight = std::clamp(capped.threads, 1, static_cast<int>(plan.tasks.size()));
+  session.SetFrameThreads(std::max(plan.threads, 1) / inFlight);
   return FrameRunner(session, capped, budget).Run();
 }
 

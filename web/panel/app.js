@@ -4,6 +4,7 @@ import { Controls } from './controls.js';
 import { ChangeQueue, PreviewScheduler } from './scheduler.js';
 import { Timeline } from './timeline.js';
 import { Scopes } from './scopes.js';
+import { pixelText } from './scope_readout.js';
 
 const $ = (id) => document.getElementById(id);
 const panel = { timings: { release: [], drag: [] }, renders: 0 };
@@ -38,6 +39,8 @@ async function fetchPreview(request, signal) {
   const query = new URLSearchParams({ frame: request.frame, size: request.proxy ? 'proxy' : 'full',
     view: request.before ? 'before' : 'after', version: request.version,
     output: request.output, split: request.split ? 1 : 0 });
+  // Fitted into the picture's box, the page needs no more pixels than the box has; 1:1 takes all.
+  if (!request.actual) query.set('fit', viewBox());
   const response = await fetch(`api/preview?${query}`, { signal });
   if (response.status === 409) return null;
   if (!response.ok) throw new Error((await response.json()).error);
@@ -48,6 +51,14 @@ async function fetchPreview(request, signal) {
     version: +response.headers.get('X-Version'), renderMs: +response.headers.get('X-Render-Ms'),
     data, asked, answered, received: performance.now(),
   };
+}
+
+// The box the picture is fitted into (the limits panel.css sets #preview), in device pixels.
+function viewBox() {
+  const ratio = devicePixelRatio || 1;
+  const width = Math.max(1, Math.round((innerWidth - 700) * ratio));
+  const height = Math.max(1, Math.round((innerHeight - 110) * ratio));
+  return `${width}x${height}`;
 }
 
 function draw(preview, request) {
@@ -78,7 +89,7 @@ const previews = new PreviewScheduler(fetchPreview, draw);
 function preview(proxy = false, t0 = null) {
   if (!view.state) return Promise.resolve(false);
   return previews.request({ version: view.state.version, frame: view.frame, proxy, before: view.before,
-    output: view.output, split: view.split, t0 }).catch(report);
+    output: view.output, split: view.split, actual: view.actual, t0 }).catch(report);
 }
 
 const changes = new ChangeQueue((change) => postJson('api/change', change));
@@ -203,7 +214,10 @@ function setUpToolbar(session) {
     e.target.setAttribute('aria-pressed', String(view.actual));
     $('viewer').classList.toggle('actual', view.actual);
     $('preview').style.width = view.actual ? `${session.width}px` : '';
+    preview(false);  // 1:1 shows every pixel; fitted, no more than the box holds
   });
+  let resized = null;  // a larger box wants more pixels of the picture
+  addEventListener('resize', () => { clearTimeout(resized); resized = setTimeout(() => preview(false), 150); });
   $('undo').addEventListener('click', () => act(postJson('api/undo', { frame: view.frame })));
   $('redo').addEventListener('click', () => act(postJson('api/redo', { frame: view.frame })));
   addEventListener('keydown', (e) => {
@@ -236,6 +250,21 @@ function setUpToolbar(session) {
   });
 }
 
+// The shown picture's value under the cursor, at the picture's own pixel coordinates.
+function setUpPixelReadout(session) {
+  const canvas = $('preview');
+  canvas.addEventListener('mousemove', (e) => {
+    const box = canvas.getBoundingClientRect();
+    if (!box.width || !canvas.width) return;
+    const cx = Math.min(canvas.width - 1, Math.floor(((e.clientX - box.left) * canvas.width) / box.width));
+    const cy = Math.min(canvas.height - 1, Math.floor(((e.clientY - box.top) * canvas.height) / box.height));
+    const rgb = [...canvas.getContext('2d').getImageData(cx, cy, 1, 1).data.slice(0, 3)];
+    const x = Math.floor((cx * session.width) / canvas.width), y = Math.floor((cy * session.height) / canvas.height);
+    $('pixel-readout').textContent = pixelText(x, y, rgb, panel.scopes?.style.units ?? 'code');
+  });
+  canvas.addEventListener('mouseleave', () => { $('pixel-readout').textContent = ''; });
+}
+
 // Fetches first, so that a grade the server cannot write shows its reason instead of a file.
 async function download(path, name, done) {
   try {
@@ -263,6 +292,7 @@ async function start() {
   setUpToolbar(session);
   if (session.features.scopes) panel.scopes = new Scopes($('scopes'));
   setUpPicking();
+  setUpPixelReadout(session);
   if (sequence) {
     panel.timeline = new Timeline(session, {
       frameChanged: async (frame, dragging) => {

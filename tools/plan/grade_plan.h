@@ -1,0 +1,38 @@
+// The grade a command was asked for, resolved against the effect's parameters, in the order
+// it is made, each over the one before: the preset's values and its picks (its colours by
+// value, and its recorded picks when --repick asks), then --set, then --pick.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/colour_pick.h"
+#include "tools/param_catalog.h"
+#include "tools/preset.h"
+
+namespace kelvane::cli {
+
+struct GradePlan {
+  std::vector<ParamSetting> settings;  // colours taken out: they are picks
+  std::vector<PickRequest> picks;
+  std::size_t presetSettings = 0;  // settings[0, n) are the preset's, the rest --set
+  std::size_t presetPicks = 0;     // picks[0, n) are the preset's, the rest --pick
+  std::vector<PickRecord> record;  // the preset's record of picks, not made again
+  std::string viewer;              // the preset's viewer section, kept as it is
+  std::set<int> userSet;           // indices of the parameters the preset or a --set gives a value
+
+  bool Empty() const { return settings.empty() && picks.empty(); }
+  bool SamplesImage() const;
+};
+
+// Throws CliError naming the preset line, the --set or the --pick that is wrong.
+GradePlan BuildGradePlan(const ParamCatalog& catalog, const std::string& presetPath,
+                         const std::vector<std::string>& sets,
+                         const std::vector<std::string>& picks, bool repick = false);
+
+// Every pick that samples the image lies inside the image at `path`; reads its header only.
+// Throws CliError naming the pick.
+void CheckPicksInside(const GradePlan& grade, const std::string& path, std::uint64_t maxPixels);
+
+}  // namespace kelvane::cli

@@ -1,0 +1,62 @@
+#include "tools/still_plan.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "tools/cli_error.h"
+#include "tools/frame_pattern.h"
+#include "tools/image_files.h"
+#include "tools/output_format.h"
+#include "tools/source_files.h"
+
+namespace kelvane::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+void FindStill(const PreviewOptions& options, StillPlan& plan) {
+  const auto pattern = ParseFramePattern(options.input);
+  if (!pattern) {
+    plan.path = options.input;
+    plan.frame = options.frame.value_or(0);
+    return;
+  }
+  const std::vector<int> frames = FindFrames(*pattern);
+  if (frames.empty()) throw CliError("input not found: no files match " + options.input);
+  plan.frame = options.frame.value_or(frames.front());
+  if (std::find(frames.begin(), frames.end(), plan.frame) == frames.end())
+    throw CliError(fmt::format("--frame {}: frame {} of {} not found ({} frames from {} to {})",
+                               plan.frame, plan.frame, options.input, frames.size(), frames.front(),
+                               frames.back()));
+  plan.path = pattern->PathFor(plan.frame);
+}
+
+}  // namespace
+
+StillPlan BuildStillPlan(const PreviewOptions& options, const ParamCatalog& catalog) {
+  StillPlan plan;
+  plan.grade = BuildGradePlan(catalog, options.preset, options.sets, options.picks);
+  plan.colour = MakeColourManagement(options.colour);
+  FindStill(options, plan);
+  std::error_code ec;
+  if (!fs::exists(plan.path, ec)) throw CliError("input not found: " + plan.path);
+  if (!fs::is_regular_file(plan.path, ec)) throw CliError("input is not a file: " + plan.path);
+  const fs::path folder = fs::path(options.output).parent_path();
+  if (!folder.empty() && !fs::is_directory(folder, ec))
+    throw CliError("output folder does not exist: " + folder.string());
+  OutputFormat(options.output);
+  // A sheet never replaces the image or the preset it shows.
+  SourceFiles sources;
+  sources.Add(plan.path);
+  sources.Add(options.preset);
+  sources.RefuseAsOutput(options.output, "name the sheet differently");
+  CheckPicksInside(plan.grade, plan.path, kDefaultMaxPixels);
+  plan.clock = options.clock;
+  plan.seed = options.seed;
+  plan.output = options.output;
+  return plan;
+}
+
+}  // namespace kelvane::cli

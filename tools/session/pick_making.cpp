@@ -1,0 +1,101 @@
+#include "tools/pick_making.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "tools/image_files.h"
+#include "tools/param_value.h"
+#include "tools/report.h"
+
+namespace kelvane::cli {
+namespace {
+
+std::string ValuesText(const EffectSession& session, const std::vector<int>& indices, int frame) {
+  std::vector<std::string> parts;
+  for (int index : indices) {
+    const ParamInfo& param = session.Catalog().Resolve(std::to_string(index));
+    parts.push_back(
+        fmt::format("{} = {}", param.cliName, FormatValue(param, session.ValueAt(param, frame))));
+  }
+  return parts.empty() ? "nothing (the effect changed no value)"
+                       : fmt::format("{}", fmt::join(parts, ", "));
+}
+
+}  // namespace
+
+std::vector<PickRecord> MakePicks(EffectSession& session, const std::vector<PickRequest>& picks,
+                                  const FrameTask& at, bool quiet, const RgbaImage* image) {
+  std::optional<RgbaImage> read;
+  std::vector<PickRecord> made;
+  for (const PickRequest& pick : picks) {
+    Rgb rgb{};
+    std::string source;
+    if (pick.sample) {
+      if (!image) image = &read.emplace(ReadImageFile(at.input));
+      const SampledColour sampled = SampleImage(*image, *pick.sample, pick.text);
+      rgb = sampled.rgb;
+      source = fmt::format(" sampled {:.2f},{:.2f},{:.2f} (8-bit units) from {}", sampled.mean[0],
+                           sampled.mean[1], sampled.mean[2], at.input);
+      if (sampled.clipped)
+        Report(ReportKind::Warning,
+               fmt::format("--pick {}: the sample {:.4g},{:.4g},{:.4g} lies outside what the "
+                           "picker holds (8-bit 0 to 255) and is clipped to {},{},{}",
+                           pick.text, sampled.mean[0] / 255, sampled.mean[1] / 255,
+                           sampled.mean[2] / 255, rgb[0], rgb[1], rgb[2]));
+    } else {
+      rgb = *pick.rgb;
+    }
+    const std::vector<int> changed = session.Pick(*pick.param, rgb, at.frame);
+    if (!quiet)
+      Report(ReportKind::Status,
+             fmt::format("pick {} = {},{},{}{}: {}", pick.param->cliName, rgb[0], rgb[1], rgb[2],
+                         source, ValuesText(session, changed, at.frame)));
+    PickRecord record{pick.param->index, rgb, "", at.frame, {}};
+    if (pick.sample) record.at = pick.text.substr(pick.text.find('=') + 1);
+    for (int index : changed)
+      record.sets.emplace_back(
+          index, session.ValueAt(session.Catalog().Resolve(std::to_string(index)), at.frame));
+    made.push_back(std::move(record));
+  }
+  return made;
+}
+
+std::vector<PickRecord> StoreGradePlan(EffectSession& session, const GradePlan& grade,
+                                       const FrameTask& at, bool quiet, const RgbaImage* image) {
+  const auto settingsSplit = grade.settings.begin() + static_cast<long>(grade.presetSettings);
+  const auto picksSplit = grade.picks.begin() + static_cast<long>(grade.presetPicks);
+  for (auto s = grade.settings.begin(); s != settingsSplit; ++s) session.Apply(*s);
+  // Picks come after the values they may read (the gray picker reads the black and white levels).
+  std::vector<PickRecord> made =
+      MakePicks(session, {grade.picks.begin(), picksSplit}, at, quiet, image);
+  for (auto s = settingsSplit; s != grade.settings.end(); ++s) session.Apply(*s);
+  for (PickRecord& record : MakePicks(session, {picksSplit, grade.picks.end()}, at, quiet, image))
+    made.push_back(std::move(record));
+  return made;
+}
+
+std::string SavedPresetText(const EffectSession& session, const GradePlan& grade,
+                            const std::vector<PickRecord>& made, int pickFrame) {
+  std::vector<ParamSetting> values;
+  for (const ParamInfo& param : session.Catalog().All()) {
+    if (!param.HasValue() || param.kind == ParamKindColor) continue;
+    const auto set = std::find_if(grade.settings.rbegin(), grade.settings.rend(),
+                                  [&](const ParamSetting& s) { return s.index == param.index; });
+    const bool picked = std::any_of(made.begin(), made.end(), [&](const PickRecord& p) {
+      return std::any_of(p.sets.begin(), p.sets.end(),
+                         [&](const auto& s) { return s.first == param.index; });
+    });
+    if (set != grade.settings.rend() && set->animated && !picked)
+      values.push_back(*set);
+    else
+      values.push_back({param.index, false, {{0, session.ValueAt(param, pickFrame)}}});
+  }
+  std::vector<PickRecord> record = grade.record;
+  record.insert(record.end(), made.begin(), made.end());
+  return PresetDocumentText(session.Catalog(), values, record, grade.viewer);
+}
+
+}  // namespace kelvane::cli

@@ -1,0 +1,75 @@
+#include "tools/render_run.h"
+
+#include <filesystem>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "tools/frame_check.h"
+#include "tools/interrupt.h"
+#include "tools/partial_files.h"
+#include "tools/pick_making.h"
+#include "tools/plain_image.h"
+#include "tools/render_frames.h"
+#include "tools/report.h"
+#include "tools/whole_file.h"
+
+namespace kelvane::cli {
+namespace {
+
+// Temporaries that killed runs left where this one writes.
+void RemoveLeftovers(const std::vector<FrameTask>& tasks) {
+  std::set<std::string> folders;
+  for (const FrameTask& task : tasks)
+    folders.insert(std::filesystem::path(WriteTargetOf(task.output)).parent_path().string());
+  for (const std::string& folder : folders) RemoveDeadPartials(folder);
+}
+
+}  // namespace
+
+void StoreGrade(EffectSession& session, const RenderPlan& plan, const FrameTask& pickAt,
+                const RgbaImage* image) {
+  session.SetDither(plan.clock, plan.seed);
+  for (const HostFault& fault : plan.hostFaults) session.FailHostCall(fault.callback, fault.code);
+  const std::vector<PickRecord> made =
+      StoreGradePlan(session, plan.grade, pickAt, plan.frames.quiet, image);
+  if (!plan.savePreset.empty())
+    SavePreset(plan.savePreset, SavedPresetText(session, plan.grade, made, pickAt.frame));
+}
+
+int RunRenderPlan(EffectSession& session, RenderPlan& plan) {
+  FramePlan& frames = plan.frames;
+  StoreGrade(session, plan, plan.pickAt);
+  std::vector<int> frameNumbers;
+  for (const FrameTask& task : frames.tasks) frameNumbers.push_back(task.frame);
+  WarnIfNotPlain(session, frameNumbers);
+  if (!plan.colour && !frames.tasks.empty())
+    if (const std::string hint = LinearHint(frames.tasks.front().input); !hint.empty())
+      Report(ReportKind::Warning,
+             fmt::format("{} {}, and no --working-space is given: the effect grades its values "
+                         "as display values (--working-space sRGB grades in sRGB)",
+                         frames.tasks.front().input, hint));
+
+  if (plan.skipExisting) {
+    const std::size_t asked = frames.tasks.size();
+    const std::size_t done = DropCompleteFrames(frames.tasks, frames.threads);
+    if (!frames.quiet && frames.tasks.empty())
+      Report(ReportKind::Status, fmt::format("all {} frames already complete", asked));
+    else if (!frames.quiet)
+      Report(ReportKind::Status, fmt::format("{} of {} frames already complete; rendering {}", done,
+                                             asked, frames.tasks.size()));
+    if (frames.tasks.empty()) return kExitOk;
+  }
+  frames.showProgress = !frames.quiet && frames.tasks.size() > 1;
+  InstallInterruptHandler();
+  RemoveLeftovers(frames.tasks);
+  const FramesOutcome outcome = RenderFrames(session, frames);
+  if (outcome.interrupted) {
+    Report(ReportKind::Status, fmt::format("interrupted; {} of {} frames written", outcome.written,
+                                           frames.tasks.size()));
+    return InterruptExitCode();
+  }
+  return kExitOk;
+}
+
+}  // namespace kelvane::cli

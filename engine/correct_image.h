@@ -1,5 +1,6 @@
 // The colour engine's entry point: the three-band correction of a source image into a
-// destination image, on settings given as values. Needs nothing of any host.
+// destination image, on settings given as values. Needs nothing of any host. (CorrectImage is
+// the host renderer's name for this pass.)
 #pragma once
 
 #include <cstdint>

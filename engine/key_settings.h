@@ -1,4 +1,5 @@
-// The secondary colour key's settings, filled as one block by the parameter mapping.
+// The secondary colour key's settings, filled as one block by the parameter mapping. The record
+// and its fields are the host renderer's (names and order fixed by its renderer interface).
 #pragma once
 
 #include <cstdint>

@@ -49,6 +49,9 @@ FrameGrade::FrameGrade(const GradeRequest& request)
       session_(std::make_unique<cli::EffectSession>(
           host::HostSimulator::LinkedEffect{&EffectMainExtra})) {
   cli::EffectSession& session = *session_;
+  // A frame on every core, in strips whose bytes are those of one whole render: ffmpeg's
+  // filter hands one frame at a time.
+  session.SetFrameThreads(0);
   const cli::ParamCatalog& catalog = session.Catalog();
   // The order kelvane render keeps: the preset's values and its colours (picks by value),
   // then the --set ones over them, then those of --pick, each a pick through the effect.

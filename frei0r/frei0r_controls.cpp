@@ -55,13 +55,7 @@ const ParamRow& RowOf(const Control& control) {
 }
 
 // The tools' one-line help of the parameter, its band named.
-std::string Summary(const ParamRow& row) {
-  std::string text(row.help.summary);
-  constexpr std::string_view kBand = "{band}";
-  if (const auto at = text.find(kBand); at != std::string::npos)
-    text.replace(at, kBand.size(), BandHelpWords(row.band));
-  return text;
-}
+std::string Summary(const ParamRow& row) { return WithBandWords(row.help.summary, row.band); }
 
 double Unit(double value) { return std::isnan(value) ? 0 : std::clamp(value, 0.0, 1.0); }
 

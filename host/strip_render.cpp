@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -71,6 +72,27 @@ RenderOutcome RenderInStrips(RenderServices& services, const FrameRowsIo& io,
     }
   }
   return all;
+}
+
+RenderOutcome RenderInStrips(RenderServices& services, const FrameImage& input,
+                             const RenderOptions& options, StripLayout layout) {
+  FrameImage rendered = FrameImage::Blank(input.width, input.height, input.depth);
+  FrameRowsIo io;
+  io.width = input.width;
+  io.height = input.height;
+  io.depth = input.depth;
+  io.fill = [&input](HostWorld& world, int y0) {
+    for (int y = 0; y < world.Height(); ++y)
+      std::memcpy(world.Row(y), input.Row(y0 + y), input.RowBytes());
+  };
+  io.take = [&rendered](const HostWorld& world, int y0) {
+    for (int y = 0; y < world.Height(); ++y)
+      std::memcpy(rendered.Row(y0 + y), world.Row(y), rendered.RowBytes());
+  };
+  if (layout.frameWidth == 0) layout.frameWidth = input.width;
+  RenderOutcome outcome = RenderInStrips(services, io, options, layout);
+  outcome.output = std::move(rendered);
+  return outcome;
 }
 
 }  // namespace kelvane::host

@@ -47,4 +47,9 @@ std::uint32_t RowDitherSeed(std::uint32_t frameSeed, int frameWidth, int row);
 RenderOutcome RenderInStrips(RenderServices& services, const FrameRowsIo& io,
                              const RenderOptions& options, const StripLayout& layout);
 
+// The same for a whole frame image (layout.frameWidth 0: the image's width); the outcome's
+// output is the rendered frame.
+RenderOutcome RenderInStrips(RenderServices& services, const FrameImage& input,
+                             const RenderOptions& options, StripLayout layout);
+
 }  // namespace kelvane::host

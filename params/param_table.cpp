@@ -274,6 +274,17 @@ std::string_view BandHelpWords(std::int8_t band) {
   return band >= 0 && band < kToneBandCount ? kBandBlocks[band].helpWords : std::string_view();
 }
 
+std::string WithBandWords(std::string_view text, std::int8_t band) {
+  constexpr std::string_view kPlaceholder = "{band}";
+  const std::string_view words = BandHelpWords(band);
+  std::string out(text);
+  for (std::size_t at = 0; (at = out.find(kPlaceholder, at)) != std::string::npos;) {
+    out.replace(at, kPlaceholder.size(), words);
+    at += words.size();
+  }
+  return out;
+}
+
 std::string_view ParamKindName(ParamKind kind) {
   switch (kind) {
     case ParamKindAngle: return "angle";

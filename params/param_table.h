@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/grade_settings.h"
@@ -125,6 +126,8 @@ const ParamRow* FindParam(std::string_view identifier);
 
 // How help texts name a band ("shadows"); empty for kNoBand.
 std::string_view BandHelpWords(std::int8_t band);
+// A help text with every "{band}" replaced by the band's words.
+std::string WithBandWords(std::string_view text, std::int8_t band);
 
 // What the command line calls a kind: "float", "angle", "group"...
 std::string_view ParamKindName(ParamKind kind);

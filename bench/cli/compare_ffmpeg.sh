@@ -21,26 +21,13 @@ ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc2=size=1920x1080:rate=24 
   -vf noise=alls=10:allf=t+u -frames:v 48 -start_number 1 "$work/in/f.%04d.png"
 
 # Every band, the levels, the wheels and a soft key: the effect's slowest composite.
-cat > "$work/heavy.json" <<'JSON'
-{ "MasterSaturation": 125, "MasterInputBlack": 6, "MasterInputGray": 1.15, "MasterOutputWhite": 248,
-  "MasterHueAngle": 4, "MasterBalanceMagnitude": 10, "MasterBalanceAngle": 200,
-  "ShadowBalanceMagnitude": 20, "ShadowBalanceAngle": 30, "ShadowSaturation": 90,
-  "MidtoneBalanceMagnitude": 12, "MidtoneBalanceAngle": 200, "MidtoneInputGray": 1.1,
-  "HighlightBalanceMagnitude": 15, "HighlightBalanceAngle": 190, "HighlightOutputWhite": 245,
-  "KeySatStartThreshold": 5, "KeySatStartSoftness": 10, "KeyLumaEndSoftness": 95, "KeyLumaEndThreshold": 5 }
-JSON
+heavy=$(realpath "$(dirname "$0")/heavy_grade.json")
 balance=colorbalance=rs=0.1:gs=-0.05:bs=0.15:rm=0.1:gm=0.05:bm=-0.1:rh=0.05:gh=0.02:bh=-0.08
 
-seconds() {
-  local start end
-  start=$(date +%s.%N)
-  "$@"
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
-}
+source "$(dirname "$0")/../wall_time.sh"
 ours() {
   rm -f "$work"/ours/*
-  "$kelvane" render "$work/in/f.####.png" -o "$work/ours/f.####.png" --preset "$work/heavy.json" -j "$threads" -q
+  "$kelvane" render "$work/in/f.####.png" -o "$work/ours/f.####.png" --preset "$heavy" -j "$threads" -q
 }
 ffmpegPng() {
   local out=$1
@@ -70,7 +57,6 @@ defaultBytes=$(cat "$work"/defaults/* | wc -c)
 awk -v a="$ourBytes" -v b="$theirBytes" -v c="$defaultBytes" 'BEGIN {
   printf "output bytes: kelvane %d, ffmpeg at the same settings %d (ratio %.3f, limit 1.05: %s), ffmpeg at its defaults %d (ratio %.3f)\n",
     a, b, a / b, a <= 1.05 * b ? "ok" : "TOO LARGE", c, a / c }'
-best() { sort -g "$1" | head -1; }
 bk=$(best "$work/k")
 bf=$(best "$work/f")
 bd=$(best "$work/d")

@@ -21,28 +21,16 @@ ffmpeg -hide_banner -loglevel error -f lavfi -i "$grain" -vf noise=alls=10:allf=
 ffmpeg -hide_banner -loglevel error -f lavfi -i "$grain" -vf noise=alls=10:allf=t+u,format=rgb48le \
   -frames:v 24 -compression_algo deflate -start_number 1 "$work/in/f.%04d.tif"
 
-cat > "$work/heavy.json" <<'JSON'
-{ "MasterSaturation": 125, "MasterInputBlack": 6, "MasterInputGray": 1.15, "MasterOutputWhite": 248,
-  "MasterHueAngle": 4, "MasterBalanceMagnitude": 10, "MasterBalanceAngle": 200,
-  "ShadowBalanceMagnitude": 20, "ShadowBalanceAngle": 30, "ShadowSaturation": 90,
-  "MidtoneBalanceMagnitude": 12, "MidtoneBalanceAngle": 200, "MidtoneInputGray": 1.1,
-  "HighlightBalanceMagnitude": 15, "HighlightBalanceAngle": 190, "HighlightOutputWhite": 245,
-  "KeySatStartThreshold": 5, "KeySatStartSoftness": 10, "KeyLumaEndSoftness": 95, "KeyLumaEndThreshold": 5 }
-JSON
+# Every band, the levels, the wheels and a soft key: the effect's slowest composite.
+heavy=$(realpath "$(dirname "$0")/heavy_grade.json")
 chain="colorlevels=rimin=0.02:gimin=0.02:bimin=0.02:rimax=0.97:gimax=0.97:bimax=0.97"
 chain+=",colorbalance=rs=0.1:gs=-0.05:bs=0.15:rm=0.1:gm=0.05:bm=-0.1,huesaturation=saturation=0.25"
 chain+=",colorcontrast=rc=0.1:gm=0.05,colortemperature=temperature=6000"
 
-seconds() {
-  local start end
-  start=$(date +%s.%N)
-  "$@"
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
-}
+source "$(dirname "$0")/../wall_time.sh"
 ours() {
   rm -f "$work"/ours/*
-  "$kelvane" render "$work/in/f.####.$1" -o "$work/ours/f.####.$1" --preset "$work/heavy.json" -j "$threads" -q
+  "$kelvane" render "$work/in/f.####.$1" -o "$work/ours/f.####.$1" --preset "$heavy" -j "$threads" -q
 }
 theirs() {
   local codec=(-c:v exr -compression zip1 -format half)

@@ -32,13 +32,7 @@ graph=colorlevels=rimin=0.024:gimin=0.024:bimin=0.024:romax=0.97:gomax=0.97:boma
 graph=$graph,colorbalance=rs=0.1:gs=-0.05:bs=0.15:rm=0.1:gm=0.05:bm=-0.1:rh=0.05:gh=0.02:bh=-0.08
 graph=$graph,huesaturation=saturation=0.25
 
-seconds() {
-  local start end
-  start=$(date +%s.%N)
-  "$@"
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
-}
+source "$(dirname "$0")/../wall_time.sh"
 ours() {
   rm -f "$work/ours.mov"
   "$kelvane" render "$work/clip.mov" -o "$work/ours.mov" --preset "$work/look.json" -j "$threads" -q
@@ -60,7 +54,6 @@ done
 
 frames=$(ffprobe -v error -select_streams v -show_entries stream=nb_frames -of csv=p=0 "$work/ours.mov")
 [ "$frames" = 240 ] || { echo "kelvane wrote $frames frames, not 240" >&2; exit 1; }
-best() { sort -g "$1" | head -1; }
 bk=$(best "$work/k")
 bf=$(best "$work/f")
 awk -v k="$bk" -v f="$bf" -v j="$threads" 'BEGIN {

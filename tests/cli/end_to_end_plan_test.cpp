@@ -81,6 +81,9 @@ TEST(KelvanePlan, RenderRefusesBadOptionsBeforeReadingAFrame) {
       {with({"-o", "@/out.#.png", "--fail-host-call", "nothing=1"}),
        "--fail-host-call nothing=1: unknown host callback"},
       {with({"-o", "@/out.#.nosuchformat"}), "no image format for that file name"},
+      {{"render", "@/in.#.png", "-o", "@/out.#.png", "--jobs", "5000"},
+       "kelvane: error: --jobs: Value 5000 not in range 0 to 1024"},
+      {{"render", "@/in.#.png"}, "kelvane: error: --output is required"},
   });
 }
 

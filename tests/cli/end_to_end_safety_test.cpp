@@ -8,6 +8,7 @@
 
 #include "tests/cli/kelvane_runner.h"
 #include "tests/cli/reference_render.h"
+#include "tests/cli/refusal_checks.h"
 #include "tests/cli/safety_fixture.h"
 
 namespace kelvane::cli {
@@ -15,31 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Bytes;
+using testing::ExpectOneLineError;
 using ::testing::HasSubstr;
+using testing::InFolder;
 using ::testing::Not;
 using testing::ScratchFolder;
-
-std::string InFolder(const std::string& text, const ScratchFolder& dir) {
-  std::string out;
-  for (char c : text) out += c == '@' ? dir.Path().string() : std::string(1, c);
-  return out;
-}
-
-// Every file of a folder tree with its bytes.
-std::map<std::string, std::string> Snapshot(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file())
-      files[fs::relative(entry.path(), folder).string()] = Bytes(entry.path().string());
-  return files;
-}
-
-void ExpectOneLineError(const testing::RunResult& run, const std::string& what) {
-  EXPECT_EQ(run.exitCode, 1) << what << ": " << run.err;
-  EXPECT_THAT(run.err, ::testing::StartsWith("kelvane: error: ")) << what;
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << what << ": " << run.err;
-  EXPECT_LT(run.err.size(), 1000u) << what;
-}
+using testing::Snapshot;
 
 struct DiskFullCase {
   const char* what;
@@ -140,6 +122,17 @@ TEST(KelvaneSafety, DamagedOversizedAndHostileInputsFailInOneLineAndChangeNothin
       {"header of 100000x100000",
        {"@/huge.png", "-o", "@/out.png"},
        "image @/huge.png is 100000x100000, 10000000000 pixels, over the limit of 1000000000"},
+      {"a header claiming more bytes than the machine has",
+       {"@/vast.png", "-o", "@/out.png", "--max-pixels", "1000000000000"},
+       "not enough memory to read image @/vast.png (1000000x1000000, 4 channels): 3814697 MiB "
+       "decoded"},
+      {"a DPX header claiming 2 GiB of user data",
+       {"@/user.dpx", "-o", "@/out.png"},
+       "cannot read image @/user.dpx: the DPX header's user data size is 2147483648 bytes"},
+      {"a run-length BMP of 24 bits",
+       {"@/rle.bmp", "-o", "@/out.png"},
+       "cannot read image @/rle.bmp: the BMP header's run-length compression does not fit 24 "
+       "bits per pixel"},
       {"over --max-pixels",
        {"@/chart.png", "-o", "@/out.png", "--max-pixels", "1000"},
        "raise it with --max-pixels"},
@@ -167,6 +160,12 @@ TEST(KelvaneSafety, DamagedOversizedAndHostileInputsFailInOneLineAndChangeNothin
       {"preset is a device",
        {"@/chart.png", "-o", "@/out.png", "--preset", "/dev/zero"},
        "preset is not a file: /dev/zero"},
+      {"a NUL and then garbage",
+       {"@/chart.png", "-o", "@/out.png", "--preset", "@/nul.json"},
+       "@/nul.json:1:25: malformed preset: a NUL byte in the text"},
+      {"200,000 names, read in N log N",
+       {"@/chart.png", "-o", "@/out.png", "--preset", "@/names.json"},
+       "unknown parameter 'k0'"},
       {"a megabyte of name",
        {"@/chart.png", "-o", "@/out.png", "--preset", "@/longname.json"},
        "unknown parameter 'xxxxxxxx"},
@@ -187,6 +186,22 @@ TEST(KelvaneSafety, DamagedOversizedAndHostileInputsFailInOneLineAndChangeNothin
                           whole.substr(0, whole.size() / 2));
     }
     testing::WriteBytes(dir / "huge.png", PngHeader(100000, 100000));
+    testing::WriteBytes(dir / "vast.png", PngHeader(1000000, 1000000));
+    // The image library aborts the process on this one unless it is refused first.
+    WriteImageFile(dir / "user.dpx", testing::SmallChart());
+    std::string dpx = Bytes(dir / "user.dpx");
+    const bool bigEndian = dpx[0] == 'S';
+    for (int i = 0; i < 4; ++i) dpx[32 + i] = i == (bigEndian ? 0 : 3) ? '\x80' : '\0';
+    testing::WriteBytes(dir / "user.dpx", dpx);
+    // Likewise: run-length compression (RLE4) on a 24-bit image, 6x4.
+    auto le = [](std::uint32_t v, int bytes) {
+      std::string out;
+      for (int i = 0; i < bytes; ++i) out += static_cast<char>(v >> (8 * i) & 0xff);
+      return out;
+    };
+    testing::WriteBytes(dir / "rle.bmp", "BM" + le(62, 4) + le(0, 4) + le(54, 4) + le(40, 4) +
+                                             le(6, 4) + le(4, 4) + le(1, 2) + le(24, 2) + le(2, 4) +
+                                             std::string(20, '\0') + "\0\1");
     dir.Write("deep.json",
               "{\"MasterSaturation\": " + std::string(50000, '[') + std::string(50000, ']') + "}");
     dir.Write("e309.json", "{\n  \"MasterSaturation\": 1e309\n}");
@@ -197,6 +212,10 @@ TEST(KelvaneSafety, DamagedOversizedAndHostileInputsFailInOneLineAndChangeNothin
     for (int k = 0; k <= 1'000'000; ++k) keys += (k ? ",[" : "[") + std::to_string(k) + ",1]";
     dir.Write("keys.json", keys + "]}");
     dir.Write("large.json", "{" + std::string(17u << 20, ' ') + "}");
+    testing::WriteBytes(dir / "nul.json", std::string("{\"MasterSaturation\": 10}\0garbage]]", 34));
+    std::string names = "{";
+    for (int k = 0; k < 200'000; ++k) names += (k ? ",\"k" : "\"k") + std::to_string(k) + "\":1";
+    dir.Write("names.json", names + "}");
     dir.Write("longname.json", "{\"" + std::string(1 << 20, 'x') + "\": 1}");
   }
   const auto before = Snapshot(dir.Path());
@@ -320,6 +339,7 @@ TEST(KelvaneSafety, NamesWithPatternCharactersAreUsable) {
       {"a hash in a still's name", "take #2.png", {}, "graded #2.png", {"graded #2.png"}},
       {"percent signs in a still's name", "100%d.png", {}, "50% grey.png", {"50% grey.png"}},
       {"a name of 244 characters", "in.png", {}, longName, {longName}},
+      {"a question mark in a still's name", "a?.png", {}, "b?.png", {"b?.png"}},
       {"a still into numbered frames",
        "in.png",
        {"--frames", "7-8"},

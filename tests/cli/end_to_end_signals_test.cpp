@@ -1,8 +1,10 @@
 // Every signal that ends a run leaves only whole frames, and a run cleans up the temporary
 // files that killed runs left beside its outputs.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +19,9 @@ namespace {
 
 using testing::ScratchFolder;
 
-pid_t StartSequence(const ScratchFolder& dir) {
+// `ignoringHangUp`: started as nohup starts it, with SIGHUP ignored.
+pid_t StartSequence(const ScratchFolder& dir, const char* frames = "0-99999",
+                    bool ignoringHangUp = false) {
   const std::string binary = host::ExecutableDirectory() + "kelvane";
   const std::string input = dir / "chart.png";
   const std::string output = dir / "out.#####.png";
@@ -25,8 +29,9 @@ pid_t StartSequence(const ScratchFolder& dir) {
   const pid_t child = fork();
   if (child == 0) {
     freopen(errPath.c_str(), "w", stderr);
+    if (ignoringHangUp) signal(SIGHUP, SIG_IGN);
     execl(binary.c_str(), binary.c_str(), "render", input.c_str(), "-o", output.c_str(), "--frames",
-          "0-99999", "-j", "4", "-q", static_cast<char*>(nullptr));
+          frames, "-j", "4", "-q", static_cast<char*>(nullptr));
     _exit(127);
   }
   return child;
@@ -92,6 +97,21 @@ TEST(KelvaneSignals, EachStopSignalLeavesOnlyWholeFrames) {
   }
 }
 
+TEST(KelvaneSignals, ARenderStartedWithHangUpIgnoredOutlivesItsTerminal) {
+  ScratchFolder dir("nohup");
+  WriteImageFile(dir / "chart.png", MakeTestChart(640, 400));
+  const pid_t child = StartSequence(dir, "0-199", true);
+  ASSERT_GT(child, 0);
+  WaitForFiles(dir, 6);
+  ASSERT_EQ(kill(child, SIGHUP), 0);  // the terminal closes
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << testing::ReadText(dir / "stderr.txt");
+  EXPECT_EQ(dir.Files().size(), 200u + 2) << "every frame written";
+  ExpectOnlyWholeFrames(dir, "nohup");
+}
+
 pid_t DeadPid() {
   const pid_t child = fork();
   if (child == 0) _exit(0);
@@ -99,6 +119,8 @@ pid_t DeadPid() {
   return child;
 }
 
+// A temporary is a left-over when no writer holds its lock, whatever its name's pid: process
+// ids repeat across containers that share a host name.
 TEST(KelvaneSignals, TemporariesOfDeadRunsBesideTheOutputsAreRemoved) {
   ScratchFolder dir("leftovers");
   WriteImageFile(dir / "chart.png", testing::SmallChart());
@@ -107,12 +129,17 @@ TEST(KelvaneSignals, TemporariesOfDeadRunsBesideTheOutputsAreRemoved) {
   std::filesystem::create_directories(dir.Path() / "elsewhere");
   for (const std::string& name :
        {".out.partial-" + dead + "-0.png", ".shot.0001.partial-" + dead + "-17.exr",
-        ".out.partial-" + alive + "-0.png", "out.partial-" + dead + "-0.png",
-        ".out.partial-x" + dead + "-0.png", ".notes.partial-" + dead + ".txt",
-        "elsewhere/.out.partial-" + dead + "-0.png"})
+        ".out.partial-" + alive + "-0.png", ".out.partial-" + alive + "-1.png",
+        "out.partial-" + dead + "-0.png", ".out.partial-x" + dead + "-0.png",
+        ".notes.partial-" + dead + ".txt", "elsewhere/.out.partial-" + dead + "-0.png"})
     dir.Write(name, "partial");
+  // A live writer (in another PID namespace, say) holds its temporary locked.
+  const int held = ::open((dir / (".out.partial-" + alive + "-0.png")).c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
   const testing::RunResult run =
       dir.Kelvane({"render", dir / "chart.png", "-o", dir / "out.png", "-q"});
+  ::close(held);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{
                              ".notes.partial-" + dead + ".txt", ".out.partial-" + alive + "-0.png",

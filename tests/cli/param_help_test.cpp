@@ -31,55 +31,47 @@ TEST(ParamHelp, UnknownNamesHaveNone) {
     EXPECT_FALSE(HelpFor(name).has_value()) << name;
 }
 
+// The surprises are stated where they apply, and the notes several parameters share go
+// nowhere else: the pick note on colours, the half-strength note on band controls that hold
+// a value, the soft-edge note on the key's soft edges.
 TEST(ParamHelp, StatesTheSurprisesWhereTheyApply) {
   struct Case {
     const char* identifier;
-    const char* says;
+    const char* text;
+    bool says;  // false: the help must not say it
   };
   const Case cases[] = {
-      {"MasterSaturation", "half strength"},
-      {"HighlightSaturation", "half the chroma"},
-      {"MasterHueAngle", "grey"},
-      {"KeySatEndSoftness", "end of the core"},
-      {"KeyLumaEndThreshold", "width of the soft edge"},
-      {"KeyHueGroup", "greens about 72 to 92"},
-      {"KeyHueStartThreshold", "84 green"},
-      {"KeyLumaStartSoftness", "about 0.67"},
-      {"Soften", "changes nothing"},
-      {"EdgeThinning", "changes nothing"},
-      {"ShadowBalanceAngle", "0 blue, 90 green, 180 yellow, 270 red"},
-      {"MidtoneInputWhitePicker", "--pick"},
-      {"GrayBalance", "--pick"},
-      {"ShadowInputBlack", "shadows"},
-      {"MasterInputBlack", "whole image"},
+      {"MasterSaturation", "half strength", true},
+      {"HighlightSaturation", "half the chroma", true},
+      {"MasterHueAngle", "grey", true},
+      {"KeySatEndSoftness", "end of the core", true},
+      {"KeyLumaEndThreshold", "width of the soft edge", true},
+      {"KeyHueGroup", "greens about 72 to 92", true},
+      {"KeyHueStartThreshold", "84 green", true},
+      {"KeyLumaStartSoftness", "about 0.67", true},
+      {"Soften", "changes nothing", true},
+      {"EdgeThinning", "changes nothing", true},
+      {"ShadowBalanceAngle", "0 blue, 90 green, 180 yellow, 270 red", true},
+      {"MidtoneInputWhitePicker", "--pick", true},
+      {"GrayBalance", "--pick", true},
+      {"ShadowInputBlack", "shadows", true},
+      {"MasterInputBlack", "whole image", true},
+      {"MasterGroup", "half strength", false},
+      {"ShadowWheelGroupEnd", "half strength", false},
+      {"ShadowInputBlackPicker", "half strength", false},
+      {"ShadowThreshold", "half strength", false},
+      {"MasterInputBlack", "--pick", false},
+      {"KeyHueStartThreshold", "about 0.67", false},
+      {"KeySatEndSoftness", "about 0.67", false},
   };
   for (const Case& c : cases) {
     const auto help = HelpFor(c.identifier);
     ASSERT_TRUE(help.has_value()) << c.identifier;
-    EXPECT_THAT(help->summary + " " + help->details, HasSubstr(c.says)) << c.identifier;
-  }
-}
-
-// The shared notes go where they are true and nowhere else: the pick note on colours, the
-// half-strength note on band controls that hold a value.
-TEST(ParamHelp, SharedNotesOnlyWhereTheyApply) {
-  struct Case {
-    const char* identifier;
-    const char* lacks;
-  };
-  const Case cases[] = {
-      {"MasterGroup", "half strength"},
-      {"ShadowWheelGroupEnd", "half strength"},
-      {"ShadowInputBlackPicker", "half strength"},
-      {"ShadowThreshold", "half strength"},
-      {"MasterInputBlack", "--pick"},
-      {"KeyHueStartThreshold", "about 0.67"},
-      {"KeySatEndSoftness", "about 0.67"},
-  };
-  for (const Case& c : cases) {
-    const auto help = HelpFor(c.identifier);
-    ASSERT_TRUE(help.has_value()) << c.identifier;
-    EXPECT_THAT(help->summary + " " + help->details, Not(HasSubstr(c.lacks))) << c.identifier;
+    const std::string text = help->summary + " " + help->details;
+    if (c.says)
+      EXPECT_THAT(text, HasSubstr(c.text)) << c.identifier;
+    else
+      EXPECT_THAT(text, Not(HasSubstr(c.text))) << c.identifier;
   }
 }
 

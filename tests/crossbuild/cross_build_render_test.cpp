@@ -40,26 +40,35 @@ std::string Dump(const Side& side, const std::string& base) {
   return status == 0 ? directory : "";
 }
 
-TEST(CrossBuildRender, EveryBuildAndProcessorPathGivesTheSameBytes) {
-  const std::string windowsDump = std::string(KELVANE_WINDOWS_BUILD_DIR) + "/cross_render_dump.exe";
-  const bool haveWindows =
-      Exists(windowsDump) && std::system("command -v wine >/dev/null 2>&1") == 0;
-  const std::string base =
-      ::testing::TempDir() + "kelvane_cross_render_" + std::to_string(getpid());
-  ASSERT_EQ(mkdir(base.c_str(), 0755), 0) << base;
+const std::string kWindowsDump = std::string(KELVANE_WINDOWS_BUILD_DIR) + "/cross_render_dump.exe";
 
+bool HaveWindows() {
+  return Exists(kWindowsDump) && std::system("command -v wine >/dev/null 2>&1") == 0;
+}
+
+// The dump program of each build on each processor path here, given `args`; named
+// so_PATH<suffix> and dll_PATH<suffix>.
+std::vector<Side> SidesFor(const std::string& args, const std::string& suffix) {
   std::vector<Side> sides;
   for (cpu::Path path : cpu::kAllPaths) {
     if (!cpu::Supported(path)) continue;
     const std::string env = std::string(cpu::kPathVariable) + "=" + cpu::Name(path) + " ";
-    sides.push_back({std::string("so_") + cpu::Name(path),
-                     env + "'" + std::string(KELVANE_NATIVE_DUMP) + "'", ""});
-    if (haveWindows) {
-      // Wine sees the Linux file system as drive Z:.
-      sides.push_back({std::string("dll_") + cpu::Name(path),
-                       env + "WINEDEBUG=-all wine '" + windowsDump + "'", "Z:"});
-    }
+    const std::string name = cpu::Name(path) + suffix;
+    sides.push_back({"so_" + name, env + "'" + std::string(KELVANE_NATIVE_DUMP) + "'" + args, ""});
+    // Wine sees the Linux file system as drive Z:.
+    if (HaveWindows())
+      sides.push_back(
+          {"dll_" + name, env + "WINEDEBUG=-all wine '" + kWindowsDump + "'" + args, "Z:"});
   }
+  return sides;
+}
+
+TEST(CrossBuildRender, EveryBuildAndProcessorPathGivesTheSameBytes) {
+  const bool haveWindows = HaveWindows();
+  const std::string base =
+      ::testing::TempDir() + "kelvane_cross_render_" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(base.c_str(), 0755), 0) << base;
+  const std::vector<Side> sides = SidesFor("", "");
   std::vector<std::string> directories;
   for (const Side& side : sides) directories.push_back(Dump(side, base));
   ASSERT_FALSE(HasFailure());
@@ -95,26 +104,16 @@ constexpr int kManyThreads = 8;
 // 32 bits, every output mode and split layout among them: each build on each processor path,
 // whole and in strips on several threads, gives the same bytes.
 TEST(CrossBuildRender, RandomGradesGiveTheSameBytesOnEveryBuildPathAndThreadCount) {
-  const std::string windowsDump = std::string(KELVANE_WINDOWS_BUILD_DIR) + "/cross_render_dump.exe";
-  const bool haveWindows =
-      Exists(windowsDump) && std::system("command -v wine >/dev/null 2>&1") == 0;
+  const bool haveWindows = HaveWindows();
   const std::string base =
       ::testing::TempDir() + "kelvane_random_render_" + std::to_string(getpid());
   ASSERT_EQ(mkdir(base.c_str(), 0755), 0) << base;
   std::vector<Side> sides;
-  for (cpu::Path path : cpu::kAllPaths) {
-    if (!cpu::Supported(path)) continue;
-    const std::string env = std::string(cpu::kPathVariable) + "=" + cpu::Name(path) + " ";
-    for (int threads : {1, kManyThreads}) {
-      const std::string args =
-          " --random " + std::to_string(kRandomCases) + " " + std::to_string(threads);
-      const std::string name = std::string(cpu::Name(path)) + "_" + std::to_string(threads);
-      sides.push_back(
-          {"so_" + name, env + "'" + std::string(KELVANE_NATIVE_DUMP) + "'" + args, ""});
-      if (haveWindows)
-        sides.push_back(
-            {"dll_" + name, env + "WINEDEBUG=-all wine '" + windowsDump + "'" + args, "Z:"});
-    }
+  for (int threads : {1, kManyThreads}) {
+    const std::string count = std::to_string(threads);
+    const std::vector<Side> more =
+        SidesFor(" --random " + std::to_string(kRandomCases) + " " + count, '_' + count);
+    sides.insert(sides.end(), more.begin(), more.end());
   }
   std::vector<std::string> directories;
   for (const Side& side : sides) directories.push_back(Dump(side, base));

@@ -1,7 +1,6 @@
 #include "tests/crossbuild/random_renders.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "host/effect_clock.h"
 #include "host/strip_render.h"
@@ -16,27 +15,11 @@ constexpr std::int64_t kFirstClock = 1700000000;
 
 host::RenderOutcome RenderInStrips(host::RenderServices& services, const host::FrameImage& input,
                                    int threads) {
-  host::FrameImage out = host::FrameImage::Blank(input.width, input.height, input.depth);
-  host::FrameRowsIo io;
-  io.width = input.width;
-  io.height = input.height;
-  io.depth = input.depth;
-  io.fill = [&](host::HostWorld& world, int y0) {
-    for (int y = 0; y < world.Height(); ++y)
-      std::memcpy(world.Row(y), input.Row(y0 + y), input.RowBytes());
-  };
-  io.take = [&](const host::HostWorld& world, int y0) {
-    for (int y = 0; y < world.Height(); ++y)
-      std::memcpy(out.Row(y0 + y), world.Row(y), out.RowBytes());
-  };
   host::StripLayout layout;
   layout.threads = threads;
   layout.rowsPerStrip = std::max(1, input.height / (2 * threads));
-  layout.frameWidth = input.width;
   layout.frameSeed = host::FrameDitherSeed();
-  host::RenderOutcome outcome = host::RenderInStrips(services, io, {}, layout);
-  outcome.output = std::move(out);
-  return outcome;
+  return host::RenderInStrips(services, input, {}, layout);
 }
 
 bool SplitViewOn(host::ParamStore& params) {

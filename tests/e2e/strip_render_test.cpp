@@ -2,7 +2,6 @@
 // whole-frame render: each strip's command starts the dither where the whole render is.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <tuple>
 
 #include "host/strip_render.h"
@@ -28,30 +27,15 @@ TEST(LcgJump, EqualsDrawingOneNumberAtATime) {
 
 class StripRender : public RenderTest {
  protected:
-  // The frame through RenderInStrips; `frameWidth` 0 starts every strip at the frame's seed.
+  // The frame through RenderInStrips, its generator jumped `frameWidth` draws a row.
   host::RenderOutcome Strips(const FrameImage& input, int rows, int threads, int frameWidth,
                              host::RenderOptions options = {}) {
-    FrameImage out = FrameImage::Blank(input.width, input.height, input.depth);
-    host::FrameRowsIo io;
-    io.width = input.width;
-    io.height = input.height;
-    io.depth = input.depth;
-    io.fill = [&](host::HostWorld& world, int y0) {
-      for (int y = 0; y < world.Height(); ++y)
-        std::memcpy(world.Row(y), input.Row(y0 + y), input.RowBytes());
-    };
-    io.take = [&](const host::HostWorld& world, int y0) {
-      for (int y = 0; y < world.Height(); ++y)
-        std::memcpy(out.Row(y0 + y), world.Row(y), out.RowBytes());
-    };
     host::StripLayout layout;
     layout.rowsPerStrip = rows;
     layout.threads = threads;
     layout.frameWidth = frameWidth;
     layout.frameSeed = host::FrameDitherSeed();
-    host::RenderOutcome outcome = host::RenderInStrips(services_, io, options, layout);
-    outcome.output = std::move(out);
-    return outcome;
+    return host::RenderInStrips(services_, input, options, layout);
   }
 };
 
@@ -85,7 +69,7 @@ TEST_F(StripRender, StripsThatRestartTheDitherDiffer) {
   host::ScopedEffectClock clock(*simulator_.Library(), kPinnedSeconds);
   const FrameImage input = Chart(37, 23, 8);
   const FrameImage whole = Render(input).output;
-  EXPECT_NE(Strips(input, 5, 4, 0).output, whole);
+  EXPECT_NE(Strips(input, 5, 4, 1).output, whole);
   EXPECT_NE(Strips(input, 5, 4, input.width + 1).output, whole);
 }
 

@@ -2,6 +2,8 @@
 // of this machine's dead runs and never another machine's, whose pids it cannot judge.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +26,8 @@ pid_t DeadPid() {
   return child;
 }
 
+// Dead: no writer holds the temporary's lock (its pid may belong to a live process of another
+// PID namespace on a machine of the same name).
 TEST(SharedFolder, OnlyThisMachinesDeadWritersTemporariesAreRemoved) {
   const fs::path folder = fs::temp_directory_path() / ("farm-shared-" + std::to_string(getpid()));
   fs::create_directories(folder);
@@ -44,11 +48,16 @@ TEST(SharedFolder, OnlyThisMachinesDeadWritersTemporariesAreRemoved) {
       {".g.0002.partial-" + dead + "-0.png", true},             // an older run's name, here
       {".g.0003.partial-othernode-" + dead + "-0.png", false},  // another machine's writer
       {".g.0004.partial-other-node-7-" + dead + "-3.png", false},
-      {".g.0005.partial-" + mine + "-0.png", false},  // a live writer
+      {".g.0005.partial-" + mine + "-0.png", false},  // a live writer, holding its lock
+      {".g.0007.partial-" + mine + "-1.png", true},   // a live pid without the lock
       {"g.0006.png", false},
   };
   for (const auto& c : cases) std::ofstream(folder / c.name) << "x";
+  const int held = ::open((folder / (".g.0005.partial-" + mine + "-0.png")).c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
   RemoveDeadPartials(folder.string());
+  ::close(held);
   for (const auto& c : cases) EXPECT_EQ(!fs::exists(folder / c.name), c.removed) << c.name;
   fs::remove_all(folder);
 }

@@ -7,16 +7,17 @@ set(kelvane_tool_layers
   "kelvane_tools_farm farm frames"
   "kelvane_tools_session session plan frames"
   "kelvane_tools_look look session plan frames"
+  "kelvane_video video session plan frames"
   "kelvane_serve serve look session plan frames")
-set(kelvane_tool_folders frames plan farm session look serve cli)
+set(kelvane_tool_folders frames plan farm session look video serve cli)
 
 # One header from each folder, by the path its users include it by.
 foreach(folder IN LISTS kelvane_tool_folders)
   file(GLOB headers RELATIVE ${CMAKE_SOURCE_DIR}/tools/${folder} ${CMAKE_SOURCE_DIR}/tools/${folder}/*.h)
   list(SORT headers)
   list(GET headers 0 header)
-  if(folder STREQUAL "serve")
-    set(tool_header_${folder} tools/serve/${header})
+  if(folder STREQUAL "serve" OR folder STREQUAL "video")  # included with their folder's name
+    set(tool_header_${folder} tools/${folder}/${header})
   else()
     set(tool_header_${folder} tools/${header})
   endif()

@@ -14,5 +14,15 @@ done
 zcat /usr/share/man/man1/kelvane.1.gz | grep -q '^\.SS render' ||
   { echo "FAIL: the manual page has no render command" >&2; exit 1; }
 kelvane --version
+# Video through the tool: the libraries the package depends on decode and encode it.
+work=$(mktemp -d)
+ffmpeg -v error -f lavfi -i "testsrc2=s=64x48:r=24:d=0.5" -pix_fmt yuv422p10le -c:v prores_ks \
+  -profile:v 3 "$work/clip.mov"
+echo '{ "MasterSaturation": 130 }' >"$work/look.json"
+kelvane render "$work/clip.mov" -o "$work/graded.mov" --preset "$work/look.json" -q
+frames=$(ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 \
+  "$work/graded.mov")
+[ "$frames" = 12 ] || { echo "FAIL: kelvane render of a .mov wrote $frames frames, not 12" >&2; exit 1; }
+echo "ok: kelvane render clip.mov -o graded.mov: $frames frames"
 # No FREI0R_PATH: the hosts find the plugin where the package put it.
 bash tests/frei0r/hosts_match_render.sh kelvane ""

@@ -146,5 +146,21 @@ TEST(ParamTable, ReadStepsFollowTheOrderedList) {
   EXPECT_EQ(kKeyCompleteAfterStep, 31);
 }
 
+TEST(ParamTable, HelpTextsNameTheBandWhereverItsPlaceholderStands) {
+  struct Case {
+    const char* text;
+    std::int8_t band;
+    const char* filled;
+  };
+  const Case cases[] = {
+      {"the {band}", 0, "the whole image"},
+      {"{band} and {band}", 1, "shadows and shadows"},
+      {"{band}{band}", 3, "highlightshighlights"},
+      {"no band here", 2, "no band here"},
+      {"{band}", kNoBand, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithBandWords(c.text, c.band), c.filled) << c.text;
+}
+
 }  // namespace
 }  // namespace kelvane

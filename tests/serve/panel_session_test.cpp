@@ -11,6 +11,7 @@
 #include "host/effect_clock.h"
 #include "host/effect_path.h"
 #include "tests/cli/kelvane_runner.h"
+#include "tests/serve/panel_fixture.h"
 #include "tools/cli_error.h"
 #include "tools/image_files.h"
 #include "tools/serve/panel_server.h"
@@ -22,16 +23,6 @@ namespace kelvane::cli::serve {
 namespace {
 
 using testing::ScratchFolder;
-
-// Levels turn the effect's dither on; nothing is pinned: the panel seeds each frame's dither
-// as `kelvane render` does, so the reference renders draw the same.
-struct Panel {
-  explicit Panel(const std::string& input)
-      : inputs(input), effect(host::DefaultEffectPath()), session(effect, inputs) {}
-  FrameInputs inputs;
-  EffectSession effect;
-  PanelSession session;
-};
 
 // The render `kelvane render` makes of a preset: a fresh session, the settings applied, picks
 // after.

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
@@ -7,6 +6,7 @@
 #include "host/effect_path.h"
 #include "tools/cli_error.h"
 #include "tools/command.h"
+#include "tools/report.h"
 #include "tools/serve/serve_command.h"
 #include "version/kelvane_version.h"
 
@@ -43,7 +43,7 @@ CLI::App& Parent(CLI::App& app, const char* group) {
   return *made;
 }
 
-void PrintError(const char* what) { std::fprintf(stderr, "kelvane: error: %s\n", what); }
+void PrintError(const char* what) { Report(ReportKind::Error, what); }
 
 }  // namespace
 
@@ -53,6 +53,10 @@ int RunCommandLine(int argc, char** argv) {
                    "host renders them.",
                "kelvane"};
   app.require_subcommand(1);
+  // A usage mistake in one line, as every other error is.
+  app.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return "kelvane: error: " + std::string(e.what()) + " (see --help)\n";
+  });
   app.set_version_flag("--version", std::string("kelvane ") + kVersionText);
 
   CommonOptions common;

@@ -20,6 +20,7 @@
 #include "tools/render_options.h"
 #include "tools/render_plan.h"
 #include "tools/script_quoting.h"
+#include "tools/source_files.h"
 #include "tools/whole_file.h"
 
 namespace kelvane::cli {
@@ -107,6 +108,17 @@ void WriteScript(const std::string& path, const std::string& text) {
   if (ec) throw CliError("cannot make " + path + " executable: " + ec.message());
 }
 
+// The script never replaces a frame, the preset or any other file the job reads.
+void RefuseOverwritingSources(const std::string& script, const FarmJob& job,
+                              const FramePattern& input, const RenderOptions& render) {
+  SourceFiles sources;
+  for (int f = job.frames.first; f <= job.frames.last; ++f) sources.Add(input.PathFor(f));
+  sources.Add(render.preset);
+  sources.Add(render.colour.ocioConfig);
+  for (const std::string& file : job.nodeFiles) sources.Add(file);
+  sources.RefuseAsOutput(script, "name the script differently with --script");
+}
+
 int RunFarmSlurm(const CommonOptions& common, const FarmSlurmOptions& options) {
   FarmJob job;
   const RenderOptions& render = options.render;
@@ -165,6 +177,7 @@ int RunFarmSlurm(const CommonOptions& common, const FarmSlurmOptions& options) {
 
   const std::string script =
       options.script.empty() ? outputFolder + "/" + name + ".sbatch" : Absolute(options.script);
+  RefuseOverwritingSources(script, job, input, render);
   WriteScript(script, SbatchScript(job));
   std::printf("wrote %s: frames %d-%d in %d array tasks of up to %d frames\n", script.c_str(),
               job.frames.first, job.frames.last, ChunkCount(job), job.chunk);

@@ -77,6 +77,10 @@ CommandRun DeclareStill(CLI::App& cmd, CommonOptions& common, StillRun run) {
       ->group("Rendering");
   cmd.add_option("--seed", options->seed, kSeedHelp)->group("Rendering")->check(WholeSeconds());
   cmd.add_option("--clock", options->clock, kClockHelp)->group("Rendering")->check(WholeSeconds());
+  cmd.add_option("--part", options->part,
+                 "Of a file holding several images (EXR parts, TIFF pages): the one to show, by "
+                 "number from 0 or by name")
+      ->group("Files");
   AddColourOptions(cmd, options->colour);
   cmd.add_flag("-q,--quiet", common.quiet, "Say nothing on success");
   return [&common, options, run] {

@@ -69,10 +69,7 @@ bool IsDisplayFile(const std::string& path, bool integerSamples) {
   return integerSamples && (ext == ".tif" || ext == ".tiff");
 }
 
-std::string LinearHint(const std::string& path) {
-  auto in = OIIO::ImageInput::open(path);
-  if (!in) return "";
-  const OIIO::ImageSpec& spec = in->spec();
+std::string LinearHint(const OIIO::ImageSpec& spec) {
   const std::string stored = spec.get_string_attribute("oiio:ColorSpace");
   static const OIIO::ColorConfig builtIn("");
   if (!stored.empty() && builtIn.isColorSpaceLinear(stored))

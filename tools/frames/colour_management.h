@@ -10,6 +10,8 @@
 
 #include "tools/image_buffer.h"
 
+#include <OpenImageIO/imageio.h>
+
 namespace kelvane::cli {
 
 struct ColourOptions {
@@ -55,9 +57,9 @@ class ColourManagement {
 // (TIFF) when their samples are 8 or 16-bit integers.
 bool IsDisplayFile(const std::string& path, bool integerSamples);
 
-// Why a file looks linear (float samples, or metadata naming a linear space), for the
-// warning when it is graded with no working space; empty when nothing says so.
-std::string LinearHint(const std::string& path);
+// Why a file looks linear (float samples, or metadata naming a linear space), from its
+// header, for the warning when it is graded with no working space; empty when nothing says so.
+std::string LinearHint(const OIIO::ImageSpec& spec);
 
 // Null when no working space is asked for. Throws CliError for --input-space or --ocio
 // without a working space, and for what the constructor refuses.

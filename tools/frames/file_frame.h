@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/read_limits.h"
+
 namespace kelvane::cli {
 
 // What the tool holds samples as: files of other types are read into the nearest of these.
@@ -29,7 +31,9 @@ struct FileFrame {
   int Width() const { return imageSpec.width; }
   int Height() const { return imageSpec.height; }
   int Channels() const { return imageSpec.nchannels; }
-  bool Grey() const { return imageSpec.nchannels < 3; }
+  // Two channels named R and G are colour, not grey and alpha.
+  bool RedGreen() const;
+  bool Grey() const { return imageSpec.nchannels < 3 && !RedGreen(); }
   // The alpha channel's index, or -1: a channel the file names alpha, else a plain fourth
   // (or, for grey, a second) channel.
   int AlphaChannel() const;
@@ -44,12 +48,12 @@ struct FileFrame {
 };
 
 // The header only: size, channels, type (pixels empty). Throws CliError naming the path.
-FileFrame ReadFileHeader(const std::string& path, std::uint64_t maxPixels);
-// The first image of a file. Throws CliError naming the path.
-FileFrame ReadFileFrame(const std::string& path, std::uint64_t maxPixels);
+FileFrame ReadFileHeader(const std::string& path, const ReadLimits& limits);
+// The image of a file, as ReadImageFile reads it. Throws CliError naming the path.
+FileFrame ReadFileFrame(const std::string& path, const ReadLimits& limits);
 
 // How a frame is compressed, as the command's plan checked it for the output's format.
-// Empty: the format's fast default (PNG level 3 with the SUB row filter, EXR and TIFF zip at
+// Empty: the format's fast default (PNG level 1 with the SUB row filter, EXR and TIFF zip at
 // level 1).
 struct WriteSettings {
   std::optional<int> pngLevel;  // PNG's zlib level, 0 (stored) to 9

@@ -90,6 +90,7 @@ void Fill(const FileFrame& frame, int y0, host::HostWorld& world) {
   const int channels = frame.Channels();
   const int alpha = frame.AlphaChannel();
   const bool grey = frame.Grey();
+  const bool redGreen = frame.RedGreen();  // blue is 0
   for (int y = 0; y < world.Height(); ++y) {
     const T* src = reinterpret_cast<const T*>(frame.Row(y0 + y));
     auto* dst = reinterpret_cast<HostSample<H>*>(world.Row(y));
@@ -97,7 +98,7 @@ void Fill(const FileFrame& frame, int y0, host::HostWorld& world) {
       dst[0] = alpha >= 0 ? ToHost<H>(src[alpha]) : kOpaque<H>;
       dst[1] = ToHost<H>(src[0]);
       dst[2] = grey ? dst[1] : ToHost<H>(src[1]);
-      dst[3] = grey ? dst[1] : ToHost<H>(src[2]);
+      dst[3] = grey ? dst[1] : redGreen ? HostSample<H>(0) : ToHost<H>(src[2]);
     }
   }
 }
@@ -108,12 +109,16 @@ void Take(const Rows& rows, int y0, FileFrame& out) {
   const int channels = out.Channels();
   const int alpha = out.AlphaChannel();
   const bool grey = out.Grey();
+  const bool redGreen = out.RedGreen();
   for (int y = 0; y < rows.Height(); ++y) {
     const auto* src = reinterpret_cast<const HostSample<H>*>(rows.Row(y));
     T* dst = reinterpret_cast<T*>(out.Row(y0 + y));
     for (int x = 0; x < out.Width(); ++x, src += 4, dst += channels) {
       if (alpha >= 0) dst[alpha] = FromHost<H, T>(src[0]);
-      if (!grey) {
+      if (redGreen) {
+        dst[0] = FromHost<H, T>(src[1]);
+        dst[1] = FromHost<H, T>(src[2]);
+      } else if (!grey) {
         dst[0] = FromHost<H, T>(src[1]);
         dst[1] = FromHost<H, T>(src[2]);
         dst[2] = FromHost<H, T>(src[3]);

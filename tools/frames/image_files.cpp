@@ -16,7 +16,12 @@
 #include <fmt/format.h>
 
 #include "tools/cli_error.h"
+#include "tools/decoder_damage.h"
 #include "tools/file_frame.h"
+#include "tools/header_promises.h"
+#include "tools/image_parts.h"
+#include "tools/input_file.h"
+#include "tools/memory_budget.h"
 #include "tools/png_encoder.h"
 #include "tools/whole_file.h"
 
@@ -69,13 +74,19 @@ T OpaqueValue() {
 
 // Spreads `channels` file samples per pixel into RGBA.
 template <typename T>
-void ExpandToRgba(const std::vector<T>& file, int channels, int alphaChannel, RgbaImage& out) {
+void ExpandToRgba(const std::vector<T>& file, int channels, int alphaChannel, bool redGreen,
+                  RgbaImage& out) {
   T* dst = out.As<T>();
   const std::size_t pixels = static_cast<std::size_t>(out.width) * out.height;
   for (std::size_t p = 0; p < pixels; ++p) {
     const T* src = file.data() + p * channels;
     T* d = dst + p * 4;
-    if (channels < 3) {  // grey, maybe with alpha
+    if (redGreen) {
+      d[0] = src[0];
+      d[1] = src[1];
+      d[2] = T(0);
+      d[3] = OpaqueValue<T>();
+    } else if (channels < 3) {  // grey, maybe with alpha
       d[0] = d[1] = d[2] = src[0];
       d[3] = channels == 2 ? src[1] : OpaqueValue<T>();
     } else {
@@ -87,26 +98,39 @@ void ExpandToRgba(const std::vector<T>& file, int channels, int alphaChannel, Rg
   }
 }
 
+// Some readers fill a damaged or truncated file's missing part and report it only as an
+// error, or only to the decoding library's own handlers.
+void ReadPixels(OIIO::ImageInput& in, int subimage, const std::string& path, OIIO::TypeDesc type,
+                void* pixels) {
+  const bool read = in.read_image(subimage, 0, 0, in.spec().nchannels, type, pixels);
+  std::string why = !read || in.has_error() ? FirstLine(in.geterror()) : "";
+  const std::string_view format = in.format_name();
+  if (read && why.empty() && format == "tiff") why = TiffDamage(path, subimage);
+  if (read && why.empty() && format == "jpeg") why = JpegDamage(path);
+  if (!read || !why.empty())
+    throw CliError("cannot read image " + path + ": " +
+                   (why.empty() ? "the file is damaged" : why));
+}
+
 template <typename T>
-void ReadInto(OIIO::ImageInput& in, const std::string& path, RgbaImage& out) {
+void ReadInto(OIIO::ImageInput& in, int subimage, const std::string& path, RgbaImage& out) {
   const OIIO::ImageSpec& imageSpec = in.spec();
   const int channels = imageSpec.nchannels;
   std::vector<T> file(static_cast<std::size_t>(imageSpec.width) * imageSpec.height * channels);
-  // Some readers fill a truncated file's missing part and report it only as an error.
-  const bool read = in.read_image(0, 0, 0, channels, TypeFor(out.depth), file.data());
-  if (!read || in.has_error()) {
-    const std::string why = FirstLine(in.geterror());
-    throw CliError("cannot read image " + path + ": " +
-                   (why.empty() ? "the file is damaged" : why));
-  }
+  ReadPixels(in, subimage, path, TypeFor(out.depth), file.data());
   // Extra channels (depth, say) are not alpha unless the file says so; a plain fourth
   // channel is.
   int alpha = -1;
   if (channels >= 4)
     alpha = imageSpec.alpha_channel >= 3 ? imageSpec.alpha_channel : channels == 4 ? 3 : -1;
-  ExpandToRgba(file, channels, alpha, out);
+  const bool redGreen = channels == 2 && imageSpec.alpha_channel != 1 &&
+                        imageSpec.channel_name(0) == "R" && imageSpec.channel_name(1) == "G";
+  ExpandToRgba(file, channels, alpha, redGreen, out);
 }
 
+// The pixels, and the bytes they take decoded as the tool holds them (at least four channels,
+// 16-bit and wider integers as 16 bits, the rest as float), against what the machine has: a
+// header may claim a frame that no memory holds.
 void CheckSize(const std::string& path, const OIIO::ImageSpec& imageSpec, std::uint64_t maxPixels) {
   const std::uint64_t pixels =
       static_cast<std::uint64_t>(imageSpec.width) * static_cast<std::uint64_t>(imageSpec.height);
@@ -114,6 +138,16 @@ void CheckSize(const std::string& path, const OIIO::ImageSpec& imageSpec, std::u
     throw CliError(fmt::format(
         "image {} is {}x{}, {} pixels, over the limit of {}; raise it with --max-pixels", path,
         imageSpec.width, imageSpec.height, pixels, maxPixels));
+  const std::uint64_t sample = BytesPerSample(DepthOf(imageSpec));
+  const std::uint64_t bytes =
+      pixels * static_cast<std::uint64_t>(std::max(imageSpec.nchannels, 4)) * sample;
+  const std::uint64_t available = AvailableMemory();
+  if (available != 0 && bytes > available)
+    throw CliError(fmt::format(
+        "not enough memory to read image {} ({}x{}, {} channels): {} MiB decoded, and {} MiB "
+        "of memory is available",
+        path, imageSpec.width, imageSpec.height, imageSpec.nchannels, bytes >> 20,
+        available >> 20));
 }
 
 bool DiskIsFull(const std::string& file) {
@@ -206,35 +240,58 @@ void WriteWhole(const std::string& path, const OIIO::ImageSpec& imageSpec, const
   }
 }
 
-std::unique_ptr<OIIO::ImageInput> OpenImage(const std::string& path, std::uint64_t maxPixels) {
+struct OpenedImage {
+  std::unique_ptr<OIIO::ImageInput> in;
+  int subimage = 0;
+};
+
+// The reader for the file's extension when it takes the file; OpenImageIO's own choice
+// otherwise (it reads a name with '?' as malformed).
+std::unique_ptr<OIIO::ImageInput> CreateReader(const std::string& path) {
+  const std::string extension = fs::path(path).extension().string();
+  if (extension.size() > 1) {
+    // A fresh reader: one that has looked at the file may not open it again.
+    auto probe = OIIO::ImageInput::create(extension.substr(1));
+    if (probe && probe->valid_file(path)) return OIIO::ImageInput::create(extension.substr(1));
+  }
+  OIIO::geterror();  // a failed guess is no error of the file's
+  return OIIO::ImageInput::create(path);
+}
+
+OpenedImage OpenImage(const std::string& path, const ReadLimits& limits) {
   ConfigureLibraryOnce();
-  std::error_code ec;
-  if (!fs::exists(path, ec)) throw CliError("input not found: " + path);
-  if (fs::is_directory(path, ec)) throw CliError("input is a directory, not an image: " + path);
+  CheckInputFile(path);
+  CheckHeaderPromises(path, limits.maxPixels);
   // Keep straight (unassociated) colour exactly as stored; the effect does not unpremultiply.
   OIIO::ImageSpec config;
   config.attribute("oiio:UnassociatedAlpha", 1);
-  auto in = OIIO::ImageInput::open(path, &config);
-  if (!in) throw CliError("cannot read image " + path + ": " + FirstLine(OIIO::geterror()));
-  const OIIO::ImageSpec& imageSpec = in->spec();
+  OpenedImage opened{CreateReader(path), 0};
+  OIIO::ImageSpec first;
+  if (!opened.in || !opened.in->open(path, first, config)) {
+    const std::string why = opened.in ? opened.in->geterror() : OIIO::geterror();
+    throw CliError("cannot read image " + path + ": " + FirstLine(why));
+  }
+  opened.subimage = ChoosePart(*opened.in, path, limits.part);
+  const OIIO::ImageSpec& imageSpec = opened.in->spec();
   if (imageSpec.width <= 0 || imageSpec.height <= 0 || imageSpec.nchannels <= 0 ||
       imageSpec.depth > 1)
     throw CliError("cannot read image " + path + ": not a 2-D image with channels");
-  CheckSize(path, imageSpec, maxPixels);
-  return in;
+  CheckSize(path, imageSpec, limits.maxPixels);
+  return opened;
 }
 
 }  // namespace
 
-RgbaImage ReadImageFile(const std::string& path, std::uint64_t maxPixels) {
-  const auto in = OpenImage(path, maxPixels);
-  const OIIO::ImageSpec& imageSpec = in->spec();
+RgbaImage ReadImageFile(const std::string& path, const ReadLimits& limits) {
+  const OpenedImage opened = OpenImage(path, limits);
+  OIIO::ImageInput& in = *opened.in;
+  const OIIO::ImageSpec& imageSpec = in.spec();
   try {
     RgbaImage image(imageSpec.width, imageSpec.height, DepthOf(imageSpec));
     switch (image.depth) {
-      case SampleDepth::k8: ReadInto<std::uint8_t>(*in, path, image); break;
-      case SampleDepth::k16: ReadInto<std::uint16_t>(*in, path, image); break;
-      case SampleDepth::k32: ReadInto<float>(*in, path, image); break;
+      case SampleDepth::k8: ReadInto<std::uint8_t>(in, opened.subimage, path, image); break;
+      case SampleDepth::k16: ReadInto<std::uint16_t>(in, opened.subimage, path, image); break;
+      case SampleDepth::k32: ReadInto<float>(in, opened.subimage, path, image); break;
     }
     return image;
   } catch (const std::bad_alloc&) {
@@ -275,7 +332,13 @@ SampleType ParseSampleType(const std::string& text) {
   throw CliError(fmt::format("unknown output depth -d {}: use uint8, uint16, half or float", text));
 }
 
+bool FileFrame::RedGreen() const {
+  return imageSpec.nchannels == 2 && imageSpec.alpha_channel != 1 &&
+         imageSpec.channel_name(0) == "R" && imageSpec.channel_name(1) == "G";
+}
+
 int FileFrame::AlphaChannel() const {
+  if (RedGreen()) return -1;
   if (imageSpec.alpha_channel >= 0 && imageSpec.alpha_channel < imageSpec.nchannels &&
       imageSpec.alpha_channel != 0)
     return imageSpec.alpha_channel;
@@ -333,27 +396,20 @@ void SetCompression(const std::string& formatName, const WriteSettings& settings
 
 }  // namespace
 
-FileFrame ReadFileHeader(const std::string& path, std::uint64_t maxPixels) {
-  return HeaderOf(OpenImage(path, maxPixels)->spec());
+FileFrame ReadFileHeader(const std::string& path, const ReadLimits& limits) {
+  return HeaderOf(OpenImage(path, limits).in->spec());
 }
 
-FileFrame ReadFileFrame(const std::string& path, std::uint64_t maxPixels) {
-  const auto in = OpenImage(path, maxPixels);
-  FileFrame frame = HeaderOf(in->spec());
+FileFrame ReadFileFrame(const std::string& path, const ReadLimits& limits) {
+  const OpenedImage opened = OpenImage(path, limits);
+  FileFrame frame = HeaderOf(opened.in->spec());
   try {
     frame.pixels.resize(frame.RowBytes() * static_cast<std::size_t>(frame.Height()));
   } catch (const std::bad_alloc&) {
     throw CliError(fmt::format("not enough memory to read image {} ({}x{}, {} channels)", path,
                                frame.Width(), frame.Height(), frame.Channels()));
   }
-  // Some readers fill a truncated file's missing part and report it only as an error.
-  const bool read =
-      in->read_image(0, 0, 0, frame.Channels(), TypeDescOf(frame.type), frame.pixels.data());
-  if (!read || in->has_error()) {
-    const std::string why = FirstLine(in->geterror());
-    throw CliError("cannot read image " + path + ": " +
-                   (why.empty() ? "the file is damaged" : why));
-  }
+  ReadPixels(*opened.in, opened.subimage, path, TypeDescOf(frame.type), frame.pixels.data());
   return frame;
 }
 
@@ -379,9 +435,10 @@ void WriteFileFrame(const std::string& path, const FileFrame& frame,
   ConfigureLibraryOnce();
   auto probe = OIIO::ImageOutput::create(path);
   if (!probe) throw CliError("cannot write " + path + ": " + FirstLine(OIIO::geterror()));
+  // The input's alpha association is carried over (its spec says when it was straight), so
+  // that a reader of the output does not multiply by alpha twice.
   OIIO::ImageSpec imageSpec = frame.imageSpec;
   imageSpec.set_format(TypeDescOf(frame.type));
-  imageSpec.attribute("oiio:UnassociatedAlpha", 1);
   SetCompression(probe->format_name(), settings, imageSpec);
   WriteWhole(path, imageSpec, frame.pixels.data());
 }

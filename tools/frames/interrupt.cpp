@@ -3,6 +3,8 @@
 #include <atomic>
 #include <csignal>
 
+#include <signal.h>
+
 #include "tools/partial_files.h"
 
 namespace kelvane::cli {
@@ -24,8 +26,14 @@ extern "C" void OnInterrupt(int signal) {
 
 }  // namespace
 
+// A signal the process was started ignoring stays ignored: `nohup` ignores SIGHUP so that a
+// render outlives its terminal, and a shell's background job ignores SIGINT.
 void InstallInterruptHandler() {
-  for (int signal : kStopSignals) std::signal(signal, OnInterrupt);
+  for (int signal : kStopSignals) {
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    std::signal(signal, OnInterrupt);
+  }
 }
 
 bool InterruptRequested() { return g_signal.load(std::memory_order_relaxed) != 0; }

@@ -1,6 +1,9 @@
 #include "tools/partial_files.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -86,7 +89,26 @@ long PidInName(std::string_view name) {
 
 std::atomic<unsigned> g_temporaries{0};
 
-bool ProcessIsGone(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+bool SameFile(int fd, const std::string& path) {
+  struct stat held {
+  }, named{};
+  return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// Removes a left-over when no writer holds it: its lock is taken first, so that a writer
+// that created it a moment ago finds it gone and takes another name.
+bool RemoveIfUnlocked(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool removed = false;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      SameFile(fd, path))
+    removed = ::unlink(path.c_str()) == 0;
+  ::close(fd);
+  return removed;
+}
 
 }  // namespace
 
@@ -138,6 +160,29 @@ LivePartial::~LivePartial() {
   }
 }
 
+LockedPartial::~LockedPartial() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int LockedPartial::Create(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  // A clean-up may have taken the lock between creation and here and removed the file.
+  int error = 0;
+  while (::flock(fd, LOCK_EX) != 0)
+    if (errno != EINTR) {
+      error = errno;
+      break;
+    }
+  if (error == 0 && !SameFile(fd, path)) error = EEXIST;
+  if (error != 0) {
+    ::close(fd);
+    return error;
+  }
+  fd_ = fd;
+  return 0;
+}
+
 void RemoveLivePartials() {
   g_ending.store(true);
   // A file being created appears within a moment (a library writing it may take longer:
@@ -159,13 +204,8 @@ int RemoveDeadPartials(const std::string& folder) {
   const fs::path dir = folder.empty() ? fs::path(".") : fs::path(folder);
   for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
        it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    const long pid = PidInName(name);
-    // Our own pid before we named any temporary is a dead run's whose pid came round again.
-    const bool dead = pid == ::getpid() ? g_temporaries.load() == 0 : ProcessIsGone(pid);
-    if (pid < 0 || !dead) continue;
-    std::error_code ignored;
-    if (it->is_regular_file(ignored) && fs::remove(it->path(), ignored)) ++removed;
+    if (PidInName(it->path().filename().string()) < 0) continue;
+    if (RemoveIfUnlocked(it->path().string())) ++removed;
   }
   return removed;
 }

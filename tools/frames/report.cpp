@@ -7,6 +7,7 @@ namespace kelvane::cli {
 
 void Report(ReportKind kind, std::string_view message) {
   std::string line = "kelvane: ";
+  if (kind == ReportKind::Error) line += "error: ";
   if (kind == ReportKind::Warning) line += "warning: ";
   if (kind == ReportKind::Note) line += "note: ";
   line += message;

@@ -7,6 +7,7 @@
 namespace kelvane::cli {
 
 enum class ReportKind {
+  Error,    // the command failed: printed once, by the command table
   Warning,  // the result may not be what was meant
   Note,     // the tool chose something the user may want to know of
   Status,   // what was done; left out under -q by the callers

@@ -83,21 +83,29 @@ std::string WriteTargetOf(const std::string& path) {
 void WriteFileWholeWith(const std::string& path,
                         const std::function<void(const std::string&)>& write) {
   const std::string target = WriteTargetOf(path);
-  const std::string temporary = TemporaryNameFor(target);
-  LivePartial live(temporary);
-  try {
-    write(temporary);
+  for (;;) {
+    const std::string temporary = TemporaryNameFor(target);
+    LivePartial live(temporary);
+    // Locked while it is written, so that no other run's clean-up takes it for a left-over.
+    LockedPartial lock;
+    const int error = lock.Create(temporary);
+    if (error == EEXIST) continue;
+    if (error != 0) Fail(path, CauseOf(error));
     live.Created();
-    Commit(temporary, target);
-  } catch (...) {
-    ::unlink(temporary.c_str());
-    throw;
+    try {
+      write(temporary);
+      Commit(temporary, target);
+    } catch (...) {
+      ::unlink(temporary.c_str());
+      throw;
+    }
+    return;
   }
 }
 
 void WriteFileWhole(const std::string& path, std::string_view bytes) {
   WriteFileWholeWith(path, [&](const std::string& temporary) {
-    Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    Descriptor file(::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
     if (file.Get() < 0) Fail(path, CauseOf(errno));
     std::size_t done = 0;
     while (done < bytes.size()) {

@@ -90,7 +90,8 @@ KeyFromResult KeyFromRegion(const ParamCatalog& catalog, const RgbaImage& source
                                source.height));
   const Measured m = Measure(source, x0, y0, x1, y1);
   if (m.hues.empty()) throw CliError("--key-from: the region holds no pixel with a colour");
-  KeyFromResult result{HueWindow(m.hues), StraightWindow(m.saturations), StraightWindow(m.lumas)};
+  KeyFromResult result{
+      HueWindow(m.hues), StraightWindow(m.saturations), StraightWindow(m.lumas), {}};
 
   auto set = [&](const char* name, double value) {
     const ParamInfo& param = catalog.Resolve(name);

@@ -46,6 +46,7 @@ struct RenderOptions {
   std::vector<std::string> hostFaults;  // CALLBACK=CODE: that host callback fails with CODE
   bool overwriteInput = false;          // allow an output to replace an input
   std::uint64_t maxPixels = 1'000'000'000;  // largest input image, in pixels
+  std::string part;                         // of a file of several images: number or name
   bool skipExisting = false;                // leave frames whose output is already complete
   bool repick = false;                      // make the preset's recorded picks again
   ColourOptions colour;
@@ -61,6 +62,7 @@ struct PreviewOptions {
   std::optional<int> frame;        // of a sequence; the first one found by default
   std::optional<long long> clock;  // pinned dither seed time, over the frame's own
   long long seed = 0;              // with the frame number, the dither's seed
+  std::string part;                // of a file of several images: number or name
   ColourOptions colour;
 };
 

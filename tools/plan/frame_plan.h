@@ -10,6 +10,7 @@
 #include "tools/colour_management.h"
 #include "tools/file_frame.h"
 #include "tools/image_buffer.h"
+#include "tools/read_limits.h"
 
 namespace kelvane::cli {
 
@@ -28,7 +29,7 @@ struct FramePlan {
   RenderVia via = RenderVia::Render;
   int threads = 1;
   bool showProgress = false;
-  std::uint64_t maxPixels = 1'000'000'000;  // largest input image
+  ReadLimits read;  // largest input image, the part of a file of several
   // Files are converted into its working space and back; null leaves pixels as stored.
   const ColourManagement* colour = nullptr;
   std::optional<SampleType> outputType;  // -d; default the input's

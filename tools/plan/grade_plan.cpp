@@ -4,6 +4,7 @@
 
 #include "tools/file_frame.h"
 #include "tools/grade_settings.h"
+#include "tools/still_readers.h"
 
 namespace kelvane::cli {
 
@@ -47,9 +48,10 @@ GradePlan BuildGradePlan(const ParamCatalog& catalog, const std::string& presetP
   return plan;
 }
 
-void CheckPicksInside(const GradePlan& grade, const std::string& path, std::uint64_t maxPixels) {
-  if (!grade.SamplesImage()) return;
-  const FileFrame header = ReadFileHeader(path, maxPixels);
+void CheckPicksInside(const GradePlan& grade, const std::string& path, const ReadLimits& limits) {
+  // A video's frame is only known once decoded; sampling it checks the same.
+  if (!grade.SamplesImage() || StillReaderFor(path)) return;
+  const FileFrame header = ReadFileHeader(path, limits);
   for (const PickRequest& pick : grade.picks)
     if (pick.sample) CheckSampleInside(*pick.sample, header.Width(), header.Height(), pick.text);
 }

@@ -10,6 +10,7 @@
 #include "tools/colour_pick.h"
 #include "tools/param_catalog.h"
 #include "tools/preset.h"
+#include "tools/read_limits.h"
 
 namespace kelvane::cli {
 
@@ -33,6 +34,6 @@ GradePlan BuildGradePlan(const ParamCatalog& catalog, const std::string& presetP
 
 // Every pick that samples the image lies inside the image at `path`; reads its header only.
 // Throws CliError naming the pick.
-void CheckPicksInside(const GradePlan& grade, const std::string& path, std::uint64_t maxPixels);
+void CheckPicksInside(const GradePlan& grade, const std::string& path, const ReadLimits& limits);
 
 }  // namespace kelvane::cli

@@ -2,23 +2,28 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "tools/cli_error.h"
+#include "tools/input_file.h"
 #include "tools/preset_scan.h"
 #include "tools/whole_file.h"
 
 namespace kelvane::cli {
 namespace {
 
-// Keeps the file's order, so the first fault in the file is the one reported.
-using json = nlohmann::ordered_json;
+// Parsed into sorted maps (N log N in the keys); the scan gives the file's order, so the
+// first fault in the file is the one reported. Presets are written in the catalog's order.
+using json = nlohmann::json;
+using ordered_json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
 // The parser reports the offset after the token it could not use; messages point at the
@@ -180,7 +185,7 @@ std::vector<ParamSetting> ParsePreset(std::string_view text, const std::string& 
 PresetDocument ParsePresetDocument(std::string_view text, const std::string& source,
                                    const ParamCatalog& catalog) {
   CheckSize(source, text.size());
-  ScanPresetText(text, source);
+  const std::vector<std::string> order = ScanPresetText(text, source);
   json document;
   try {
     document = json::parse(text.begin(), text.end());
@@ -218,8 +223,11 @@ PresetDocument ParsePresetDocument(std::string_view text, const std::string& sou
           fmt::format("{}: \"viewer\" must be an object", LocationOfKey(text, source, kViewerKey)));
     result.viewer = document[kViewerKey].dump();
   }
-  for (const auto& [key, value] : document.items()) {
+  for (const std::string& key : order) {
     if (key == kPicksKey || key == kViewerKey) continue;
+    const auto found = document.find(key);
+    if (found == document.end()) continue;
+    const json& value = *found;
     try {
       const ParamInfo& param = catalog.Resolve(key);
       const bool fromPick = std::find(picked.begin(), picked.end(), param.index) != picked.end();
@@ -242,11 +250,14 @@ std::vector<ParamSetting> LoadPreset(const std::string& path, const ParamCatalog
 
 PresetDocument LoadPresetDocument(const std::string& path, const ParamCatalog& catalog) {
   std::error_code ec;
-  if (fs::exists(path, ec) && !fs::is_regular_file(path, ec))
-    throw CliError("preset is not a file: " + path);
+  if (fs::exists(path, ec)) CheckInputFile(path, "preset");
   if (const auto size = fs::file_size(path, ec); !ec) CheckSize(path, size);
+  errno = 0;
   std::ifstream file(path, std::ios::binary);
-  if (!file) throw CliError("cannot read preset " + path);
+  // The open's own reason: a missing file and a refused one call for different fixes.
+  if (!file)
+    throw CliError("cannot read preset " + path +
+                   (errno != 0 ? ": " + std::generic_category().message(errno) : std::string()));
   std::ostringstream text;
   text << file.rdbuf();
   if (file.bad()) throw CliError("cannot read preset " + path);
@@ -255,7 +266,7 @@ PresetDocument LoadPresetDocument(const std::string& path, const ParamCatalog& c
 
 namespace {
 
-json ValueJson(const ParamInfo& param, const ParamValue& value) {
+ordered_json ValueJson(const ParamInfo& param, const ParamValue& value) {
   switch (param.kind) {
     case ParamKindPopup:
     case ParamKindCheckbox:
@@ -264,11 +275,11 @@ json ValueJson(const ParamInfo& param, const ParamValue& value) {
   }
 }
 
-json SettingJson(const ParamInfo& param, const ParamSetting& setting) {
+ordered_json SettingJson(const ParamInfo& param, const ParamSetting& setting) {
   if (!setting.animated) return ValueJson(param, setting.keys.front().value);
-  json keys = json::array();
+  ordered_json keys = ordered_json::array();
   for (const Keyframe& key : setting.keys)
-    keys.push_back(json::array({key.frame, ValueJson(param, key.value)}));
+    keys.push_back(ordered_json::array({key.frame, ValueJson(param, key.value)}));
   return keys;
 }
 
@@ -276,7 +287,7 @@ json SettingJson(const ParamInfo& param, const ParamSetting& setting) {
 
 std::string PresetText(const ParamCatalog& catalog, const std::vector<ParamSetting>& settings,
                        const std::vector<ParamSetting>& picks) {
-  json document = json::object();
+  ordered_json document = ordered_json::object();
   for (const ParamInfo& param : catalog.All()) {
     if (!param.HasValue() || param.kind == ParamKindColor) continue;
     const auto set = std::find_if(settings.rbegin(), settings.rend(),
@@ -298,20 +309,21 @@ std::string PresetText(const ParamCatalog& catalog, const std::vector<ParamSetti
 
 std::string PresetDocumentText(const ParamCatalog& catalog, const std::vector<ParamSetting>& values,
                                const std::vector<PickRecord>& picks, const std::string& viewer) {
-  json document = json::object();
+  ordered_json document = ordered_json::object();
   for (const ParamSetting& setting : values) {
     const ParamInfo& param = catalog.Resolve(std::to_string(setting.index));
     if (param.kind == ParamKindColor) continue;
     document[param.cliName] = SettingJson(param, setting);
   }
   if (!picks.empty()) {
-    json records = json::array();
+    ordered_json records = ordered_json::array();
     for (const PickRecord& pick : picks) {
       const ParamInfo& colour = catalog.Resolve(std::to_string(pick.colour));
-      json record = {{"name", colour.cliName}, {"colour", ValueJson(colour, {0, pick.rgb})}};
+      ordered_json record = {{"name", colour.cliName},
+                             {"colour", ValueJson(colour, {0, pick.rgb})}};
       if (!pick.at.empty()) record["at"] = pick.at;
       if (pick.frame) record["frame"] = *pick.frame;
-      json sets = json::object();
+      ordered_json sets = ordered_json::object();
       for (const auto& [index, value] : pick.sets) {
         const ParamInfo& param = catalog.Resolve(std::to_string(index));
         sets[param.cliName] = ValueJson(param, value);
@@ -321,7 +333,7 @@ std::string PresetDocumentText(const ParamCatalog& catalog, const std::vector<Pa
     }
     document[kPicksKey] = records;
   }
-  if (!viewer.empty()) document[kViewerKey] = json::parse(viewer);
+  if (!viewer.empty()) document[kViewerKey] = ordered_json::parse(viewer);
   return document.dump(2) + "\n";
 }
 

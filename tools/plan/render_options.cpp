@@ -202,6 +202,11 @@ std::vector<RenderOption> DeclareRenderOptions(CLI::App& cmd, RenderOptions& o, 
               ->capture_default_str()
               ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 48)),
           OnFarm::Forward);
+  Declare(cmd.add_option("--part", o.part,
+                         "Of a file holding several images (EXR parts, TIFF pages): the one to "
+                         "grade, by number from 0 or by name")
+              ->group("Files"),
+          OnFarm::Forward);
   const std::vector<CLI::Option*> colour = AddColourOptions(cmd, o.colour);
   Declare(colour[0], OnFarm::Forward);
   Declare(colour[1], OnFarm::Forward);

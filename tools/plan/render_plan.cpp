@@ -1,4 +1,5 @@
 #include "tools/render_plan.h"
+#include "tools/input_file.h"
 
 #include <algorithm>
 #include <charconv>
@@ -22,23 +23,23 @@ namespace fs = std::filesystem;
 
 void CheckInputsAndOutputs(const std::vector<FrameTask>& tasks) {
   std::error_code ec;
-  for (const FrameTask& task : tasks) {
-    if (!fs::exists(task.input, ec)) throw CliError("input not found: " + task.input);
-    if (!fs::is_regular_file(task.input, ec)) throw CliError("input is not a file: " + task.input);
-  }
+  for (const FrameTask& task : tasks) CheckInputFile(task.input);
   const fs::path folder = fs::path(tasks.front().output).parent_path();
   if (!folder.empty() && !fs::is_directory(folder, ec))
     throw CliError("output folder does not exist: " + folder.string());
 }
 
-// Sources are compared as files, so no spelling of a path can slip an input under an output.
+// Sources are compared as files, so no spelling of a path can slip an input under an output;
+// every file the command writes (frames and the saved preset) is checked before any is.
 void RefuseOverwritingSources(const std::vector<FrameTask>& tasks, const RenderOptions& options) {
   if (options.overwriteInput) return;
   SourceFiles sources;
   for (const FrameTask& task : tasks) sources.Add(task.input);
   sources.Add(options.preset);
+  sources.Add(options.colour.ocioConfig);
   for (const FrameTask& task : tasks)
     sources.RefuseAsOutput(task.output, "give --overwrite-input to do so");
+  sources.RefuseAsOutput(options.savePreset, "give --overwrite-input to do so");
 }
 
 // The first frame asked for unless --pick-frame names another (a farm's tasks all pick where
@@ -100,12 +101,12 @@ RenderPlan BuildRenderPlan(const RenderOptions& options, const ParamCatalog& cat
   plan.colour = MakeColourManagement(options.colour);
   frames.colour = plan.colour.get();
   plan.pickAt = PickTask(frames.tasks, options);
-  CheckPicksInside(plan.grade, plan.pickAt.input, options.maxPixels);
+  CheckPicksInside(plan.grade, plan.pickAt.input, {options.maxPixels, options.part});
 
   frames.threads = options.threads > 0
                        ? options.threads
                        : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  frames.maxPixels = options.maxPixels;
+  frames.read = {options.maxPixels, options.part};
   frames.quiet = quiet;
   frames.showProgress = !quiet && frames.tasks.size() > 1;
   plan.clock = options.clock;

@@ -8,6 +8,7 @@
 #include "tools/cli_error.h"
 #include "tools/frame_pattern.h"
 #include "tools/image_files.h"
+#include "tools/input_file.h"
 #include "tools/output_format.h"
 #include "tools/source_files.h"
 
@@ -17,7 +18,10 @@ namespace {
 namespace fs = std::filesystem;
 
 void FindStill(const PreviewOptions& options, StillPlan& plan) {
-  const auto pattern = ParseFramePattern(options.input);
+  // A file that exists under its own name is that file, as render reads it.
+  std::error_code ec;
+  const auto pattern =
+      fs::is_regular_file(options.input, ec) ? std::nullopt : ParseFramePattern(options.input);
   if (!pattern) {
     plan.path = options.input;
     plan.frame = options.frame.value_or(0);
@@ -41,8 +45,7 @@ StillPlan BuildStillPlan(const PreviewOptions& options, const ParamCatalog& cata
   plan.colour = MakeColourManagement(options.colour);
   FindStill(options, plan);
   std::error_code ec;
-  if (!fs::exists(plan.path, ec)) throw CliError("input not found: " + plan.path);
-  if (!fs::is_regular_file(plan.path, ec)) throw CliError("input is not a file: " + plan.path);
+  CheckInputFile(plan.path);
   const fs::path folder = fs::path(options.output).parent_path();
   if (!folder.empty() && !fs::is_directory(folder, ec))
     throw CliError("output folder does not exist: " + folder.string());
@@ -51,8 +54,10 @@ StillPlan BuildStillPlan(const PreviewOptions& options, const ParamCatalog& cata
   SourceFiles sources;
   sources.Add(plan.path);
   sources.Add(options.preset);
+  sources.Add(options.colour.ocioConfig);
   sources.RefuseAsOutput(options.output, "name the sheet differently");
-  CheckPicksInside(plan.grade, plan.path, kDefaultMaxPixels);
+  plan.read = {kDefaultMaxPixels, options.part};
+  CheckPicksInside(plan.grade, plan.path, plan.read);
   plan.clock = options.clock;
   plan.seed = options.seed;
   plan.output = options.output;

@@ -10,11 +10,13 @@
 #include "tools/command_args.h"
 #include "tools/grade_plan.h"
 #include "tools/param_catalog.h"
+#include "tools/read_limits.h"
 
 namespace kelvane::cli {
 
 struct StillPlan {
   std::string path;  // the image file
+  ReadLimits read;   // the part of a file of several images
   int frame = 0;
   GradePlan grade;
   std::unique_ptr<const ColourManagement> colour;  // null: pixels as stored

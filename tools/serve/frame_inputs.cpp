@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <numeric>
 
 #include <fmt/format.h>
@@ -22,7 +23,11 @@ constexpr std::size_t kCachedFrames = 3;
 }  // namespace
 
 FrameInputs::FrameInputs(const std::string& input) : input_(input), reader_(StillReaderFor(input)) {
-  const auto pattern = reader_ ? std::nullopt : ParseFramePattern(input);
+  // A file that exists under its own name is that file, as render reads it.
+  std::error_code ec;
+  const auto pattern = reader_ || std::filesystem::is_regular_file(input, ec)
+                           ? std::nullopt
+                           : ParseFramePattern(input);
   sequence_ = pattern.has_value();
   if (reader_) {
     frames_.resize(static_cast<std::size_t>(reader_->frames(input)));

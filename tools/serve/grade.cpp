@@ -114,26 +114,27 @@ void DeleteKey(GradeSettings& settings, const ParamInfo& param, int frame) {
 }
 
 void Grade::Commit(GradeSettings next, std::string_view gesture) {
-  if (gesture.empty() || gesture != lastGesture_) {
-    undo_.push_back(settings_);
-    if (undo_.size() > kUndoDepth) undo_.erase(undo_.begin());
-  }
+  std::size_t keys = 0;
+  for (const auto& [index, setting] : next) keys += setting.animated ? setting.keys.size() : 0;
+  if (keys > kMaxGradeKeys)
+    throw CliError(
+        fmt::format("the grade would hold {} keyframes; a panel session holds at most {}", keys,
+                    kMaxGradeKeys));
+  const bool continues = !gesture.empty() && gesture == lastGesture_ && gestureStep_;
+  gestureStep_ = history_.Record(settings_, next, continues) && !gesture.empty();
   lastGesture_ = std::string(gesture);
-  redo_.clear();
   settings_ = std::move(next);
 }
 
-bool Grade::Step(std::vector<GradeSettings>& from, std::vector<GradeSettings>& to) {
-  if (from.empty()) return false;
-  to.push_back(std::move(settings_));
-  settings_ = std::move(from.back());
-  from.pop_back();
+bool Grade::Undo() {
   lastGesture_.clear();
-  return true;
+  return history_.Undo(settings_);
 }
 
-bool Grade::Undo() { return Step(undo_, redo_); }
-bool Grade::Redo() { return Step(redo_, undo_); }
+bool Grade::Redo() {
+  lastGesture_.clear();
+  return history_.Redo(settings_);
+}
 
 std::string Grade::PresetText(const std::map<int, std::vector<int>>& pickSets,
                               const std::string& viewer) const {

@@ -10,11 +10,17 @@
 
 #include "tools/param_catalog.h"
 #include "tools/preset.h"
+#include "tools/serve/grade_history.h"
 
 namespace kelvane::cli::serve {
 
+// What one session holds: the keyframes of its grade, and its undo history (the oldest steps
+// give way). A change that would pass the keyframes is refused.
+constexpr std::size_t kMaxGradeKeys = 1'000'000;
+constexpr std::size_t kMaxHistoryBytes = 64u << 20;
+constexpr std::size_t kUndoDepth = 500;
+
 // A parameter left out of the grade holds its registered default.
-using GradeSettings = std::map<int, ParamSetting>;
 
 ParamValue DefaultValue(const ParamInfo& param);
 
@@ -32,17 +38,20 @@ void DeleteKey(GradeSettings& settings, const ParamInfo& param, int frame);
 
 class Grade {
  public:
-  explicit Grade(const ParamCatalog& catalog) : catalog_(catalog) {}
+  explicit Grade(const ParamCatalog& catalog)
+      : catalog_(catalog), history_(kUndoDepth, kMaxHistoryBytes) {}
 
   const GradeSettings& Settings() const { return settings_; }
 
   // Makes `next` the grade. Starts a new undo step unless `gesture` continues the last one
   // (a drag sends many changes under one gesture); an empty gesture always starts one.
+  // Throws CliError, changing nothing, when `next` holds more than kMaxGradeKeys keyframes.
   void Commit(GradeSettings next, std::string_view gesture = {});
   bool Undo();
   bool Redo();
-  bool CanUndo() const { return !undo_.empty(); }
-  bool CanRedo() const { return !redo_.empty(); }
+  bool CanUndo() const { return history_.CanUndo(); }
+  bool CanRedo() const { return history_.CanRedo(); }
+  std::size_t HistoryBytes() const { return history_.Bytes(); }
 
   // The preset text, parameters in index order, defaults and colours left out. Throws CliError
   // naming the parameter when a value cannot be written so that `kelvane render --preset` reads it
@@ -53,13 +62,11 @@ class Grade {
                          const std::string& viewer = "") const;
 
  private:
-  // Moves the grade onto `to` and takes the newest of `from`.
-  bool Step(std::vector<GradeSettings>& from, std::vector<GradeSettings>& to);
   const ParamCatalog& catalog_;
   GradeSettings settings_;
-  std::vector<GradeSettings> undo_;
-  std::vector<GradeSettings> redo_;
+  GradeHistory history_;
   std::string lastGesture_;
+  bool gestureStep_ = false;  // the newest undo step is the last gesture's
 };
 
 }  // namespace kelvane::cli::serve

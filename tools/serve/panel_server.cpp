@@ -8,6 +8,9 @@
 #include <fmt/format.h>
 
 #include "tools/cli_error.h"
+#include "tools/preset_scan.h"
+#include "tools/serve/connection_pool.h"
+#include "tools/serve/http_error.h"
 #include "tools/serve/panel_assets.h"
 
 namespace kelvane::cli::serve {
@@ -30,13 +33,7 @@ void SendError(httplib::Response& res, int status, const std::string& message) {
   SendJson(res, {{"error", message}}, status);
 }
 
-Json BodyJson(const httplib::Request& req) {
-  try {
-    return Json::parse(req.body);
-  } catch (const Json::parse_error& e) {
-    throw CliError(fmt::format("malformed request body: {}", e.what()));
-  }
-}
+Json BodyJson(const httplib::Request& req) { return ParseRequestBody(req.body); }
 
 int IntParam(const httplib::Request& req, const char* name, int fallback) {
   if (!req.has_param(name)) return fallback;
@@ -44,7 +41,8 @@ int IntParam(const httplib::Request& req, const char* name, int fallback) {
   int value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size())
-    throw CliError(fmt::format("malformed request: '{}' must be a whole number", name));
+    throw HttpError(kHttpBadRequest,
+                    fmt::format("malformed request: '{}' must be a whole number", name));
   return value;
 }
 
@@ -53,7 +51,7 @@ std::string ChoiceParam(const httplib::Request& req, const char* name,
   const std::string value = req.has_param(name) ? req.get_param_value(name) : *choices.begin();
   for (const char* choice : choices)
     if (value == choice) return value;
-  throw CliError(fmt::format("malformed request: unknown {} '{}'", name, value));
+  throw HttpError(kHttpBadRequest, fmt::format("malformed request: unknown {} '{}'", name, value));
 }
 
 // Runs a handler; what the user must see comes back as a JSON error, and the server goes on.
@@ -62,10 +60,14 @@ httplib::Server::Handler Guarded(F handler) {
   return [handler](const httplib::Request& req, httplib::Response& res) {
     try {
       handler(req, res);
+    } catch (const HttpError& e) {
+      SendError(res, e.Status(), e.what());
     } catch (const CliError& e) {
-      SendError(res, 400, e.what());
+      SendError(res, kHttpBadRequest, e.what());
+    } catch (const Json::exception& e) {  // a value of the wrong type or range
+      SendError(res, kHttpBadRequest, fmt::format("malformed request: {}", e.what()));
     } catch (const std::exception& e) {
-      SendError(res, 500, fmt::format("internal error: {}", e.what()));
+      SendError(res, kHttpInternalError, fmt::format("internal error: {}", e.what()));
     }
   };
 }
@@ -86,7 +88,8 @@ ScopeStyle ScopeStyleParams(const httplib::Request& req) {
   ScopeStyle style;
   style.width = IntParam(req, "width", style.width);
   if (style.width < kMinWidth || style.width > kMaxWidth)
-    throw CliError(
+    throw HttpError(
+        kHttpBadRequest,
         fmt::format("malformed request: 'width' must be {} to {} pixels", kMinWidth, kMaxWidth));
   style.height = style.width / 2;
   style.units = ChoiceParam(req, "units", {"code", "percent"}) == "percent"
@@ -121,7 +124,8 @@ void FitParam(const httplib::Request& req, PreviewRequest& request) {
                      ? std::from_chars(w.ptr + 1, end, height)
                      : std::from_chars_result{end, std::errc::invalid_argument};
   if (h.ec != std::errc() || h.ptr != end || width <= 0 || height <= 0)
-    throw CliError(fmt::format("malformed request: fit must be WIDTHxHEIGHT, not '{}'", fit));
+    throw HttpError(kHttpBadRequest,
+                    fmt::format("malformed request: fit must be WIDTHxHEIGHT, not '{}'", fit));
   request.fitWidth = width;
   request.fitHeight = height;
 }
@@ -133,11 +137,29 @@ std::uint64_t VersionParam(const httplib::Request& req) {
 
 }  // namespace
 
+// Bounded before any value is built: a deep body would overflow the stack of whatever walks
+// it recursively (printing it, destroying it), and many keys cost the ordered map dearly.
+Json ParseRequestBody(const std::string& body) {
+  ScanRequestText(body, kRequestLimits);
+  try {
+    return Json::parse(body);
+  } catch (const Json::exception& e) {
+    throw HttpError(kHttpBadRequest, fmt::format("malformed request body: {}", e.what()));
+  }
+}
+
 PanelServer::PanelServer(PanelSession& session, GuardRules rules)
     : state_(std::make_unique<State>(session, std::move(rules))) {
   httplib::Server& http = state_->http;
   State* state = state_.get();
   http.set_payload_max_length(kMaxRequestBytes);
+  // A client that sends slowly, or not at all, is dropped after a few seconds of silence, and
+  // each connection has its own thread up to a cap, so that a few of them cannot hold the
+  // workers every other request waits for.
+  http.set_read_timeout(kSocketTimeoutSeconds, 0);
+  http.set_write_timeout(kSocketTimeoutSeconds, 0);
+  http.set_keep_alive_timeout(kSocketTimeoutSeconds);
+  http.new_task_queue = [] { return new ConnectionPool(kMaxConnections); };
   // Answers are sent whole at once; waiting to fill packets only delays a preview.
   http.set_tcp_nodelay(true);
   // The library's default shares the port (SO_REUSEPORT) with any later server of the same
@@ -151,6 +173,10 @@ PanelServer::PanelServer(PanelSession& session, GuardRules rules)
     const std::string originText = req.get_header_value("Origin");
     const std::optional<std::string_view> origin =
         req.has_header("Origin") ? std::optional<std::string_view>(originText) : std::nullopt;
+    if (req.get_header_value_count("Host") != 1) {
+      SendError(res, kHttpBadRequest, "a request carries exactly one Host header");
+      return httplib::Server::HandlerResponse::Handled;
+    }
     const std::string host = req.get_header_value("Host");
     const std::string contentType = req.get_header_value("Content-Type");
     const GuardVerdict verdict =

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "tools/preset_scan.h"
 #include "tools/serve/panel_session.h"
 #include "tools/serve/request_guard.h"
 
@@ -13,6 +14,13 @@ namespace kelvane::cli::serve {
 
 // Request bodies (presets, changes) are small; anything larger is refused unread.
 constexpr std::size_t kMaxRequestBytes = 1 << 20;
+// JSON bodies other than presets: a change names each parameter at most once.
+constexpr RequestLimits kRequestLimits{kMaxRequestBytes, 16, 1024};
+constexpr int kSocketTimeoutSeconds = 5;
+constexpr int kMaxConnections = 64;
+
+// A request's JSON body, checked against kRequestLimits first. Throws CliError naming the fault.
+Json ParseRequestBody(const std::string& body);
 
 class PanelServer {
  public:

@@ -192,25 +192,11 @@ std::optional<long long> EffectSession::FrameClock(int frame) const {
 bool EffectSession::Render(const HostPixels& input, int frame, RenderVia via, HostPixels& output) {
   std::optional<host::ThreadEffectClock> clock;
   if (const auto seconds = FrameClock(frame)) clock.emplace(*seconds);
-  if (state_->frameThreads > 1 && input.height > 1 && !SplitViewAt(frame)) {
-    HostPixels rendered = HostPixels::Blank(input.width, input.height, input.depth);
-    host::FrameRowsIo io;
-    io.width = input.width;
-    io.height = input.height;
-    io.depth = input.depth;
-    io.fill = [&input](host::HostWorld& world, int y0) {
-      for (int y = 0; y < world.Height(); ++y)
-        std::memcpy(world.Row(y), input.Row(y0 + y), input.RowBytes());
-    };
-    io.take = [&rendered](const host::HostWorld& world, int y0) {
-      for (int y = 0; y < world.Height(); ++y)
-        std::memcpy(rendered.Row(y0 + y), world.Row(y), rendered.RowBytes());
-    };
-    if (!Render(io, frame, via, input.height)) return false;
-    output = std::move(rendered);
-    return true;
-  }
-  host::RenderOutcome outcome = state_->render.Render(input, OptionsAt(frame, via));
+  host::RenderOutcome outcome =
+      state_->frameThreads > 1 && input.height > 1 && !SplitViewAt(frame)
+          ? host::RenderInStrips(state_->render, input, OptionsAt(frame, via),
+                                 LayoutFor(input.height, input.height))
+          : state_->render.Render(input, OptionsAt(frame, via));
   if (!Finished(outcome)) return false;
   output = std::move(outcome.output);
   return true;
@@ -235,11 +221,16 @@ bool EffectSession::Render(const host::FrameRowsIo& io, int frame, RenderVia via
     if (io.take) whole.take = [&io](const host::HostWorld& world) { io.take(world, 0); };
     return Render(whole, frame, via);
   }
+  host::StripLayout layout = LayoutFor(io.height, maxRowsInFlight);
+  layout.frameWidth = io.width;
+  return Finished(host::RenderInStrips(state_->render, io, OptionsAt(frame, via), layout));
+}
+
+host::StripLayout EffectSession::LayoutFor(int height, int maxRowsInFlight) const {
   const int threads = std::max(state_->frameThreads, 1);
-  const int inFlight = std::clamp(maxRowsInFlight, 1, std::max(io.height, 1));
+  const int inFlight = std::clamp(maxRowsInFlight, 1, std::max(height, 1));
   host::StripLayout layout;
   layout.threads = threads;
-  layout.frameWidth = io.width;
   layout.frameSeed = host::FrameDitherSeed();
   if (threads == 1) {
     layout.rowsPerStrip = inFlight;
@@ -250,10 +241,10 @@ bool EffectSession::Render(const host::FrameRowsIo& io, int frame, RenderVia via
     constexpr int kMinStripRows = 16;
     const int share = (inFlight + threads - 1) / threads;
     layout.rowsPerStrip = std::min(
-        share, std::max((io.height + threads * kStripsPerThread - 1) / (threads * kStripsPerThread),
+        share, std::max((height + threads * kStripsPerThread - 1) / (threads * kStripsPerThread),
                         kMinStripRows));
   }
-  return Finished(host::RenderInStrips(state_->render, io, OptionsAt(frame, via), layout));
+  return layout;
 }
 
 void EffectSession::SetFrameThreads(int threads) {

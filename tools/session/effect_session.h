@@ -84,6 +84,8 @@ class EffectSession {
   bool Finished(const host::RenderOutcome& outcome) const;
   std::optional<long long> FrameClock(int frame) const;
   bool SplitViewAt(int frame) const;
+  // Strips of at most maxRowsInFlight rows in flight on FrameThreads(), seeded for this frame.
+  host::StripLayout LayoutFor(int height, int maxRowsInFlight) const;
 
   struct State;
   std::unique_ptr<State> state_;

@@ -10,8 +10,9 @@ GradedStill::GradedStill(EffectSession& session, const StillPlan& plan, bool qui
     : session_(session), plan_(plan) {
   session_.SetDither(plan.clock, plan.seed);
   const StillReader* reader = StillReaderFor(plan.path);
-  const RgbaImage file = reader ? reader->read(plan.path, plan.frame) : ReadImageFile(plan.path);
-  StoreGradePlan(session_, plan.grade, {plan.frame, plan.path, ""}, quiet, &file);
+  const RgbaImage file =
+      reader ? reader->read(plan.path, plan.frame) : ReadImageFile(plan.path, plan.read);
+  StoreGradePlan(session_, plan.grade, {plan.frame, plan.path, ""}, quiet, &file, plan.read);
   if (plan.colour) {
     space_ = plan.colour->FileSpace(plan.path);
     source_ = plan.colour->ToWorking(file, space_);

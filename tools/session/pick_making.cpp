@@ -27,14 +27,15 @@ std::string ValuesText(const EffectSession& session, const std::vector<int>& ind
 }  // namespace
 
 std::vector<PickRecord> MakePicks(EffectSession& session, const std::vector<PickRequest>& picks,
-                                  const FrameTask& at, bool quiet, const RgbaImage* image) {
+                                  const FrameTask& at, bool quiet, const RgbaImage* image,
+                                  const ReadLimits& limits) {
   std::optional<RgbaImage> read;
   std::vector<PickRecord> made;
   for (const PickRequest& pick : picks) {
     Rgb rgb{};
     std::string source;
     if (pick.sample) {
-      if (!image) image = &read.emplace(ReadImageFile(at.input));
+      if (!image) image = &read.emplace(ReadImageFile(at.input, limits));
       const SampledColour sampled = SampleImage(*image, *pick.sample, pick.text);
       rgb = sampled.rgb;
       source = fmt::format(" sampled {:.2f},{:.2f},{:.2f} (8-bit units) from {}", sampled.mean[0],
@@ -64,15 +65,17 @@ std::vector<PickRecord> MakePicks(EffectSession& session, const std::vector<Pick
 }
 
 std::vector<PickRecord> StoreGradePlan(EffectSession& session, const GradePlan& grade,
-                                       const FrameTask& at, bool quiet, const RgbaImage* image) {
+                                       const FrameTask& at, bool quiet, const RgbaImage* image,
+                                       const ReadLimits& limits) {
   const auto settingsSplit = grade.settings.begin() + static_cast<long>(grade.presetSettings);
   const auto picksSplit = grade.picks.begin() + static_cast<long>(grade.presetPicks);
   for (auto s = grade.settings.begin(); s != settingsSplit; ++s) session.Apply(*s);
   // Picks come after the values they may read (the gray picker reads the black and white levels).
   std::vector<PickRecord> made =
-      MakePicks(session, {grade.picks.begin(), picksSplit}, at, quiet, image);
+      MakePicks(session, {grade.picks.begin(), picksSplit}, at, quiet, image, limits);
   for (auto s = settingsSplit; s != grade.settings.end(); ++s) session.Apply(*s);
-  for (PickRecord& record : MakePicks(session, {picksSplit, grade.picks.end()}, at, quiet, image))
+  for (PickRecord& record :
+       MakePicks(session, {picksSplit, grade.picks.end()}, at, quiet, image, limits))
     made.push_back(std::move(record));
   return made;
 }

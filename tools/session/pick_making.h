@@ -10,21 +10,23 @@
 #include "tools/grade_plan.h"
 #include "tools/image_buffer.h"
 #include "tools/preset.h"
+#include "tools/read_limits.h"
 
 namespace kelvane::cli {
 
 // Samples are taken from `image` (the pixels the effect is handed) when given, else from the
-// file of `at`, read once. Reports each pick unless `quiet`; returns where each was made and
-// what it set, for a saved preset.
+// file of `at`, read once (within `limits`). Reports each pick unless `quiet`; returns where
+// each was made and what it set, for a saved preset.
 std::vector<PickRecord> MakePicks(EffectSession& session, const std::vector<PickRequest>& picks,
-                                  const FrameTask& at, bool quiet,
-                                  const RgbaImage* image = nullptr);
+                                  const FrameTask& at, bool quiet, const RgbaImage* image = nullptr,
+                                  const ReadLimits& limits = {});
 
 // Stores the grade in its order (the preset's values and picks, then --set, then --pick) and
 // returns the picks made.
 std::vector<PickRecord> StoreGradePlan(EffectSession& session, const GradePlan& grade,
                                        const FrameTask& at, bool quiet,
-                                       const RgbaImage* image = nullptr);
+                                       const RgbaImage* image = nullptr,
+                                       const ReadLimits& limits = {});
 
 // The preset that renders what the session now holds: each parameter's keyframes as set, or
 // the value the host holds at the pick frame (where picks wrote theirs), the record of the

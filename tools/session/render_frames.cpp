@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <exception>
 #include <map>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "tools/interrupt_watch.h"
 #include "tools/memory_budget.h"
 #include "tools/progress_bar.h"
+#include "tools/report.h"
 
 namespace kelvane::cli {
 
@@ -108,10 +108,10 @@ class FrameRunner {
   bool ShouldStop() const { return session_.StopRequested() || InterruptRequested(); }
 
   const RgbaImage& Input(const std::string& path, RgbaImage& own) {
-    if (readsOf_[path] == 1) return own = ReadImageFile(path, plan_.maxPixels);
+    if (readsOf_[path] == 1) return own = ReadImageFile(path, plan_.read);
     std::lock_guard lock(cacheMutex_);
     auto [it, fresh] = cache_.try_emplace(path);
-    if (fresh) it->second = ReadImageFile(path, plan_.maxPixels);
+    if (fresh) it->second = ReadImageFile(path, plan_.read);
     return it->second;
   }
 
@@ -119,7 +119,7 @@ class FrameRunner {
   std::shared_ptr<const FileFrame> SharedFrame(const std::string& path) {
     std::lock_guard lock(cacheMutex_);
     auto& cached = frames_[path];
-    if (!cached) cached = std::make_shared<const FileFrame>(ReadFileFrame(path, plan_.maxPixels));
+    if (!cached) cached = std::make_shared<const FileFrame>(ReadFileFrame(path, plan_.read));
     return cached;
   }
 
@@ -127,7 +127,7 @@ class FrameRunner {
   // frame of the file's shape; the output takes the input's place when nothing shares it.
   void RenderOne(const FrameTask& task) {
     if (plan_.colour) return RenderManaged(task);
-    const FileFrame header = ReadFileHeader(task.input, plan_.maxPixels);
+    const FileFrame header = ReadFileHeader(task.input, plan_.read);
     const std::uint64_t footprint = FrameFootprint(header, plan_.outputType, plan_.depth);
     if (!budget_.Acquire(footprint, [this] { return ShouldStop(); })) return;
     struct Held {
@@ -139,7 +139,7 @@ class FrameRunner {
     FileFrame own;
     std::shared_ptr<const FileFrame> shared;
     if (readsOf_[task.input] == 1)
-      own = ReadFileFrame(task.input, plan_.maxPixels);
+      own = ReadFileFrame(task.input, plan_.read);
     else
       shared = SharedFrame(task.input);
     const FileFrame* source = shared ? shared.get() : &own;
@@ -176,7 +176,7 @@ class FrameRunner {
     if (!session_.Render(ToHostLayout(working, depth), task.frame, plan_.via, output)) return;
     if (ShouldStop()) return;
     // Back into the file's own shape: its channels, type and metadata, in the output's space.
-    const FileFrame stored = ReadFileFrame(task.input, plan_.maxPixels);
+    const FileFrame stored = ReadFileFrame(task.input, plan_.read);
     FileFrame out = ConvertFrame(stored, plan_.outputType.value_or(stored.type));
     const bool integer = out.type == SampleType::UInt8 || out.type == SampleType::UInt16;
     const std::string outSpace =
@@ -243,19 +243,18 @@ FramesOutcome RenderFrames(EffectSession& session, const FramePlan& plan) {
   const std::uint64_t budget = available > 0 ? available / 10 * 8 : std::uint64_t{4} << 30;
   FramePlan capped = plan;
   if (!plan.colour) {
-    const FileFrame first = ReadFileHeader(plan.tasks.front().input, plan.maxPixels);
+    const FileFrame first = ReadFileHeader(plan.tasks.front().input, plan.read);
     const std::uint64_t footprint = FrameFootprint(first, plan.outputType, plan.depth);
     const auto fit = static_cast<int>(
         std::max<std::uint64_t>(1, budget / std::max<std::uint64_t>(footprint, 1)));
     if (fit < std::min<int>(plan.threads, static_cast<int>(plan.tasks.size()))) {
       capped.threads = fit;
       if (!plan.quiet)
-        std::fprintf(
-            stderr,
-            "kelvane: note: %d frame%s of %dx%d (about %llu MB each) fit in the memory available; "
-            "rendering %d at a time\n",
-            fit, fit == 1 ? "" : "s", first.Width(), first.Height(),
-            static_cast<unsigned long long>(footprint >> 20), fit);
+        Report(ReportKind::Note,
+               fmt::format("{} frame{} of {}x{} (about {} MB each) fit in the memory available; "
+                           "rendering {} at a time",
+                           fit, fit == 1 ? "" : "s", first.Width(), first.Height(), footprint >> 20,
+                           fit));
     }
   }
   // Cores that frames alone would leave idle render strips of each frame.

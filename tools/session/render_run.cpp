@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "tools/cli_error.h"
+#include "tools/file_frame.h"
 #include "tools/frame_check.h"
 #include "tools/interrupt.h"
 #include "tools/partial_files.h"
@@ -32,7 +34,7 @@ void StoreGrade(EffectSession& session, const RenderPlan& plan, const FrameTask&
   session.SetDither(plan.clock, plan.seed);
   for (const HostFault& fault : plan.hostFaults) session.FailHostCall(fault.callback, fault.code);
   const std::vector<PickRecord> made =
-      StoreGradePlan(session, plan.grade, pickAt, plan.frames.quiet, image);
+      StoreGradePlan(session, plan.grade, pickAt, plan.frames.quiet, image, plan.frames.read);
   if (!plan.savePreset.empty())
     SavePreset(plan.savePreset, SavedPresetText(session, plan.grade, made, pickAt.frame));
 }
@@ -43,12 +45,20 @@ int RunRenderPlan(EffectSession& session, RenderPlan& plan) {
   std::vector<int> frameNumbers;
   for (const FrameTask& task : frames.tasks) frameNumbers.push_back(task.frame);
   WarnIfNotPlain(session, frameNumbers);
-  if (!plan.colour && !frames.tasks.empty())
-    if (const std::string hint = LinearHint(frames.tasks.front().input); !hint.empty())
+  if (!plan.colour && !frames.tasks.empty()) {
+    const std::string& first = frames.tasks.front().input;
+    std::string hint;
+    try {
+      hint = LinearHint(ReadFileHeader(first, frames.read).imageSpec);
+    } catch (const CliError&) {
+      // The frame's own read names what is wrong with the file.
+    }
+    if (!hint.empty())
       Report(ReportKind::Warning,
              fmt::format("{} {}, and no --working-space is given: the effect grades its values "
                          "as display values (--working-space sRGB grades in sRGB)",
-                         frames.tasks.front().input, hint));
+                         first, hint));
+  }
 
   if (plan.skipExisting) {
     const std::size_t asked = frames.tasks.size();

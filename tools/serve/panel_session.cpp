@@ -338,7 +338,7 @@ std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
   if (request.before) {
     const RgbaImage& file = request.proxy ? input->proxyFile : input->file;
     return Fitted(Preview{request.frame, request.proxy, file.width, file.height,
-                          Shared(DisplayRgba(file)), version_.load(), 0},
+                          Shared(inputs_.Shown(file, *input)), version_.load(), 0},
                   request);
   }
   std::lock_guard lock(renderMutex_);
@@ -374,7 +374,7 @@ std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
                   request.proxy,
                   output.width,
                   output.height,
-                  Shared(DisplayRgba(output)),
+                  Shared(inputs_.Shown(output, *input)),
                   request.version,
                   ms};
   {

@@ -9,6 +9,7 @@
 #include "tools/dither_seed.h"
 #include "tools/effect_session.h"
 #include "tools/preset.h"
+#include "tools/render_options.h"
 #include "tools/report.h"
 #include "tools/serve/frame_inputs.h"
 #include "tools/serve/panel_server.h"
@@ -56,13 +57,16 @@ std::function<int()> DeclareServeCommand(CLI::App& cmd, CommonOptions& common) {
       ->capture_default_str();
   cmd.add_option("--seed", options.seed, kSeedHelp)->group("Rendering");
   cmd.add_option("--clock", options.clock, kClockHelp)->group("Rendering");
+  // --output-space is the space the page shows pictures in.
+  AddColourOptions(cmd, options.colour);
   return [&common, state] { return RunServe(common, *state); };
 }
 
 namespace {
 
 int RunServe(const CommonOptions& common, const ServeOptions& options) {
-  serve::FrameInputs inputs(options.input);
+  const std::unique_ptr<ColourManagement> colour = MakeColourManagement(options.colour);
+  serve::FrameInputs inputs(options.input, colour.get());
   EffectSession effect(common.effectPath);
   effect.SetFrameThreads(0);  // the panel waits on one frame at a time
   effect.SetDither(options.clock, options.seed);

@@ -34,4 +34,12 @@ std::vector<PickRecord> StoreGradePlan(EffectSession& session, const GradePlan& 
 std::string SavedPresetText(const EffectSession& session, const GradePlan& grade,
                             const std::vector<PickRecord>& made, int pickFrame);
 
+// The key eyedropper, then each neutralising solve, at `at`, after the picks; samples taken as
+// MakePicks takes them. Reports what each set (and warns when a sample could not be made
+// neutral, saying how close it came); returns the values set, for a saved preset.
+std::vector<ParamSetting> MakeSolves(EffectSession& session, const GradePlan& grade,
+                                     const FrameTask& at, bool quiet,
+                                     const RgbaImage* image = nullptr,
+                                     const ReadLimits& limits = {});
+
 }  // namespace kelvane::cli

@@ -35,6 +35,8 @@ void StoreGrade(EffectSession& session, const RenderPlan& plan, const FrameTask&
   for (const HostFault& fault : plan.hostFaults) session.FailHostCall(fault.callback, fault.code);
   const std::vector<PickRecord> made =
       StoreGradePlan(session, plan.grade, pickAt, plan.frames.quiet, image, plan.frames.read);
+  // The solvers read what the picks set; what they set the saved preset holds as values.
+  MakeSolves(session, plan.grade, pickAt, plan.frames.quiet, image, plan.frames.read);
   if (!plan.savePreset.empty())
     SavePreset(plan.savePreset, SavedPresetText(session, plan.grade, made, pickAt.frame));
 }

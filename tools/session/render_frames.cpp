@@ -177,10 +177,21 @@ class FrameRunner {
     HostPixels output;
     if (!session_.Render(ToHostLayout(working, depth), task.frame, plan_.via, output)) return;
     if (ShouldStop()) return;
-    const RgbaImage graded = plan_.colour->FromWorking(FromHostLayout(output), space, fileDepth);
-    // Back into the file's own shape: its channels, type and metadata.
+    // Back into the file's own shape: its channels, type and metadata, in the output's space.
     const FileFrame stored = ReadFileFrame(task.input, plan_.read);
     FileFrame out = ConvertFrame(stored, plan_.outputType.value_or(stored.type));
+    const bool integer = out.type == SampleType::UInt8 || out.type == SampleType::UInt16;
+    const std::string outSpace =
+        plan_.colour->OutputSpace(space, IsDisplayFile(task.output, integer));
+    if (outSpace != space && !plan_.colour->OutputSpaceGiven() && !plan_.quiet)
+      std::call_once(outputSpaceNote_, [&] {
+        std::fprintf(stderr,
+                     "kelvane: note: %s holds display values: writing %s, not the input's %s "
+                     "(--output-space chooses)\n",
+                     task.output.c_str(), outSpace.c_str(), space.c_str());
+      });
+    const RgbaImage graded = plan_.colour->FromWorking(FromHostLayout(output), outSpace, fileDepth);
+    out.imageSpec.attribute("oiio:ColorSpace", outSpace);
     TakeHostRows(ToHostLayout(graded, graded.depth), out);
     WriteFileFrame(task.output, out, plan_.write);
     ++written_;
@@ -221,6 +232,7 @@ class FrameRunner {
   std::atomic<std::size_t> next_{0};
   std::atomic<int> written_{0};
   std::mutex failureMutex_;
+  std::once_flag outputSpaceNote_;
   std::exception_ptr failure_;
 };
 

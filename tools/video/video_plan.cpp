@@ -84,8 +84,8 @@ void CheckPicks(const RenderOptions& options, const VideoPlan& video, RenderPlan
   plan.pickAt = {pickFrame, options.input, ""};
   if (!plan.grade.SamplesImage()) return;
   if (video.indexedFrames > 0 && pickFrame >= video.indexedFrames)
-    throw CliError(fmt::format("--pick-frame {}: {} has {} frames (0-{})", pickFrame,
-                               options.input, video.indexedFrames, video.indexedFrames - 1));
+    throw CliError(fmt::format("--pick-frame {}: {} has {} frames (0-{})", pickFrame, options.input,
+                               video.indexedFrames, video.indexedFrames - 1));
   for (const PickRequest& pick : plan.grade.picks)
     if (pick.sample) CheckSampleInside(*pick.sample, video.width, video.height, pick.text);
 }
@@ -100,6 +100,9 @@ RenderPlan BuildVideoRenderPlan(const RenderOptions& options, const ParamCatalog
   video.sequence = ParseFramePattern(options.output);
   RefuseImageOnlyOptions(options, video.sequence.has_value());
   RenderPlan plan = ParseRenderSettings(options, catalog, quiet);
+  // Null, since --working-space is refused above; it still refuses --input-space and --ocio
+  // given without one, as a render of files does.
+  plan.colour = MakeColourManagement(options.colour);
   if (video.sequence)
     plan.frames.write =
         ParseCompression(OutputFormat(video.sequence->PathFor(0)), options.compression);

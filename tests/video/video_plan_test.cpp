@@ -92,6 +92,22 @@ TEST(VideoPlan, RenderRefusesBadOptionsBeforeDecodingAPicture) {
       });
 }
 
+TEST(VideoPlan, PreviewAndScopesRefuseBadOptionsBeforeDecodingAPicture) {
+  for (const char* command : {"preview", "scopes"}) {
+    SCOPED_TRACE(command);
+    ExpectRefusedBeforeDecoding(
+        command, {
+                     {{"-o", "@/sheet.png", "--frame", "24"},
+                      "--frame 24: frame 24 of @/clip.mov not found: it has 24 frames"},
+                     {{"-o", "@/sheet.png", "--pick", "GrayBalance=@160,0"},
+                      "--pick GrayBalance=@160,0: pixel 160,0 is outside the 160x96 image"},
+                     {{"-o", "@/sheet.png", "--set", "MasterSaturation=300"},
+                      "value 300 for MasterSaturation is outside its range 0 to 200"},
+                     {{"-o", "@/sheet.nosuchformat"}, "no image format"},
+                 });
+  }
+}
+
 TEST(VideoPlan, TheFarmRefusesAVideoSayingWhatToDo) {
   ExpectRefusedBeforeDecoding(
       "farm", {

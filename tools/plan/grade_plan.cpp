@@ -27,11 +27,20 @@ GradePlan BuildGradePlan(const ParamCatalog& catalog, const std::string& presetP
 }
 
 void CheckPicksInside(const GradePlan& grade, const std::string& path, const ReadLimits& limits) {
-  // A video's frame is only known once decoded; sampling it checks the same.
-  if (!grade.SamplesImage() || StillReaderFor(path)) return;
-  const FileFrame header = ReadFileHeader(path, limits);
+  if (!grade.SamplesImage()) return;
+  int width = 0;
+  int height = 0;
+  if (const StillReader* reader = StillReaderFor(path)) {
+    const StillHeader header = reader->header(path);
+    width = header.width;
+    height = header.height;
+  } else {
+    const FileFrame header = ReadFileHeader(path, limits);
+    width = header.Width();
+    height = header.Height();
+  }
   for (const PickRequest& pick : grade.picks)
-    if (pick.sample) CheckSampleInside(*pick.sample, header.Width(), header.Height(), pick.text);
+    if (pick.sample) CheckSampleInside(*pick.sample, width, height, pick.text);
 }
 
 }  // namespace kelvane::cli

@@ -282,7 +282,12 @@ void RegisterVideoStills() {
   RegisterStillReader(
       {[](const std::string& path) { return IsVideoFile(path); },
        [](const std::string& path, int frame) { return ReadVideoFrame(path, frame); },
-       [](const std::string& path) { return CountVideoFrames(path); }});
+       [](const std::string& path) { return CountVideoFrames(path); },
+       [](const std::string& path) {
+         const VideoSource source(path, 1);
+         const VideoInfo& info = source.Info();
+         return StillHeader{info.width, info.height, info.indexedFrames};
+       }});
 }
 
 }  // namespace kelvane::cli::video

@@ -94,6 +94,7 @@ RenderPlan ParseRenderSettings(const RenderOptions& options, const ParamCatalog&
   if (!options.outputDepth.empty()) frames.outputType = ParseSampleType(options.outputDepth);
   frames.via = ParseVia(options.via);
   plan.grade = BuildGradePlan(catalog, options.preset, options.sets, options.picks);
+  AddSolves(plan.grade, options.solves);
   plan.hostFaults = ParseHostFaults(options.hostFaults);
   frames.threads = options.threads > 0
                        ? options.threads

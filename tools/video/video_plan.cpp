@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include "tools/cli_error.h"
-#include "tools/colour_pick.h"
 #include "tools/frame_pattern.h"
 #include "tools/output_format.h"
 #include "tools/source_files.h"
@@ -77,8 +76,8 @@ void CheckOutput(const RenderOptions& options, const VideoSource& source, VideoP
   sources.RefuseAsOutput(options.savePreset, "give --overwrite-input to do so");
 }
 
-// Picks are made at the first frame asked for unless --pick-frame names another; a sample must
-// lie inside the picture, which every frame of the stream shares.
+// Picks and solvers are made at the first frame asked for unless --pick-frame names another;
+// their samples must lie inside the picture, which every frame of the stream shares.
 void CheckPicks(const RenderOptions& options, const VideoPlan& video, RenderPlan& plan) {
   const int pickFrame = options.pickFrame.value_or(static_cast<int>(video.first));
   plan.pickAt = {pickFrame, options.input, ""};
@@ -86,8 +85,7 @@ void CheckPicks(const RenderOptions& options, const VideoPlan& video, RenderPlan
   if (video.indexedFrames > 0 && pickFrame >= video.indexedFrames)
     throw CliError(fmt::format("--pick-frame {}: {} has {} frames (0-{})", pickFrame, options.input,
                                video.indexedFrames, video.indexedFrames - 1));
-  for (const PickRequest& pick : plan.grade.picks)
-    if (pick.sample) CheckSampleInside(*pick.sample, video.width, video.height, pick.text);
+  CheckSamplesInside(plan.grade, video.width, video.height);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "host/effect_clock.h"
 #include "host/effect_path.h"
 #include "tools/effect_session.h"
 #include "tools/serve/frame_inputs.h"
@@ -11,14 +10,11 @@
 
 namespace kelvane::cli::serve {
 
-// Levels turn the effect's dither on; its seed is pinned (process-wide) so that the reference
-// renders draw the same.
+// Levels turn the effect's dither on; nothing is pinned: the panel seeds each frame's dither
+// as `kelvane render` does, so the reference renders draw the same.
 struct Panel {
   explicit Panel(const std::string& input)
-      : inputs(input), effect(host::DefaultEffectPath()), session(effect, inputs, 7) {
-    effect.PinClock(7);
-  }
-  ~Panel() { host::UnpinEffectClock(); }
+      : inputs(input), effect(host::DefaultEffectPath()), session(effect, inputs) {}
   FrameInputs inputs;
   EffectSession effect;
   PanelSession session;

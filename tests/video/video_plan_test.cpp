@@ -90,6 +90,7 @@ TEST(VideoPlan, RenderRefusesBadOptionsBeforeDecodingAPicture) {
           {{"-o", "@/out.mov", "--working-space", "sRGB"}, "--working-space does not apply"},
           {{"-o", "@/out.mov", "--input-space", "sRGB"},
            "--input-space and --ocio need --working-space"},
+          {{"-o", "@/out.mov", "--output-space", "sRGB"}, "--output-space needs --working-space"},
           {{"-o", "@/out.mov", "--skip-existing"}, "--skip-existing does not apply"},
           {{"-o", "@/out.png"}, "an image sequence such as out.####.png"},
           {{"-o", "@/missing/out.mov"}, "output folder does not exist: @/missing"},

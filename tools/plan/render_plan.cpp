@@ -93,7 +93,7 @@ RenderPlan ParseRenderSettings(const RenderOptions& options, const ParamCatalog&
   frames.depth = ParseDepth(options.depth);
   if (!options.outputDepth.empty()) frames.outputType = ParseSampleType(options.outputDepth);
   frames.via = ParseVia(options.via);
-  plan.grade = BuildGradePlan(catalog, options.preset, options.sets, options.picks);
+  plan.grade = BuildGradePlan(catalog, options.preset, options.sets, options.picks, options.repick);
   AddSolves(plan.grade, options.solves);
   plan.hostFaults = ParseHostFaults(options.hostFaults);
   frames.threads = options.threads > 0
@@ -102,6 +102,7 @@ RenderPlan ParseRenderSettings(const RenderOptions& options, const ParamCatalog&
   frames.read = {options.maxPixels, options.part};
   frames.quiet = quiet;
   plan.clock = options.clock;
+  plan.seed = options.seed;
   plan.savePreset = options.savePreset;
   plan.skipExisting = options.skipExisting;
   return plan;

@@ -99,6 +99,22 @@ TEST(VideoPlan, RenderRefusesBadOptionsBeforeDecodingAPicture) {
       });
 }
 
+// A container that lists no frame count (Matroska) still has --frames held to what one command
+// renders.
+TEST(VideoPlan, FramesAreLimitedWhenTheContainerDoesNotCountThem) {
+  ScratchFolder dir("video_plan_mkv");
+  ASSERT_TRUE(testing::MakeProresClip(dir / "clip.mov"));
+  ASSERT_TRUE(testing::Ffmpeg("-i " + testing::Quote(dir / "clip.mov") + " -c copy " +
+                              testing::Quote(dir / "clip.mkv")));
+  ASSERT_EQ(testing::Probe(dir / "clip.mkv", "stream=nb_frames", "v"), "N/A\n");
+  const testing::RunResult run = dir.Kelvane(
+      {"render", dir / "clip.mkv", "-o", dir / "out.mkv", "--frames", "0-199999999", "-q"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.err, HasSubstr("--frames 0-199999999 asks for 200000000 frames; one command "
+                                 "renders at most 1000000"));
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
 TEST(VideoPlan, PreviewAndScopesRefuseBadOptionsBeforeDecodingAPicture) {
   for (const char* command : {"preview", "scopes"}) {
     SCOPED_TRACE(command);

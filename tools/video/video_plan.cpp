@@ -40,6 +40,11 @@ void ChooseFrames(const RenderOptions& options, VideoPlan& video) {
     return;
   }
   const FrameRange range = ParseFrameRange(options.frames);
+  const long long count = static_cast<long long>(range.last) - range.first + 1;
+  if (count > kMaxFramesPerCommand)
+    throw CliError(fmt::format(
+        "--frames {} asks for {} frames; one command renders at most {}: split the range",
+        options.frames, count, kMaxFramesPerCommand));
   if (video.indexedFrames > 0 && range.last >= video.indexedFrames)
     throw CliError(fmt::format("--frames {} names frames {} lacks: it has {} (0-{})",
                                options.frames, options.input, video.indexedFrames,

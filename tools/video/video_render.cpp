@@ -17,6 +17,7 @@ extern "C" {
 #include "tools/interrupt.h"
 #include "tools/interrupt_watch.h"
 #include "tools/partial_files.h"
+#include "tools/plain_image.h"
 #include "tools/progress_bar.h"
 #include "tools/render_frames.h"
 #include "tools/render_plan.h"
@@ -110,6 +111,7 @@ class VideoRender {
     std::optional<RgbaImage> pickImage;
     if (plan_.grade.SamplesImage()) pickImage = ReadVideoFrame(video_.input, plan_.pickAt.frame);
     StoreGrade(session_, plan_, plan_.pickAt, pickImage ? &*pickImage : nullptr);
+    WarnIfNotPlain(session_, FrameNumbers());
     InstallInterruptHandler();
     RemoveDeadPartials(FolderOf(WriteTargetOf(video_.output)));
     InterruptWatch watch(session_);
@@ -158,6 +160,16 @@ class VideoRender {
     if (!RenderFileFrame(session_, pixels, pixels, static_cast<int>(frame), plan_.frames.via,
                          plan_.frames.depth, [this] { return ShouldStop(); }))
       throw Interrupted{};
+  }
+
+  // The frames asked for, as far as the container lists them (the first when it does not).
+  std::vector<int> FrameNumbers() const {
+    const int64_t last = video_.last != INT64_MAX   ? video_.last
+                         : video_.indexedFrames > 0 ? video_.indexedFrames - 1
+                                                    : video_.first;
+    std::vector<int> frames;
+    for (int64_t f = video_.first; f <= last; ++f) frames.push_back(static_cast<int>(f));
+    return frames;
   }
 
   int64_t Total() const {

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/video/video_fixture.h"
@@ -44,6 +45,34 @@ TEST(VideoCommands, AVideoRendersIntoAnImageSequenceNumberedByItsFrames) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_THAT(dir.Files(), ElementsAre("clip.mov", "f.0003.tif", "f.0004.tif", "f.0005.tif"));
   EXPECT_EQ(testing::Probe(dir / "f.0003.tif", "stream=pix_fmt", "v"), "rgb48le\n");
+}
+
+TEST(VideoCommands, AGradeThatRendersAMatteSaysSoOnce) {
+  ScratchFolder dir("video_matte");
+  ASSERT_TRUE(testing::MakeProresClip(dir / "clip.mov"));
+  struct Case {
+    std::vector<std::string> extra;
+    const char* warning;  // "" for none
+  };
+  const Case cases[] = {
+      {{"--set", "MasterSaturation=150"}, ""},
+      {{"--set", "Output=Mask"},
+       "kelvane: warning: the grade renders the key's matte (Output=Mask)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{
+        "render", dir / "clip.mov", "-o", dir / "out.mov", "--frames", "0-2", "-q"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const testing::RunResult run = dir.Kelvane(args);
+    SCOPED_TRACE(c.extra.back());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    if (*c.warning) {
+      EXPECT_THAT(run.err, HasSubstr(c.warning));
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    } else {
+      EXPECT_EQ(run.err, "");
+    }
+  }
 }
 
 TEST(VideoCommands, ThePanelShowsTheVideosFramesAsFfmpegDecodesThem) {

@@ -57,6 +57,23 @@ inline bool MakeProresClip(const std::string& path) {
       Quote(path));
 }
 
+// Overwrites the second half of the first picture's data, leaving the container whole: a render
+// that decodes that picture fails saying frame 0 is damaged.
+inline bool DamageFirstPicture(const std::string& path) {
+  const std::string entry = Capture(
+      "ffprobe -v error -select_streams v -read_intervals %+#1 -show_entries packet=pos,size "
+      "-of csv=p=0 " +
+      Quote(path));
+  long long pos = 0, size = 0;
+  if (std::sscanf(entry.c_str(), "%lld,%lld", &pos, &size) != 2 || size < 2) return false;
+  FILE* file = std::fopen(path.c_str(), "r+b");
+  if (!file) return false;
+  const std::vector<char> junk(static_cast<std::size_t>(size - size / 2), '\xff');
+  const bool written = std::fseek(file, static_cast<long>(pos + size / 2), SEEK_SET) == 0 &&
+                       std::fwrite(junk.data(), 1, junk.size(), file) == junk.size();
+  return std::fclose(file) == 0 && written;
+}
+
 inline const char* kLook = R"({"MasterSaturation": 130, "MidtoneBalanceMagnitude": 30,
   "MidtoneBalanceAngle": 200, "MasterOutputBlack": 6})";
 // Keyframed, so that a frame graded as another would show.

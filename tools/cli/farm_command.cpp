@@ -21,6 +21,7 @@
 #include "tools/render_plan.h"
 #include "tools/script_quoting.h"
 #include "tools/source_files.h"
+#include "tools/video/video_probe.h"
 #include "tools/whole_file.h"
 
 namespace kelvane::cli {
@@ -124,6 +125,12 @@ int RunFarmSlurm(const CommonOptions& common, const FarmSlurmOptions& options) {
   const RenderOptions& render = options.render;
   job.input = Absolute(render.input);
   job.output = Absolute(render.output);
+  // A task would decode the clip from its start to reach its chunk, which is no split at all.
+  if (video::IsVideoFile(render.input))
+    throw CliError(fmt::format(
+        "farm slurm takes image sequences, and {} is a video: render it on one machine with "
+        "kelvane render (-j for its cores), or extract its frames into a sequence and farm that",
+        render.input));
   const FramePattern input = SequenceOrThrow(job.input, "input");
   const FramePattern output = SequenceOrThrow(job.output, "output");
   job.frames = FramesToRender(options, input);

@@ -7,6 +7,7 @@
 #include "tools/render_options.h"
 #include "tools/render_plan.h"
 #include "tools/render_run.h"
+#include "tools/video/video_plan.h"
 #include "tools/video/video_probe.h"
 #include "tools/video/video_render.h"
 
@@ -23,8 +24,12 @@ CommandRun DeclareRender(CLI::App& cmd, CommonOptions& common) {
       "--frames), otherwise it is the file it names. An output that is an input is refused "
       "unless --overwrite-input; an output that is a symlink is written through.");
   return [&common, options] {
-    if (video::IsVideoFile(options->input)) return video::RunVideoRender(common, *options);
     EffectSession session(common.effectPath);
+    if (video::IsVideoFile(options->input)) {
+      const RenderPlan plan =
+          video::BuildVideoRenderPlan(*options, session.Catalog(), common.quiet);
+      return video::RunVideoRender(session, plan);
+    }
     RenderPlan plan = BuildRenderPlan(*options, session.Catalog(), common.quiet);
     return RunRenderPlan(session, plan);
   };

@@ -10,12 +10,21 @@
 
 namespace kelvane::cli {
 
+// What the input's header says, read without decoding a frame.
+struct StillHeader {
+  int width = 0;
+  int height = 0;
+  long long frames = 0;  // 0: the header does not say
+};
+
 struct StillReader {
   std::function<bool(const std::string& path)> handles;
   // Frame `frame` (counted from 0) of the input. Throws CliError.
   std::function<RgbaImage(const std::string& path, int frame)> read;
   // How many frames the input holds. Throws CliError.
   std::function<int(const std::string& path)> frames;
+  // Its header, for the checks made before any frame is read. Throws CliError.
+  std::function<StillHeader(const std::string& path)> header;
 };
 
 // Called once at start-up, before any command runs.

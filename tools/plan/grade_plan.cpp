@@ -71,20 +71,32 @@ GradePlan BuildGradePlan(const ParamCatalog& catalog, const std::string& presetP
   return plan;
 }
 
-void CheckPicksInside(const GradePlan& grade, const std::string& path, const ReadLimits& limits) {
-  // A video's frame is only known once decoded; sampling it checks the same.
-  if (!grade.SamplesImage() || StillReaderFor(path)) return;
-  const FileFrame header = ReadFileHeader(path, limits);
+void CheckSamplesInside(const GradePlan& grade, int width, int height) {
   for (const PickRequest& pick : grade.picks)
-    if (pick.sample) CheckSampleInside(*pick.sample, header.Width(), header.Height(), pick.text);
+    if (pick.sample) CheckSampleInside(*pick.sample, width, height, pick.text);
   for (const NeutraliseRequest& solve : grade.neutralise)
-    AreaInside(solve.sample, header.Width(), header.Height(), solve.text);
+    AreaInside(solve.sample, width, height, solve.text);
   if (const std::optional<PixelRegion>& key = grade.keyFrom;
-      key && (key->x >= header.Width() || key->y >= header.Height() || key->x + key->width <= 0 ||
+      key && (key->x >= width || key->y >= height || key->x + key->width <= 0 ||
               key->y + key->height <= 0))
     throw CliError(fmt::format("--key-from: the region {},{} {}x{} is outside the {}x{} image",
-                               key->x, key->y, key->width, key->height, header.Width(),
-                               header.Height()));
+                               key->x, key->y, key->width, key->height, width, height));
+}
+
+void CheckPicksInside(const GradePlan& grade, const std::string& path, const ReadLimits& limits) {
+  if (!grade.SamplesImage()) return;
+  int width = 0;
+  int height = 0;
+  if (const StillReader* reader = StillReaderFor(path)) {
+    const StillHeader header = reader->header(path);
+    width = header.width;
+    height = header.height;
+  } else {
+    const FileFrame header = ReadFileHeader(path, limits);
+    width = header.Width();
+    height = header.Height();
+  }
+  CheckSamplesInside(grade, width, height);
 }
 
 }  // namespace kelvane::cli

@@ -49,6 +49,10 @@ GradePlan BuildGradePlan(const ParamCatalog& catalog, const std::string& presetP
 // Adds --key-from and the --neutralise options. Throws CliError naming the option.
 void AddSolves(GradePlan& plan, const SolveOptions& solves);
 
+// Every pick and solver region that samples the image lies inside a width x height image.
+// Throws CliError naming the option.
+void CheckSamplesInside(const GradePlan& grade, int width, int height);
+
 // Every pick that samples the image lies inside the image at `path`; reads its header only.
 // Throws CliError naming the pick.
 void CheckPicksInside(const GradePlan& grade, const std::string& path, const ReadLimits& limits);

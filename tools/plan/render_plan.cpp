@@ -86,34 +86,40 @@ std::vector<HostFault> ParseHostFaults(const std::vector<std::string>& faults) {
   return parsed;
 }
 
-RenderPlan BuildRenderPlan(const RenderOptions& options, const ParamCatalog& catalog, bool quiet) {
+RenderPlan ParseRenderSettings(const RenderOptions& options, const ParamCatalog& catalog,
+                               bool quiet) {
   RenderPlan plan;
   FramePlan& frames = plan.frames;
   frames.depth = ParseDepth(options.depth);
   if (!options.outputDepth.empty()) frames.outputType = ParseSampleType(options.outputDepth);
   frames.via = ParseVia(options.via);
-  frames.tasks = PlanFrameTasks(options.input, options.output, options.frames);
   plan.grade = BuildGradePlan(catalog, options.preset, options.sets, options.picks, options.repick);
   AddSolves(plan.grade, options.solves);
   plan.hostFaults = ParseHostFaults(options.hostFaults);
+  frames.threads = options.threads > 0
+                       ? options.threads
+                       : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  frames.read = {options.maxPixels, options.part};
+  frames.quiet = quiet;
+  plan.clock = options.clock;
+  plan.seed = options.seed;
+  plan.savePreset = options.savePreset;
+  plan.skipExisting = options.skipExisting;
+  return plan;
+}
+
+RenderPlan BuildRenderPlan(const RenderOptions& options, const ParamCatalog& catalog, bool quiet) {
+  RenderPlan plan = ParseRenderSettings(options, catalog, quiet);
+  FramePlan& frames = plan.frames;
+  frames.tasks = PlanFrameTasks(options.input, options.output, options.frames);
   CheckInputsAndOutputs(frames.tasks);
   frames.write = ParseCompression(OutputFormat(frames.tasks.front().output), options.compression);
   RefuseOverwritingSources(frames.tasks, options);
   plan.colour = MakeColourManagement(options.colour);
   frames.colour = plan.colour.get();
   plan.pickAt = PickTask(frames.tasks, options);
-  CheckPicksInside(plan.grade, plan.pickAt.input, {options.maxPixels, options.part});
-
-  frames.threads = options.threads > 0
-                       ? options.threads
-                       : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  frames.read = {options.maxPixels, options.part};
-  frames.quiet = quiet;
+  CheckPicksInside(plan.grade, plan.pickAt.input, frames.read);
   frames.showProgress = !quiet && frames.tasks.size() > 1;
-  plan.clock = options.clock;
-  plan.seed = options.seed;
-  plan.savePreset = options.savePreset;
-  plan.skipExisting = options.skipExisting;
   return plan;
 }
 

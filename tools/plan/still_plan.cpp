@@ -11,6 +11,7 @@
 #include "tools/input_file.h"
 #include "tools/output_format.h"
 #include "tools/source_files.h"
+#include "tools/still_readers.h"
 
 namespace kelvane::cli {
 namespace {
@@ -37,6 +38,16 @@ void FindStill(const PreviewOptions& options, StillPlan& plan) {
   plan.path = pattern->PathFor(plan.frame);
 }
 
+// A frame that a video's header says it lacks.
+void CheckFrameOfVideo(const PreviewOptions& options, const StillPlan& plan) {
+  const StillReader* reader = StillReaderFor(plan.path);
+  if (!reader) return;
+  const long long frames = reader->header(plan.path).frames;
+  if (frames > 0 && plan.frame >= frames)
+    throw CliError(fmt::format("--frame {}: frame {} of {} not found: it has {} frames", plan.frame,
+                               plan.frame, options.input, frames));
+}
+
 }  // namespace
 
 StillPlan BuildStillPlan(const PreviewOptions& options, const ParamCatalog& catalog) {
@@ -47,6 +58,7 @@ StillPlan BuildStillPlan(const PreviewOptions& options, const ParamCatalog& cata
   FindStill(options, plan);
   std::error_code ec;
   CheckInputFile(plan.path);
+  CheckFrameOfVideo(options, plan);
   const fs::path folder = fs::path(options.output).parent_path();
   if (!folder.empty() && !fs::is_directory(folder, ec))
     throw CliError("output folder does not exist: " + folder.string());

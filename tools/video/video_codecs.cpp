@@ -78,6 +78,13 @@ const VideoCodec& ChooseVideoCodec(std::string_view asked, const std::string& ou
   throw CliError(fmt::format("unknown --codec '{}': use one of {}", Abbreviated(name), Names()));
 }
 
+std::string PixelFormatFor(const VideoCodec& codec, int sourceBits, bool sourceAlpha) {
+  const bool deep = sourceBits > 8;
+  const bool alpha = sourceAlpha && !codec.pixelFormatAlpha8.empty();
+  if (alpha) return std::string(deep ? codec.pixelFormatAlphaDeep : codec.pixelFormatAlpha8);
+  return std::string(deep ? codec.pixelFormatDeep : codec.pixelFormat8);
+}
+
 int WrittenBits(const VideoCodec& codec, int sourceBits) {
   if (codec.lossless) return sourceBits > 8 ? 16 : 8;
   return sourceBits > 8 ? codec.bits : 8;

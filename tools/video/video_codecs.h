@@ -28,6 +28,10 @@ const std::vector<VideoCodec>& VideoCodecs();
 // Throws CliError naming the choices.
 const VideoCodec& ChooseVideoCodec(std::string_view asked, const std::string& outputPath);
 
+// FFmpeg's name of the pixel format the codec writes for a source of `sourceBits`, with alpha
+// when the source has it and the codec holds it.
+std::string PixelFormatFor(const VideoCodec& codec, int sourceBits, bool sourceAlpha);
+
 // Bits per sample of the pixel format it writes for a source of `sourceBits`.
 int WrittenBits(const VideoCodec& codec, int sourceBits);
 

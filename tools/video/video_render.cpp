@@ -8,23 +8,20 @@ extern "C" {
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 
 #include <fmt/format.h>
 
 #include "tools/cli_error.h"
 #include "tools/effect_session.h"
-#include "tools/frame_pattern.h"
 #include "tools/image_files.h"
 #include "tools/interrupt.h"
 #include "tools/interrupt_watch.h"
-#include "tools/output_format.h"
 #include "tools/partial_files.h"
+#include "tools/plain_image.h"
 #include "tools/progress_bar.h"
 #include "tools/render_frames.h"
 #include "tools/render_plan.h"
 #include "tools/render_run.h"
-#include "tools/source_files.h"
 #include "tools/still_readers.h"
 #include "tools/video/frame_convert.h"
 #include "tools/video/ordered_frames.h"
@@ -41,21 +38,6 @@ namespace fs = std::filesystem;
 
 struct Interrupted {};
 
-// What a video render takes that a render of files takes differently or not at all.
-void RefuseImageOnlyOptions(const RenderOptions& options, bool sequenceOut) {
-  auto refuse = [](const char* option, const char* why) {
-    throw CliError(fmt::format("{} does not apply to a video: {}", option, why));
-  };
-  if (!sequenceOut && !options.outputDepth.empty())
-    refuse("-d", "the codec sets the depth (--codec)");
-  if (!sequenceOut && !options.compression.empty())
-    refuse("--compression", "the codec sets it (--codec)");
-  if (sequenceOut && !options.codec.empty()) refuse("--codec", "the output is an image sequence");
-  if (options.skipExisting) refuse("--skip-existing", "a video is written whole every time");
-  if (!options.colour.workingSpace.empty())
-    refuse("--working-space", "colour-managed grading takes image files for now");
-}
-
 struct Decoded {
   int64_t frame;
   FramePtr picture;
@@ -67,11 +49,6 @@ struct Graded {
   int64_t duration;
   FramePtr picture;
 };
-
-int Threads(const RenderOptions& options) {
-  return options.threads > 0 ? options.threads
-                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
 
 RgbaImage ToRgba(const FileFrame& frame) {
   RgbaImage image(frame.Width(), frame.Height(),
@@ -90,14 +67,6 @@ RgbaImage ToRgba(const FileFrame& frame) {
   else
     copy(std::uint8_t{255});
   return image;
-}
-
-// What the pictures are written as.
-std::string PixelFormatFor(const VideoCodec& codec, int bits, bool sourceAlpha) {
-  const bool deep = bits > 8;
-  const bool alpha = sourceAlpha && !codec.pixelFormatAlpha8.empty();
-  if (alpha) return std::string(deep ? codec.pixelFormatAlphaDeep : codec.pixelFormatAlpha8);
-  return std::string(deep ? codec.pixelFormatDeep : codec.pixelFormat8);
 }
 
 // What the user is told the codec loses of the source.
@@ -133,52 +102,27 @@ ColourTags OutputTags(ColourTags tags, const std::string& pixelFormat) {
 
 class VideoRender {
  public:
-  VideoRender(const CommonOptions& common, const RenderOptions& options)
-      : common_(common), options_(options), threads_(Threads(options)) {}
+  VideoRender(EffectSession& session, const RenderPlan& plan)
+      : session_(session), plan_(plan), video_(*plan.video), threads_(plan.frames.threads) {}
 
   int Run() {
-    const bool sequenceOut = ParseFramePattern(options_.output).has_value();
-    RefuseImageOnlyOptions(options_, sequenceOut);
-    depth_ = ParseDepth(options_.depth);
-    via_ = ParseVia(options_.via);
-    source_ = std::make_unique<VideoSource>(options_.input, threads_);
-    const VideoInfo& info = source_->Info();
-    ChooseFrames(info);
-    if (!sequenceOut) {
-      if (!IsVideoName(options_.output))
-        throw CliError(fmt::format(
-            "cannot write {}: the frames of a video go into a video file (.mov, .mkv, .mp4) or "
-            "an image sequence such as out.####.png",
-            options_.output));
-      codec_ = &ChooseVideoCodec(options_.codec, options_.output);
-    }
-    CheckOutput();
-
-    EffectSession session(common_.effectPath);
-    RenderPlan grade;
-    grade.grade = BuildGradePlan(session.Catalog(), options_.preset, options_.sets, options_.picks);
-    AddSolves(grade.grade, options_.solves);
-    grade.hostFaults = ParseHostFaults(options_.hostFaults);
-    grade.clock = options_.clock;
-    grade.seed = options_.seed;
-    grade.savePreset = options_.savePreset;
-    grade.frames.quiet = common_.quiet;
-    const int pickFrame = options_.pickFrame.value_or(static_cast<int>(first_));
+    source_ = std::make_unique<VideoSource>(video_.input, threads_);
+    if (!video_.sequence) codec_ = &ChooseVideoCodec(video_.codec, video_.output);
     std::optional<RgbaImage> pickImage;
-    if (grade.grade.SamplesImage()) pickImage = ReadVideoFrame(options_.input, pickFrame);
-    StoreGrade(session, grade, {pickFrame, options_.input, ""}, pickImage ? &*pickImage : nullptr);
-    session_ = &session;
+    if (plan_.grade.SamplesImage()) pickImage = ReadVideoFrame(video_.input, plan_.pickAt.frame);
+    StoreGrade(session_, plan_, plan_.pickAt, pickImage ? &*pickImage : nullptr);
+    WarnIfNotPlain(session_, FrameNumbers());
     InstallInterruptHandler();
-    RemoveDeadPartials(FolderOf(WriteTargetOf(options_.output)));
-    InterruptWatch watch(session);
+    RemoveDeadPartials(FolderOf(WriteTargetOf(video_.output)));
+    InterruptWatch watch(session_);
     try {
-      if (sequenceOut)
+      if (video_.sequence)
         RenderToSequence();
       else
-        WriteFileWholeWith(options_.output,
+        WriteFileWholeWith(video_.output,
                            [&](const std::string& temporary) { RenderToVideo(temporary); });
     } catch (const Interrupted&) {
-      std::fprintf(stderr, "kelvane: interrupted; %s not written\n", options_.output.c_str());
+      std::fprintf(stderr, "kelvane: interrupted; %s not written\n", video_.output.c_str());
       return InterruptExitCode();
     }
     if (InterruptRequested()) return InterruptExitCode();
@@ -191,47 +135,20 @@ class VideoRender {
     return folder.empty() ? "." : folder.string();
   }
 
-  void ChooseFrames(const VideoInfo& info) {
-    if (options_.frames.empty()) {
-      first_ = 0;
-      last_ = info.indexedFrames > 0 ? info.indexedFrames - 1 : INT64_MAX;
-      return;
-    }
-    const FrameRange range = ParseFrameRange(options_.frames);
-    if (info.indexedFrames > 0 && range.last >= info.indexedFrames)
-      throw CliError(fmt::format("--frames {} names frames {} lacks: it has {} (0-{})",
-                                 options_.frames, options_.input, info.indexedFrames,
-                                 info.indexedFrames - 1));
-    first_ = range.first;
-    last_ = range.last;
-  }
-
-  void CheckOutput() const {
-    std::error_code ec;
-    const fs::path folder = fs::path(options_.output).parent_path();
-    if (!folder.empty() && !fs::is_directory(folder, ec))
-      throw CliError("output folder does not exist: " + folder.string());
-    if (options_.overwriteInput) return;
-    SourceFiles sources;
-    sources.Add(options_.input);
-    sources.Add(options_.preset);
-    sources.RefuseAsOutput(options_.output, "give --overwrite-input to do so");
-  }
-
-  bool ShouldStop() const { return session_->StopRequested() || InterruptRequested(); }
+  bool ShouldStop() const { return session_.StopRequested() || InterruptRequested(); }
 
   // The source's pictures in order from the first asked for, until the last.
   std::optional<Decoded> NextPicture() {
-    while (source_->Count() <= last_) {
+    while (source_->Count() <= video_.last) {
       const int64_t frame = source_->Count();
       FramePtr picture = source_->Next();
       if (!picture) {
-        if (last_ != INT64_MAX && !options_.frames.empty())
-          throw CliError(fmt::format("--frames {}: {} ends after frame {}", options_.frames,
-                                     options_.input, frame - 1));
+        if (video_.trimmed)
+          throw CliError(fmt::format("--frames {}-{}: {} ends after frame {}", video_.first,
+                                     video_.last, video_.input, frame - 1));
         return std::nullopt;
       }
-      if (frame >= first_) return Decoded{frame, std::move(picture)};
+      if (frame >= video_.first) return Decoded{frame, std::move(picture)};
     }
     return std::nullopt;
   }
@@ -240,29 +157,40 @@ class VideoRender {
   void Grade(FrameConverter& converter, const AVFrame& picture, int64_t frame, bool alpha,
              FileFrame& pixels) {
     converter.ToFileFrame(picture, source_->Info().bits > 8, alpha, pixels);
-    if (!RenderFileFrame(*session_, pixels, pixels, static_cast<int>(frame), via_, depth_,
-                         [this] { return ShouldStop(); }))
+    if (!RenderFileFrame(session_, pixels, pixels, static_cast<int>(frame), plan_.frames.via,
+                         plan_.frames.depth, [this] { return ShouldStop(); }))
       throw Interrupted{};
   }
 
+  // The frames asked for, as far as the container lists them (the first when it does not).
+  std::vector<int> FrameNumbers() const {
+    const int64_t last = video_.last != INT64_MAX   ? video_.last
+                         : video_.indexedFrames > 0 ? video_.indexedFrames - 1
+                                                    : video_.first;
+    std::vector<int> frames;
+    for (int64_t f = video_.first; f <= last; ++f) frames.push_back(static_cast<int>(f));
+    return frames;
+  }
+
   int64_t Total() const {
-    const int64_t known = last_ != INT64_MAX ? last_ : source_->Info().indexedFrames - 1;
-    return known >= first_ ? known - first_ + 1 : 0;
+    const int64_t known =
+        video_.last != INT64_MAX ? video_.last : source_->Info().indexedFrames - 1;
+    return known >= video_.first ? known - video_.first + 1 : 0;
   }
 
   void RenderToVideo(const std::string& temporary) {
     const VideoInfo& info = source_->Info();
     SinkPlan plan;
-    plan.output = options_.output;
+    plan.output = video_.output;
     plan.temporary = temporary;
     plan.codec = codec_;
     plan.pixelFormat = PixelFormatFor(*codec_, info.bits, info.alpha);
     plan.threads = threads_;
-    plan.firstFrame = first_;
+    plan.firstFrame = video_.first;
     std::optional<Decoded> firstPicture = NextPicture();
-    if (!firstPicture) throw CliError(options_.input + " holds no pictures");
+    if (!firstPicture) throw CliError(video_.input + " holds no pictures");
     plan.tags = OutputTags(TagsOf(*firstPicture->picture), plan.pixelFormat);
-    if (!options_.frames.empty()) {
+    if (video_.trimmed) {
       plan.trim = true;
       plan.startPts = firstPicture->picture->best_effort_timestamp;
     }
@@ -271,7 +199,7 @@ class VideoRender {
     const bool alpha = written && (written->flags & AV_PIX_FMT_FLAG_ALPHA);
     VideoSink sink(*source_, plan);
     WarnOfLosses(*codec_, info, alpha);
-    ProgressBar progress(static_cast<int>(Total()), !common_.quiet && Total() > 1);
+    ProgressBar progress(static_cast<int>(Total()), !plan_.frames.quiet && Total() > 1);
     const std::string pixelFormat = plan.pixelFormat;
     const ColourTags tags = plan.tags;
     OrderedStages<Decoded, Graded> stages;
@@ -300,13 +228,11 @@ class VideoRender {
   }
 
   void RenderToSequence() {
-    const FramePattern pattern = *ParseFramePattern(options_.output);
+    const FramePattern& pattern = *video_.sequence;
     const bool alpha = source_->Info().alpha;
-    std::optional<SampleType> type;
-    if (!options_.outputDepth.empty()) type = ParseSampleType(options_.outputDepth);
-    const WriteSettings write =
-        ParseCompression(OutputFormat(pattern.PathFor(0)), options_.compression);
-    ProgressBar progress(static_cast<int>(Total()), !common_.quiet && Total() > 1);
+    const std::optional<SampleType> type = plan_.frames.outputType;
+    const WriteSettings& write = plan_.frames.write;
+    ProgressBar progress(static_cast<int>(Total()), !plan_.frames.quiet && Total() > 1);
     OrderedStages<Decoded, int64_t> stages;
     stages.make = [&] { return NextPicture(); };
     stages.work = [&](Decoded& in) {
@@ -325,22 +251,18 @@ class VideoRender {
     if (ShouldStop()) throw Interrupted{};
   }
 
-  const CommonOptions& common_;
-  const RenderOptions& options_;
+  EffectSession& session_;
+  const RenderPlan& plan_;
+  const VideoPlan& video_;
   const int threads_;
-  std::optional<SampleDepth> depth_;
-  RenderVia via_ = RenderVia::Render;
   std::unique_ptr<VideoSource> source_;
   const VideoCodec* codec_ = nullptr;
-  int64_t first_ = 0;
-  int64_t last_ = INT64_MAX;
-  EffectSession* session_ = nullptr;
 };
 
 }  // namespace
 
-int RunVideoRender(const CommonOptions& common, const RenderOptions& options) {
-  return VideoRender(common, options).Run();
+int RunVideoRender(EffectSession& session, const RenderPlan& plan) {
+  return VideoRender(session, plan).Run();
 }
 
 RgbaImage ReadVideoFrame(const std::string& path, int frame) {
@@ -372,7 +294,12 @@ void RegisterVideoStills() {
   RegisterStillReader(
       {[](const std::string& path) { return IsVideoFile(path); },
        [](const std::string& path, int frame) { return ReadVideoFrame(path, frame); },
-       [](const std::string& path) { return CountVideoFrames(path); }});
+       [](const std::string& path) { return CountVideoFrames(path); },
+       [](const std::string& path) {
+         const VideoSource source(path, 1);
+         const VideoInfo& info = source.Info();
+         return StillHeader{info.width, info.height, info.indexedFrames};
+       }});
 }
 
 }  // namespace kelvane::cli::video

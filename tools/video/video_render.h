@@ -2,12 +2,14 @@
 // a video file (or an image sequence), whole or not at all.
 #pragma once
 
-#include "tools/command_args.h"
+#include "tools/effect_session.h"
 #include "tools/image_buffer.h"
+#include "tools/render_plan.h"
 
 namespace kelvane::cli::video {
 
-int RunVideoRender(const CommonOptions& common, const RenderOptions& options);
+// Runs a plan that BuildVideoRenderPlan made (video_plan.h); returns the exit code.
+int RunVideoRender(EffectSession& session, const RenderPlan& plan);
 
 // Frame `frame` (counted from 0) of a video as RGBA, at 16 bits for deep video. Throws CliError.
 RgbaImage ReadVideoFrame(const std::string& path, int frame);

@@ -12,6 +12,7 @@ extern "C" {
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <fmt/format.h>
@@ -82,35 +83,19 @@ void WarnIfLeftOut(const AVStream& stream, int video, const SinkPlan& plan) {
 
 }  // namespace
 
-VideoSink::VideoSink(const VideoSource& source, const SinkPlan& plan)
-    : state_(std::make_unique<State>()) {
-  State& s = *state_;
-  s.plan = plan;
-  const VideoCodec& codec = *plan.codec;
-  const AVOutputFormat* format = av_guess_format(nullptr, plan.output.c_str(), nullptr);
-  if (!format) Fail(plan, "no video container for that file name");
-  if (avformat_alloc_output_context2(&s.out, format, nullptr, plan.temporary.c_str()) < 0)
-    throw std::bad_alloc();
-  const AVCodec* encoder = avcodec_find_encoder_by_name(std::string(codec.encoder).c_str());
-  if (!encoder) Fail(plan, fmt::format("this FFmpeg has no {} encoder", codec.encoder));
-  if (avformat_query_codec(format, encoder->id, FF_COMPLIANCE_NORMAL) == 0)
-    Fail(plan, fmt::format("the {} container cannot hold {} video", format->name, codec.label));
+namespace {
 
-  const AVFormatContext& in = *source.Format();
-  const AVStream& inVideo = *in.streams[source.StreamIndex()];
-  s.sourceBase = inVideo.time_base;
-  s.encoder = avcodec_alloc_context3(encoder);
-  s.packet = av_packet_alloc();
-  s.pending = av_packet_alloc();
-  if (!s.encoder || !s.packet || !s.pending) throw std::bad_alloc();
-  AVCodecContext& enc = *s.encoder;
+// The encoder set for the source's pictures as the plan writes them.
+void ShapeEncoder(AVCodecContext& enc, const VideoSource& source, const AVOutputFormat& format,
+                  const SinkPlan& plan) {
+  const AVStream& inVideo = *source.Format()->streams[source.StreamIndex()];
   enc.width = source.Info().width;
   enc.height = source.Info().height;
   enc.pix_fmt = av_get_pix_fmt(plan.pixelFormat.c_str());
   // Every picture keeps its own time, in the source's time base; MXF holds constant-rate
   // video only, counted in frames.
   enc.time_base = inVideo.time_base;
-  if (std::string_view(format->name) == "mxf" && inVideo.avg_frame_rate.num > 0)
+  if (std::string_view(format.name) == "mxf" && inVideo.avg_frame_rate.num > 0)
     enc.time_base = av_inv_q(inVideo.avg_frame_rate);
   enc.framerate = inVideo.avg_frame_rate;
   enc.sample_aspect_ratio = inVideo.codecpar->sample_aspect_ratio;
@@ -119,11 +104,68 @@ VideoSink::VideoSink(const VideoSource& source, const SinkPlan& plan)
   enc.colorspace = static_cast<AVColorSpace>(plan.tags.matrix);
   enc.color_range = static_cast<AVColorRange>(plan.tags.range);
   enc.thread_count = plan.threads;
-  if (format->flags & AVFMT_GLOBALHEADER) enc.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  SetOptions(s.encoder, codec, plan);
-  if (const int err = avcodec_open2(s.encoder, encoder, nullptr); err < 0)
-    Fail(plan, fmt::format("the {} encoder cannot take {}x{} {}: {}", codec.label, enc.width,
+  if (format.flags & AVFMT_GLOBALHEADER) enc.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  SetOptions(&enc, *plan.codec, plan);
+}
+
+void OpenEncoder(AVCodecContext& enc, const AVCodec& encoder, const SinkPlan& plan) {
+  if (const int err = avcodec_open2(&enc, &encoder, nullptr); err < 0)
+    Fail(plan, fmt::format("the {} encoder cannot take {}x{} {}: {}", plan.codec->label, enc.width,
                            enc.height, plan.pixelFormat, AvFailure(err)));
+}
+
+// The container for the output's name, which holds the codec and every audio stream.
+const AVOutputFormat& CheckContainer(const VideoSource& source, const SinkPlan& plan) {
+  const VideoCodec& codec = *plan.codec;
+  const AVOutputFormat* format = av_guess_format(nullptr, plan.output.c_str(), nullptr);
+  if (!format) Fail(plan, "no video container for that file name");
+  const AVCodec* encoder = avcodec_find_encoder_by_name(std::string(codec.encoder).c_str());
+  if (!encoder) Fail(plan, fmt::format("this FFmpeg has no {} encoder", codec.encoder));
+  if (avformat_query_codec(format, encoder->id, FF_COMPLIANCE_NORMAL) == 0)
+    Fail(plan, fmt::format("the {} container cannot hold {} video", format->name, codec.label));
+  const AVFormatContext& in = *source.Format();
+  for (unsigned i = 0; i < in.nb_streams; ++i) {
+    const AVCodecParameters& stream = *in.streams[i]->codecpar;
+    if (stream.codec_type != AVMEDIA_TYPE_AUDIO) continue;
+    if (avformat_query_codec(format, stream.codec_id, FF_COMPLIANCE_NORMAL) == 0)
+      Fail(plan, fmt::format("the {} container cannot hold the source's {} audio (stream {}); "
+                             "write .mov or .mkv",
+                             format->name, avcodec_get_name(stream.codec_id), i));
+  }
+  return *format;
+}
+
+}  // namespace
+
+void CheckVideoOutput(const VideoSource& source, const SinkPlan& plan) {
+  const AVOutputFormat& format = CheckContainer(source, plan);
+  const AVCodec* encoder = avcodec_find_encoder_by_name(std::string(plan.codec->encoder).c_str());
+  // An encoder opened and closed again: it refuses a picture size or format it cannot take.
+  std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> trial(
+      avcodec_alloc_context3(encoder), [](AVCodecContext* c) { avcodec_free_context(&c); });
+  if (!trial) throw std::bad_alloc();
+  ShapeEncoder(*trial, source, format, plan);
+  OpenEncoder(*trial, *encoder, plan);
+}
+
+VideoSink::VideoSink(const VideoSource& source, const SinkPlan& plan)
+    : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.plan = plan;
+  const AVOutputFormat* format = &CheckContainer(source, plan);
+  if (avformat_alloc_output_context2(&s.out, format, nullptr, plan.temporary.c_str()) < 0)
+    throw std::bad_alloc();
+  const AVCodec* encoder = avcodec_find_encoder_by_name(std::string(plan.codec->encoder).c_str());
+  const AVFormatContext& in = *source.Format();
+  const AVStream& inVideo = *in.streams[source.StreamIndex()];
+  s.sourceBase = inVideo.time_base;
+  s.encoder = avcodec_alloc_context3(encoder);
+  s.packet = av_packet_alloc();
+  s.pending = av_packet_alloc();
+  if (!s.encoder || !s.packet || !s.pending) throw std::bad_alloc();
+  AVCodecContext& enc = *s.encoder;
+  ShapeEncoder(enc, source, *format, plan);
+  OpenEncoder(enc, *encoder, plan);
 
   s.video = avformat_new_stream(s.out, nullptr);
   if (!s.video) throw std::bad_alloc();
@@ -156,11 +198,6 @@ VideoSink::VideoSink(const VideoSource& source, const SinkPlan& plan)
       WarnIfLeftOut(stream, source.StreamIndex(), plan);
       continue;
     }
-    const char* name = avcodec_get_name(stream.codecpar->codec_id);
-    if (avformat_query_codec(format, stream.codecpar->codec_id, FF_COMPLIANCE_NORMAL) == 0)
-      Fail(plan, fmt::format("the {} container cannot hold the source's {} audio (stream {}); "
-                             "write .mov or .mkv",
-                             format->name, name, i));
     AVStream* copy = avformat_new_stream(s.out, nullptr);
     if (!copy) throw std::bad_alloc();
     avcodec_parameters_copy(copy->codecpar, stream.codecpar);

@@ -28,6 +28,11 @@ struct SinkPlan {
   int64_t startPts = 0;
 };
 
+// That the output's container holds the codec and every audio stream of the source, and that
+// the encoder takes the pictures (size, pixel format), so the plan refuses an output before any
+// picture is decoded. Throws CliError naming the output.
+void CheckVideoOutput(const VideoSource& source, const SinkPlan& plan);
+
 class VideoSink {
  public:
   // Checks that the container holds the codec and every audio stream, opens the encoder and

@@ -70,6 +70,7 @@ CommandRun DeclareStill(CLI::App& cmd, CommonOptions& common, StillRun run) {
       ->required();
   cmd.add_option("-o,--output", options->output, "The PNG to write")->required();
   AddGradeOptions(cmd, options->preset, options->sets, &options->picks);
+  AddSolveOptions(cmd, options->solves);
   cmd.add_option("--frame", options->frame,
                  "Frame of a sequence (default: the first found); keyframes are read and picks "
                  "made there")

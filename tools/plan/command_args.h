@@ -21,6 +21,15 @@ constexpr int kExitIncomplete = 3;
 constexpr int kMaxFramesPerCommand = 1'000'000;
 constexpr int kMaxJobs = 1024;
 
+// The tool's own solvers over the effect's parameters, made after the picks: sample regions
+// as typed (@X,Y, @X,Y,N; the key also @X,Y,W,H).
+struct SolveOptions {
+  std::vector<std::string> neutralise;  // grey at its own luma
+  std::string neutraliseWhite;          // white and neutral
+  std::string neutraliseBlack;          // black and neutral
+  std::string keyFrom;                  // the key's windows around these colours
+};
+
 struct CommonOptions {
   std::string effectPath;  // the effect library; default beside the executable
   bool quiet = false;
@@ -32,11 +41,12 @@ struct RenderOptions {
   std::string preset;
   std::vector<std::string> sets;   // NAME=VALUE
   std::vector<std::string> picks;  // NAME=R,G,B, NAME=@X,Y or NAME=@X,Y,N
-  std::string savePreset;          // write the values the render uses here
-  std::string depth;               // "", "8", "16" or "32"
-  std::string outputDepth;         // -d: "", "uint8", "uint16", "half" or "float"
-  std::string compression;         // "" for the format's fast default
-  std::string codec;               // a video output's codec; "" for the extension's default
+  SolveOptions solves;
+  std::string savePreset;   // write the values the render uses here
+  std::string depth;        // "", "8", "16" or "32"
+  std::string outputDepth;  // -d: "", "uint8", "uint16", "half" or "float"
+  std::string compression;  // "" for the format's fast default
+  std::string codec;        // a video output's codec; "" for the extension's default
   std::string via = "render";
   std::optional<int> pickFrame;         // where picks are made; default the first frame asked for
   std::string frames;                   // "A-B"
@@ -57,9 +67,10 @@ struct PreviewOptions {
   std::string preset;
   std::vector<std::string> sets;   // NAME=VALUE
   std::vector<std::string> picks;  // as render takes them, made at the frame shown
-  std::optional<int> frame;        // of a sequence; the first one found by default
-  long long clock = 1;             // pinned dither seed time, so sheets repeat
-  std::string part;                // of a file of several images: number or name
+  SolveOptions solves;
+  std::optional<int> frame;  // of a sequence; the first one found by default
+  long long clock = 1;       // pinned dither seed time, so sheets repeat
+  std::string part;          // of a file of several images: number or name
   ColourOptions colour;
 };
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
+#include "tools/cli_error.h"
 #include "tools/file_frame.h"
 #include "tools/grade_settings.h"
 #include "tools/still_readers.h"
@@ -9,8 +12,28 @@
 namespace kelvane::cli {
 
 bool GradePlan::SamplesImage() const {
-  return std::any_of(picks.begin(), picks.end(),
+  return keyFrom || !neutralise.empty() ||
+         std::any_of(picks.begin(), picks.end(),
                      [](const PickRequest& pick) { return pick.sample.has_value(); });
+}
+
+void AddSolves(GradePlan& plan, const SolveOptions& solves) {
+  if (!solves.keyFrom.empty()) plan.keyFrom = ParseRegion(solves.keyFrom, "--key-from");
+  auto add = [&](NeutralTarget target, const char* option, const std::string& text) {
+    const PixelRegion area = ParseRegion(text, option);
+    if (area.width != area.height)
+      throw CliError(fmt::format("{} {}: expected @X,Y or @X,Y,N", option, text));
+    // Back to the centre and size a pick's area has.
+    const int before = (area.width - 1) / 2;
+    plan.neutralise.push_back({target,
+                               {area.x + before, area.y + before, area.width},
+                               fmt::format("{} {}", option, text)});
+  };
+  for (const std::string& text : solves.neutralise) add(NeutralTarget::Grey, "--neutralise", text);
+  if (!solves.neutraliseWhite.empty())
+    add(NeutralTarget::White, "--neutralise-white", solves.neutraliseWhite);
+  if (!solves.neutraliseBlack.empty())
+    add(NeutralTarget::Black, "--neutralise-black", solves.neutraliseBlack);
 }
 
 GradePlan BuildGradePlan(const ParamCatalog& catalog, const std::string& presetPath,
@@ -32,6 +55,14 @@ void CheckPicksInside(const GradePlan& grade, const std::string& path, const Rea
   const FileFrame header = ReadFileHeader(path, limits);
   for (const PickRequest& pick : grade.picks)
     if (pick.sample) CheckSampleInside(*pick.sample, header.Width(), header.Height(), pick.text);
+  for (const NeutraliseRequest& solve : grade.neutralise)
+    AreaInside(solve.sample, header.Width(), header.Height(), solve.text);
+  if (const std::optional<PixelRegion>& key = grade.keyFrom;
+      key && (key->x >= header.Width() || key->y >= header.Height() || key->x + key->width <= 0 ||
+              key->y + key->height <= 0))
+    throw CliError(fmt::format("--key-from: the region {},{} {}x{} is outside the {}x{} image",
+                               key->x, key->y, key->width, key->height, header.Width(),
+                               header.Height()));
 }
 
 }  // namespace kelvane::cli

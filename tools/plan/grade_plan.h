@@ -3,23 +3,37 @@
 // value, then --pick in order).
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "tools/colour_pick.h"
+#include "tools/command_args.h"
 #include "tools/param_catalog.h"
 #include "tools/preset.h"
 #include "tools/read_limits.h"
 
 namespace kelvane::cli {
 
+enum class NeutralTarget { Grey, White, Black };
+
+struct NeutraliseRequest {
+  NeutralTarget target = NeutralTarget::Grey;
+  PixelSample sample;
+  std::string text;  // the option as typed, for messages
+};
+
 struct GradePlan {
   std::vector<ParamSetting> settings;  // colours taken out: they are picks
   std::vector<PickRequest> picks;
+  // The tool's solvers, after the picks: the key's windows from a region, then each sample
+  // made neutral in order.
+  std::optional<PixelRegion> keyFrom;
+  std::vector<NeutraliseRequest> neutralise;
   std::set<int> userSet;  // indices of the parameters the preset or a --set gives a value
 
-  bool Empty() const { return settings.empty() && picks.empty(); }
+  bool Empty() const { return settings.empty() && picks.empty() && !keyFrom && neutralise.empty(); }
   bool SamplesImage() const;
 };
 
@@ -27,6 +41,9 @@ struct GradePlan {
 GradePlan BuildGradePlan(const ParamCatalog& catalog, const std::string& presetPath,
                          const std::vector<std::string>& sets,
                          const std::vector<std::string>& picks);
+
+// Adds --key-from and the --neutralise options. Throws CliError naming the option.
+void AddSolves(GradePlan& plan, const SolveOptions& solves);
 
 // Every pick that samples the image lies inside the image at `path`; reads its header only.
 // Throws CliError naming the pick.

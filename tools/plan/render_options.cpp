@@ -57,6 +57,29 @@ void AddGradeOptions(CLI::App& cmd, std::string& preset, std::vector<std::string
         ->allow_extra_args(false);
 }
 
+std::vector<CLI::Option*> AddSolveOptions(CLI::App& cmd, SolveOptions& solves) {
+  return {
+      cmd.add_option("--neutralise", solves.neutralise,
+                     "Make the sample @X,Y or @X,Y,N grey at its own luma: the tool sets the "
+                     "balance of the master and of the sample's band, rendering the sample "
+                     "through the effect (may repeat; after --pick)")
+          ->group("Parameters")
+          ->allow_extra_args(false),
+      cmd.add_option("--neutralise-white", solves.neutraliseWhite,
+                     "Make the sample @X,Y or @X,Y,N (a white card) render white and neutral: "
+                     "the master's input white level and the balance")
+          ->group("Parameters"),
+      cmd.add_option("--neutralise-black", solves.neutraliseBlack,
+                     "Make the sample @X,Y or @X,Y,N (a black card) render black and neutral: "
+                     "the master's input black level and the balance")
+          ->group("Parameters"),
+      cmd.add_option("--key-from", solves.keyFrom,
+                     "Set the secondary key's hue, saturation and luma windows around the colours "
+                     "of a region: @X,Y, @X,Y,N or the rectangle @X,Y,W,H (after --pick)")
+          ->group("Parameters"),
+  };
+}
+
 std::vector<RenderOption> DeclareRenderOptions(CLI::App& cmd, RenderOptions& o, bool& quiet,
                                                bool forFarm) {
   std::vector<RenderOption> declared;
@@ -96,6 +119,7 @@ std::vector<RenderOption> DeclareRenderOptions(CLI::App& cmd, RenderOptions& o, 
           ->group("Parameters")
           ->allow_extra_args(false),
       OnFarm::Forward);
+  for (CLI::Option* solve : AddSolveOptions(cmd, o.solves)) Declare(solve, OnFarm::Forward);
   Declare(cmd.add_option(
                  "--pick-frame", o.pickFrame,
                  Help("Frame at which the picks are made (default: the first frame asked for)",

@@ -30,6 +30,9 @@ std::vector<CLI::Option*> AddColourOptions(CLI::App& cmd, ColourOptions& colour)
 void AddGradeOptions(CLI::App& cmd, std::string& preset, std::vector<std::string>& sets,
                      std::vector<std::string>* picks);
 
+// --neutralise, --neutralise-white, --neutralise-black and --key-from, in the Parameters group.
+std::vector<CLI::Option*> AddSolveOptions(CLI::App& cmd, SolveOptions& solves);
+
 // A render option declared, with what the farm does with it.
 struct RenderOption {
   CLI::Option* option;

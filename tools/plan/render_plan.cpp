@@ -94,6 +94,7 @@ RenderPlan BuildRenderPlan(const RenderOptions& options, const ParamCatalog& cat
   frames.via = ParseVia(options.via);
   frames.tasks = PlanFrameTasks(options.input, options.output, options.frames);
   plan.grade = BuildGradePlan(catalog, options.preset, options.sets, options.picks);
+  AddSolves(plan.grade, options.solves);
   plan.hostFaults = ParseHostFaults(options.hostFaults);
   CheckInputsAndOutputs(frames.tasks);
   frames.write = ParseCompression(OutputFormat(frames.tasks.front().output), options.compression);

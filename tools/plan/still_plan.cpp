@@ -42,6 +42,7 @@ void FindStill(const PreviewOptions& options, StillPlan& plan) {
 StillPlan BuildStillPlan(const PreviewOptions& options, const ParamCatalog& catalog) {
   StillPlan plan;
   plan.grade = BuildGradePlan(catalog, options.preset, options.sets, options.picks);
+  AddSolves(plan.grade, options.solves);
   plan.colour = MakeColourManagement(options.colour);
   FindStill(options, plan);
   std::error_code ec;

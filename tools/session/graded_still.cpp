@@ -20,6 +20,8 @@ GradedStill::GradedStill(EffectSession& session, const StillPlan& plan, bool qui
   } else {
     source_ = file;
   }
+  // The solvers see what the effect is handed: the working space's pixels.
+  MakeSolves(session_, plan.grade, {plan.frame, plan.path, ""}, quiet, &source_);
 }
 
 bool GradedStill::UserSets(const std::string& cliName) const {

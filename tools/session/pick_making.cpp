@@ -1,29 +1,103 @@
 #include "tools/pick_making.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "tools/image_files.h"
+#include "tools/key_from.h"
+#include "tools/neutralise.h"
 #include "tools/param_value.h"
 #include "tools/report.h"
 
 namespace kelvane::cli {
 namespace {
 
+// Angles are reported on one turn (the effect may store 389.7 for 29.7, which renders the same).
+ParamValue Shown(const ParamInfo& param, ParamValue value) {
+  if (param.kind == ParamKindAngle) {
+    value.number = std::fmod(value.number, 360.0);
+    if (value.number < 0) value.number += 360.0;
+  }
+  return value;
+}
+
 std::string ValuesText(const EffectSession& session, const std::vector<int>& indices, int frame) {
   std::vector<std::string> parts;
   for (int index : indices) {
     const ParamInfo& param = session.Catalog().Resolve(std::to_string(index));
-    parts.push_back(
-        fmt::format("{} = {}", param.cliName, FormatValue(param, session.ValueAt(param, frame))));
+    parts.push_back(fmt::format("{} = {}", param.cliName,
+                                FormatValue(param, Shown(param, session.ValueAt(param, frame)))));
   }
   return parts.empty() ? "nothing (the effect changed no value)"
                        : fmt::format("{}", fmt::join(parts, ", "));
 }
 
+std::string SettingsText(const ParamCatalog& catalog, const std::vector<ParamSetting>& settings) {
+  std::vector<std::string> parts;
+  for (const ParamSetting& setting : settings) {
+    const ParamInfo& param = catalog.Resolve(std::to_string(setting.index));
+    parts.push_back(
+        fmt::format("{} = {}", param.cliName, FormatValue(param, setting.keys.front().value)));
+  }
+  return fmt::format("{}", fmt::join(parts, ", "));
+}
+
+// Later values of a parameter replace earlier ones.
+void Merge(std::vector<ParamSetting>& into, const std::vector<ParamSetting>& made) {
+  for (const ParamSetting& setting : made) {
+    const auto same = std::find_if(into.begin(), into.end(),
+                                   [&](const ParamSetting& s) { return s.index == setting.index; });
+    if (same == into.end())
+      into.push_back(setting);
+    else
+      *same = setting;
+  }
+}
+
 }  // namespace
+
+std::vector<ParamSetting> MakeSolves(EffectSession& session, const GradePlan& grade,
+                                     const FrameTask& at, bool quiet, const RgbaImage* image,
+                                     const ReadLimits& limits) {
+  std::vector<ParamSetting> made;
+  if (!grade.keyFrom && grade.neutralise.empty()) return made;
+  std::optional<RgbaImage> read;
+  if (!image) image = &read.emplace(ReadImageFile(at.input, limits));
+  if (grade.keyFrom) {
+    const KeyFromResult key = KeyFromRegion(session.Catalog(), *image, *grade.keyFrom, at.frame);
+    for (const ParamSetting& setting : key.settings) session.Apply(setting);
+    Merge(made, key.settings);
+    if (!quiet)
+      Report(ReportKind::Status,
+             fmt::format("key from {},{} {}x{}: {}", grade.keyFrom->x, grade.keyFrom->y,
+                         grade.keyFrom->width, grade.keyFrom->height,
+                         SettingsText(session.Catalog(), key.settings)));
+  }
+  for (const NeutraliseRequest& solve : grade.neutralise) {
+    const NeutraliseResult result =
+        Neutralise(session, *image, solve.sample, at.frame, solve.target);
+    Merge(made, result.settings);
+    const std::string values = SettingsText(session.Catalog(), result.settings);
+    if (!result.reached)
+      Report(
+          ReportKind::Warning,
+          fmt::format("{}: the grade cannot make the sample neutral: it came within {:.2f} "
+                      "code values ({:.2f},{:.2f},{:.2f}, from {:.2f},{:.2f},{:.2f}) with {}",
+                      solve.text, result.error, result.after[0], result.after[1], result.after[2],
+                      result.before[0], result.before[1], result.before[2], values));
+    else if (!quiet)
+      Report(ReportKind::Status,
+             fmt::format("{}: the {} sample renders {:.2f},{:.2f},{:.2f} (from {:.2f},{:.2f},"
+                         "{:.2f}) with {}",
+                         solve.text, result.band, result.after[0], result.after[1], result.after[2],
+                         result.before[0], result.before[1], result.before[2], values));
+  }
+  return made;
+}
 
 std::vector<ParamSetting> MakePicks(EffectSession& session, const std::vector<PickRequest>& picks,
                                     const FrameTask& at, bool quiet, const RgbaImage* image,

@@ -7,6 +7,7 @@
 #include "tools/colour_pick.h"
 #include "tools/effect_session.h"
 #include "tools/frame_plan.h"
+#include "tools/grade_plan.h"
 #include "tools/image_buffer.h"
 #include "tools/preset.h"
 #include "tools/read_limits.h"
@@ -20,5 +21,13 @@ std::vector<ParamSetting> MakePicks(EffectSession& session, const std::vector<Pi
                                     const FrameTask& at, bool quiet,
                                     const RgbaImage* image = nullptr,
                                     const ReadLimits& limits = {});
+
+// The key eyedropper, then each neutralising solve, at `at`, after the picks; samples taken as
+// MakePicks takes them. Reports what each set (and warns when a sample could not be made
+// neutral, saying how close it came); returns the values set, for a saved preset.
+std::vector<ParamSetting> MakeSolves(EffectSession& session, const GradePlan& grade,
+                                     const FrameTask& at, bool quiet,
+                                     const RgbaImage* image = nullptr,
+                                     const ReadLimits& limits = {});
 
 }  // namespace kelvane::cli

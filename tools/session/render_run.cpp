@@ -34,8 +34,15 @@ void StoreGrade(EffectSession& session, const RenderPlan& plan, const FrameTask&
   // Picks come after the values they may read (the gray picker reads the black and white levels).
   const std::vector<ParamSetting> picked =
       MakePicks(session, plan.grade.picks, pickAt, plan.frames.quiet, image, plan.frames.read);
+  // The solvers read what the picks set, and what they set is saved as values.
+  std::vector<ParamSetting> values = plan.grade.settings;
+  for (const ParamSetting& solved :
+       MakeSolves(session, plan.grade, pickAt, plan.frames.quiet, image, plan.frames.read)) {
+    std::erase_if(values, [&](const ParamSetting& s) { return s.index == solved.index; });
+    values.push_back(solved);
+  }
   if (!plan.savePreset.empty())
-    SavePreset(plan.savePreset, PresetText(session.Catalog(), plan.grade.settings, picked));
+    SavePreset(plan.savePreset, PresetText(session.Catalog(), values, picked));
 }
 
 int RunRenderPlan(EffectSession& session, RenderPlan& plan) {

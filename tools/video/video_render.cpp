@@ -157,6 +157,7 @@ class VideoRender {
     EffectSession session(common_.effectPath);
     RenderPlan grade;
     grade.grade = BuildGradePlan(session.Catalog(), options_.preset, options_.sets, options_.picks);
+    AddSolves(grade.grade, options_.solves);
     grade.hostFaults = ParseHostFaults(options_.hostFaults);
     grade.clock = options_.clock;
     grade.savePreset = options_.savePreset;

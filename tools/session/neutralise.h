@@ -10,12 +10,11 @@
 
 #include "tools/colour_pick.h"
 #include "tools/effect_session.h"
+#include "tools/grade_plan.h"
 #include "tools/image_buffer.h"
 #include "tools/preset.h"
 
 namespace kelvane::cli {
-
-enum class NeutralTarget { Grey, White, Black };
 
 struct NeutraliseResult {
   std::vector<ParamSetting> settings;  // every value it set, as constants, in the session too

@@ -5,6 +5,7 @@ import { ChangeQueue, PreviewScheduler } from './scheduler.js';
 import { Timeline } from './timeline.js';
 import { Scopes } from './scopes.js';
 import { pixelText } from './scope_readout.js';
+import { linkedSet } from './link.js';
 
 const $ = (id) => document.getElementById(id);
 const panel = { timings: { release: [], drag: [] }, renders: 0 };
@@ -115,8 +116,17 @@ function placeSplitLine() {
   line.style.left = horizontal ? '' : `${percent}%`;
 }
 
+// With the link on, a hue or saturation change is measured from where its gesture began.
+const link = { on: false, gesture: null, base: null };
+function linked(set, gesture) {
+  if (!link.on) return set;
+  if (!gesture || gesture !== link.gesture) Object.assign(link, { gesture, base: { ...view.state.values } });
+  return linkedSet(set, link.base, panel.limits);
+}
+
 async function change(set, { dragging = false, gesture = '', t0 = performance.now() } = {}) {
   try {
+    set = linked(set, gesture);
     const state = await changes.push({ frame: view.frame, gesture, set });
     if (state.version < view.state.version) return;
     applyState(state);
@@ -190,6 +200,7 @@ function setUpToolbar(session) {
     $('output-modes').append(b);
   });
   $('split-toggle').addEventListener('change', (e) => change({ ShowSplitView: e.target.checked }));
+  $('link-toggle').addEventListener('change', (e) => { link.on = e.target.checked; link.gesture = null; });
   $('before-after').addEventListener('click', (e) => {
     view.before = !view.before;
     e.target.setAttribute('aria-pressed', String(view.before));
@@ -260,6 +271,7 @@ async function download(path, name, done) {
 async function start() {
   const session = await getJson('api/session');
   panel.session = session;
+  panel.limits = Object.fromEntries(session.params.filter((p) => typeof p.min === 'number').map((p) => [p.name, p]));
   view.frame = session.frames[0];
   const sequence = session.frames.length > 1;
   panel.controls = new Controls($('controls'), session.params, {

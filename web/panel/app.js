@@ -6,6 +6,7 @@ import { Timeline } from './timeline.js';
 import { Scopes } from './scopes.js';
 import { pixelText } from './scope_readout.js';
 import { linkedSet } from './link.js';
+import { setUpShortcuts } from './shortcuts.js';
 
 const $ = (id) => document.getElementById(id);
 const panel = { timings: { release: [], drag: [] }, renders: 0 };
@@ -219,11 +220,6 @@ function setUpToolbar(session) {
   addEventListener('resize', () => { clearTimeout(resized); resized = setTimeout(() => preview(false), 150); });
   $('undo').addEventListener('click', () => act(postJson('api/undo', { frame: view.frame })));
   $('redo').addEventListener('click', () => act(postJson('api/redo', { frame: view.frame })));
-  addEventListener('keydown', (e) => {
-    if (!(e.ctrlKey || e.metaKey) || e.key.toLowerCase() !== 'z' || e.target.tagName === 'INPUT' && e.target.type === 'number') return;
-    e.preventDefault();
-    (e.shiftKey ? $('redo') : $('undo')).click();
-  });
   $('save').addEventListener('click', () => download('api/preset', 'grade.json', 'preset saved as grade.json'));
   if (session.features.lut) {
     $('export-lut').hidden = false;
@@ -281,6 +277,7 @@ async function start() {
     select: (name) => { panel.controls.select(name); panel.timeline?.select(name); },
   }, { keyframes: sequence });
   setUpToolbar(session);
+  setUpShortcuts(document, $('help'));
   if (session.features.scopes) panel.scopes = new Scopes($('scopes'));
   setUpPicking();
   setUpPixelReadout(session);

@@ -237,6 +237,21 @@ PanelServer::PanelServer(PanelSession& session, GuardRules rules)
   http.Post(root + "/api/preset", Guarded([&s](const httplib::Request& req, auto& res) {
               SendJson(res, s.LoadPreset(req.body, IntParam(req, "frame", 0)));
             }));
+  http.Post(root + "/api/version/store", Guarded([&s](const auto& req, auto& res) {
+              SendJson(res, s.StoreVersion(BodyJson(req)));
+            }));
+  http.Post(root + "/api/version/recall", Guarded([&s](const auto& req, auto& res) {
+              SendJson(res, s.RecallVersion(BodyJson(req)));
+            }));
+  http.Get(root + "/api/version/preset",
+           Guarded([&s](const httplib::Request& req, httplib::Response& res) {
+             const std::string slot = req.get_param_value("slot");
+             PanelVersions::CheckSlot(slot);
+             const std::string text = s.VersionPresetText(slot);
+             res.set_header("Content-Disposition",
+                            fmt::format("attachment; filename=\"grade_{}.json\"", slot));
+             res.set_content(text, "application/json");
+           }));
   http.Get(root + "/api/preview",
            Guarded([&s](const httplib::Request& req, httplib::Response& res) {
              PreviewRequest request;
@@ -245,7 +260,10 @@ PanelServer::PanelServer(PanelSession& session, GuardRules rules)
              request.before = ChoiceParam(req, "view", {"after", "before"}) == "before";
              request.version = VersionParam(req);
              FitParam(req, request);
-             const std::optional<Preview> preview = s.Render(request);
+             const std::string stored = req.get_param_value("stored");
+             if (req.has_param("stored")) PanelVersions::CheckSlot(stored);
+             const std::optional<Preview> preview =
+                 stored.empty() ? s.Render(request) : s.RenderStored(request, stored);
              if (!preview) return SendError(res, 409, "a newer change replaced this preview");
              SendPixels(res, *preview);
            }));

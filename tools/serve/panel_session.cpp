@@ -101,7 +101,7 @@ Json PanelSession::Describe() const {
           {"width", inputs_.Width()},
           {"height", inputs_.Height()},
           {"proxyFactor", inputs_.ProxyFactorOf()},
-          {"features", {{"scopes", true}, {"lut", true}}}};
+          {"features", {{"scopes", true}, {"lut", true}, {"versions", kVersionSlots}}}};
 }
 
 std::vector<ParamValue> PanelSession::ValuesAt(int frame) const {
@@ -136,7 +136,8 @@ Json PanelSession::StateLocked(int frame) const {
           {"values", shown},
           {"keys", keys},
           {"canUndo", grade_.CanUndo()},
-          {"canRedo", grade_.CanRedo()}};
+          {"canRedo", grade_.CanRedo()},
+          {"versions", versions_.Stored()}};
 }
 
 int PanelSession::FrameOf(const Json& body) const {
@@ -357,6 +358,36 @@ std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
     shown_ = preview;
   }
   return Fitted(std::move(preview), request);
+}
+
+std::optional<Preview> PanelSession::RenderStored(const PreviewRequest& request,
+                                                  const std::string& slot) {
+  if (request.before)
+    throw CliError("a stored version is the grade's output: ask for it with view=after");
+  const auto input = inputs_.At(request.frame);
+  // Held throughout, so that no change meets the host holding the stored version's values.
+  std::lock_guard edit(editMutex_);
+  const GradeSettings stored = versions_.At(slot);
+  std::lock_guard render(renderMutex_);
+  effect_.ClearStop();
+  const auto start = std::chrono::steady_clock::now();
+  HostPixels output;
+  bool finished = false;
+  ApplySettings(stored);
+  try {
+    finished = effect_.Render(request.proxy ? input->proxy : input->full, request.frame,
+                              RenderVia::Render, output);
+  } catch (...) {
+    ApplyToEffect();
+    throw;
+  }
+  ApplyToEffect();
+  if (!finished) return std::nullopt;
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return Fitted(Preview{request.frame, request.proxy, output.width, output.height,
+                        Shared(DisplayRgba(output)), version_.load(), ms},
+                request);
 }
 
 }  // namespace kelvane::cli::serve

@@ -17,6 +17,7 @@
 #include "tools/scopes.h"
 #include "tools/serve/frame_inputs.h"
 #include "tools/serve/grade.h"
+#include "tools/serve/panel_versions.h"
 
 namespace kelvane::cli::serve {
 
@@ -77,6 +78,16 @@ class PanelSession {
   std::optional<Preview> Scope(ScopeKind kind, const ScopeStyle& style, std::uint64_t version,
                                int frame);
 
+  // {"slot": "A", "frame": F}: stores the grade as it is now in the slot.
+  Json StoreVersion(const Json& body);
+  // {"slot": "A", "frame": F}: makes a stored version the grade, as one change to undo.
+  Json RecallVersion(const Json& body);
+  // A stored version's preview, rendered without changing the grade (the host's values are
+  // put back after); the request's version is not asked for.
+  std::optional<Preview> RenderStored(const PreviewRequest& request, const std::string& slot);
+  // A stored version as the preset `kelvane render --preset` reads.
+  std::string VersionPresetText(const std::string& slot);
+
   // The grade at a frame baked into a .cube LUT of 17, 33 or 65 points per side.
   std::string LutText(int size, int frame);
 
@@ -94,12 +105,14 @@ class PanelSession {
   // Sets a colour as the user's pick; the values the effect derives from it join `next`.
   void PickInto(GradeSettings& next, const ParamInfo& colour, Rgb rgb, int frame);
   std::vector<ParamValue> ValuesAt(int frame) const;
+
   void Changed();
   Json ValueJson(const ParamInfo& param, const ParamValue& value) const;
 
   EffectSession& effect_;
   FrameInputs& inputs_;
   Grade grade_;
+  PanelVersions versions_;
   std::mutex editMutex_;    // the grade and the host's values
   std::mutex renderMutex_;  // one preview render at a time
   std::atomic<std::uint64_t> version_{1};

@@ -18,11 +18,13 @@ TEST(PanelVersions, AStoredVersionRendersAsItsPresetAndLeavesTheGradeAlone) {
   ScratchFolder dir("panel_versions");
   WriteImageFile(dir / "chart.png", MakeTestChart(320, 200));
   Panel panel(dir / "chart.png");
-  panel.session.Change(Json::parse(R"({"set": {"MasterSaturation": 150, "MasterInputBlack": 12}})"));
+  panel.session.Change(
+      Json::parse(R"({"set": {"MasterSaturation": 150, "MasterInputBlack": 12}})"));
   Json state = panel.session.StoreVersion(Json::parse(R"({"slot": "A"})"));
   EXPECT_EQ(state["versions"], Json::parse(R"(["A"])"));
   const std::string presetA = panel.session.PresetText();
-  panel.session.Change(Json::parse(R"({"set": {"MidtoneBalanceMagnitude": 50, "MidtoneBalanceAngle": 200}})"));
+  panel.session.Change(
+      Json::parse(R"({"set": {"MidtoneBalanceMagnitude": 50, "MidtoneBalanceAngle": 200}})"));
   state = panel.session.StoreVersion(Json::parse(R"({"slot": "B"})"));
   EXPECT_EQ(state["versions"], Json::parse(R"(["A", "B"])"));
   const std::string presetB = panel.session.PresetText();
@@ -50,7 +52,8 @@ TEST(PanelVersions, RecallingAVersionIsOneChangeToUndo) {
   Panel panel(dir / "chart.png");
   panel.session.Change(Json::parse(R"({"set": {"MasterSaturation": 40}})"));
   panel.session.StoreVersion(Json::parse(R"({"slot": "A"})"));
-  panel.session.Change(Json::parse(R"({"set": {"MasterSaturation": 170, "MasterInputGray": 1.2}})"));
+  panel.session.Change(
+      Json::parse(R"({"set": {"MasterSaturation": 170, "MasterInputGray": 1.2}})"));
   const std::string changed = panel.session.PresetText();
   Json state = panel.session.RecallVersion(Json::parse(R"({"slot": "A", "frame": 0})"));
   EXPECT_EQ(state["values"]["MasterSaturation"], 40);
@@ -72,12 +75,9 @@ TEST(PanelVersions, BadSlotsAreNamedAndChangeNothing) {
     const char* says;
   };
   const Case cases[] = {
-      {R"({"slot": "E"})", "unknown version 'E'"},
-      {R"({"slot": ""})", "unknown version ''"},
-      {R"({"slot": 1})", "'slot' must be"},
-      {R"({})", "'slot' must be"},
-      {R"([])", "expected a JSON object"},
-      {R"({"slot": "A", "frame": 99})", "frame 99"},
+      {R"({"slot": "E"})", "unknown version 'E'"}, {R"({"slot": ""})", "unknown version ''"},
+      {R"({"slot": 1})", "'slot' must be"},        {R"({})", "'slot' must be"},
+      {R"([])", "expected a JSON object"},         {R"({"slot": "A", "frame": 99})", "frame 99"},
   };
   for (const Case& c : cases) {
     for (auto request : {&PanelSession::StoreVersion, &PanelSession::RecallVersion}) {
@@ -85,7 +85,8 @@ TEST(PanelVersions, BadSlotsAreNamedAndChangeNothing) {
         (panel.session.*request)(Json::parse(c.body));
         ADD_FAILURE() << c.body << " was taken";
       } catch (const CliError& e) {
-        EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.body << ": " << e.what();
+        EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos)
+            << c.body << ": " << e.what();
       }
     }
   }
@@ -94,7 +95,8 @@ TEST(PanelVersions, BadSlotsAreNamedAndChangeNothing) {
       call();
       ADD_FAILURE() << "a version never stored was taken";
     } catch (const CliError& e) {
-      EXPECT_NE(std::string(e.what()).find("no version is stored in B"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("no version is stored in B"), std::string::npos)
+          << e.what();
     }
   };
   nothingStored([&] { panel.session.RecallVersion(Json::parse(R"({"slot": "B"})")); });

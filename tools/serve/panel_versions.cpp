@@ -10,8 +10,8 @@ namespace kelvane::cli::serve {
 
 void PanelVersions::CheckSlot(std::string_view slot) {
   if (std::find(kVersionSlots.begin(), kVersionSlots.end(), slot) == kVersionSlots.end())
-    throw CliError(fmt::format("unknown version '{}': use one of {}", slot,
-                               fmt::join(kVersionSlots, ", ")));
+    throw CliError(
+        fmt::format("unknown version '{}': use one of {}", slot, fmt::join(kVersionSlots, ", ")));
 }
 
 void PanelVersions::Store(const std::string& slot, GradeSettings settings) {

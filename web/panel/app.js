@@ -7,6 +7,8 @@ import { Scopes } from './scopes.js';
 import { pixelText } from './scope_readout.js';
 import { linkedSet } from './link.js';
 import { setUpShortcuts } from './shortcuts.js';
+import { Wipe } from './wipe.js';
+import { setUpVersions, versionButtons } from './versions.js';
 
 const $ = (id) => document.getElementById(id);
 const panel = { timings: { release: [], drag: [] }, renders: 0 };
@@ -39,6 +41,7 @@ async function fetchPreview(request, signal) {
     view: request.before ? 'before' : 'after', version: request.version });
   // Fitted into the picture's box, the page needs no more pixels than the box has; 1:1 takes all.
   if (!request.actual) query.set('fit', viewBox());
+  if (request.stored) query.set('stored', request.stored);
   const response = await fetch(`api/preview?${query}`, { signal });
   if (response.status === 409) return null;
   if (!response.ok) throw new Error((await response.json()).error);
@@ -60,6 +63,7 @@ function viewBox() {
 }
 
 function draw(preview, request) {
+  if (panel.wipe?.on) return;  // the wipe shows stored versions, not the grade
   const canvas = $('preview');
   if (canvas.width !== preview.width || canvas.height !== preview.height) {
     canvas.width = preview.width;
@@ -86,6 +90,7 @@ function draw(preview, request) {
 const previews = new PreviewScheduler(fetchPreview, draw);
 function preview(proxy = false, t0 = null) {
   if (!view.state) return Promise.resolve(false);
+  if (panel.wipe?.on) return panel.wipe.show(`${view.frame} ${view.actual ? '1:1' : viewBox()}`);
   return previews.request({ version: view.state.version, frame: view.frame, proxy, before: view.before,
     actual: view.actual, t0 }).catch(report);
 }
@@ -100,6 +105,7 @@ function applyState(state) {
   $('redo').disabled = !state.canRedo;
   for (const b of $('output-modes').children) b.setAttribute('aria-checked', String(+b.dataset.item === state.values.Output));
   $('split-toggle').checked = !!state.values.ShowSplitView;
+  for (const [id, usable] of Object.entries(versionButtons(state.versions || []))) $(id).disabled = !usable;
   panel.timeline?.show(state);
   placeSplitLine();
 }
@@ -236,6 +242,32 @@ function setUpToolbar(session) {
   });
 }
 
+// Versions A and B side by side on the preview, split at a line the user drags.
+function setUpWipe() {
+  panel.wipe = new Wipe($('wipe-line'), $('preview'), {
+    fetchVersion: (slot) => fetchPreview({ frame: view.frame, proxy: false, before: false, version: 0, actual: view.actual, stored: slot }),
+    put: (picture) => {
+      const canvas = $('preview');
+      if (canvas.width !== picture.width || canvas.height !== picture.height) Object.assign(canvas, { width: picture.width, height: picture.height });
+      canvas.style.width = view.actual ? `${panel.session.width}px` : '';
+      canvas.getContext('2d').putImageData(new ImageData(picture.data, picture.width, picture.height), 0, 0);
+      panel.wiped = { frame: view.frame, column: picture.column, width: picture.width, height: picture.height };
+      status(`wipe: A left of column ${picture.column}, B right`);
+    },
+    failed: report,
+  });
+  const post = (path, body) => postJson(path, { ...body, frame: view.frame });
+  setUpVersions(document, {
+    post,
+    changed: (state, refresh) => {
+      if (state) applyState(state);
+      if (!panel.wipe.on) { panel.wiped = null; placeSplitLine(); }
+      if (refresh) preview(false);
+    },
+    wipe: panel.wipe,
+  });
+}
+
 // The shown picture's value under the cursor, at the picture's own pixel coordinates.
 function setUpPixelReadout(session) {
   const canvas = $('preview');
@@ -278,6 +310,7 @@ async function start() {
   }, { keyframes: sequence });
   setUpToolbar(session);
   setUpShortcuts(document, $('help'));
+  setUpWipe(session);
   if (session.features.scopes) panel.scopes = new Scopes($('scopes'));
   setUpPicking();
   setUpPixelReadout(session);

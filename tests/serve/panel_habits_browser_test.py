@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The panel's everyday habits in a real browser: groups folded as a colourist wants them, the
-hue and saturation link, fine wheel drags with their readout, the shortcut list, and versions A
-and B with a wipe whose two sides equal `kelvane render` of each version's preset.
+hue and saturation link, fine wheel drags with their readout, the shortcut list, versions A
+and B with a wipe whose two sides equal `kelvane render` of each version's preset, and the
+"make neutral" and key eyedroppers, whose previews equal `kelvane render --neutralise` and
+`--key-from` over the same grade.
 
 usage: panel_habits_browser_test.py KELVANE WORK_DIR
 """
@@ -14,8 +16,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from panel_browser_test import (HEIGHT, SHOWN_FULL, WIDTH, Server, canvas_rgb, check, new_driver,  # noqa: E402
-                                render, same_pixels, wait_for, write_chart)
+from panel_browser_test import (HEIGHT, PATCH_AREA, SHOWN_FULL, WIDTH, Server, canvas_rgb, check,  # noqa: E402
+                                image_offset, new_driver, render, same_pixels, wait_for, write_chart)
 
 HUES = ["MasterHueAngle", "ShadowHueAngle", "MidtoneHueAngle", "HighlightHueAngle"]
 SATURATIONS = ["MasterSaturation", "ShadowSaturation", "MidtoneSaturation", "HighlightSaturation"]
@@ -145,6 +147,76 @@ def check_wipe(driver, server, kelvane, chart, work):
     print("using version A made it the grade; undo brought the grade back")
 
 
+def preset_now(server, work, name):
+    status, preset = server.request("GET", f"{server.root.rstrip('/')}/api/preset")
+    check(status == 200, f"the grade's preset: status {status}")
+    path = os.path.join(work, name)
+    open(path, "wb").write(preset)
+    return path
+
+
+def drag_over(driver, button, area):
+    driver.find_element(By.ID, button).click()
+    canvas = driver.find_element(By.ID, "preview")
+    x0, y0 = image_offset(driver, canvas, area[0], area[1])
+    x1, y1 = image_offset(driver, canvas, area[2], area[3])
+    driver.execute_script("window.panel.solved = null;")
+    ActionChains(driver).move_to_element_with_offset(canvas, x0, y0).click_and_hold() \
+        .move_to_element_with_offset(canvas, x1, y1).release().perform()
+    solved = wait_for(driver, "return window.panel.solved;", f"the answer to {button}")
+    wait_for(driver, SHOWN_FULL, f"the preview after {button}")
+    return solved
+
+
+def mean_rgb(pixels, x0, y0, x1, y1):
+    """Mean R, G, B over columns x0..x1-1 and rows y0..y1-1 of top-down RGB bytes."""
+    sums, count = [0, 0, 0], 0
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            i = (y * WIDTH + x) * 3
+            for c in range(3):
+                sums[c] += pixels[i + c]
+            count += 1
+    return [s / count for s in sums]
+
+
+def check_solves(driver, server, kelvane, chart, work):
+    before = preset_now(server, work, "before_neutral.json")
+    solved = drag_over(driver, "solve-neutral", (PATCH_AREA[0] + 20, PATCH_AREA[1] + 20, PATCH_AREA[2] - 20, PATCH_AREA[3] - 20))
+    check(solved["reached"], f"make neutral did not reach grey: {solved['message']}")
+    sample = solved["sample"]
+    expected = render(kelvane, chart, os.path.join(work, "neutral.tga"),
+                      ["--preset", before, "--neutralise", f"@{sample['x']},{sample['y']},{sample['size']}"])
+    shown = canvas_rgb(driver)
+    same_pixels(shown, expected, "the preview after make neutral against kelvane render --neutralise")
+    half = (sample["size"] - 1) // 2
+    rgb = mean_rgb(shown, sample["x"] - half, sample["y"] - half, sample["x"] - half + sample["size"],
+                   sample["y"] - half + sample["size"])
+    check(max(rgb) - min(rgb) <= 1.0, f"the sample renders {rgb} after make neutral")
+    print("make neutral:", solved["message"])
+    driver.find_element(By.ID, "undo").click()
+    wait_for(driver, "return window.panel.state.canRedo;", "undoing make neutral")
+    check(open(preset_now(server, work, "undone.json")).read() == open(before).read(),
+          "one undo did not bring back the grade before make neutral")
+
+    before = preset_now(server, work, "before_key.json")
+    area = (300, 500, 420, 620)
+    solved = drag_over(driver, "solve-key", area)
+    region = solved["region"]
+    x, y, w, h = region["x"], region["y"], region["width"], region["height"]
+    # The page maps its pointer to the picture's pixels, a page pixel being about two of them.
+    check(all(abs(a - b) <= 4 for a, b in zip((x, y, x + w - 1, y + h - 1), area)), f"keyed the region {region}")
+    expected = render(kelvane, chart, os.path.join(work, "keyed.tga"),
+                      ["--preset", before, "--key-from", f"@{x},{y},{w},{h}"])
+    same_pixels(canvas_rgb(driver), expected, "the preview after the key eyedropper against kelvane render --key-from")
+    driver.find_element(By.XPATH, '//*[@id="output-modes"]/button[text()="Mask"]').click()
+    wait_for(driver, "return window.panel.state.values.Output === 3;", "the Mask output")
+    wait_for(driver, SHOWN_FULL, "the mask preview")
+    mask = mean_rgb(canvas_rgb(driver), x, y, x + w, y + h)[0] / 255
+    check(mask >= 0.95, f"the keyed region's mean key is {mask:.3f}")
+    print(f"key from area: {solved['message']}; mean key over it {mask:.3f}")
+
+
 def main():
     kelvane, work = sys.argv[1], sys.argv[2]
     shutil.rmtree(work, ignore_errors=True)
@@ -163,6 +235,7 @@ def main():
         check_fine_wheel(driver)
         check_help(driver)
         check_wipe(driver, server, kelvane, chart, work)
+        check_solves(driver, server, kelvane, chart, work)
     finally:
         if driver:
             driver.quit()

@@ -223,6 +223,11 @@ PanelServer::PanelServer(PanelSession& session, GuardRules rules)
             Guarded([&s](const auto& req, auto& res) { SendJson(res, s.Change(BodyJson(req))); }));
   http.Post(root + "/api/pick",
             Guarded([&s](const auto& req, auto& res) { SendJson(res, s.Pick(BodyJson(req))); }));
+  http.Post(root + "/api/neutralise", Guarded([&s](const auto& req, auto& res) {
+              SendJson(res, s.Neutralise(BodyJson(req)));
+            }));
+  http.Post(root + "/api/key-from",
+            Guarded([&s](const auto& req, auto& res) { SendJson(res, s.KeyFrom(BodyJson(req))); }));
   http.Post(root + "/api/keyframe", Guarded([&s](const auto& req, auto& res) {
               SendJson(res, s.Keyframe(BodyJson(req)));
             }));

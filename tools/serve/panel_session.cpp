@@ -226,12 +226,7 @@ Json PanelSession::Change(const Json& body) {
   return CommitLocked(std::move(next), gesture, frame);
 }
 
-Json PanelSession::Pick(const Json& body) {
-  const int frame = FrameOf(body);
-  const ParamInfo& colour = ValueParam(effect_.Catalog(), StringField(body, "name", true));
-  if (colour.kind != ParamKindColor)
-    throw CliError(
-        fmt::format("{} is a {}, not a colour to pick", colour.cliName, colour.KindName()));
+PixelArea PanelSession::AreaOf(const Json& body) const {
   const Json& area = Field(body, "area");
   const PixelArea pixels{IntField(area, "x0"), IntField(area, "y0"), IntField(area, "x1"),
                          IntField(area, "y1")};
@@ -240,6 +235,16 @@ Json PanelSession::Pick(const Json& body) {
     throw CliError(fmt::format("pick area {},{} to {},{} is not inside the {}x{} picture",
                                pixels.x0, pixels.y0, pixels.x1, pixels.y1, inputs_.Width(),
                                inputs_.Height()));
+  return pixels;
+}
+
+Json PanelSession::Pick(const Json& body) {
+  const int frame = FrameOf(body);
+  const ParamInfo& colour = ValueParam(effect_.Catalog(), StringField(body, "name", true));
+  if (colour.kind != ParamKindColor)
+    throw CliError(
+        fmt::format("{} is a {}, not a colour to pick", colour.cliName, colour.KindName()));
+  const PixelArea pixels = AreaOf(body);
   // The host samples the picture the effect is applied to.
   const Rgb rgb = MeanColour(inputs_.At(frame)->file, pixels);
 

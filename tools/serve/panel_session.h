@@ -18,6 +18,7 @@
 #include "tools/serve/frame_inputs.h"
 #include "tools/serve/grade.h"
 #include "tools/serve/panel_versions.h"
+#include "tools/serve/preview_image.h"
 
 namespace kelvane::cli::serve {
 
@@ -60,6 +61,12 @@ class PanelSession {
   Json Change(const Json& body);
   // {"frame": F, "name": COLOUR, "area": {"x0":, "y0":, "x1":, "y1":}} in image pixels
   Json Pick(const Json& body);
+  // {"frame": F, "area": {...}, "target": "grey" | "white" | "black"}: the tool's solver sets
+  // the balance (and for white or black the levels) that make the area render neutral, over
+  // the grade, as one change to undo. The answer tells what it set and how close it came.
+  Json Neutralise(const Json& body);
+  // {"frame": F, "area": {...}}: sets the key's windows around the area's colours.
+  Json KeyFrom(const Json& body);
   // {"name": N, "action": "set" | "delete" | "move", "frame": F, "to": T, "shown": S}
   // (S: the frame the page shows, whose values the answer carries)
   Json Keyframe(const Json& body);
@@ -95,6 +102,10 @@ class PanelSession {
 
  private:
   int FrameOf(const Json& body) const;
+  // The body's "area", checked to lie inside the picture.
+  PixelArea AreaOf(const Json& body) const;
+  // Makes the solver's values part of the grade at `frame`, as one change.
+  Json CommitSolved(const std::vector<ParamSetting>& solved, int frame);
   Json StateLocked(int frame) const;
   // The host holds these values (parameters left out: their defaults).
   void ApplySettings(const GradeSettings& settings);

@@ -153,12 +153,24 @@ function reset(names) {
   act(changes.push({ frame: view.frame, reset: list }));
 }
 
+// Eyedroppers that solve over the grade on the server, besides the effect's own pickers.
+const SOLVES = {
+  '@neutral': { path: 'api/neutralise', body: { target: 'grey' }, label: 'an area to make neutral' },
+  '@key': { path: 'api/key-from', body: {}, label: 'an area to key' },
+};
+function showSolved(solved) {
+  panel.solved = solved || null;
+  $('solve-report').textContent = solved ? solved.message : '';
+  $('solve-report').classList.toggle('error', !!solved && !solved.reached);
+}
+
 function startPick(name) {
   view.picking = view.picking === name ? null : name;
   $('viewer').classList.toggle('picking', !!view.picking);
   for (const b of document.querySelectorAll('.pick-button')) b.classList.toggle('active', b.dataset.pick === view.picking);
   $('pick-hint').hidden = !view.picking;
-  $('pick-hint').textContent = view.picking ? `Click or drag over the picture to pick ${view.picking} (Esc cancels)` : '';
+  $('pick-hint').textContent = view.picking
+    ? `Click or drag over the picture to pick ${SOLVES[view.picking]?.label ?? view.picking} (Esc cancels)` : '';
 }
 
 function imagePoint(e) {
@@ -191,7 +203,9 @@ function setUpPicking() {
     start = null;
     box.hidden = true;
     startPick(null);
-    act(postJson('api/pick', { frame: view.frame, name, area: a }));
+    const solve = SOLVES[name];
+    act(postJson(solve ? solve.path : 'api/pick', { frame: view.frame, area: a, ...(solve ? solve.body : { name }) })
+      .then((state) => { showSolved(state.solved); return state; }));
   });
   addEventListener('keydown', (e) => { if (e.key === 'Escape' && view.picking) startPick(null); });
 }
@@ -207,6 +221,7 @@ function setUpToolbar(session) {
     $('output-modes').append(b);
   });
   $('split-toggle').addEventListener('change', (e) => change({ ShowSplitView: e.target.checked }));
+  for (const name of Object.keys(SOLVES)) $(`solve-${name.slice(1)}`).addEventListener('click', () => startPick(name));
   $('link-toggle').addEventListener('change', (e) => { link.on = e.target.checked; link.gesture = null; });
   $('before-after').addEventListener('click', (e) => {
     view.before = !view.before;

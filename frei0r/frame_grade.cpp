@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "frei0r/frame_time.h"
-#include "host/effect_clock.h"
 #include "tools/effect_session.h"
 #include "tools/grade_settings.h"
 
@@ -54,15 +53,16 @@ FrameGrade::FrameGrade(const GradeRequest& request)
   // filter hands one frame at a time.
   session.SetFrameThreads(0);
   const cli::ParamCatalog& catalog = session.Catalog();
-  // The order kelvane render keeps: the preset's values with the --set ones over them, then
-  // the preset's colours and those of --pick, each a pick through the effect.
-  std::vector<cli::ParamSetting> settings =
-      cli::ResolveSettings(catalog, request.preset, request.sets);
+  // The order kelvane render keeps: the preset's values and its colours (picks by value),
+  // then the --set ones over them, then those of --pick, each a pick through the effect.
+  std::vector<cli::ParamSetting> settings = cli::ResolveSettings(catalog, request.preset, {});
   const std::vector<cli::ParamSetting> colours = cli::TakeColourPicks(catalog, settings);
   for (const cli::ParamSetting& setting : settings) session.Apply(setting);
   for (const cli::ParamSetting& colour : colours)
     session.Pick(catalog.Resolve(std::to_string(colour.index)), colour.keys.front().value.rgb,
                  kPickFrame);
+  for (const cli::ParamSetting& setting : cli::ResolveSettings(catalog, "", request.sets))
+    session.Apply(setting);
   for (const auto& [name, rgb] : request.picks)
     session.Pick(catalog.Resolve(name), {rgb.r, rgb.g, rgb.b}, kPickFrame);
 }
@@ -72,7 +72,7 @@ FrameGrade::~FrameGrade() = default;
 void FrameGrade::Render(double time, const std::uint32_t* in, std::uint32_t* out, unsigned width,
                         unsigned height) {
   const int frame = FrameAt(time * secondsPerTimeUnit_, fps_);
-  host::ThreadEffectClock clock(DitherClock(frame));
+  // The session seeds each frame's dither from its number, as kelvane render does.
   host::FrameImage output;
   session_->Render(ToHost(in, width, height), frame, cli::RenderVia::Render, output);
   FromHost(output, out);

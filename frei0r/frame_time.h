@@ -3,7 +3,6 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdint>
 
 namespace kelvane::frei0r {
 
@@ -14,9 +13,5 @@ inline int FrameAt(double seconds, double fps) {
   if (!(frame > 0)) return 0;
   return frame >= INT_MAX ? INT_MAX : static_cast<int>(frame);
 }
-
-// The clock the effect seeds its dither from while it renders frame n: the same as
-// `kelvane render --clock n` of that frame, so each frame has its own repeatable pattern.
-inline std::int64_t DitherClock(int frame) { return frame; }
 
 }  // namespace kelvane::frei0r

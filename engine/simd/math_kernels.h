@@ -92,10 +92,16 @@ KELVANE_MATH_INLINE VF JoinFloats(VFh a, VFh b) {
   return whole;
 #endif
 }
-// (GCC splits __builtin_convertvector of a 512-bit result into 128-bit pieces.)
+// (GCC splits __builtin_convertvector of a wider result into 128-bit pieces, through the
+// stack with AVX2.)
 KELVANE_MATH_INLINE VD ToDouble(VFh v) {
 #if defined(__AVX512F__) && KELVANE_MATH_LANES == 16
   return (VD)(_mm512_maskz_cvtps_pd(0xff, (__m256)v));
+#elif defined(__AVX2__) && KELVANE_MATH_LANES == 8
+  return (VD)(_mm256_cvtps_pd((__m128)v));
+#elif KELVANE_MATH_LANES == 4
+  typedef float V4 __attribute__((vector_size(16)));
+  return (VD)(_mm_cvtps_pd((__m128)(V4)(__builtin_shufflevector(v, v, 0, 1, 0, 1))));
 #else
   return __builtin_convertvector(v, VD);
 #endif
@@ -103,11 +109,25 @@ KELVANE_MATH_INLINE VD ToDouble(VFh v) {
 KELVANE_MATH_INLINE VD ToDouble(VIh v) {
 #if defined(__AVX512F__) && KELVANE_MATH_LANES == 16
   return (VD)(_mm512_maskz_cvtepi32_pd(0xff, (__m256i)v));
+#elif defined(__AVX2__) && KELVANE_MATH_LANES == 8
+  return (VD)(_mm256_cvtepi32_pd((__m128i)v));
+#elif KELVANE_MATH_LANES == 4
+  typedef std::int32_t V4 __attribute__((vector_size(16)));
+  return (VD)(_mm_cvtepi32_pd((__m128i)(V4)(__builtin_shufflevector(v, v, 0, 1, 0, 1))));
 #else
   return __builtin_convertvector(v, VD);
 #endif
 }
-KELVANE_MATH_INLINE VFh ToFloat(VD v) { return __builtin_convertvector(v, VFh); }
+KELVANE_MATH_INLINE VFh ToFloat(VD v) {
+#if defined(__AVX2__) && KELVANE_MATH_LANES == 8
+  return (VFh)(_mm256_cvtpd_ps((__m256d)v));
+#elif KELVANE_MATH_LANES == 4
+  const __m128 both = _mm_cvtpd_ps((__m128d)v);  // the two floats, then zeros
+  return __builtin_shufflevector((VF)(both), (VF)(both), 0, 1);
+#else
+  return __builtin_convertvector(v, VFh);
+#endif
+}
 
 // The halves of one or more chunks' doubles, advanced in step so that their independent
 // chains of dependent operations interleave; the cores in crmath take it like a double.
@@ -248,10 +268,11 @@ KELVANE_MATH_INLINE VD AtanCentre(VIh j) {
 
 // ---- powf -------------------------------------------------------------------------------
 
-// The table-driven core (pow_tables.h) where table look-ups are single permutes (AVX-512);
-// elsewhere gathers or scalar loads cost more than the division and longer series of crmath's
-// core (pow_core.h) that it saves.
-#if KELVANE_MATH_LANES == 16
+// The table-driven core (pow_tables.h) where table look-ups are single permutes (AVX-512) or
+// two scalar loads a register (the baseline, whose division of two lanes costs more); with AVX2
+// gathers or permutes of the table's quarters cost more than the division and longer series of
+// crmath's core (pow_core.h) that they save.
+#if KELVANE_MATH_LANES != 8
 #define KELVANE_POW_TABLES 1
 constexpr std::int32_t kPowReduce = kPowReduceBase;
 #else
@@ -312,23 +333,29 @@ KELVANE_MATH_INLINE VL NearMidpoint(VD r, std::int64_t units) {
 }
 
 // kChunks * kLanes results of powf(base[l], exponent) into dst; returns the lanes for the
-// scalar function (bit l for element l).
-template <int kChunks>
+// scalar function (bit l for element l). kPositiveNormal: every base is a positive normal
+// float, so the tests for zeros, signs and special operands below all fail and are left out.
+template <int kChunks, bool kPositiveNormal>
 KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowfPrepared& row, float* dst) {
   constexpr int H = 2 * kChunks;
   VI bits[kChunks], plusZero[kChunks], special[kChunks], noRealPower[kChunks];
   Wide<H> m, kd;
   for (int c = 0; c < kChunks; ++c) {
     bits[c] = (VI)(Load(base + kLanes * c));
-    const VI magnitude = bits[c] & 0x7fffffff;
-    const VI negative = bits[c] < 0;
-    // +0 with a positive exponent is +0 (levels clip to 0 often); other zeros, subnormals,
-    // infinities and not-a-numbers go to the scalar function.
-    plusZero[c] = row.positiveExponent ? (bits[c] == 0) : VI{};
-    special[c] = ((magnitude < 0x00800000) | (magnitude > 0x7f7fffff)) & ~plusZero[c];
-    // A negative base has no real power for a non-integer exponent.
-    noRealPower[c] = row.integerExponent ? VI{} : (negative & ~special[c]);
-    const VI safe = (special[c] | plusZero[c]) ? 0x3f800000 : magnitude;
+    VI safe = bits[c];
+    if constexpr (kPositiveNormal) {
+      plusZero[c] = special[c] = noRealPower[c] = VI{};
+    } else {
+      const VI magnitude = bits[c] & 0x7fffffff;
+      const VI negative = bits[c] < 0;
+      // +0 with a positive exponent is +0 (levels clip to 0 often); other zeros, subnormals,
+      // infinities and not-a-numbers go to the scalar function.
+      plusZero[c] = row.positiveExponent ? (bits[c] == 0) : VI{};
+      special[c] = ((magnitude < 0x00800000) | (magnitude > 0x7f7fffff)) & ~plusZero[c];
+      // A negative base has no real power for a non-integer exponent.
+      noRealPower[c] = row.integerExponent ? VI{} : (negative & ~special[c]);
+      safe = (special[c] | plusZero[c]) ? 0x3f800000 : magnitude;
+    }
     const VI k = (safe - kPowReduce) >> 23;
     const VI mBits = safe - (k << 23);
     for (int h = 0; h < 2; ++h) {
@@ -351,31 +378,18 @@ KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowfPrepared
     scale[h] = (VD)((VL)(TableAt(kPowExp2J, rounded)) + ((rounded >> 4) << 52));
   }
 #else
-  // crmath's core (pow_core.h, which has the bound), its exp series cut short; with AVX2 both
-  // series by Horner's rule (the halves' chains overlap there, so the operation count
-  // decides; without fused multiply-adds the longer chains cost more).
+  // crmath's core (pow_core.h, which has the bound), its exp series cut short, both series by
+  // Horner's rule (the halves' chains overlap here, so the operation count decides).
   const double y = row.exponent;
   const Wide<H> t = Halves(
       [&](auto kk, auto mm) {
         const auto sd = (mm - 1.0) / (mm + 1.0);
-        const auto s2 = sd * sd;
-        if constexpr (KELVANE_MATH_LANES == 8) {
-          return y * kk + y * (sd * Horner(kLog2Series, s2));
-        } else {
-          return y * kk + y * (sd * Estrin(kLog2Series, s2));
-        }
+        return y * kk + y * (sd * Horner(kLog2Series, sd * sd));
       },
       kd, m);
   const Wide<H> shifted = t + 0x1.8p52;  // t rounded to an integer n in its low bits
   const Wide<H> p = Halves(
-      [&](auto tt, auto st) {
-        const auto f = tt - (st - 0x1.8p52);
-        if constexpr (KELVANE_MATH_LANES == 8) {
-          return Horner<kExp2VectorTerms>(kExp2Series, f);
-        } else {
-          return Estrin<kExp2VectorTerms>(kExp2Series, f);
-        }
-      },
+      [&](auto tt, auto st) { return Horner<kExp2VectorTerms>(kExp2Series, tt - (st - 0x1.8p52)); },
       t, shifted);
   VD scale[H];
   for (int h = 0; h < H; ++h) scale[h] = (VD)(((VL)(shifted.h[h]) + 1023) << 52);
@@ -404,20 +418,37 @@ KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowfPrepared
   std::uint64_t redo = 0;
   for (int c = 0; c < kChunks; ++c) {
     VF result = JoinFloats(ToFloat(r[2 * c]), ToFloat(r[2 * c + 1]));
-    if (row.oddExponent) {
+    if (!kPositiveNormal && row.oddExponent) {
       VI signedResult = (VI)(result) | (bits[c] & static_cast<std::int32_t>(0x80000000u));
       result = (VF)(signedResult);
     }
     VI out = (VI)(result);
-    out = plusZero[c] ? 0 : out;
-    out = noRealPower[c] ? 0x7fc00000 : out;  // the scalar function's not-a-number
+    if constexpr (!kPositiveNormal) {
+      out = plusZero[c] ? 0 : out;
+      out = noRealPower[c] ? 0x7fc00000 : out;  // the scalar function's not-a-number
+    }
     std::memcpy(dst + kLanes * c, &out, sizeof out);
+    if constexpr (kPositiveNormal) continue;
     const std::uint64_t chunkUndecided = (undecided >> (kLanes * c)) & ((1u << kLanes) - 1);
     redo |= std::uint64_t{LaneBits(special[c]) |
                           (chunkUndecided & ~LaneBits(plusZero[c] | noRealPower[c]))}
             << (kLanes * c);
   }
-  return redo;
+  return kPositiveNormal ? undecided : redo;
+}
+
+// PowLanes, without the special operands' tests where every base is a positive normal float
+// (the usual case: bases are luma levels).
+template <int kChunks>
+KELVANE_MATH_INLINE std::uint64_t PowLanesOf(const float* base, const PowfPrepared& row,
+                                             float* dst) {
+  typedef std::uint32_t VU __attribute__((vector_size(4 * kLanes)));
+  VI positiveNormal = ~VI{};
+  for (int c = 0; c < kChunks; ++c)
+    positiveNormal &= (VU)(Load(base + kLanes * c)) - 0x00800000u < 0x7f000000u;
+  if (LaneBits(positiveNormal) == (1u << kLanes) - 1)
+    return PowLanes<kChunks, true>(base, row, dst);
+  return PowLanes<kChunks, false>(base, row, dst);
 }
 
 // ---- atan2f -----------------------------------------------------------------------------
@@ -441,7 +472,7 @@ KELVANE_MATH_INLINE unsigned Atan2Lanes(const float* yIn, const float* xIn, floa
   const VI swapped32 = ya > xa;  // |y| > |x| (bit patterns order non-negative floats)
   const VI lo32 = swapped32 ? xa : ya;
   VI hi32 = swapped32 ? ya : xa;
-  hi32 = (hi32 == 0 || nonFinite) ? 0x3f800000 : hi32;  // ordinary operands in unused lanes
+  hi32 = ((hi32 == 0) | nonFinite) ? 0x3f800000 : hi32;  // ordinary operands in unused lanes
   const VF loF = (VF)(lo32), hiF = (VF)(hi32);
   // The centre from a float ratio within 2^-11 of z: j / 16 within 1/32 + 2^-11 of z.
   VI j = __builtin_convertvector(loF * ApproximateReciprocal(hiF) * 16.0f + 0.5f, VI);
@@ -458,7 +489,10 @@ KELVANE_MATH_INLINE unsigned Atan2Lanes(const float* yIn, const float* xIn, floa
     const VD a = AtanCentre(HalfOfInts(j, h)) + reduced.h[h];
     const VL swapped = __builtin_convertvector(HalfOfInts(swapped32, h), VL);
     const VL negativeX = __builtin_convertvector(HalfOfInts(negativeX32, h), VL);
-    r[h] = swapped ? (negativeX ? kHalfPi + a : kHalfPi - a) : (negativeX ? kPi - a : a);
+    // pi/2 + a, pi/2 - a, pi - a or 0 + a: the same sums and differences (a is never -0).
+    const VD base = swapped ? VD{} + kHalfPi : (negativeX ? VD{} + kPi : VD{});
+    const VL flip = (swapped ^ negativeX) & std::int64_t{INT64_MIN};
+    r[h] = base + (VD)((VL)(a) ^ flip);
     // The series' bound needs |z'| <= 0.034, which an estimate from extreme magnitudes (where
     // the reciprocal estimate fails) may miss.
     const VD absRatio = (VD)((VL)(ratio.h[h]) & 0x7fffffffffffffffLL);
@@ -534,9 +568,10 @@ struct PaddedChunk {
   }
 };
 
-// Chunks per step of the powf rows: two with AVX-512 (the registers hold both chunks' chains,
-// which interleave) and AVX2 (fewer steps; the chains follow one another).
-constexpr int kPowChunks = KELVANE_MATH_LANES >= 8 ? 2 : 1;
+// Chunks per step of the powf rows, two on every path: with AVX-512 and the baseline the
+// chunks' chains interleave (the table core's are short), with AVX2 there are fewer steps (the
+// chains follow one another).
+constexpr int kPowChunks = 2;
 
 // Every wanted element by the scalar function.
 KELVANE_MATH_INLINE int PowfScalarRow(const float* base, float exponent, const bool* wanted,
@@ -557,15 +592,15 @@ KELVANE_MATH_INLINE int PowfPreparedImpl(const PowfPrepared& row, const float* b
   return RunRow<kPowChunks * kLanes>(
       n, wanted, out,
       [&](int i, int count, float* dst) KELVANE_MATH_INLINE_LAMBDA -> std::uint64_t {
-        if (kPowChunks == 2 && wanted != nullptr && count == 2 * kLanes) {
+        if (wanted != nullptr && count == 2 * kLanes) {
           // One chunk alone where the other has nothing wanted (its results stay unspecified).
           if (!AnyWanted<kLanes>(wanted + i + kLanes, kLanes))
-            return PowLanes<1>(base + i, row, dst);
+            return PowLanesOf<1>(base + i, row, dst);
           if (!AnyWanted<kLanes>(wanted + i, kLanes))
-            return PowLanes<1>(base + i + kLanes, row, dst + kLanes) << kLanes;
+            return PowLanesOf<1>(base + i + kLanes, row, dst + kLanes) << kLanes;
         }
         PaddedChunk<kPowChunks * kLanes> b;
-        return PowLanes<kPowChunks>(b.At(base, i, count, 1.0f), row, dst);
+        return PowLanesOf<kPowChunks>(b.At(base, i, count, 1.0f), row, dst);
       },
       [&](int k) { return Powf(base[k], exponent); });
 }

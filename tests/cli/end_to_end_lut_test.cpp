@@ -1,5 +1,6 @@
 // kelvane bake-lut: the .cube applied by ffmpeg's lut3d and by OpenColorIO, each compared with
 // kelvane's own float render of the same grade on a photograph-like image.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <OpenColorIO/OpenColorIO.h>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -195,6 +197,34 @@ TEST_F(LutExport, FfmpegAndOpenColorIoApplyTheBakedGradeAsKelvaneRendersIt) {
       }
     }
   }
+}
+
+// Every format by extension (and the baker's .cube dialects by name), read back by
+// OpenColorIO, applies the grade as the .cube does.
+TEST_F(LutExport, EveryFormatReadsBackAsTheCube) {
+  using ::testing::HasSubstr;
+  const Grade& grade = kGrades[2];
+  dir_.Write("grade.json", grade.json);
+  const std::string cube = dir_ / "formats.cube";
+  Run({"bake-lut", "--preset", dir_ / "grade.json", "-o", cube, "--size", "33", "-q"});
+  const Rgb reference = OpenColorIo(cube);
+  const struct {
+    const char* file;
+    const char* format;  // nullptr: by extension
+  } cases[] = {{"x.3dl", nullptr},       {"x.csp", nullptr},         {"x.spi3d", nullptr},
+               {"lustre.3dl", "lustre"}, {"r.cube", "resolve_cube"}, {"i.cube", "iridas_cube"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::vector<std::string> args = {
+        "bake-lut", "--preset", dir_ / "grade.json", "-o", dir_ / c.file, "--size", "33", "-q"};
+    if (c.format) args.insert(args.end(), {"--format", c.format});
+    Run(args);
+    EXPECT_LE(Compare(OpenColorIo(dir_ / c.file), reference).mean, 0.1);
+  }
+  const testing::RunResult unknown = dir_.Kelvane({"bake-lut", "-o", dir_ / "x.lutx"});
+  EXPECT_EQ(unknown.exitCode, 1);
+  EXPECT_THAT(unknown.err, HasSubstr("unknown LUT format '.lutx'; bake-lut writes .cube"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "x.lutx"));
 }
 
 }  // namespace

@@ -156,7 +156,10 @@ TEST_F(KelvanePick, SavedPresetRendersTheSameFrames) {
   }
   EXPECT_NE(Pixels("a.1.png"), Pixels("a.3.png"));  // the keyframes came along
   const std::string saved = testing::ReadText(dir_.Path() / "saved.json");
-  EXPECT_THAT(saved, HasSubstr("\"MasterInputWhitePicker\": \"242,242,242\""));
+  // The values the picks set, and each pick as a record of where it was taken.
+  EXPECT_THAT(saved, HasSubstr("\"MasterInputWhite\": 223.0"));
+  EXPECT_THAT(saved, HasSubstr("\"name\": \"MasterInputWhitePicker\",\n      \"colour\": "
+                               "\"242,242,242\",\n      \"at\": \"@12,12\""));
   EXPECT_THAT(saved, HasSubstr("\"KeyHueEndSoftness\": 100.0"));  // defaults too: every value
   EXPECT_LT(saved.find("GrayBalance"), saved.find("MasterInputWhitePicker"));
   EXPECT_LT(saved.find("MasterInputWhitePicker"), saved.find("MasterInputGrayPicker"));

@@ -100,7 +100,7 @@ TEST(KelvanePlan, PreviewScopesAndBakeLutRefuseBadOptionsBeforeReadingTheImage) 
        "--pick GrayBalance=@0,120: pixel 0,120 is outside the 192x120 image"},
       {{"scopes", "@/chart.png", "-o", "@/sheet.png", "--pick", "MasterSaturation=1,2,3"},
        "not a colour"},
-      {{"bake-lut", "-o", "@/grade.3dl"}, "-o @/grade.3dl: unknown LUT format '.3dl'"},
+      {{"bake-lut", "-o", "@/grade.lutx"}, "-o @/grade.lutx: unknown LUT format '.lutx'"},
       {{"bake-lut", "-o", "@/grade"}, "unknown LUT format ''; bake-lut writes .cube"},
       {{"bake-lut", "-o", "@/grade.cube", "--size", "20"}, "--size 20: use 17, 33 or 65"},
   });

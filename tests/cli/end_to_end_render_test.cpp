@@ -18,14 +18,16 @@ class KelvaneRender : public ::testing::Test {
  protected:
   void SetUp() override { WriteImageFile(dir_ / "chart.png", testing::SmallChart()); }
 
-  // kelvane render chart.png -o OUTPUT ARGS..., with the clock pinned; expects success.
-  void Render(const std::string& output, std::vector<std::string> args) {
+  // kelvane render chart.png -o OUTPUT ARGS..., with the clock pinned; expects success and
+  // nothing on stderr but the line `note` when one is given.
+  void Render(const std::string& output, std::vector<std::string> args,
+              const std::string& note = "") {
     std::vector<std::string> all = {"render", dir_ / "chart.png", "-o",           dir_ / output,
                                     "-q",     "--clock",          kPinnedClockArg};
     all.insert(all.end(), args.begin(), args.end());
     const testing::RunResult run = dir_.Kelvane(all);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, note);
   }
 
   host::FrameImage Chart() const { return testing::HostImage8(testing::SmallChart()); }
@@ -70,7 +72,9 @@ TEST_F(KelvaneRender, PresetRenderEqualsTheHostSimulatorsRender) {
 
 TEST_F(KelvaneRender, SetOverridesThePresetAndTakesItemNames) {
   dir_.Write("grade.json", kGrade);
-  Render("mask.png", {"--preset", dir_ / "grade.json", "--set", "Output=Mask", "--set", "21=150"});
+  Render("mask.png", {"--preset", dir_ / "grade.json", "--set", "Output=Mask", "--set", "21=150"},
+         "kelvane: warning: the grade renders the key's matte (Output=Mask), not the corrected "
+         "image, from frame 0\n");
   const host::FrameImage expected = testing::ReferenceRender(Chart(), 0, [](host::ParamStore& p) {
     SetGrade(p);
     p.SetPopup(kParamOutput, 3);

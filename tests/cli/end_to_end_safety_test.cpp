@@ -229,7 +229,21 @@ TEST(KelvaneSafety, DamagedOversizedAndHostileInputsFailInOneLineAndChangeNothin
   }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 TEST(KelvaneSafety, MemoryThatRunsOutIsNamedInOneLine) {
+  if (kUnderAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit this test sets";
   ScratchFolder dir("memory");
   // 900 megapixels passes the size limit; 2 GB of address space cannot hold its samples.
   testing::WriteBytes(dir / "wide.png", PngHeader(30000, 30000));

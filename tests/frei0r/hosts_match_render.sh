@@ -3,7 +3,7 @@
 # kelvane render gives for the same frames and grade.
 #   hosts_match_render.sh KELVANE PLUGIN_DIR   (an empty PLUGIN_DIR: the hosts' own search path)
 # The clip is lossless RGB (FFV1), so each host's conversion to frei0r's RGBA and back is
-# exact; frame n is rendered by the tool with --clock n, the plugin's dither rule.
+# exact; each frame's dither is seeded from its number, by the plugin as by the tool.
 set -euo pipefail
 kelvane=$1
 [ -n "$2" ] && export FREI0R_PATH=$2
@@ -45,7 +45,7 @@ expected() {
   mkdir -p "$out"
   for ((n = 0; n < frames; n++)); do
     "$kelvane" render src/f.####.png -o "$out/f.####.png" --frames $n-$n --pick-frame 0 \
-      --preset look.json --clock $n -q "$@"
+      --preset look.json -q "$@"
   done
   rgb -start_number 0 -i "$out/f.%04d.png" >"$out.rgb"
 }

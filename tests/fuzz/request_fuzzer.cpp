@@ -13,6 +13,7 @@
 #include "tools/effect_session.h"
 #include "tools/image_files.h"
 #include "tools/serve/frame_inputs.h"
+#include "tools/serve/http_error.h"
 #include "tools/serve/panel_server.h"
 #include "tools/serve/panel_session.h"
 #include "tools/serve/request_guard.h"
@@ -73,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     Handle(panel.session, data[0], body);
   } catch (const CliError&) {
+  } catch (const HttpError&) {        // answered with its own status, 400 or 409
   } catch (const Json::exception&) {  // answered 400 as well
   } catch (const std::exception& e) {
     std::fprintf(stderr, "a request would be answered 500: %s\n", e.what());

@@ -111,8 +111,8 @@ TEST(Grade, SavesThePresetRenderReads) {
   grade.Commit(s);
   const std::string text = grade.PresetText();
   EXPECT_NE(text.find("\"Output\": \"Mask\""), std::string::npos) << text;
-  EXPECT_EQ(text.find("BlackBalance"), std::string::npos)
-      << "colours are picks, saved as what they set: " << text;
+  EXPECT_LT(text.find("\"picks\""), text.find("BlackBalance"))
+      << "colours are picks, saved as what they set and recorded apart: " << text;
   const std::vector<ParamSetting> back = ParsePreset(text, "saved", Catalog());
   ASSERT_EQ(back.size(), 3u);
   for (const ParamSetting& read : back) {
@@ -124,6 +124,19 @@ TEST(Grade, SavesThePresetRenderReads) {
       EXPECT_EQ(read.keys[k].value, saved.keys[k].value) << "exact doubles survive the text";
     }
   }
+}
+
+TEST(Grade, SavesWhatAPickSetBeyondASlidersRange) {
+  Grade grade(Catalog());
+  GradeSettings s;
+  SetValue(s, P("BlackBalance"), {0, {5, 5, 5}}, 0);
+  SetValue(s, P("MasterInputGray"), N(12.5), 0);
+  grade.Commit(s);
+  const std::string text =
+      grade.PresetText({{P("BlackBalance").index, {P("MasterInputGray").index}}});
+  const std::vector<ParamSetting> back = ParsePreset(text, "saved", Catalog());
+  ASSERT_EQ(back.size(), 1u) << text;
+  EXPECT_EQ(back[0].keys.front().value.number, 12.5);
 }
 
 TEST(Grade, RefusesToSaveWhatRenderCouldNotReadBack) {

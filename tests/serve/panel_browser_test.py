@@ -76,7 +76,7 @@ def check(condition, message):
 
 class Server:
     def __init__(self, kelvane, chart):
-        self.process = subprocess.Popen([kelvane, "serve", chart, "--port", "0", "--clock", "0"],
+        self.process = subprocess.Popen([kelvane, "serve", chart, "--port", "0"],
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         deadline = time.time() + 30
         self.url = None
@@ -181,7 +181,7 @@ def canvas_rgb(driver):
 
 
 def render(kelvane, chart, out, args, size=(WIDTH, HEIGHT)):
-    subprocess.run([kelvane, "render", chart, "-o", out, "--clock", "0", *args], check=True)
+    subprocess.run([kelvane, "render", chart, "-o", out, "-q", *args], check=True)
     width, height, pixels = read_tga(out.replace("####", "%04d" % int(args[args.index("--frames") + 1].split("-")[0]))
                                    if "####" in out else out)
     check((width, height) == size, f"kelvane render made {width}x{height}")
@@ -195,6 +195,13 @@ def same_pixels(shown, expected, what):
         i = diffs[0]
         raise AssertionError(f"{what}: {len(diffs)} samples differ; first at pixel {i // 3} "
                              f"(shown {shown[i]}, rendered {expected[i]})")
+
+
+def view_values(driver):
+    """--set arguments that show what the viewer shows (Mask, split): the view, not the grade."""
+    view = driver.execute_script("return window.panel.view;")
+    sets = ["--set", f"Output={view['output']}"] if view["output"] != 1 else []
+    return sets + (["--set", "ShowSplitView=on"] if view["split"] else [])
 
 
 def changed_values(driver):
@@ -362,14 +369,18 @@ def main():
                     "preview after slider and wheel")
         print("preview equals kelvane render with", " ".join(sets))
 
-        # Mask view through the toolbar.
+        # Mask view through the toolbar: the viewer's, not the grade's.
         driver.find_element(By.XPATH, '//*[@id="output-modes"]/button[text()="Mask"]').click()
-        wait_for(driver, "return window.panel.state.values.Output === 3;", "the Mask output")
+        wait_for(driver, "return window.panel.view.output === 3 && window.panel.shown.output === 3;",
+                 "the Mask view")
         wait_for(driver, SHOWN_FULL, "the mask preview")
-        same_pixels(canvas_rgb(driver), render(kelvane, chart, os.path.join(work, "mask.tga"), changed_values(driver)),
+        check(driver.execute_script("return window.panel.state.values.Output;") == 1, "the Mask view changed the grade")
+        same_pixels(canvas_rgb(driver),
+                    render(kelvane, chart, os.path.join(work, "mask.tga"), changed_values(driver) + view_values(driver)),
                     "mask preview")
         driver.find_element(By.XPATH, '//*[@id="output-modes"]/button[text()="Composite"]').click()
-        wait_for(driver, "return window.panel.state.values.Output === 1;", "the Composite output")
+        wait_for(driver, "return window.panel.view.output === 1 && window.panel.shown.output === 1;",
+                 "the Composite view")
 
         # Gray picker dragged over the gray patch.
         driver.find_element(By.CSS_SELECTOR, 'button[data-pick="MasterInputGrayPicker"]').click()
@@ -443,12 +454,25 @@ def main():
         wait_for(driver, "return window.panel.state.values.MasterSaturation === 100;", "the redo")
         # Split view: the effect splits the picture, the page draws the dividing line.
         driver.find_element(By.ID, "split-toggle").click()
-        wait_for(driver, "return window.panel.state.values.ShowSplitView === true;", "the split view")
+        wait_for(driver, "return window.panel.view.split === true && window.panel.shown.split === true;",
+                 "the split view")
         wait_for(driver, SHOWN_FULL, "the split preview")
         line = driver.execute_script("const l = document.getElementById('split-line'); return [l.hidden, l.className];")
         check(line == [False, "horizontal"], f"split line shown as {line}")
-        same_pixels(canvas_rgb(driver), render(kelvane, chart, os.path.join(work, "split.tga"), changed_values(driver)),
+        same_pixels(canvas_rgb(driver),
+                    render(kelvane, chart, os.path.join(work, "split.tga"), changed_values(driver) + view_values(driver)),
                     "split preview")
+        # Saved with Mask and the split on, the preset renders the plain corrected image.
+        driver.find_element(By.XPATH, '//*[@id="output-modes"]/button[text()="Mask"]').click()
+        wait_for(driver, "return window.panel.shown.output === 3;", "the Mask view again")
+        preset = driver.execute_async_script(
+            "const done = arguments[0]; fetch('api/preset').then((r) => r.text()).then(done);")
+        check('"Output"' not in preset and '"ShowSplitView"' not in preset, f"view saved as grade: {preset}")
+        with open(os.path.join(work, "panel.json"), "w") as f:
+            f.write(preset)
+        plain = render(kelvane, chart, os.path.join(work, "plain.tga"), ["--preset", os.path.join(work, "panel.json")])
+        check(plain == render(kelvane, chart, os.path.join(work, "sets.tga"), changed_values(driver)),
+              "the panel's preset renders the plain corrected image")
         driver.execute_script("document.querySelector('details[data-group=\"MidtoneGroup\"]').scrollIntoView();")
         driver.save_screenshot(os.path.join(work, "panel_screenshot.png"))
         check_refusals(server)

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "host/effect_clock.h"
 #include "host/effect_path.h"
 #include "tools/effect_session.h"
 #include "tools/image_files.h"
@@ -16,14 +15,11 @@
 
 namespace kelvane::cli::serve {
 
-// Levels turn the effect's dither on; its seed is pinned (process-wide) so that the reference
-// renders draw the same.
+// Levels turn the effect's dither on; nothing is pinned: the panel seeds each frame's dither
+// as `kelvane render` does, so the reference renders draw the same.
 struct Panel {
   explicit Panel(const std::string& input)
-      : inputs(input), effect(host::DefaultEffectPath()), session(effect, inputs, 7) {
-    effect.PinClock(7);
-  }
-  ~Panel() { host::UnpinEffectClock(); }
+      : inputs(input), effect(host::DefaultEffectPath()), session(effect, inputs) {}
   FrameInputs inputs;
   EffectSession effect;
   PanelSession session;

@@ -210,7 +210,7 @@ def check_solves(driver, server, kelvane, chart, work):
                       ["--preset", before, "--key-from", f"@{x},{y},{w},{h}"])
     same_pixels(canvas_rgb(driver), expected, "the preview after the key eyedropper against kelvane render --key-from")
     driver.find_element(By.XPATH, '//*[@id="output-modes"]/button[text()="Mask"]').click()
-    wait_for(driver, "return window.panel.state.values.Output === 3;", "the Mask output")
+    wait_for(driver, "return window.panel.view.output === 3 && window.panel.shown.output === 3;", "the Mask view")
     wait_for(driver, SHOWN_FULL, "the mask preview")
     mask = mean_rgb(canvas_rgb(driver), x, y, x + w, y + h)[0] / 255
     check(mask >= 0.95, f"the keyed region's mean key is {mask:.3f}")

@@ -31,8 +31,10 @@ TEST(PanelSession, PreviewsEqualRendersOfTheSameValues) {
   const Json state =
       panel.session.Change(Json::parse(R"({"set": {"MasterSaturation": 143.5, "Output": 2,
       "MidtoneBalanceMagnitude": 40, "MidtoneBalanceAngle": 120.5}})"));
-  const auto preview =
-      panel.session.Render({0, false, false, state["version"].get<std::uint64_t>()});
+  // The grade's own Output, shown through the viewer's Luma view.
+  PreviewRequest luma{0, false, false, state["version"].get<std::uint64_t>()};
+  luma.output = 2;
+  const auto preview = panel.session.Render(luma);
   ASSERT_TRUE(preview.has_value());
   EXPECT_EQ(*preview->rgba, Reference(dir / "chart.png", panel.session.PresetText()));
   EXPECT_EQ(panel.session.PresetText().find("\"Output\": \"Luma\"") != std::string::npos, true);
@@ -42,6 +44,36 @@ TEST(PanelSession, PreviewsEqualRendersOfTheSameValues) {
   const auto proxy = panel.session.Render({0, true, false, state["version"].get<std::uint64_t>()});
   ASSERT_TRUE(proxy.has_value());
   EXPECT_EQ(proxy->width, 320);  // small pictures need no proxy
+}
+
+// Mask, Luma, Tonal Range and the split are the viewer's: a preview shows them, and the saved
+// preset renders the plain corrected image, unless the view is asked for (apart, ignored).
+TEST(PanelSession, TheViewIsShownNotSavedAsGrade) {
+  ScratchFolder dir("panel_view");
+  WriteImageFile(dir / "chart.png", MakeTestChart(320, 200));
+  Panel panel(dir / "chart.png");
+  const Json state = panel.session.Change(
+      Json::parse(R"({"set": {"MasterSaturation": 150, "KeyLumaStartThreshold": 40}})"));
+  const std::uint64_t version = state["version"].get<std::uint64_t>();
+  PreviewRequest view{0, false, false, version};
+  view.output = 3;
+  view.split = true;
+  const auto mask = panel.session.Render(view);
+  ASSERT_TRUE(mask.has_value());
+  const std::string saved = panel.session.PresetText();
+  EXPECT_EQ(saved.find("Output"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("ShowSplitView"), std::string::npos) << saved;
+  EXPECT_EQ(*mask->rgba, Reference(dir / "chart.png", R"({"MasterSaturation": 150,
+      "KeyLumaStartThreshold": 40, "Output": "Mask", "ShowSplitView": true})"));
+  const auto plain = panel.session.Render({0, false, false, version});
+  ASSERT_TRUE(plain.has_value());
+  EXPECT_EQ(*plain->rgba, Reference(dir / "chart.png", saved));
+  EXPECT_NE(*plain->rgba, *mask->rgba);
+  // Asked for, the view is saved apart, and a render of that preset is still the plain image.
+  const std::string withView =
+      panel.session.PresetText(R"({"Output": "Mask", "ShowSplitView": true})");
+  EXPECT_NE(withView.find("\"viewer\""), std::string::npos);
+  EXPECT_EQ(Reference(dir / "chart.png", withView), *plain->rgba);
 }
 
 TEST(PanelSession, AFittedPreviewSendsWhatTheBoxShowsAndItsScopesSeeTheWholeFrame) {

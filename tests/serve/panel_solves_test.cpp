@@ -33,8 +33,12 @@ TEST(PanelSolves, MakeNeutralGreysTheSampleAsOneChangeToUndo) {
   ScratchFolder dir("panel_neutral");
   WriteImageFile(dir / "fog.png", FogPicture());
   Panel panel(dir / "fog.png");
-  panel.session.Change(Json::parse(R"({"set": {"MasterSaturation": 120}})"));
+  const Json changed = panel.session.Change(Json::parse(R"({"set": {"MasterSaturation": 120}})"));
   const std::string before = panel.session.PresetText();
+  // The last preview showed the key's mask: the solver still works on the grade's output.
+  PreviewRequest mask{0, false, false, changed["version"].get<std::uint64_t>()};
+  mask.output = 3;
+  ASSERT_TRUE(panel.session.Render(mask).has_value());
   const Json state = panel.session.Neutralise(
       Json::parse(R"({"area": {"x0": 45, "y0": 45, "x1": 74, "y1": 74}, "target": "grey"})"));
   const Json& solved = state["solved"];
@@ -47,7 +51,8 @@ TEST(PanelSolves, MakeNeutralGreysTheSampleAsOneChangeToUndo) {
   ASSERT_TRUE(shown.has_value());
   EXPECT_EQ(*shown->rgba, Reference(dir / "fog.png", panel.session.PresetText()));
   const std::uint8_t* centre = shown->rgba->data() + (std::size_t(60) * 120 + 60) * 4;
-  EXPECT_LE(std::max({centre[0], centre[1], centre[2]}) - std::min({centre[0], centre[1], centre[2]}), 1);
+  EXPECT_LE(
+      std::max({centre[0], centre[1], centre[2]}) - std::min({centre[0], centre[1], centre[2]}), 1);
   panel.session.Undo(Json::object());
   EXPECT_EQ(panel.session.PresetText(), before);
 }
@@ -58,13 +63,15 @@ TEST(PanelSolves, TheKeyFromAnAreaSetsWhatTheKeySolverFinds) {
   Panel panel(dir / "chart.png");
   const Json state =
       panel.session.KeyFrom(Json::parse(R"({"area": {"x0": 10, "y0": 20, "x1": 29, "y1": 29}})"));
-  EXPECT_EQ(state["solved"]["region"], Json::parse(R"({"x": 10, "y": 20, "width": 20, "height": 10})"));
+  EXPECT_EQ(state["solved"]["region"],
+            Json::parse(R"({"x": 10, "y": 20, "width": 20, "height": 10})"));
   const KeyFromResult expected = KeyFromRegion(panel.effect.Catalog(), panel.inputs.At(0)->file,
                                                PixelRegion{10, 20, 20, 10}, 0);
   ASSERT_EQ(expected.settings.size(), 12u);
   for (const ParamSetting& s : expected.settings) {
     const ParamInfo& p = panel.effect.Catalog().Resolve(std::to_string(s.index));
-    EXPECT_FLOAT_EQ(state["values"][p.cliName].get<float>(), s.keys.front().value.number) << p.cliName;
+    EXPECT_FLOAT_EQ(state["values"][p.cliName].get<float>(), s.keys.front().value.number)
+        << p.cliName;
   }
   EXPECT_TRUE(state["canUndo"].get<bool>());
 }
@@ -84,17 +91,20 @@ TEST(PanelSolves, BadRequestsAreNamedAndChangeNothing) {
       {R"({"area": {"x0": 9, "y0": 0, "x1": 5, "y1": 5}})", "not inside"},
       {R"({"area": {"x0": 0, "y0": 0, "x1": 5}})", "'y1' must be a whole number"},
       {R"({"area": {"x0": 0, "y0": 0, "x1": 5, "y1": 5}, "frame": 3})", "frame 3"},
-      {R"({"area": {"x0": 0, "y0": 0, "x1": 5, "y1": 5}, "target": "pink"})", "'target' must be grey"},
+      {R"({"area": {"x0": 0, "y0": 0, "x1": 5, "y1": 5}, "target": "pink"})",
+       "'target' must be grey"},
   };
   for (const Case& c : cases) {
     for (auto request : {&PanelSession::Neutralise, &PanelSession::KeyFrom}) {
-      if (request == &PanelSession::KeyFrom && std::string(c.says).find("target") != std::string::npos)
+      if (request == &PanelSession::KeyFrom &&
+          std::string(c.says).find("target") != std::string::npos)
         continue;  // the key has no target
       try {
         (panel.session.*request)(Json::parse(c.body));
         ADD_FAILURE() << c.body << " was taken";
       } catch (const CliError& e) {
-        EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.body << ": " << e.what();
+        EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos)
+            << c.body << ": " << e.what();
       }
     }
   }

@@ -117,6 +117,22 @@ TEST_P(RowsOnEveryIsa, PowfOfSpecialBasesAndExponents) {
     ExpectPowRow(bases, e);
 }
 
+// A step of ordinary bases takes a shorter way than one with a special base in it: one operand
+// at the edge of the positive normal floats (either side), at every lane of a 64-element row.
+TEST_P(RowsOnEveryIsa, PowfOfOneEdgeOperandAmongOrdinaryBases) {
+  const float edges[] = {
+      0x1p-126f, 0x1.fffffcp-127f, 0x1.fffffep127f, kInf, kNaN, -kNaN, 0.0f, -0.0f,
+      -1.0f,     -0x1p-126f,       0x1p-149f};
+  for (float exponent : {2.2f, 3.0f, -0.7f, 0.45f})
+    for (float edge : edges)
+      for (int lane = 0; lane < 64; ++lane) {
+        std::vector<float> bases(64);
+        for (int i = 0; i < 64; ++i) bases[i] = 0.3f + 0.01f * static_cast<float>(i);
+        bases[lane] = edge;
+        ExpectPowRow(bases, exponent);
+      }
+}
+
 TEST_P(RowsOnEveryIsa, Atan2fOfEightBitColourHues) {
   std::vector<float> y, x;
   for (int r = 0; r < 256; r += 3)

@@ -5,12 +5,15 @@
 #include <fmt/format.h>
 
 #include "tools/bake_plan.h"
+#include "tools/cli_error.h"
 #include "tools/command.h"
 #include "tools/effect_session.h"
 #include "tools/grade_views.h"
 #include "tools/interrupt.h"
 #include "tools/interrupt_watch.h"
 #include "tools/lut_bake.h"
+#include "tools/lut_writers.h"
+#include "tools/plain_image.h"
 #include "tools/render_options.h"
 #include "tools/whole_file.h"
 
@@ -19,8 +22,13 @@ namespace {
 
 int RunBakeLut(EffectSession& session, const BakePlan& plan, bool quiet) {
   for (const ParamSetting& setting : plan.settings) session.Apply(setting);
-  // A LUT maps colours to colours: the split view's halves depend on where a pixel is.
-  SetParam(session, "ShowSplitView", "off");
+  // A LUT maps colours to colours: a split depends on where a pixel is, and a matte or a
+  // view is not the grade.
+  if (const std::optional<std::string> what = NotPlainImage(session, plan.frame))
+    throw CliError(fmt::format(
+        "the grade renders {} at frame {}, not the corrected image: a LUT holds only the "
+        "corrected image (--set Output=Composite --set ShowSplitView=off bakes that)",
+        *what, plan.frame));
 
   InstallInterruptHandler();
   InterruptWatch watch(session);
@@ -28,19 +36,29 @@ int RunBakeLut(EffectSession& session, const BakePlan& plan, bool quiet) {
   if (!lut) return InterruptExitCode();
   WriteFileWhole(
       plan.output,
-      CubeText(
-          *lut, "Kelvane " + plan.gradeName,
-          {"Kelvane grade: " + plan.gradeName, fmt::format("Parameters at frame {}", plan.frame),
-           fmt::format("Domain 0..1 of the display-referred image the effect sees; the dither is "
-                       "averaged out over {} renders",
-                       kLutDitherPasses)}));
-  if (!quiet) std::printf("kelvane bake-lut: wrote %s (%d^3)\n", plan.output.c_str(), plan.size);
+      plan.format.name != "cube"
+          ? BakedLutText(*lut, plan.format)
+          : CubeText(*lut, "Kelvane " + plan.gradeName,
+                     {"Kelvane grade: " + plan.gradeName,
+                      fmt::format("Parameters at frame {}", plan.frame),
+                      fmt::format("Domain 0..1 of the display-referred image the effect sees; the "
+                                  "dither is averaged out over {} renders",
+                                  kLutDitherPasses)}));
+  if (!quiet)
+    std::printf("kelvane bake-lut: wrote %s (%d^3, %s)\n", plan.output.c_str(), plan.size,
+                plan.format.name.c_str());
   return kExitOk;
 }
 
 CommandRun DeclareBakeLut(CLI::App& cmd, CommonOptions& common) {
   auto options = std::make_shared<BakeLutOptions>();
-  cmd.add_option("-o,--output", options->output, "The .cube file to write")->required();
+  cmd.add_option("-o,--output", options->output,
+                 "The LUT file to write; its extension chooses the format (.cube, .3dl, .csp, "
+                 ".spi3d, ...)")
+      ->required();
+  cmd.add_option("--format", options->format,
+                 "A LUT format by name, for extensions several share: resolve_cube or "
+                 "iridas_cube (.cube), flame or lustre (.3dl)");
   AddGradeOptions(cmd, options->preset, options->sets, nullptr);
   cmd.add_option("--size", options->size, "Lattice points per axis: 17, 33 or 65")
       ->capture_default_str();
@@ -59,6 +77,8 @@ CommandRun DeclareBakeLut(CLI::App& cmd, CommonOptions& common) {
 
 const Command kBakeLutCommand{
     nullptr, "bake-lut",
-    "Bake a grade into a .cube 3D LUT for editing systems, ffmpeg and OpenColorIO", DeclareBakeLut};
+    "Bake a grade into a 3D LUT (.cube, .3dl, .csp, .spi3d, ...) for editing systems, ffmpeg "
+    "and OpenColorIO",
+    DeclareBakeLut};
 
 }  // namespace kelvane::cli

@@ -16,6 +16,7 @@
 #include "tools/farm_submit.h"
 #include "tools/frame_check.h"
 #include "tools/frame_pattern.h"
+#include "tools/plain_image.h"
 #include "tools/render_options.h"
 #include "tools/render_plan.h"
 #include "tools/script_quoting.h"
@@ -153,7 +154,12 @@ int RunFarmSlurm(const CommonOptions& common, const FarmSlurmOptions& options) {
   RenderOptions whole = render;
   whole.frames = fmt::format("{}-{}", job.frames.first, job.frames.last);
   whole.pickFrame = pickFrame;
-  BuildRenderPlan(whole, session.Catalog(), true);
+  const RenderPlan plan = BuildRenderPlan(whole, session.Catalog(), true);
+  // Said once here as each task's log says it: the grade renders a matte, a view or a split.
+  for (const ParamSetting& setting : plan.grade.settings) session.Apply(setting);
+  std::vector<int> frames;
+  for (int f = job.frames.first; f <= job.frames.last; ++f) frames.push_back(f);
+  WarnIfNotPlain(session, frames);
   job.renderArgs = options.taskArgs;
   job.renderArgs.push_back(fmt::format("--pick-frame={}", pickFrame));
   job.nodeFiles = options.taskFiles;

@@ -5,6 +5,7 @@
 
 #include "tools/command.h"
 #include "tools/contact_sheet.h"
+#include "tools/dither_seed.h"
 #include "tools/grade_views.h"
 #include "tools/graded_still.h"
 #include "tools/host_layout.h"
@@ -75,11 +76,8 @@ CommandRun DeclareStill(CLI::App& cmd, CommonOptions& common, StillRun run) {
                  "Frame of a sequence (default: the first found); keyframes are read and picks "
                  "made there")
       ->group("Rendering");
-  cmd.add_option("--clock", options->clock,
-                 "Pin the time the effect seeds its dither with (seconds)")
-      ->group("Rendering")
-      ->capture_default_str()
-      ->check(WholeSeconds());
+  cmd.add_option("--seed", options->seed, kSeedHelp)->group("Rendering")->check(WholeSeconds());
+  cmd.add_option("--clock", options->clock, kClockHelp)->group("Rendering")->check(WholeSeconds());
   cmd.add_option("--part", options->part,
                  "Of a file holding several images (EXR parts, TIFF pages): the one to show, by "
                  "number from 0 or by name")

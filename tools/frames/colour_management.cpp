@@ -19,6 +19,7 @@ struct ColourManagement::State {
   OIIO::ColorConfig config;
   std::string workingSpace;
   std::string inputSpace;
+  std::string outputSpace;
   std::string source;  // what the configuration is, for messages
 };
 
@@ -51,7 +52,31 @@ void Convert(const OIIO::ColorConfig& config, const std::string& source, RgbaIma
                    4 * kChannel * static_cast<OIIO::stride_t>(image.width));
 }
 
+// Linear spaces and those a configuration files under a linear, log or scene family.
+bool IsSceneReferred(const OIIO::ColorConfig& config, const std::string& space) {
+  if (config.isColorSpaceLinear(space)) return true;
+  const char* family = config.getColorSpaceFamilyByName(space);
+  const std::string text = family != nullptr ? OIIO::Strutil::lower(family) : "";
+  return OIIO::Strutil::contains(text, "scene") || OIIO::Strutil::contains(text, "log") ||
+         OIIO::Strutil::contains(text, "linear");
+}
+
 }  // namespace
+
+bool IsDisplayFile(const std::string& path, bool integerSamples) {
+  const std::string ext = OIIO::Strutil::lower(std::filesystem::path(path).extension().string());
+  if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") return true;
+  return integerSamples && (ext == ".tif" || ext == ".tiff");
+}
+
+std::string LinearHint(const OIIO::ImageSpec& spec) {
+  const std::string stored = spec.get_string_attribute("oiio:ColorSpace");
+  static const OIIO::ColorConfig builtIn("");
+  if (!stored.empty() && builtIn.isColorSpaceLinear(stored))
+    return fmt::format("says its colour space is {}", stored);
+  if (spec.format.is_floating_point()) return "holds floating-point (scene-linear) values";
+  return "";
+}
 
 ColourManagement::ColourManagement(const ColourOptions& options) {
   std::error_code ec;
@@ -79,6 +104,21 @@ ColourManagement::ColourManagement(const ColourOptions& options) {
   state_->workingSpace = resolve(options.workingSpace, "--working-space");
   if (!options.inputSpace.empty())
     state_->inputSpace = resolve(options.inputSpace, "--input-space");
+  if (!options.outputSpace.empty())
+    state_->outputSpace = resolve(options.outputSpace, "--output-space");
+}
+
+bool ColourManagement::OutputSpaceGiven() const { return !state_->outputSpace.empty(); }
+
+std::string ColourManagement::OutputSpace(const std::string& fileSpace, bool displayFile) const {
+  if (!state_->outputSpace.empty()) return state_->outputSpace;
+  if (!displayFile || !IsSceneReferred(state_->config, fileSpace)) return fileSpace;
+  const std::optional<std::string> srgb = CanonicalSpace(state_->config, "sRGB");
+  if (!srgb)
+    throw CliError(fmt::format(
+        "the output needs display values but {} has no colour space sRGB: give --output-space",
+        state_->source));
+  return *srgb;
 }
 
 ColourManagement::~ColourManagement() = default;
@@ -120,6 +160,8 @@ std::unique_ptr<ColourManagement> MakeColourManagement(const ColourOptions& opti
   if (options.workingSpace.empty()) {
     if (!options.inputSpace.empty() || !options.ocioConfig.empty())
       throw CliError("--input-space and --ocio need --working-space: the space to grade in");
+    if (!options.outputSpace.empty())
+      throw CliError("--output-space needs --working-space: the space to grade in");
     return nullptr;
   }
   return std::make_unique<ColourManagement>(options);

@@ -10,12 +10,15 @@
 
 #include "tools/image_buffer.h"
 
+#include <OpenImageIO/imageio.h>
+
 namespace kelvane::cli {
 
 struct ColourOptions {
   std::string workingSpace;  // empty: no colour management
   std::string inputSpace;    // empty: from each file's metadata
   std::string ocioConfig;    // empty: $OCIO, else the built-in spaces
+  std::string outputSpace;   // empty: the input's, or sRGB where the output file needs it
 };
 
 class ColourManagement {
@@ -37,12 +40,26 @@ class ColourManagement {
   RgbaImage FromWorking(const RgbaImage& graded, const std::string& fileSpace,
                         SampleDepth depth) const;
 
+  // The space an output is written in: --output-space, else the input's, except that an
+  // integer file meant for display (`displayFile`: 8 or 16-bit PNG, JPEG, TIFF) written from
+  // a linear or scene-referred input goes to sRGB.
+  std::string OutputSpace(const std::string& fileSpace, bool displayFile) const;
+  bool OutputSpaceGiven() const;
+
   std::vector<std::string> KnownSpaces() const;
 
  private:
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// Whether a file's pixels are display-encoded integers: PNG and JPEG always, other formats
+// (TIFF) when their samples are 8 or 16-bit integers.
+bool IsDisplayFile(const std::string& path, bool integerSamples);
+
+// Why a file looks linear (float samples, or metadata naming a linear space), from its
+// header, for the warning when it is graded with no working space; empty when nothing says so.
+std::string LinearHint(const OIIO::ImageSpec& spec);
 
 // Null when no working space is asked for. Throws CliError for --input-space or --ocio
 // without a working space, and for what the constructor refuses.

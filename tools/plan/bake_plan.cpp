@@ -16,24 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct LutExtension {
-  std::string_view extension;  // lower case, with the dot
-  LutFormat format;
-};
-constexpr std::array kLutExtensions{LutExtension{".cube", LutFormat::Cube}};
-
-LutFormat FormatOf(const std::string& path) {
-  std::string extension = fs::path(path).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const LutExtension& known : kLutExtensions)
-    if (extension == known.extension) return known.format;
-  std::vector<std::string_view> names;
-  for (const LutExtension& known : kLutExtensions) names.push_back(known.extension);
-  throw CliError(fmt::format("-o {}: unknown LUT format '{}'; bake-lut writes {}",
-                             Abbreviated(path), Abbreviated(extension), fmt::join(names, ", ")));
-}
-
 std::string GradeName(const BakeLutOptions& options) {
   std::string name =
       options.preset.empty() ? "default grade" : fs::path(options.preset).filename().string();
@@ -48,7 +30,7 @@ BakePlan BuildBakePlan(const BakeLutOptions& options, const ParamCatalog& catalo
   if (std::find(kLutSizes.begin(), kLutSizes.end(), options.size) == kLutSizes.end())
     throw CliError(fmt::format("--size {}: use 17, 33 or 65", options.size));
   plan.size = options.size;
-  plan.format = FormatOf(options.output);
+  plan.format = LutFormatFor(options.output, options.format);
   const fs::path folder = fs::path(options.output).parent_path();
   std::error_code ec;
   if (!folder.empty() && !fs::is_directory(folder, ec))

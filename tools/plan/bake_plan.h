@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/command_args.h"
+#include "tools/lut_formats.h"
 #include "tools/param_catalog.h"
 #include "tools/preset.h"
 
@@ -15,12 +16,9 @@ namespace kelvane::cli {
 // Lattice points per axis a LUT may have.
 inline constexpr std::array<int, 3> kLutSizes{17, 33, 65};
 
-// The LUT formats written, by file extension.
-enum class LutFormat { Cube };
-
 struct BakePlan {
   std::string output;
-  LutFormat format = LutFormat::Cube;
+  LutFormat format;  // by the output's extension or --format
   int size = 33;
   int frame = 0;
   std::vector<ParamSetting> settings;  // stored as they are, colours included

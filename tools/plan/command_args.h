@@ -51,12 +51,14 @@ struct RenderOptions {
   std::optional<int> pickFrame;         // where picks are made; default the first frame asked for
   std::string frames;                   // "A-B"
   int threads = 0;                      // 0: all cores
-  std::optional<long long> clock;       // pinned dither seed time
+  std::optional<long long> clock;       // pinned dither seed time, over the frame's own
+  long long seed = 0;                   // with the frame number, the dither's seed
   std::vector<std::string> hostFaults;  // CALLBACK=CODE: that host callback fails with CODE
   bool overwriteInput = false;          // allow an output to replace an input
   std::uint64_t maxPixels = 1'000'000'000;  // largest input image, in pixels
   std::string part;                         // of a file of several images: number or name
   bool skipExisting = false;                // leave frames whose output is already complete
+  bool repick = false;                      // make the preset's recorded picks again
   ColourOptions colour;
 };
 
@@ -68,9 +70,10 @@ struct PreviewOptions {
   std::vector<std::string> sets;   // NAME=VALUE
   std::vector<std::string> picks;  // as render takes them, made at the frame shown
   SolveOptions solves;
-  std::optional<int> frame;  // of a sequence; the first one found by default
-  long long clock = 1;       // pinned dither seed time, so sheets repeat
-  std::string part;          // of a file of several images: number or name
+  std::optional<int> frame;        // of a sequence; the first one found by default
+  std::optional<long long> clock;  // pinned dither seed time, over the frame's own
+  long long seed = 0;              // with the frame number, the dither's seed
+  std::string part;                // of a file of several images: number or name
   ColourOptions colour;
 };
 
@@ -79,7 +82,8 @@ struct BakeLutOptions {
   std::string preset;
   std::vector<std::string> sets;
   int size = 33;
-  int frame = 0;  // where keyframed parameters are read
+  int frame = 0;       // where keyframed parameters are read
+  std::string format;  // a LUT format by name; default from the output's extension
 };
 
 // kelvane farm slurm: an sbatch array job rendering a sequence in chunks.

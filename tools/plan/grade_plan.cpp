@@ -17,6 +17,17 @@ bool GradePlan::SamplesImage() const {
                      [](const PickRequest& pick) { return pick.sample.has_value(); });
 }
 
+namespace {
+
+// A recorded pick made again: sampled where it was taken, or by its colour.
+PickRequest Repick(const ParamCatalog& catalog, const PickRecord& record) {
+  const ParamInfo& colour = catalog.Resolve(std::to_string(record.colour));
+  if (!record.at.empty()) return ParsePick(catalog, colour.cliName + "=" + record.at);
+  return {&colour, colour.cliName, record.rgb, std::nullopt};
+}
+
+}  // namespace
+
 void AddSolves(GradePlan& plan, const SolveOptions& solves) {
   if (!solves.keyFrom.empty()) plan.keyFrom = ParseRegion(solves.keyFrom, "--key-from");
   auto add = [&](NeutralTarget target, const char* option, const std::string& text) {
@@ -38,13 +49,24 @@ void AddSolves(GradePlan& plan, const SolveOptions& solves) {
 
 GradePlan BuildGradePlan(const ParamCatalog& catalog, const std::string& presetPath,
                          const std::vector<std::string>& sets,
-                         const std::vector<std::string>& picks) {
+                         const std::vector<std::string>& picks, bool repick) {
   GradePlan plan;
-  plan.settings = ResolveSettings(catalog, presetPath, sets);
-  for (const ParamSetting& setting : plan.settings) plan.userSet.insert(setting.index);
+  PresetDocument preset;
+  if (!presetPath.empty()) preset = LoadPresetDocument(presetPath, catalog);
+  plan.settings = std::move(preset.settings);
   for (const ParamSetting& colour : TakeColourPicks(catalog, plan.settings))
     plan.picks.push_back({&catalog.Resolve(std::to_string(colour.index)), "",
                           colour.keys.front().value.rgb, std::nullopt});
+  if (repick)
+    for (const PickRecord& record : preset.picks) plan.picks.push_back(Repick(catalog, record));
+  else
+    plan.record = std::move(preset.picks);
+  plan.viewer = std::move(preset.viewer);
+  plan.presetSettings = plan.settings.size();
+  plan.presetPicks = plan.picks.size();
+  for (ParamSetting& setting : ResolveSettings(catalog, "", sets))
+    plan.settings.push_back(std::move(setting));
+  for (const ParamSetting& setting : plan.settings) plan.userSet.insert(setting.index);
   for (const std::string& text : picks) plan.picks.push_back(ParsePick(catalog, text));
   return plan;
 }

@@ -1,6 +1,6 @@
-// The grade a command was asked for, resolved against the effect's parameters: the values to
-// store (from a preset, then --set) and the picks to make after them (the preset's colours by
-// value, then --pick in order).
+// The grade a command was asked for, resolved against the effect's parameters, in the order
+// it is made, each over the one before: the preset's values and its picks (its colours by
+// value, and its recorded picks when --repick asks), then --set, then --pick.
 #pragma once
 
 #include <optional>
@@ -27,6 +27,10 @@ struct NeutraliseRequest {
 struct GradePlan {
   std::vector<ParamSetting> settings;  // colours taken out: they are picks
   std::vector<PickRequest> picks;
+  std::size_t presetSettings = 0;  // settings[0, n) are the preset's, the rest --set
+  std::size_t presetPicks = 0;     // picks[0, n) are the preset's, the rest --pick
+  std::vector<PickRecord> record;  // the preset's record of picks, not made again
+  std::string viewer;              // the preset's viewer section, kept as it is
   // The tool's solvers, after the picks: the key's windows from a region, then each sample
   // made neutral in order.
   std::optional<PixelRegion> keyFrom;
@@ -40,7 +44,7 @@ struct GradePlan {
 // Throws CliError naming the preset line, the --set or the --pick that is wrong.
 GradePlan BuildGradePlan(const ParamCatalog& catalog, const std::string& presetPath,
                          const std::vector<std::string>& sets,
-                         const std::vector<std::string>& picks);
+                         const std::vector<std::string>& picks, bool repick = false);
 
 // Adds --key-from and the --neutralise options. Throws CliError naming the option.
 void AddSolves(GradePlan& plan, const SolveOptions& solves);

@@ -138,6 +138,14 @@ ParamValue ParseParamValue(const ParamInfo& param, std::string_view text) {
   }
 }
 
+ParamValue ParsePickedValue(const ParamInfo& param, std::string_view text) {
+  if (param.kind != ParamKindFloatSlider) return ParseParamValue(param, text);
+  double number = 0;
+  if (!ParseNumber(text, number) || !std::isfinite(static_cast<float>(number)))
+    Reject(param, text, "a finite number");
+  return {number, {}};
+}
+
 std::pair<std::string, std::string> SplitAssignment(std::string_view text,
                                                     std::string_view option) {
   const std::size_t equals = text.find('=');

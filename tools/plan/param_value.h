@@ -22,6 +22,9 @@ struct ParamValue {
 // "R,G,B" (or "#RRGGBB"), degrees, numbers within the valid range. Throws CliError naming
 // the parameter, the text and what it accepts.
 ParamValue ParseParamValue(const ParamInfo& param, std::string_view text);
+// As above, but a slider takes any finite number: a value the effect derived from a pick may
+// lie beyond the slider's range, and the effect renders it as it is.
+ParamValue ParsePickedValue(const ParamInfo& param, std::string_view text);
 
 // Parses only a colour "R,G,B" or "#RRGGBB"; `what` names the input in messages.
 Rgb ParseRgb(std::string_view text, std::string_view what);

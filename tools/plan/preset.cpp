@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -55,8 +56,9 @@ std::string LocationOfKey(std::string_view text, const std::string& source,
   return fmt::format("{}:{}:{}", source, line, column);
 }
 
-ParamValue ValueFromJson(const ParamInfo& param, const json& value) {
-  if (value.is_string()) return ParseParamValue(param, value.get<std::string>());
+ParamValue ValueFromJson(const ParamInfo& param, const json& value, bool picked = false) {
+  const auto parse = picked ? ParsePickedValue : ParseParamValue;
+  if (value.is_string()) return parse(param, value.get<std::string>());
   if (value.is_array() && param.kind == ParamKindColor && value.size() == 3) {
     std::string text;
     for (std::size_t c = 0; c < 3; ++c) {
@@ -65,7 +67,7 @@ ParamValue ValueFromJson(const ParamInfo& param, const json& value) {
     }
     return {0, ParseRgb(text, param.cliName)};
   }
-  if (value.is_number() || value.is_boolean()) return ParseParamValue(param, value.dump());
+  if (value.is_number() || value.is_boolean()) return parse(param, value.dump());
   throw CliError(fmt::format("invalid value {} for {}: expected {}", Abbreviated(value.dump()),
                              param.cliName,
                              param.kind == ParamKindColor ? "\"R,G,B\" or [R, G, B]"
@@ -77,11 +79,11 @@ bool IsKeyframeList(const json& value) {
          std::all_of(value.begin(), value.end(), [](const json& k) { return k.is_array(); });
 }
 
-ParamSetting SettingFromJson(const ParamInfo& param, const json& value) {
+ParamSetting SettingFromJson(const ParamInfo& param, const json& value, bool picked) {
   ParamSetting setting;
   setting.index = param.index;
   if (!IsKeyframeList(value)) {
-    setting.keys.push_back({0, ValueFromJson(param, value)});
+    setting.keys.push_back({0, ValueFromJson(param, value, picked)});
     return setting;
   }
   if (!param.Animatable())
@@ -99,7 +101,7 @@ ParamSetting SettingFromJson(const ParamInfo& param, const json& value) {
           fmt::format("invalid keyframe {} for {}: expected [frame, value] with a whole frame "
                       "number 0 or more",
                       Abbreviated(key.dump()), param.cliName));
-    setting.keys.push_back({key[0].get<int>(), ValueFromJson(param, key[1])});
+    setting.keys.push_back({key[0].get<int>(), ValueFromJson(param, key[1], picked)});
   }
   std::stable_sort(setting.keys.begin(), setting.keys.end(),
                    [](const Keyframe& a, const Keyframe& b) { return a.frame < b.frame; });
@@ -131,8 +133,57 @@ std::pair<std::size_t, std::size_t> LineAndColumn(std::string_view text, std::si
   return {line, offset - lineStart + 1};
 }
 
+namespace {
+
+constexpr const char* kPicksKey = "picks";
+constexpr const char* kViewerKey = "viewer";
+
+PickRecord PickFromJson(const json& entry, const ParamCatalog& catalog) {
+  if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() ||
+      !entry.contains("colour"))
+    throw CliError(
+        "a pick record is an object with \"name\" (a colour) and \"colour\" (\"R,G,B\")");
+  const ParamInfo& colour = catalog.Resolve(entry["name"].get<std::string>());
+  if (colour.kind != ParamKindColor)
+    throw CliError(fmt::format("pick record {}: {} is not a colour", Abbreviated(entry.dump()),
+                               colour.cliName));
+  PickRecord pick;
+  pick.colour = colour.index;
+  pick.rgb = ValueFromJson(colour, entry["colour"]).rgb;
+  if (entry.contains("at")) {
+    if (!entry["at"].is_string() || !entry["at"].get<std::string>().starts_with('@'))
+      throw CliError(
+          fmt::format("pick record of {}: \"at\" must be \"@X,Y\" or \"@X,Y,N\"", colour.cliName));
+    pick.at = entry["at"].get<std::string>();
+  }
+  if (entry.contains("frame")) {
+    if (!entry["frame"].is_number_integer() || entry["frame"].get<long long>() < INT_MIN ||
+        entry["frame"].get<long long>() > INT_MAX)
+      throw CliError(
+          fmt::format("pick record of {}: \"frame\" must be a whole number", colour.cliName));
+    pick.frame = entry["frame"].get<int>();
+  }
+  if (entry.contains("sets")) {
+    if (!entry["sets"].is_object())
+      throw CliError(
+          fmt::format("pick record of {}: \"sets\" must be an object of values", colour.cliName));
+    for (const auto& [name, value] : entry["sets"].items()) {
+      const ParamInfo& param = catalog.Resolve(name);
+      pick.sets.emplace_back(param.index, ValueFromJson(param, value, true));
+    }
+  }
+  return pick;
+}
+
+}  // namespace
+
 std::vector<ParamSetting> ParsePreset(std::string_view text, const std::string& source,
                                       const ParamCatalog& catalog) {
+  return ParsePresetDocument(text, source, catalog).settings;
+}
+
+PresetDocument ParsePresetDocument(std::string_view text, const std::string& source,
+                                   const ParamCatalog& catalog) {
   CheckSize(source, text.size());
   const std::vector<std::string> order = ScanPresetText(text, source);
   json document;
@@ -150,14 +201,37 @@ std::vector<ParamSetting> ParsePreset(std::string_view text, const std::string& 
   if (!document.is_object())
     throw CliError(fmt::format(
         "{}: malformed preset: expected a JSON object of parameter names and values", source));
-  std::vector<ParamSetting> settings;
+  PresetDocument result;
+  std::vector<ParamSetting>& settings = result.settings;
+  // The record first: the values its picks set may lie beyond their sliders' ranges.
+  std::vector<int> picked;
+  if (document.contains(kPicksKey)) {
+    try {
+      if (!document[kPicksKey].is_array())
+        throw CliError("\"picks\" must be a list of pick records");
+      for (const json& entry : document[kPicksKey]) {
+        result.picks.push_back(PickFromJson(entry, catalog));
+        for (const auto& [index, value] : result.picks.back().sets) picked.push_back(index);
+      }
+    } catch (const CliError& e) {
+      throw CliError(fmt::format("{}: {}", LocationOfKey(text, source, kPicksKey), e.what()));
+    }
+  }
+  if (document.contains(kViewerKey)) {
+    if (!document[kViewerKey].is_object())
+      throw CliError(
+          fmt::format("{}: \"viewer\" must be an object", LocationOfKey(text, source, kViewerKey)));
+    result.viewer = document[kViewerKey].dump();
+  }
   for (const std::string& key : order) {
+    if (key == kPicksKey || key == kViewerKey) continue;
     const auto found = document.find(key);
     if (found == document.end()) continue;
     const json& value = *found;
     try {
       const ParamInfo& param = catalog.Resolve(key);
-      ParamSetting setting = SettingFromJson(param, value);
+      const bool fromPick = std::find(picked.begin(), picked.end(), param.index) != picked.end();
+      ParamSetting setting = SettingFromJson(param, value, fromPick);
       if (std::any_of(settings.begin(), settings.end(),
                       [&](const ParamSetting& s) { return s.index == setting.index; }))
         throw CliError(fmt::format("{} names {}, which the preset sets already", Abbreviated(key),
@@ -167,10 +241,14 @@ std::vector<ParamSetting> ParsePreset(std::string_view text, const std::string& 
       throw CliError(fmt::format("{}: {}", LocationOfKey(text, source, key), e.what()));
     }
   }
-  return settings;
+  return result;
 }
 
 std::vector<ParamSetting> LoadPreset(const std::string& path, const ParamCatalog& catalog) {
+  return LoadPresetDocument(path, catalog).settings;
+}
+
+PresetDocument LoadPresetDocument(const std::string& path, const ParamCatalog& catalog) {
   std::error_code ec;
   if (fs::exists(path, ec)) CheckInputFile(path, "preset");
   if (const auto size = fs::file_size(path, ec); !ec) CheckSize(path, size);
@@ -183,7 +261,7 @@ std::vector<ParamSetting> LoadPreset(const std::string& path, const ParamCatalog
   std::ostringstream text;
   text << file.rdbuf();
   if (file.bad()) throw CliError("cannot read preset " + path);
-  return ParsePreset(text.str(), path, catalog);
+  return ParsePresetDocument(text.str(), path, catalog);
 }
 
 namespace {
@@ -226,6 +304,36 @@ std::string PresetText(const ParamCatalog& catalog, const std::vector<ParamSetti
     document.erase(param.cliName);  // a later pick of the same colour replaces the earlier
     document[param.cliName] = SettingJson(param, pick);
   }
+  return document.dump(2) + "\n";
+}
+
+std::string PresetDocumentText(const ParamCatalog& catalog, const std::vector<ParamSetting>& values,
+                               const std::vector<PickRecord>& picks, const std::string& viewer) {
+  ordered_json document = ordered_json::object();
+  for (const ParamSetting& setting : values) {
+    const ParamInfo& param = catalog.Resolve(std::to_string(setting.index));
+    if (param.kind == ParamKindColor) continue;
+    document[param.cliName] = SettingJson(param, setting);
+  }
+  if (!picks.empty()) {
+    ordered_json records = ordered_json::array();
+    for (const PickRecord& pick : picks) {
+      const ParamInfo& colour = catalog.Resolve(std::to_string(pick.colour));
+      ordered_json record = {{"name", colour.cliName},
+                             {"colour", ValueJson(colour, {0, pick.rgb})}};
+      if (!pick.at.empty()) record["at"] = pick.at;
+      if (pick.frame) record["frame"] = *pick.frame;
+      ordered_json sets = ordered_json::object();
+      for (const auto& [index, value] : pick.sets) {
+        const ParamInfo& param = catalog.Resolve(std::to_string(index));
+        sets[param.cliName] = ValueJson(param, value);
+      }
+      record["sets"] = sets;
+      records.push_back(std::move(record));
+    }
+    document[kPicksKey] = records;
+  }
+  if (!viewer.empty()) document[kViewerKey] = ordered_json::parse(viewer);
   return document.dump(2) + "\n";
 }
 

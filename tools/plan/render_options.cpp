@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "tools/cli_error.h"
+#include "tools/dither_seed.h"
 
 namespace kelvane::cli {
 
@@ -31,6 +32,10 @@ std::vector<CLI::Option*> AddColourOptions(CLI::App& cmd, ColourOptions& colour)
           ->group("Colour management"),
       cmd.add_option("--input-space", colour.inputSpace,
                      "The input's colour space when its files do not say (needs --working-space)")
+          ->group("Colour management"),
+      cmd.add_option("--output-space", colour.outputSpace,
+                     "Write the output in this colour space (default: the input's; an 8 or "
+                     "16-bit PNG, JPEG or TIFF from a linear or scene-referred input: sRGB)")
           ->group("Colour management"),
       cmd.add_option(
              "--ocio", colour.ocioConfig,
@@ -115,10 +120,17 @@ std::vector<RenderOption> DeclareRenderOptions(CLI::App& cmd, RenderOptions& o, 
              "Pick a balance colour or level picker, as an eyedropper does: NAME=R,G,B (8-bit), "
              "NAME=@X,Y (the input's pixel) or NAME=@X,Y,N (the mean of N x N pixels around it), "
              "at the pick frame; the effect derives the levels or wheel values "
-             "from it (may repeat; applied in order, after --preset and --set)")
+             "from it (may repeat; applied in order: the preset, then --set, then --pick, each "
+             "over the one before)")
           ->group("Parameters")
           ->allow_extra_args(false),
       OnFarm::Forward);
+  Declare(cmd.add_flag("--repick", o.repick,
+                       "Make the preset's recorded picks again (sampled where they were taken, "
+                       "at the pick frame), after its values and before --set; without it the "
+                       "preset's values hold what its picks set")
+              ->group("Parameters"),
+          OnFarm::Forward);
   for (CLI::Option* solve : AddSolveOptions(cmd, o.solves)) Declare(solve, OnFarm::Forward);
   Declare(cmd.add_option(
                  "--pick-frame", o.pickFrame,
@@ -129,8 +141,9 @@ std::vector<RenderOption> DeclareRenderOptions(CLI::App& cmd, RenderOptions& o, 
           OnFarm::Farm);
   Declare(
       cmd.add_option("--save-preset", o.savePreset,
-                     Help("Write every value the render uses, picks resolved, as a preset that "
-                          "renders the same",
+                     Help("Write every value the render uses, picks resolved into them, as a "
+                          "preset that renders the same; each pick is kept as a record of where "
+                          "it was taken (made again only with --repick)",
                           "Refused on a farm, where every task would write it: run kelvane render "
                           "--save-preset on the first frame"))
           ->group("Parameters"),
@@ -191,11 +204,9 @@ std::vector<RenderOption> DeclareRenderOptions(CLI::App& cmd, RenderOptions& o, 
                  "Always on: every task leaves frames that are already complete alone"))
           ->group("Rendering"),
       OnFarm::Farm);
-  Declare(cmd.add_option(
-                 "--clock", o.clock,
-                 "Pin the time the effect seeds its dither with (seconds), for repeatable renders")
-              ->group("Rendering")
-              ->check(WholeSeconds()),
+  Declare(cmd.add_option("--seed", o.seed, kSeedHelp)->group("Rendering")->check(WholeSeconds()),
+          OnFarm::Forward);
+  Declare(cmd.add_option("--clock", o.clock, kClockHelp)->group("Rendering")->check(WholeSeconds()),
           OnFarm::Forward);
 
   Declare(
@@ -223,7 +234,8 @@ std::vector<RenderOption> DeclareRenderOptions(CLI::App& cmd, RenderOptions& o, 
   const std::vector<CLI::Option*> colour = AddColourOptions(cmd, o.colour);
   Declare(colour[0], OnFarm::Forward);
   Declare(colour[1], OnFarm::Forward);
-  Declare(colour[2], OnFarm::ForwardFile);
+  Declare(colour[2], OnFarm::Forward);
+  Declare(colour[3], OnFarm::ForwardFile);
   Declare(cmd.add_flag("-q,--quiet", quiet,
                        Help("No progress bar", "Tasks log errors and warnings only")),
           OnFarm::Forward);

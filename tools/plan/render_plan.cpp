@@ -93,7 +93,7 @@ RenderPlan BuildRenderPlan(const RenderOptions& options, const ParamCatalog& cat
   if (!options.outputDepth.empty()) frames.outputType = ParseSampleType(options.outputDepth);
   frames.via = ParseVia(options.via);
   frames.tasks = PlanFrameTasks(options.input, options.output, options.frames);
-  plan.grade = BuildGradePlan(catalog, options.preset, options.sets, options.picks);
+  plan.grade = BuildGradePlan(catalog, options.preset, options.sets, options.picks, options.repick);
   AddSolves(plan.grade, options.solves);
   plan.hostFaults = ParseHostFaults(options.hostFaults);
   CheckInputsAndOutputs(frames.tasks);
@@ -111,6 +111,7 @@ RenderPlan BuildRenderPlan(const RenderOptions& options, const ParamCatalog& cat
   frames.quiet = quiet;
   frames.showProgress = !quiet && frames.tasks.size() > 1;
   plan.clock = options.clock;
+  plan.seed = options.seed;
   plan.savePreset = options.savePreset;
   plan.skipExisting = options.skipExisting;
   return plan;

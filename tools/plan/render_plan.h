@@ -26,8 +26,9 @@ struct RenderPlan {
   FramePlan frames;  // frames.colour points into `colour`
   std::unique_ptr<const ColourManagement> colour;
   GradePlan grade;
-  FrameTask pickAt;  // where the picks are made; its output is unused
-  std::optional<long long> clock;
+  FrameTask pickAt;                // where the picks are made; its output is unused
+  std::optional<long long> clock;  // --clock; else seeded by frame and --seed
+  long long seed = 0;
   std::vector<HostFault> hostFaults;
   std::string savePreset;  // empty: none
   bool skipExisting = false;

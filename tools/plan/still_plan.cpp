@@ -60,6 +60,7 @@ StillPlan BuildStillPlan(const PreviewOptions& options, const ParamCatalog& cata
   plan.read = {kDefaultMaxPixels, options.part};
   CheckPicksInside(plan.grade, plan.path, plan.read);
   plan.clock = options.clock;
+  plan.seed = options.seed;
   plan.output = options.output;
   return plan;
 }

@@ -20,7 +20,8 @@ struct StillPlan {
   int frame = 0;
   GradePlan grade;
   std::unique_ptr<const ColourManagement> colour;  // null: pixels as stored
-  long long clock = 1;
+  std::optional<long long> clock;  // --clock; else the dither is seeded by frame and --seed
+  long long seed = 0;
   std::string output;  // the sheet
 };
 

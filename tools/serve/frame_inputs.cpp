@@ -22,7 +22,8 @@ constexpr std::size_t kCachedFrames = 3;
 
 }  // namespace
 
-FrameInputs::FrameInputs(const std::string& input) : input_(input), reader_(StillReaderFor(input)) {
+FrameInputs::FrameInputs(const std::string& input, const ColourManagement* colour)
+    : input_(input), reader_(StillReaderFor(input)), colour_(colour) {
   // A file that exists under its own name is that file, as render reads it.
   std::error_code ec;
   const auto pattern = reader_ || std::filesystem::is_regular_file(input, ec)
@@ -62,6 +63,10 @@ std::shared_ptr<const FrameInput> FrameInputs::At(int frame) {
   if (width_ != 0 && (loaded->file.width != width_ || loaded->file.height != height_))
     throw CliError(fmt::format("frame {} is {}x{}, the sequence is {}x{}", frame,
                                loaded->file.width, loaded->file.height, width_, height_));
+  if (colour_) {
+    loaded->space = colour_->FileSpace(PathOf(frame));
+    loaded->file = colour_->ToWorking(loaded->file, loaded->space);
+  }
   const SampleDepth depth = HostDepthFor(loaded->file, std::nullopt);
   loaded->proxyFile =
       Downscaled(loaded->file, ProxyFactor(loaded->file.width, loaded->file.height));
@@ -73,6 +78,17 @@ std::shared_ptr<const FrameInput> FrameInputs::At(int frame) {
     }));
   cache_[frame] = loaded;
   return loaded;
+}
+
+std::vector<std::uint8_t> FrameInputs::Shown(const RgbaImage& image, const FrameInput& of) const {
+  if (!colour_) return DisplayRgba(image);
+  return DisplayRgba(
+      colour_->FromWorking(image, colour_->OutputSpace(of.space, true), SampleDepth::k8));
+}
+
+std::vector<std::uint8_t> FrameInputs::Shown(const HostPixels& pixels, const FrameInput& of) const {
+  if (!colour_) return DisplayRgba(pixels);
+  return Shown(FromHostLayout(pixels), of);
 }
 
 }  // namespace kelvane::cli::serve

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/colour_management.h"
 #include "tools/host_layout.h"
 #include "tools/image_buffer.h"
 #include "tools/still_readers.h"
@@ -15,7 +16,8 @@
 namespace kelvane::cli::serve {
 
 struct FrameInput {
-  RgbaImage file;  // as read
+  RgbaImage file;     // as read, or in the working space when colour-managed
+  std::string space;  // the file's colour space when colour-managed
   RgbaImage proxyFile;
   HostPixels full;  // at the file's depth, as `kelvane render` gives it to the host
   HostPixels proxy;
@@ -26,7 +28,13 @@ class FrameInputs {
   // A still (frame 0), a sequence pattern, or a video (its frames from 0); throws CliError
   // when nothing is found. The first
   // frame is read at once, so a bad file is reported before the server starts.
-  explicit FrameInputs(const std::string& input);
+  // `colour`: the grade runs in its working space and pictures are shown through a display
+  // transform (--output-space, else sRGB for linear files, else the file's own space).
+  explicit FrameInputs(const std::string& input, const ColourManagement* colour = nullptr);
+
+  // A picture in the working space as the page shows it: 8-bit RGBA in the display's space.
+  std::vector<std::uint8_t> Shown(const RgbaImage& image, const FrameInput& of) const;
+  std::vector<std::uint8_t> Shown(const HostPixels& pixels, const FrameInput& of) const;
 
   const std::vector<int>& Frames() const { return frames_; }
   int Width() const { return width_; }
@@ -41,6 +49,7 @@ class FrameInputs {
   std::string PathOf(int frame) const;
   std::string input_;
   const StillReader* reader_;  // a video's reader; null for image files
+  const ColourManagement* colour_ = nullptr;
   bool sequence_ = false;
   std::vector<int> frames_;
   int width_ = 0;

@@ -3,23 +3,14 @@
 #include <algorithm>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "tools/cli_error.h"
 
 namespace kelvane::cli::serve {
 namespace {
 
-using json = nlohmann::ordered_json;
-
-json ValueJson(const ParamInfo& param, const ParamValue& value) {
-  switch (param.kind) {
-    case ParamKindPopup:
-    case ParamKindColor: return FormatValue(param, value);
-    case ParamKindCheckbox: return value.number != 0;
-    default: return value.number;
-  }
-}
+// Undo keeps this many steps; older ones are dropped.
+constexpr std::size_t kUndoDepth = 500;
 
 bool IsDefaultConstant(const ParamInfo& param, const ParamSetting& setting) {
   return !setting.animated && setting.keys.front().value == DefaultValue(param);
@@ -145,23 +136,29 @@ bool Grade::Redo() {
   return history_.Redo(settings_);
 }
 
-std::string Grade::PresetText() const {
-  json preset = json::object();
+std::string Grade::PresetText(const std::map<int, std::vector<int>>& pickSets,
+                              const std::string& viewer) const {
+  std::vector<ParamSetting> values;
+  std::vector<PickRecord> picks;
   for (const auto& [index, setting] : settings_) {
     const ParamInfo& param = catalog_.Resolve(std::to_string(index));
-    // A colour is what a pick sampled; the values the pick set are saved instead, so the
-    // preset renders the same whether its reader stores colours or picks them again.
-    if (param.kind == ParamKindColor || IsDefaultConstant(param, setting)) continue;
-    if (!setting.animated) {
-      preset[param.cliName] = ValueJson(param, setting.keys.front().value);
+    // A colour is what a pick sampled: the values the pick set are saved, and the colour in
+    // the record of picks, so that the preset renders as it is and is not picked again.
+    if (param.kind == ParamKindColor) {
+      PickRecord pick{index, setting.keys.front().value.rgb, "", std::nullopt, {}};
+      const auto sets = pickSets.find(index);
+      for (int set : sets != pickSets.end() ? sets->second : std::vector<int>{}) {
+        const auto found = settings_.find(set);
+        const ParamInfo& derived = catalog_.Resolve(std::to_string(set));
+        pick.sets.emplace_back(set, found != settings_.end() ? found->second.keys.front().value
+                                                             : DefaultValue(derived));
+      }
+      picks.push_back(std::move(pick));
       continue;
     }
-    json keys = json::array();
-    for (const Keyframe& key : setting.keys)
-      keys.push_back(json::array({key.frame, ValueJson(param, key.value)}));
-    preset[param.cliName] = keys;
+    if (!IsDefaultConstant(param, setting)) values.push_back(setting);
   }
-  const std::string text = preset.dump(2) + "\n";
+  const std::string text = PresetDocumentText(catalog_, values, picks, viewer);
   // What render cannot read back must not be saved as if it could.
   try {
     ParsePreset(text, "preset", catalog_);

@@ -56,7 +56,10 @@ class Grade {
   // The preset text, parameters in index order, defaults and colours left out. Throws CliError
   // naming the parameter when a value cannot be written so that `kelvane render --preset` reads it
   // back (a value the effect derived from a pick may lie outside the slider's range).
-  std::string PresetText() const;
+  // `pickSets`: for each picked colour, the parameters its pick set (recorded with it).
+  // `viewer`: a JSON object saved apart, under "viewer", when not empty.
+  std::string PresetText(const std::map<int, std::vector<int>>& pickSets = {},
+                         const std::string& viewer = "") const;
 
  private:
   const ParamCatalog& catalog_;

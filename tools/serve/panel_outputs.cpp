@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include "host/effect_clock.h"
 #include "tools/cli_error.h"
 #include "tools/lut_bake.h"
 #include "tools/serve/panel_session.h"
@@ -43,15 +42,15 @@ std::string PanelSession::LutText(int size, int frame) {
   try {
     lut = BakeLut(effect_, size, frame);
   } catch (...) {
-    pinnedClock_ ? effect_.PinClock(*pinnedClock_) : host::UnpinEffectClock();
+    effect_.SetDither(dither_.clock, dither_.seed);
     throw;
   }
   // The bake pins the clock for each of its passes; previews go on as the user asked.
-  pinnedClock_ ? effect_.PinClock(*pinnedClock_) : host::UnpinEffectClock();
+  effect_.SetDither(dither_.clock, dither_.seed);
   if (!lut) throw CliError("the LUT bake was stopped");
   std::string grade;
   try {
-    grade = grade_.PresetText();
+    grade = grade_.PresetText(pickSets_);
   } catch (const CliError&) {
     grade = "";  // a grade that cannot be a preset still bakes
   }

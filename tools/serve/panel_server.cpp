@@ -235,9 +235,22 @@ PanelServer::PanelServer(PanelSession& session, GuardRules rules)
             Guarded([&s](const auto& req, auto& res) { SendJson(res, s.Undo(BodyJson(req))); }));
   http.Post(root + "/api/redo",
             Guarded([&s](const auto& req, auto& res) { SendJson(res, s.Redo(BodyJson(req))); }));
-  http.Get(root + "/api/preset", Guarded([&s](const auto&, auto& res) {
+  http.Get(root + "/api/preset", Guarded([&s](const httplib::Request& req, auto& res) {
+             // The view goes in only when the user asks, apart from the grade.
+             std::string viewer;
+             if (ChoiceParam(req, "viewer", {"0", "1"}) == "1") {
+               const int output = IntParam(req, "output", 1);
+               static const char* const kItems[] = {"Composite", "Luma", "Mask", "Tonal Range"};
+               if (output < 1 || output > 4)
+                 throw CliError(fmt::format("malformed request: output {} is not 1 to 4", output));
+               viewer = Json{{"Output", kItems[output - 1]},
+                             {"ShowSplitView", ChoiceParam(req, "split", {"0", "1"}) == "1"},
+                             {"before", ChoiceParam(req, "before", {"0", "1"}) == "1"},
+                             {"actualSize", ChoiceParam(req, "zoom", {"0", "1"}) == "1"}}
+                            .dump();
+             }
              res.set_header("Content-Disposition", "attachment; filename=\"grade.json\"");
-             res.set_content(s.PresetText(), "application/json");
+             res.set_content(s.PresetText(viewer), "application/json");
            }));
   http.Post(root + "/api/preset", Guarded([&s](const httplib::Request& req, auto& res) {
               SendJson(res, s.LoadPreset(req.body, IntParam(req, "frame", 0)));
@@ -265,6 +278,8 @@ PanelServer::PanelServer(PanelSession& session, GuardRules rules)
              request.before = ChoiceParam(req, "view", {"after", "before"}) == "before";
              request.version = VersionParam(req);
              FitParam(req, request);
+             request.output = IntParam(req, "output", 1);
+             request.split = ChoiceParam(req, "split", {"0", "1"}) == "1";
              const std::string stored = req.get_param_value("stored");
              if (req.has_param("stored")) PanelVersions::CheckSlot(stored);
              const std::optional<Preview> preview =

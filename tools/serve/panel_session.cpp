@@ -61,9 +61,8 @@ const ParamInfo& ValueParam(const ParamCatalog& catalog, const std::string& name
 
 }  // namespace
 
-PanelSession::PanelSession(EffectSession& effect, FrameInputs& inputs,
-                           std::optional<long long> pinnedClock)
-    : effect_(effect), inputs_(inputs), grade_(effect.Catalog()), pinnedClock_(pinnedClock) {}
+PanelSession::PanelSession(EffectSession& effect, FrameInputs& inputs, PanelDither dither)
+    : effect_(effect), inputs_(inputs), grade_(effect.Catalog()), dither_(dither) {}
 
 Json PanelSession::ValueJson(const ParamInfo& param, const ParamValue& value) const {
   switch (param.kind) {
@@ -94,6 +93,8 @@ Json PanelSession::Describe() const {
     }
     if (p.kind == ParamKindPopup) row["items"] = p.items;
     if (p.kind == ParamKindCheckbox) row["checkboxLabel"] = p.label;
+    // Shown on the toolbar as the viewer's state, not among the grade's controls.
+    if (p.cliName == "Output" || p.cliName == "ShowSplitView") row["viewer"] = true;
     params.push_back(std::move(row));
   }
   return {{"params", params},
@@ -177,10 +178,14 @@ void PanelSession::PickInto(GradeSettings& next, const ParamInfo& colour, Rgb rg
   effect_.Pick(colour, rgb, frame);
   const std::vector<ParamValue> after = ValuesAt(frame);
   SetValue(next, colour, {0, rgb}, frame);
+  std::vector<int> derived;
   const auto& all = effect_.Catalog().All();
   for (std::size_t i = 0; i < all.size(); ++i)
-    if (all[i].HasValue() && all[i].index != colour.index && !(after[i] == before[i]))
+    if (all[i].HasValue() && all[i].index != colour.index && !(after[i] == before[i])) {
       SetValue(next, all[i], after[i], frame);
+      derived.push_back(all[i].index);
+    }
+  pickSets_[colour.index] = std::move(derived);
 }
 
 Json PanelSession::Change(const Json& body) {
@@ -292,16 +297,18 @@ Json PanelSession::Step(const Json& body, bool (Grade::*step)()) {
 Json PanelSession::Undo(const Json& body) { return Step(body, &Grade::Undo); }
 Json PanelSession::Redo(const Json& body) { return Step(body, &Grade::Redo); }
 
-std::string PanelSession::PresetText() {
+std::string PanelSession::PresetText(const std::string& viewer) {
   std::lock_guard lock(editMutex_);
-  return grade_.PresetText();
+  return grade_.PresetText(pickSets_, viewer);
 }
 
 Json PanelSession::LoadPreset(const std::string& text, int frame) {
-  return LoadSettings(ParsePreset(text, "preset", effect_.Catalog()), frame);
+  PresetDocument preset = ParsePresetDocument(text, "preset", effect_.Catalog());
+  return LoadSettings(std::move(preset.settings), frame, preset.picks);
 }
 
-Json PanelSession::LoadSettings(std::vector<ParamSetting> settings, int frame) {
+Json PanelSession::LoadSettings(std::vector<ParamSetting> settings, int frame,
+                                const std::vector<PickRecord>& record) {
   if (!inputs_.HasFrame(frame)) throw CliError(fmt::format("frame {} is not in the input", frame));
   const ParamCatalog& catalog = effect_.Catalog();
   GradeSettings next;
@@ -311,6 +318,13 @@ Json PanelSession::LoadSettings(std::vector<ParamSetting> settings, int frame) {
       picks.push_back(&s);
     else
       next[s.index] = std::move(s);
+  }
+  // Recorded picks are kept as records (their values are among the settings), not made again.
+  for (const PickRecord& pick : record) {
+    next[pick.colour] = ParamSetting{pick.colour, false, {{0, {0, pick.rgb}}}};
+    std::vector<int>& sets = pickSets_[pick.colour];
+    sets.clear();
+    for (const auto& [index, value] : pick.sets) sets.push_back(index);
   }
   std::lock_guard lock(editMutex_);
   // Colours are picks, made after the other values in the preset's order, as render makes them.
@@ -325,16 +339,36 @@ Json PanelSession::LoadSettings(std::vector<ParamSetting> settings, int frame) {
   return CommitLocked(std::move(next), {}, frame);
 }
 
+void PanelSession::CheckView(const PreviewRequest& request) {
+  if (request.output < 1 || request.output > 4)
+    throw CliError(fmt::format("malformed request: output {} is not 1 to 4", request.output));
+}
+
+void PanelSession::ApplyView(const PreviewRequest& request) {
+  const ParamCatalog& catalog = effect_.Catalog();
+  effect_.Apply({catalog.Resolve("Output").index, false, {{0, {double(request.output), {}}}}});
+  effect_.Apply(
+      {catalog.Resolve("ShowSplitView").index, false, {{0, {request.split ? 1.0 : 0.0, {}}}}});
+}
+
 std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
   const auto input = inputs_.At(request.frame);
   if (request.before) {
     const RgbaImage& file = request.proxy ? input->proxyFile : input->file;
     return Fitted(Preview{request.frame, request.proxy, file.width, file.height,
-                          Shared(DisplayRgba(file)), version_.load(), 0},
+                          Shared(inputs_.Shown(file, *input)), version_.load(), 0},
                   request);
   }
-  std::lock_guard lock(renderMutex_);
+  CheckView(request);
+  // Both at once: the LUT bake and the stored versions' renders take the edit lock first.
+  std::unique_lock lock(renderMutex_, std::defer_lock);
+  std::unique_lock edit(editMutex_, std::defer_lock);
+  std::lock(lock, edit);
   if (request.version != version_.load()) return std::nullopt;
+  // The view is shown, not graded: it goes to the host for this render only (the next edit
+  // puts the grade's own values back, and its version makes this render stale).
+  ApplyView(request);
+  edit.unlock();
   effect_.ClearStop();
   rendering_ = true;
   const auto start = std::chrono::steady_clock::now();
@@ -355,7 +389,7 @@ std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
                   request.proxy,
                   output.width,
                   output.height,
-                  Shared(DisplayRgba(output)),
+                  Shared(inputs_.Shown(output, *input)),
                   request.version,
                   ms};
   {
@@ -369,6 +403,7 @@ std::optional<Preview> PanelSession::RenderStored(const PreviewRequest& request,
                                                   const std::string& slot) {
   if (request.before)
     throw CliError("a stored version is the grade's output: ask for it with view=after");
+  CheckView(request);
   const auto input = inputs_.At(request.frame);
   // Held throughout, so that no change meets the host holding the stored version's values.
   std::lock_guard edit(editMutex_);
@@ -379,6 +414,7 @@ std::optional<Preview> PanelSession::RenderStored(const PreviewRequest& request,
   HostPixels output;
   bool finished = false;
   ApplySettings(stored);
+  ApplyView(request);
   try {
     finished = effect_.Render(request.proxy ? input->proxy : input->full, request.frame,
                               RenderVia::Render, output);
@@ -391,7 +427,7 @@ std::optional<Preview> PanelSession::RenderStored(const PreviewRequest& request,
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   return Fitted(Preview{request.frame, request.proxy, output.width, output.height,
-                        Shared(DisplayRgba(output)), version_.load(), ms},
+                        Shared(inputs_.Shown(output, *input)), version_.load(), ms},
                 request);
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,6 +34,10 @@ struct PreviewRequest {
   // what it can show (FitFactor). 0: the whole picture, as at 1:1.
   int fitWidth = 0;
   int fitHeight = 0;
+  // The viewer's view, not the grade's: the Output item (1 Composite, 2 Luma, 3 Mask,
+  // 4 Tonal Range) and the split view shown in this preview only.
+  int output = 1;
+  bool split = false;
 };
 
 struct Preview {
@@ -46,11 +51,16 @@ struct Preview {
   double renderMs = 0;
 };
 
+struct PanelDither {
+  std::optional<long long> clock;
+  long long seed = 0;
+};
+
 class PanelSession {
  public:
-  // `pinnedClock`: the dither seed time the user pinned on the effect, if any.
-  PanelSession(EffectSession& effect, FrameInputs& inputs,
-               std::optional<long long> pinnedClock = std::nullopt);
+  // How the user asked the dither to be seeded (--clock, --seed): as `kelvane render` seeds
+  // it, so a preview equals the render of its frame.
+  PanelSession(EffectSession& effect, FrameInputs& inputs, PanelDither dither = {});
 
   // The parameters as the effect registered them, and the input's frames and size.
   Json Describe() const;
@@ -72,9 +82,11 @@ class PanelSession {
   Json Keyframe(const Json& body);
   Json Undo(const Json& body);
   Json Redo(const Json& body);
-  std::string PresetText();
+  // `viewer`: the page's view as a JSON object, saved apart from the grade when the user asks.
+  std::string PresetText(const std::string& viewer = "");
   Json LoadPreset(const std::string& text, int frame);
-  Json LoadSettings(std::vector<ParamSetting> settings, int frame);
+  Json LoadSettings(std::vector<ParamSetting> settings, int frame,
+                    const std::vector<PickRecord>& record = {});
 
   // Empty when a newer change arrived before the render finished (it is stopped then). The
   // scopes keep the whole picture rendered, whatever the answer's fit.
@@ -116,6 +128,9 @@ class PanelSession {
   // Sets a colour as the user's pick; the values the effect derives from it join `next`.
   void PickInto(GradeSettings& next, const ParamInfo& colour, Rgb rgb, int frame);
   std::vector<ParamValue> ValuesAt(int frame) const;
+  // The output view and split a preview is shown with, for its render only.
+  static void CheckView(const PreviewRequest& request);
+  void ApplyView(const PreviewRequest& request);
 
   void Changed();
   Json ValueJson(const ParamInfo& param, const ParamValue& value) const;
@@ -128,7 +143,8 @@ class PanelSession {
   std::mutex renderMutex_;  // one preview render at a time
   std::atomic<std::uint64_t> version_{1};
   std::atomic<bool> rendering_{false};
-  std::optional<long long> pinnedClock_;  // what the user pinned, restored after a LUT bake
+  PanelDither dither_;                        // restored after a LUT bake
+  std::map<int, std::vector<int>> pickSets_;  // colour: what its last pick set
   std::mutex shownMutex_;
   std::optional<Preview> shown_;  // the newest preview rendered, for its scopes
 };

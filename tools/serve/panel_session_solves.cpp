@@ -45,7 +45,8 @@ Json PanelSession::Neutralise(const Json& body) {
   NeutraliseResult result;
   Json state;
   try {
-    // The solver renders through the host's values, which are the grade's at this frame.
+    // The solver renders through the host's values: the grade's, not the last preview's view.
+    ApplyToEffect();
     result = cli::Neutralise(effect_, inputs_.At(frame)->file, sample, frame, target);
     ApplyToEffect();
     state = CommitSolved(result.settings, frame);
@@ -82,8 +83,8 @@ Json PanelSession::KeyFrom(const Json& body) {
       {"region",
        {{"x", region.x}, {"y", region.y}, {"width", region.width}, {"height", region.height}}},
       {"reached", true},
-      {"message", fmt::format("key from {},{} {}x{}", region.x, region.y, region.width,
-                              region.height)}};
+      {"message",
+       fmt::format("key from {},{} {}x{}", region.x, region.y, region.width, region.height)}};
   return state;
 }
 

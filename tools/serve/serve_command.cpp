@@ -6,8 +6,10 @@
 #include <fmt/format.h>
 
 #include "tools/cli_error.h"
+#include "tools/dither_seed.h"
 #include "tools/effect_session.h"
 #include "tools/preset.h"
+#include "tools/render_options.h"
 #include "tools/report.h"
 #include "tools/serve/frame_inputs.h"
 #include "tools/serve/panel_server.h"
@@ -53,22 +55,26 @@ std::function<int()> DeclareServeCommand(CLI::App& cmd, CommonOptions& common) {
          "--listen", options.listen,
          "Address to listen at; anything but the loopback address lets other machines connect")
       ->capture_default_str();
-  cmd.add_option("--clock", options.clock,
-                 "Pin the time the effect seeds its dither with (seconds), for repeatable renders")
-      ->group("Rendering");
+  cmd.add_option("--seed", options.seed, kSeedHelp)->group("Rendering");
+  cmd.add_option("--clock", options.clock, kClockHelp)->group("Rendering");
+  // --output-space is the space the page shows pictures in.
+  AddColourOptions(cmd, options.colour);
   return [&common, state] { return RunServe(common, *state); };
 }
 
 namespace {
 
 int RunServe(const CommonOptions& common, const ServeOptions& options) {
-  serve::FrameInputs inputs(options.input);
+  const std::unique_ptr<ColourManagement> colour = MakeColourManagement(options.colour);
+  serve::FrameInputs inputs(options.input, colour.get());
   EffectSession effect(common.effectPath);
   effect.SetFrameThreads(0);  // the panel waits on one frame at a time
-  if (options.clock) effect.PinClock(*options.clock);
-  serve::PanelSession session(effect, inputs, options.clock);
-  if (!options.preset.empty())
-    session.LoadSettings(LoadPreset(options.preset, effect.Catalog()), inputs.Frames().front());
+  effect.SetDither(options.clock, options.seed);
+  serve::PanelSession session(effect, inputs, {options.clock, options.seed});
+  if (!options.preset.empty()) {
+    PresetDocument preset = LoadPresetDocument(options.preset, effect.Catalog());
+    session.LoadSettings(std::move(preset.settings), inputs.Frames().front(), preset.picks);
+  }
 
   serve::PanelServer server(session, {serve::NewToken(), {}});
   const int port = server.Bind(options.listen, options.port);

@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tools/colour_management.h"
 #include "tools/command_args.h"
 
 namespace kelvane::cli {
@@ -18,6 +19,8 @@ struct ServeOptions {
   int port = 8470;
   std::string listen = "127.0.0.1";
   std::optional<long long> clock;
+  long long seed = 0;
+  ColourOptions colour;  // the grade in the working space, shown in --output-space
 };
 
 // Declares serve's options on `cmd`; the returned function runs the panel with them.

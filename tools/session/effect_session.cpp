@@ -16,6 +16,7 @@
 #include "host/render_api.h"
 #include "params/param_table.h"
 #include "tools/cli_error.h"
+#include "tools/dither_seed.h"
 
 namespace kelvane::cli {
 
@@ -26,6 +27,7 @@ struct EffectSession::State {
   host::RenderServices render;
   std::unique_ptr<ParamCatalog> catalog;
   std::atomic<bool> stopRequested{false};
+  std::optional<long long> ditherSeed = 0;  // empty: the clock pinned by PinClock
   int frameThreads = 1;
 };
 
@@ -182,7 +184,14 @@ bool EffectSession::Finished(const host::RenderOutcome& outcome) const {
   return true;
 }
 
+std::optional<long long> EffectSession::FrameClock(int frame) const {
+  if (!state_->ditherSeed) return std::nullopt;
+  return DitherClockFor(frame, *state_->ditherSeed);
+}
+
 bool EffectSession::Render(const HostPixels& input, int frame, RenderVia via, HostPixels& output) {
+  std::optional<host::ThreadEffectClock> clock;
+  if (const auto seconds = FrameClock(frame)) clock.emplace(*seconds);
   host::RenderOutcome outcome =
       state_->frameThreads > 1 && input.height > 1 && !SplitViewAt(frame)
           ? host::RenderInStrips(state_->render, input, OptionsAt(frame, via),
@@ -194,11 +203,15 @@ bool EffectSession::Render(const HostPixels& input, int frame, RenderVia via, Ho
 }
 
 bool EffectSession::Render(const host::WorldIo& io, int frame, RenderVia via) {
+  std::optional<host::ThreadEffectClock> clock;
+  if (const auto seconds = FrameClock(frame)) clock.emplace(*seconds);
   return Finished(state_->render.Render(io, OptionsAt(frame, via)));
 }
 
 bool EffectSession::Render(const host::FrameRowsIo& io, int frame, RenderVia via,
                            int maxRowsInFlight) {
+  std::optional<host::ThreadEffectClock> clock;  // the strips' seeds start from it
+  if (const auto seconds = FrameClock(frame)) clock.emplace(*seconds);
   if (SplitViewAt(frame)) {
     host::WorldIo whole;
     whole.width = io.width;
@@ -264,7 +277,14 @@ void EffectSession::FailHostCall(const std::string& callback, int code) {
   state_->host.Faults().FailEveryCall(callback, code);
 }
 
+void EffectSession::SeedDitherByFrame(long long seed) { state_->ditherSeed = seed; }
+
+void EffectSession::SetDither(std::optional<long long> clock, long long seed) {
+  clock ? PinClock(*clock) : SeedDitherByFrame(seed);
+}
+
 void EffectSession::PinClock(long long seconds) {
+  state_->ditherSeed.reset();
   const host::EffectLibrary* library = state_->host.Library();
   if (library == nullptr)
     throw CliError("a linked effect's clock is pinned per thread (host::ThreadEffectClock)");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,13 +70,19 @@ class EffectSession {
   // From now on every call of the named host callback fails with `code`.
   void FailHostCall(const std::string& callback, int code);
 
-  // Pins the time the effect reads to seed its dither, so renders repeat exactly.
+  // How the effect's dither is seeded. By default each frame's render sees its own clock
+  // (DitherClockFor the frame and `seed`), so a render repeats to the byte and frames differ.
+  void SeedDitherByFrame(long long seed);
+  // Every later render sees this one time instead (--clock): all frames share one pattern.
   void PinClock(long long seconds);
+  // --clock when given, else seeded by frame and --seed.
+  void SetDither(std::optional<long long> clock, long long seed);
 
  private:
   void Start();  // global and parameter set-up, then the catalog
   // False when stopped by RequestStop; throws CliError for a failure.
   bool Finished(const host::RenderOutcome& outcome) const;
+  std::optional<long long> FrameClock(int frame) const;
   bool SplitViewAt(int frame) const;
   // Strips of at most maxRowsInFlight rows in flight on FrameThreads(), seeded for this frame.
   host::StripLayout LayoutFor(int height, int maxRowsInFlight) const;

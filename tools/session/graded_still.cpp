@@ -8,12 +8,11 @@ namespace kelvane::cli {
 
 GradedStill::GradedStill(EffectSession& session, const StillPlan& plan, bool quiet)
     : session_(session), plan_(plan) {
-  session_.PinClock(plan.clock);
-  for (const ParamSetting& setting : plan.grade.settings) session_.Apply(setting);
+  session_.SetDither(plan.clock, plan.seed);
   const StillReader* reader = StillReaderFor(plan.path);
   const RgbaImage file =
       reader ? reader->read(plan.path, plan.frame) : ReadImageFile(plan.path, plan.read);
-  MakePicks(session_, plan.grade.picks, {plan.frame, plan.path, ""}, quiet, &file);
+  StoreGradePlan(session_, plan.grade, {plan.frame, plan.path, ""}, quiet, &file, plan.read);
   if (plan.colour) {
     space_ = plan.colour->FileSpace(plan.path);
     source_ = plan.colour->ToWorking(file, space_);
@@ -29,7 +28,10 @@ bool GradedStill::UserSets(const std::string& cliName) const {
 }
 
 RgbaImage GradedStill::ForDisplay(const RgbaImage& rendered) const {
-  return plan_.colour ? plan_.colour->FromWorking(rendered, space_, rendered.depth) : rendered;
+  // The sheet is an 8-bit PNG: display values, sRGB where the input is linear.
+  return plan_.colour ? plan_.colour->FromWorking(rendered, plan_.colour->OutputSpace(space_, true),
+                                                  rendered.depth)
+                      : rendered;
 }
 
 }  // namespace kelvane::cli

@@ -99,11 +99,11 @@ std::vector<ParamSetting> MakeSolves(EffectSession& session, const GradePlan& gr
   return made;
 }
 
-std::vector<ParamSetting> MakePicks(EffectSession& session, const std::vector<PickRequest>& picks,
-                                    const FrameTask& at, bool quiet, const RgbaImage* image,
-                                    const ReadLimits& limits) {
+std::vector<PickRecord> MakePicks(EffectSession& session, const std::vector<PickRequest>& picks,
+                                  const FrameTask& at, bool quiet, const RgbaImage* image,
+                                  const ReadLimits& limits) {
   std::optional<RgbaImage> read;
-  std::vector<ParamSetting> made;
+  std::vector<PickRecord> made;
   for (const PickRequest& pick : picks) {
     Rgb rgb{};
     std::string source;
@@ -127,9 +127,51 @@ std::vector<ParamSetting> MakePicks(EffectSession& session, const std::vector<Pi
       Report(ReportKind::Status,
              fmt::format("pick {} = {},{},{}{}: {}", pick.param->cliName, rgb[0], rgb[1], rgb[2],
                          source, ValuesText(session, changed, at.frame)));
-    made.push_back({pick.param->index, false, {{0, {0, rgb}}}});
+    PickRecord record{pick.param->index, rgb, "", at.frame, {}};
+    if (pick.sample) record.at = pick.text.substr(pick.text.find('=') + 1);
+    for (int index : changed)
+      record.sets.emplace_back(
+          index, session.ValueAt(session.Catalog().Resolve(std::to_string(index)), at.frame));
+    made.push_back(std::move(record));
   }
   return made;
+}
+
+std::vector<PickRecord> StoreGradePlan(EffectSession& session, const GradePlan& grade,
+                                       const FrameTask& at, bool quiet, const RgbaImage* image,
+                                       const ReadLimits& limits) {
+  const auto settingsSplit = grade.settings.begin() + static_cast<long>(grade.presetSettings);
+  const auto picksSplit = grade.picks.begin() + static_cast<long>(grade.presetPicks);
+  for (auto s = grade.settings.begin(); s != settingsSplit; ++s) session.Apply(*s);
+  // Picks come after the values they may read (the gray picker reads the black and white levels).
+  std::vector<PickRecord> made =
+      MakePicks(session, {grade.picks.begin(), picksSplit}, at, quiet, image, limits);
+  for (auto s = settingsSplit; s != grade.settings.end(); ++s) session.Apply(*s);
+  for (PickRecord& record :
+       MakePicks(session, {picksSplit, grade.picks.end()}, at, quiet, image, limits))
+    made.push_back(std::move(record));
+  return made;
+}
+
+std::string SavedPresetText(const EffectSession& session, const GradePlan& grade,
+                            const std::vector<PickRecord>& made, int pickFrame) {
+  std::vector<ParamSetting> values;
+  for (const ParamInfo& param : session.Catalog().All()) {
+    if (!param.HasValue() || param.kind == ParamKindColor) continue;
+    const auto set = std::find_if(grade.settings.rbegin(), grade.settings.rend(),
+                                  [&](const ParamSetting& s) { return s.index == param.index; });
+    const bool picked = std::any_of(made.begin(), made.end(), [&](const PickRecord& p) {
+      return std::any_of(p.sets.begin(), p.sets.end(),
+                         [&](const auto& s) { return s.first == param.index; });
+    });
+    if (set != grade.settings.rend() && set->animated && !picked)
+      values.push_back(*set);
+    else
+      values.push_back({param.index, false, {{0, session.ValueAt(param, pickFrame)}}});
+  }
+  std::vector<PickRecord> record = grade.record;
+  record.insert(record.end(), made.begin(), made.end());
+  return PresetDocumentText(session.Catalog(), values, record, grade.viewer);
 }
 
 }  // namespace kelvane::cli

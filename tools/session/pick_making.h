@@ -15,12 +15,24 @@
 namespace kelvane::cli {
 
 // Samples are taken from `image` (the pixels the effect is handed) when given, else from the
-// file of `at`, read once (within `limits`). Reports each pick unless `quiet`; returns the
-// colours picked, as settings for a saved preset.
-std::vector<ParamSetting> MakePicks(EffectSession& session, const std::vector<PickRequest>& picks,
-                                    const FrameTask& at, bool quiet,
-                                    const RgbaImage* image = nullptr,
-                                    const ReadLimits& limits = {});
+// file of `at`, read once (within `limits`). Reports each pick unless `quiet`; returns where
+// each was made and what it set, for a saved preset.
+std::vector<PickRecord> MakePicks(EffectSession& session, const std::vector<PickRequest>& picks,
+                                  const FrameTask& at, bool quiet, const RgbaImage* image = nullptr,
+                                  const ReadLimits& limits = {});
+
+// Stores the grade in its order (the preset's values and picks, then --set, then --pick) and
+// returns the picks made.
+std::vector<PickRecord> StoreGradePlan(EffectSession& session, const GradePlan& grade,
+                                       const FrameTask& at, bool quiet,
+                                       const RgbaImage* image = nullptr,
+                                       const ReadLimits& limits = {});
+
+// The preset that renders what the session now holds: each parameter's keyframes as set, or
+// the value the host holds at the pick frame (where picks wrote theirs), the record of the
+// picks (the preset's, then those made) and the preset's viewer section.
+std::string SavedPresetText(const EffectSession& session, const GradePlan& grade,
+                            const std::vector<PickRecord>& made, int pickFrame);
 
 // The key eyedropper, then each neutralising solve, at `at`, after the picks; samples taken as
 // MakePicks takes them. Reports what each set (and warns when a sample could not be made

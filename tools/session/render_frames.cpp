@@ -1,5 +1,7 @@
 #include "tools/render_frames.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -175,10 +177,21 @@ class FrameRunner {
     HostPixels output;
     if (!session_.Render(ToHostLayout(working, depth), task.frame, plan_.via, output)) return;
     if (ShouldStop()) return;
-    const RgbaImage graded = plan_.colour->FromWorking(FromHostLayout(output), space, fileDepth);
-    // Back into the file's own shape: its channels, type and metadata.
+    // Back into the file's own shape: its channels, type and metadata, in the output's space.
     const FileFrame stored = ReadFileFrame(task.input, plan_.read);
     FileFrame out = ConvertFrame(stored, plan_.outputType.value_or(stored.type));
+    const bool integer = out.type == SampleType::UInt8 || out.type == SampleType::UInt16;
+    const std::string outSpace =
+        plan_.colour->OutputSpace(space, IsDisplayFile(task.output, integer));
+    if (outSpace != space && !plan_.colour->OutputSpaceGiven() && !plan_.quiet)
+      std::call_once(outputSpaceNote_, [&] {
+        std::fprintf(stderr,
+                     "kelvane: note: %s holds display values: writing %s, not the input's %s "
+                     "(--output-space chooses)\n",
+                     task.output.c_str(), outSpace.c_str(), space.c_str());
+      });
+    const RgbaImage graded = plan_.colour->FromWorking(FromHostLayout(output), outSpace, fileDepth);
+    out.imageSpec.attribute("oiio:ColorSpace", outSpace);
     TakeHostRows(ToHostLayout(graded, graded.depth), out);
     WriteFileFrame(task.output, out, plan_.write);
     ++written_;
@@ -219,6 +232,7 @@ class FrameRunner {
   std::atomic<std::size_t> next_{0};
   std::atomic<int> written_{0};
   std::mutex failureMutex_;
+  std::once_flag outputSpaceNote_;
   std::exception_ptr failure_;
 };
 
@@ -230,8 +244,8 @@ FramesOutcome RenderFrames(EffectSession& session, const FramePlan& plan) {
   const std::uint64_t available = AvailableMemory();
   const std::uint64_t budget = available > 0 ? available / 10 * 8 : std::uint64_t{4} << 30;
   FramePlan capped = plan;
+  const FileFrame first = ReadFileHeader(plan.tasks.front().input, plan.read);
   if (!plan.colour) {
-    const FileFrame first = ReadFileHeader(plan.tasks.front().input, plan.read);
     const std::uint64_t footprint = FrameFootprint(first, plan.outputType, plan.depth);
     const auto fit = static_cast<int>(
         std::max<std::uint64_t>(1, budget / std::max<std::uint64_t>(footprint, 1)));
@@ -245,9 +259,22 @@ FramesOutcome RenderFrames(EffectSession& session, const FramePlan& plan) {
                            fit));
     }
   }
-  // Cores that frames alone would leave idle render strips of each frame.
+  constexpr std::uint64_t kKeptFrameBytes = 256ull << 20;
+  if (plan.tasks.size() > 1 &&
+      FrameFootprint(first, plan.outputType, plan.depth) < kKeptFrameBytes) {
+    // Frames of a sequence are the same size: memory a frame frees is kept for the next one
+    // instead of going back to the system and faulting in afresh. Large frames' memory still
+    // goes back at once, so that they need no more than before.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+  }
+  // Cores that frames alone would leave idle render strips of each frame; but frames that
+  // render in strips to bound their host worlds do so alone, as several of them at once would
+  // keep more worlds than the budget counts.
   const int inFlight = std::clamp(capped.threads, 1, static_cast<int>(plan.tasks.size()));
-  session.SetFrameThreads(std::max(plan.threads, 1) / inFlight);
+  const bool large = StripRows(first.Width(), first.Height(), HostDepthOf(first.type, plan.depth)) <
+                     first.Height();
+  session.SetFrameThreads(large && inFlight > 1 ? 1 : std::max(plan.threads, 1) / inFlight);
   return FrameRunner(session, capped, budget).Run();
 }
 

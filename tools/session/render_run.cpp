@@ -5,10 +5,13 @@
 
 #include <fmt/format.h>
 
+#include "tools/cli_error.h"
+#include "tools/file_frame.h"
 #include "tools/frame_check.h"
 #include "tools/interrupt.h"
 #include "tools/partial_files.h"
 #include "tools/pick_making.h"
+#include "tools/plain_image.h"
 #include "tools/render_frames.h"
 #include "tools/report.h"
 #include "tools/whole_file.h"
@@ -28,26 +31,36 @@ void RemoveLeftovers(const std::vector<FrameTask>& tasks) {
 
 void StoreGrade(EffectSession& session, const RenderPlan& plan, const FrameTask& pickAt,
                 const RgbaImage* image) {
-  if (plan.clock) session.PinClock(*plan.clock);
+  session.SetDither(plan.clock, plan.seed);
   for (const HostFault& fault : plan.hostFaults) session.FailHostCall(fault.callback, fault.code);
-  for (const ParamSetting& setting : plan.grade.settings) session.Apply(setting);
-  // Picks come after the values they may read (the gray picker reads the black and white levels).
-  const std::vector<ParamSetting> picked =
-      MakePicks(session, plan.grade.picks, pickAt, plan.frames.quiet, image, plan.frames.read);
-  // The solvers read what the picks set, and what they set is saved as values.
-  std::vector<ParamSetting> values = plan.grade.settings;
-  for (const ParamSetting& solved :
-       MakeSolves(session, plan.grade, pickAt, plan.frames.quiet, image, plan.frames.read)) {
-    std::erase_if(values, [&](const ParamSetting& s) { return s.index == solved.index; });
-    values.push_back(solved);
-  }
+  const std::vector<PickRecord> made =
+      StoreGradePlan(session, plan.grade, pickAt, plan.frames.quiet, image, plan.frames.read);
+  // The solvers read what the picks set; what they set the saved preset holds as values.
+  MakeSolves(session, plan.grade, pickAt, plan.frames.quiet, image, plan.frames.read);
   if (!plan.savePreset.empty())
-    SavePreset(plan.savePreset, PresetText(session.Catalog(), values, picked));
+    SavePreset(plan.savePreset, SavedPresetText(session, plan.grade, made, pickAt.frame));
 }
 
 int RunRenderPlan(EffectSession& session, RenderPlan& plan) {
   FramePlan& frames = plan.frames;
   StoreGrade(session, plan, plan.pickAt);
+  std::vector<int> frameNumbers;
+  for (const FrameTask& task : frames.tasks) frameNumbers.push_back(task.frame);
+  WarnIfNotPlain(session, frameNumbers);
+  if (!plan.colour && !frames.tasks.empty()) {
+    const std::string& first = frames.tasks.front().input;
+    std::string hint;
+    try {
+      hint = LinearHint(ReadFileHeader(first, frames.read).imageSpec);
+    } catch (const CliError&) {
+      // The frame's own read names what is wrong with the file.
+    }
+    if (!hint.empty())
+      Report(ReportKind::Warning,
+             fmt::format("{} {}, and no --working-space is given: the effect grades its values "
+                         "as display values (--working-space sRGB grades in sRGB)",
+                         first, hint));
+  }
 
   if (plan.skipExisting) {
     const std::size_t asked = frames.tasks.size();

@@ -160,6 +160,7 @@ class VideoRender {
     AddSolves(grade.grade, options_.solves);
     grade.hostFaults = ParseHostFaults(options_.hostFaults);
     grade.clock = options_.clock;
+    grade.seed = options_.seed;
     grade.savePreset = options_.savePreset;
     grade.frames.quiet = common_.quiet;
     const int pickFrame = options_.pickFrame.value_or(static_cast<int>(first_));

@@ -33,12 +33,16 @@ function status(text, error = false) {
 }
 const report = (e) => status(e.message, true);
 
-const view = { before: false, actual: false, picking: null, frame: 0, state: null };
+// What the viewer shows is its own state, not the grade's: before/after, 1:1, the output view
+// (1 Composite, 2 Luma, 3 Mask, 4 Tonal Range) and the split view.
+const view = { before: false, actual: false, output: 1, split: false, picking: null, frame: 0, state: null };
+panel.view = view;
 
 async function fetchPreview(request, signal) {
   const asked = performance.now();
   const query = new URLSearchParams({ frame: request.frame, size: request.proxy ? 'proxy' : 'full',
-    view: request.before ? 'before' : 'after', version: request.version });
+    view: request.before ? 'before' : 'after', version: request.version,
+    output: request.output, split: request.split ? 1 : 0 });
   // Fitted into the picture's box, the page needs no more pixels than the box has; 1:1 takes all.
   if (!request.actual) query.set('fit', viewBox());
   if (request.stored) query.set('stored', request.stored);
@@ -90,9 +94,9 @@ function draw(preview, request) {
 const previews = new PreviewScheduler(fetchPreview, draw);
 function preview(proxy = false, t0 = null) {
   if (!view.state) return Promise.resolve(false);
-  if (panel.wipe?.on) return panel.wipe.show(`${view.frame} ${view.actual ? '1:1' : viewBox()}`);
+  if (panel.wipe?.on) return panel.wipe.show(`${view.frame} ${view.output} ${view.split} ${view.actual ? '1:1' : viewBox()}`);
   return previews.request({ version: view.state.version, frame: view.frame, proxy, before: view.before,
-    actual: view.actual, t0 }).catch(report);
+    output: view.output, split: view.split, actual: view.actual, t0 }).catch(report);
 }
 
 const changes = new ChangeQueue((change) => postJson('api/change', change));
@@ -103,17 +107,21 @@ function applyState(state) {
   panel.controls.show(state);
   $('undo').disabled = !state.canUndo;
   $('redo').disabled = !state.canRedo;
-  for (const b of $('output-modes').children) b.setAttribute('aria-checked', String(+b.dataset.item === state.values.Output));
-  $('split-toggle').checked = !!state.values.ShowSplitView;
+  showView();
   for (const [id, usable] of Object.entries(versionButtons(state.versions || []))) $(id).disabled = !usable;
   panel.timeline?.show(state);
   placeSplitLine();
 }
 
+function showView() {
+  for (const b of $('output-modes').children) b.setAttribute('aria-checked', String(+b.dataset.item === view.output));
+  $('split-toggle').checked = view.split;
+}
+
 function placeSplitLine() {
   const line = $('split-line');
   const values = view.state?.values;
-  line.hidden = !values || !values.ShowSplitView || view.before;
+  line.hidden = !values || !view.split || view.before;
   if (line.hidden) return;
   // The effect corrects the part above (or left of) the whole percent and copies the rest.
   const percent = Math.min(100, Math.max(0, Math.trunc(values.SplitPercent || 0)));
@@ -217,10 +225,14 @@ function setUpToolbar(session) {
     b.textContent = item;
     b.dataset.item = i + 1;
     b.setAttribute('role', 'radio');
-    b.addEventListener('click', () => change({ Output: i + 1 }));
+    b.addEventListener('click', () => { view.output = i + 1; showView(); preview(false); });
     $('output-modes').append(b);
   });
-  $('split-toggle').addEventListener('change', (e) => change({ ShowSplitView: e.target.checked }));
+  $('split-toggle').addEventListener('change', (e) => {
+    view.split = e.target.checked;
+    placeSplitLine();
+    preview(false);
+  });
   for (const name of Object.keys(SOLVES)) $(`solve-${name.slice(1)}`).addEventListener('click', () => startPick(name));
   $('link-toggle').addEventListener('change', (e) => { link.on = e.target.checked; link.gesture = null; });
   $('before-after').addEventListener('click', (e) => {
@@ -241,11 +253,20 @@ function setUpToolbar(session) {
   addEventListener('resize', () => { clearTimeout(resized); resized = setTimeout(() => preview(false), 150); });
   $('undo').addEventListener('click', () => act(postJson('api/undo', { frame: view.frame })));
   $('redo').addEventListener('click', () => act(postJson('api/redo', { frame: view.frame })));
-  $('save').addEventListener('click', () => download('api/preset', 'grade.json', 'preset saved as grade.json'));
+  $('save').addEventListener('click', () => {
+    // The grade alone, unless the user asks for the view too (kept apart; render ignores it).
+    const withView = $('save-view').checked;
+    const query = withView ? `?${new URLSearchParams({ viewer: 1, output: view.output, split: view.split ? 1 : 0,
+      before: view.before ? 1 : 0, zoom: view.actual ? 1 : 0 })}` : '';
+    download(`api/preset${query}`, 'grade.json', `preset saved as grade.json${withView ? ' with the view' : ''}`);
+  });
   if (session.features.lut) {
     $('export-lut').hidden = false;
-    $('export-lut').addEventListener('click', () =>
-      download(`api/lut?size=33&frame=${view.frame}`, 'grade.cube', 'LUT saved as grade.cube (33 points)'));
+    $('lut-size').hidden = false;
+    $('export-lut').addEventListener('click', () => {
+      const size = $('lut-size').value;
+      download(`api/lut?size=${size}&frame=${view.frame}`, 'grade.cube', `LUT saved as grade.cube (${size} points)`);
+    });
   }
   $('load').addEventListener('change', async (e) => {
     const file = e.target.files[0];
@@ -260,7 +281,8 @@ function setUpToolbar(session) {
 // Versions A and B side by side on the preview, split at a line the user drags.
 function setUpWipe() {
   panel.wipe = new Wipe($('wipe-line'), $('preview'), {
-    fetchVersion: (slot) => fetchPreview({ frame: view.frame, proxy: false, before: false, version: 0, actual: view.actual, stored: slot }),
+    fetchVersion: (slot) => fetchPreview({ frame: view.frame, proxy: false, before: false, version: 0,
+      output: view.output, split: view.split, actual: view.actual, stored: slot }),
     put: (picture) => {
       const canvas = $('preview');
       if (canvas.width !== picture.width || canvas.height !== picture.height) Object.assign(canvas, { width: picture.width, height: picture.height });

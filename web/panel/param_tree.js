@@ -12,7 +12,7 @@ export function paramTree(params) {
     } else if (p.kind === 'group end') {
       if (open.length === 1) throw new Error(`group end at index ${p.index} closes no group`);
       open.pop();
-    } else {
+    } else if (!p.viewer) {  // viewer state lives on the toolbar
       parent.children.push({ param: p });
     }
   }

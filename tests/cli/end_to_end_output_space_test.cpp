@@ -1,0 +1,114 @@
+// The output's colour space: a linear source written to an integer display file goes to sRGB
+// unless --output-space says otherwise, and equals what oiiotool makes of the float render;
+// a linear file graded with no working space is warned about.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <OpenImageIO/imageio.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/cli/kelvane_runner.h"
+#include "tests/cli/photo_like.h"
+#include "tools/image_files.h"
+
+namespace kelvane::cli {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::Quote;
+using testing::ScratchFolder;
+
+const std::vector<std::string> kGrade = {
+    "--set", "MasterSaturation=130",       "--set", "MasterInputBlack=6",
+    "--set", "MidtoneBalanceMagnitude=25", "--set", "MidtoneBalanceAngle=200"};
+
+class OutputSpace : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteImageFile(dir_ / "photo.png", testing::PhotoLikeImage());
+    // A linear half-float plate, as a camera pipeline delivers it.
+    Oiiotool(Quote(dir_ / "photo.png") + " --colorconvert sRGB linear -d half -o " +
+             Quote(dir_ / "shot.exr"));
+  }
+  void Oiiotool(const std::string& args) {
+    ASSERT_EQ(std::system(("oiiotool " + args).c_str()), 0) << args;
+  }
+  testing::RunResult Render(const std::string& output, std::vector<std::string> extra) {
+    std::vector<std::string> args = {"render", dir_ / "shot.exr", "-o", dir_ / output};
+    args.insert(args.end(), kGrade.begin(), kGrade.end());
+    args.insert(args.end(), extra.begin(), extra.end());
+    return dir_.Kelvane(args);
+  }
+  ScratchFolder dir_{"output_space"};
+};
+
+int LargestDifference(const RgbaImage& a, const RgbaImage& b) {
+  const std::uint8_t* pa = a.As<std::uint8_t>();
+  const std::uint8_t* pb = b.As<std::uint8_t>();
+  int largest = 0;
+  for (std::size_t i = 0; i < a.SampleCount(); ++i)
+    largest = std::max(largest, std::abs(int(pa[i]) - int(pb[i])));
+  return largest;
+}
+
+TEST_F(OutputSpace, LinearToAnEightBitPngIsSrgbAsOiiotoolConvertsTheFloatRender) {
+  const testing::RunResult png = Render("look.png", {"--working-space", "sRGB", "-d", "uint8"});
+  ASSERT_EQ(png.exitCode, 0) << png.err;
+  EXPECT_THAT(png.err, HasSubstr("writing sRGB, not the input's"));
+  const testing::RunResult exr =
+      Render("float.exr", {"--working-space", "sRGB", "-d", "float", "-q"});
+  ASSERT_EQ(exr.exitCode, 0) << exr.err;
+  Oiiotool(Quote(dir_ / "float.exr") + " --colorconvert linear sRGB -d uint8 -o " +
+           Quote(dir_ / "reference.png"));
+  const RgbaImage look = ReadImageFile(dir_ / "look.png");
+  const RgbaImage reference = ReadImageFile(dir_ / "reference.png");
+  ASSERT_EQ(look.width, reference.width);
+  ASSERT_EQ(look.depth, SampleDepth::k8);
+  EXPECT_LE(LargestDifference(look, reference), 1);
+  auto in = OIIO::ImageInput::open(dir_ / "look.png");
+  ASSERT_TRUE(in);
+  EXPECT_EQ(in->spec().get_string_attribute("oiio:ColorSpace"), "sRGB");
+}
+
+TEST_F(OutputSpace, OutputSpaceChoosesAndFloatKeepsTheInputs) {
+  // Asked for linear, the PNG holds linear values: what oiiotool's sRGB to linear makes of
+  // the sRGB one.
+  ASSERT_EQ(Render("srgb.png", {"--working-space", "sRGB", "-d", "uint16", "-q"}).exitCode, 0);
+  ASSERT_EQ(Render("linear.png",
+                   {"--working-space", "sRGB", "-d", "uint16", "--output-space", "linear", "-q"})
+                .exitCode,
+            0);
+  const RgbaImage srgb = ReadImageFile(dir_ / "srgb.png");
+  const RgbaImage linear = ReadImageFile(dir_ / "linear.png");
+  double sumSrgb = 0, sumLinear = 0;
+  for (std::size_t i = 0; i < srgb.SampleCount(); ++i) {
+    sumSrgb += srgb.As<std::uint16_t>()[i];
+    sumLinear += linear.As<std::uint16_t>()[i];
+  }
+  EXPECT_LT(sumLinear, sumSrgb * 0.8) << "linear values of a photograph are darker";
+  // An EXR stays in the input's space, with no note.
+  const testing::RunResult exr = Render("same.exr", {"--working-space", "sRGB"});
+  ASSERT_EQ(exr.exitCode, 0) << exr.err;
+  EXPECT_EQ(exr.err, "");
+  const testing::RunResult unknown =
+      Render("x.png", {"--working-space", "sRGB", "--output-space", "nowhere"});
+  EXPECT_EQ(unknown.exitCode, 1);
+  EXPECT_THAT(unknown.err, HasSubstr("--output-space nowhere: no such colour space"));
+}
+
+TEST_F(OutputSpace, ALinearFileGradedWithNoWorkingSpaceIsWarnedOnce) {
+  const testing::RunResult run = Render("plain.exr", {"-q"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("no --working-space is given"));
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  const testing::RunResult png =
+      dir_.Kelvane({"render", dir_ / "photo.png", "-o", dir_ / "p.png", "-q"});
+  EXPECT_EQ(png.err, "");
+}
+
+}  // namespace
+}  // namespace kelvane::cli

@@ -2,6 +2,8 @@
 // grade; recalling one is a change to undo; a bad slot is named and changes nothing.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "tests/cli/kelvane_runner.h"
 #include "tests/serve/panel_fixture.h"
 #include "tools/cli_error.h"
@@ -44,6 +46,30 @@ TEST(PanelVersions, AStoredVersionRendersAsItsPresetAndLeavesTheGradeAlone) {
   const auto current = panel.session.Render({0, false, false, VersionOf(state)});
   ASSERT_TRUE(current.has_value());
   EXPECT_EQ(*current->rgba, Reference(dir / "chart.png", now));
+}
+
+// Previews, stored versions' renders and LUT bakes each take the render and the edit locks: at
+// the same time they must all finish (a deadlock hangs here), and the grade stays as it was.
+TEST(PanelVersions, StoredRendersPreviewsAndBakesRunTogether) {
+  ScratchFolder dir("panel_versions_together");
+  WriteImageFile(dir / "chart.png", MakeTestChart(96, 64));
+  Panel panel(dir / "chart.png");
+  panel.session.Change(Json::parse(R"({"set": {"MasterSaturation": 150}})"));
+  panel.session.StoreVersion(Json::parse(R"({"slot": "A"})"));
+  const std::string grade = panel.session.PresetText();
+  std::thread previews([&] {
+    for (int i = 0; i < 60; ++i) panel.session.Render({0, false, false, panel.session.Version()});
+  });
+  std::thread stored([&] {
+    for (int i = 0; i < 60; ++i) panel.session.RenderStored({0, false, false, 0}, "A");
+  });
+  for (int i = 0; i < 6; ++i) panel.session.LutText(17, 0);
+  previews.join();
+  stored.join();
+  EXPECT_EQ(panel.session.PresetText(), grade);
+  const auto last = panel.session.Render({0, false, false, panel.session.Version()});
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(*last->rgba, Reference(dir / "chart.png", grade));
 }
 
 TEST(PanelVersions, RecallingAVersionIsOneChangeToUndo) {

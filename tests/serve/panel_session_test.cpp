@@ -24,18 +24,6 @@ namespace {
 
 using testing::ScratchFolder;
 
-// The render `kelvane render` makes of a preset: a fresh session, the settings applied, picks
-// after.
-std::vector<std::uint8_t> Reference(const std::string& input, const std::string& preset,
-                                    int frame = 0) {
-  EffectSession effect(host::DefaultEffectPath());
-  for (const ParamSetting& s : ParsePreset(preset, "reference", effect.Catalog())) effect.Apply(s);
-  const RgbaImage file = ReadImageFile(input);
-  HostPixels output;
-  EXPECT_TRUE(effect.Render(ToHostLayout(file, file.depth), frame, RenderVia::Render, output));
-  return DisplayRgba(output);
-}
-
 TEST(PanelSession, PreviewsEqualRendersOfTheSameValues) {
   ScratchFolder dir("panel_preview");
   WriteImageFile(dir / "chart.png", MakeTestChart(320, 200));

@@ -223,6 +223,11 @@ PanelServer::PanelServer(PanelSession& session, GuardRules rules)
             Guarded([&s](const auto& req, auto& res) { SendJson(res, s.Change(BodyJson(req))); }));
   http.Post(root + "/api/pick",
             Guarded([&s](const auto& req, auto& res) { SendJson(res, s.Pick(BodyJson(req))); }));
+  http.Post(root + "/api/neutralise", Guarded([&s](const auto& req, auto& res) {
+              SendJson(res, s.Neutralise(BodyJson(req)));
+            }));
+  http.Post(root + "/api/key-from",
+            Guarded([&s](const auto& req, auto& res) { SendJson(res, s.KeyFrom(BodyJson(req))); }));
   http.Post(root + "/api/keyframe", Guarded([&s](const auto& req, auto& res) {
               SendJson(res, s.Keyframe(BodyJson(req)));
             }));
@@ -250,6 +255,21 @@ PanelServer::PanelServer(PanelSession& session, GuardRules rules)
   http.Post(root + "/api/preset", Guarded([&s](const httplib::Request& req, auto& res) {
               SendJson(res, s.LoadPreset(req.body, IntParam(req, "frame", 0)));
             }));
+  http.Post(root + "/api/version/store", Guarded([&s](const auto& req, auto& res) {
+              SendJson(res, s.StoreVersion(BodyJson(req)));
+            }));
+  http.Post(root + "/api/version/recall", Guarded([&s](const auto& req, auto& res) {
+              SendJson(res, s.RecallVersion(BodyJson(req)));
+            }));
+  http.Get(root + "/api/version/preset",
+           Guarded([&s](const httplib::Request& req, httplib::Response& res) {
+             const std::string slot = req.get_param_value("slot");
+             PanelVersions::CheckSlot(slot);
+             const std::string text = s.VersionPresetText(slot);
+             res.set_header("Content-Disposition",
+                            fmt::format("attachment; filename=\"grade_{}.json\"", slot));
+             res.set_content(text, "application/json");
+           }));
   http.Get(root + "/api/preview",
            Guarded([&s](const httplib::Request& req, httplib::Response& res) {
              PreviewRequest request;
@@ -260,7 +280,10 @@ PanelServer::PanelServer(PanelSession& session, GuardRules rules)
              FitParam(req, request);
              request.output = IntParam(req, "output", 1);
              request.split = ChoiceParam(req, "split", {"0", "1"}) == "1";
-             const std::optional<Preview> preview = s.Render(request);
+             const std::string stored = req.get_param_value("stored");
+             if (req.has_param("stored")) PanelVersions::CheckSlot(stored);
+             const std::optional<Preview> preview =
+                 stored.empty() ? s.Render(request) : s.RenderStored(request, stored);
              if (!preview) return SendError(res, 409, "a newer change replaced this preview");
              SendPixels(res, *preview);
            }));

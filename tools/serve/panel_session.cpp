@@ -102,7 +102,7 @@ Json PanelSession::Describe() const {
           {"width", inputs_.Width()},
           {"height", inputs_.Height()},
           {"proxyFactor", inputs_.ProxyFactorOf()},
-          {"features", {{"scopes", true}, {"lut", true}}}};
+          {"features", {{"scopes", true}, {"lut", true}, {"versions", kVersionSlots}}}};
 }
 
 std::vector<ParamValue> PanelSession::ValuesAt(int frame) const {
@@ -137,7 +137,8 @@ Json PanelSession::StateLocked(int frame) const {
           {"values", shown},
           {"keys", keys},
           {"canUndo", grade_.CanUndo()},
-          {"canRedo", grade_.CanRedo()}};
+          {"canRedo", grade_.CanRedo()},
+          {"versions", versions_.Stored()}};
 }
 
 int PanelSession::FrameOf(const Json& body) const {
@@ -230,12 +231,7 @@ Json PanelSession::Change(const Json& body) {
   return CommitLocked(std::move(next), gesture, frame);
 }
 
-Json PanelSession::Pick(const Json& body) {
-  const int frame = FrameOf(body);
-  const ParamInfo& colour = ValueParam(effect_.Catalog(), StringField(body, "name", true));
-  if (colour.kind != ParamKindColor)
-    throw CliError(
-        fmt::format("{} is a {}, not a colour to pick", colour.cliName, colour.KindName()));
+PixelArea PanelSession::AreaOf(const Json& body) const {
   const Json& area = Field(body, "area");
   const PixelArea pixels{IntField(area, "x0"), IntField(area, "y0"), IntField(area, "x1"),
                          IntField(area, "y1")};
@@ -244,6 +240,16 @@ Json PanelSession::Pick(const Json& body) {
     throw CliError(fmt::format("pick area {},{} to {},{} is not inside the {}x{} picture",
                                pixels.x0, pixels.y0, pixels.x1, pixels.y1, inputs_.Width(),
                                inputs_.Height()));
+  return pixels;
+}
+
+Json PanelSession::Pick(const Json& body) {
+  const int frame = FrameOf(body);
+  const ParamInfo& colour = ValueParam(effect_.Catalog(), StringField(body, "name", true));
+  if (colour.kind != ParamKindColor)
+    throw CliError(
+        fmt::format("{} is a {}, not a colour to pick", colour.cliName, colour.KindName()));
+  const PixelArea pixels = AreaOf(body);
   // The host samples the picture the effect is applied to.
   const Rgb rgb = MeanColour(inputs_.At(frame)->file, pixels);
 
@@ -333,6 +339,18 @@ Json PanelSession::LoadSettings(std::vector<ParamSetting> settings, int frame,
   return CommitLocked(std::move(next), {}, frame);
 }
 
+void PanelSession::CheckView(const PreviewRequest& request) {
+  if (request.output < 1 || request.output > 4)
+    throw CliError(fmt::format("malformed request: output {} is not 1 to 4", request.output));
+}
+
+void PanelSession::ApplyView(const PreviewRequest& request) {
+  const ParamCatalog& catalog = effect_.Catalog();
+  effect_.Apply({catalog.Resolve("Output").index, false, {{0, {double(request.output), {}}}}});
+  effect_.Apply(
+      {catalog.Resolve("ShowSplitView").index, false, {{0, {request.split ? 1.0 : 0.0, {}}}}});
+}
+
 std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
   const auto input = inputs_.At(request.frame);
   if (request.before) {
@@ -341,19 +359,16 @@ std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
                           Shared(inputs_.Shown(file, *input)), version_.load(), 0},
                   request);
   }
-  std::lock_guard lock(renderMutex_);
+  CheckView(request);
+  // Both at once: the LUT bake and the stored versions' renders take the edit lock first.
+  std::unique_lock lock(renderMutex_, std::defer_lock);
+  std::unique_lock edit(editMutex_, std::defer_lock);
+  std::lock(lock, edit);
   if (request.version != version_.load()) return std::nullopt;
-  if (request.output < 1 || request.output > 4)
-    throw CliError(fmt::format("malformed request: output {} is not 1 to 4", request.output));
-  {
-    // The view is shown, not graded: it goes to the host for this render only (the next edit
-    // puts the grade's own values back, and its version makes this render stale).
-    std::lock_guard edit(editMutex_);
-    const ParamCatalog& catalog = effect_.Catalog();
-    effect_.Apply({catalog.Resolve("Output").index, false, {{0, {double(request.output), {}}}}});
-    effect_.Apply(
-        {catalog.Resolve("ShowSplitView").index, false, {{0, {request.split ? 1.0 : 0.0, {}}}}});
-  }
+  // The view is shown, not graded: it goes to the host for this render only (the next edit
+  // puts the grade's own values back, and its version makes this render stale).
+  ApplyView(request);
+  edit.unlock();
   effect_.ClearStop();
   rendering_ = true;
   const auto start = std::chrono::steady_clock::now();
@@ -382,6 +397,38 @@ std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
     shown_ = preview;
   }
   return Fitted(std::move(preview), request);
+}
+
+std::optional<Preview> PanelSession::RenderStored(const PreviewRequest& request,
+                                                  const std::string& slot) {
+  if (request.before)
+    throw CliError("a stored version is the grade's output: ask for it with view=after");
+  CheckView(request);
+  const auto input = inputs_.At(request.frame);
+  // Held throughout, so that no change meets the host holding the stored version's values.
+  std::lock_guard edit(editMutex_);
+  const GradeSettings stored = versions_.At(slot);
+  std::lock_guard render(renderMutex_);
+  effect_.ClearStop();
+  const auto start = std::chrono::steady_clock::now();
+  HostPixels output;
+  bool finished = false;
+  ApplySettings(stored);
+  ApplyView(request);
+  try {
+    finished = effect_.Render(request.proxy ? input->proxy : input->full, request.frame,
+                              RenderVia::Render, output);
+  } catch (...) {
+    ApplyToEffect();
+    throw;
+  }
+  ApplyToEffect();
+  if (!finished) return std::nullopt;
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return Fitted(Preview{request.frame, request.proxy, output.width, output.height,
+                        Shared(inputs_.Shown(output, *input)), version_.load(), ms},
+                request);
 }
 
 }  // namespace kelvane::cli::serve

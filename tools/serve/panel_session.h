@@ -18,6 +18,8 @@
 #include "tools/scopes.h"
 #include "tools/serve/frame_inputs.h"
 #include "tools/serve/grade.h"
+#include "tools/serve/panel_versions.h"
+#include "tools/serve/preview_image.h"
 
 namespace kelvane::cli::serve {
 
@@ -69,6 +71,12 @@ class PanelSession {
   Json Change(const Json& body);
   // {"frame": F, "name": COLOUR, "area": {"x0":, "y0":, "x1":, "y1":}} in image pixels
   Json Pick(const Json& body);
+  // {"frame": F, "area": {...}, "target": "grey" | "white" | "black"}: the tool's solver sets
+  // the balance (and for white or black the levels) that make the area render neutral, over
+  // the grade, as one change to undo. The answer tells what it set and how close it came.
+  Json Neutralise(const Json& body);
+  // {"frame": F, "area": {...}}: sets the key's windows around the area's colours.
+  Json KeyFrom(const Json& body);
   // {"name": N, "action": "set" | "delete" | "move", "frame": F, "to": T, "shown": S}
   // (S: the frame the page shows, whose values the answer carries)
   Json Keyframe(const Json& body);
@@ -89,6 +97,16 @@ class PanelSession {
   std::optional<Preview> Scope(ScopeKind kind, const ScopeStyle& style, std::uint64_t version,
                                int frame);
 
+  // {"slot": "A", "frame": F}: stores the grade as it is now in the slot.
+  Json StoreVersion(const Json& body);
+  // {"slot": "A", "frame": F}: makes a stored version the grade, as one change to undo.
+  Json RecallVersion(const Json& body);
+  // A stored version's preview, rendered without changing the grade (the host's values are
+  // put back after); the request's version is not asked for.
+  std::optional<Preview> RenderStored(const PreviewRequest& request, const std::string& slot);
+  // A stored version as the preset `kelvane render --preset` reads.
+  std::string VersionPresetText(const std::string& slot);
+
   // The grade at a frame baked into a .cube LUT of 17, 33 or 65 points per side.
   std::string LutText(int size, int frame);
 
@@ -96,6 +114,10 @@ class PanelSession {
 
  private:
   int FrameOf(const Json& body) const;
+  // The body's "area", checked to lie inside the picture.
+  PixelArea AreaOf(const Json& body) const;
+  // Makes the solver's values part of the grade at `frame`, as one change.
+  Json CommitSolved(const std::vector<ParamSetting>& solved, int frame);
   Json StateLocked(int frame) const;
   // The host holds these values (parameters left out: their defaults).
   void ApplySettings(const GradeSettings& settings);
@@ -106,12 +128,17 @@ class PanelSession {
   // Sets a colour as the user's pick; the values the effect derives from it join `next`.
   void PickInto(GradeSettings& next, const ParamInfo& colour, Rgb rgb, int frame);
   std::vector<ParamValue> ValuesAt(int frame) const;
+  // The output view and split a preview is shown with, for its render only.
+  static void CheckView(const PreviewRequest& request);
+  void ApplyView(const PreviewRequest& request);
+
   void Changed();
   Json ValueJson(const ParamInfo& param, const ParamValue& value) const;
 
   EffectSession& effect_;
   FrameInputs& inputs_;
   Grade grade_;
+  PanelVersions versions_;
   std::mutex editMutex_;    // the grade and the host's values
   std::mutex renderMutex_;  // one preview render at a time
   std::atomic<std::uint64_t> version_{1};

@@ -5,6 +5,10 @@ import { ChangeQueue, PreviewScheduler } from './scheduler.js';
 import { Timeline } from './timeline.js';
 import { Scopes } from './scopes.js';
 import { pixelText } from './scope_readout.js';
+import { linkedSet } from './link.js';
+import { setUpShortcuts } from './shortcuts.js';
+import { Wipe } from './wipe.js';
+import { setUpVersions, versionButtons } from './versions.js';
 
 const $ = (id) => document.getElementById(id);
 const panel = { timings: { release: [], drag: [] }, renders: 0 };
@@ -41,6 +45,7 @@ async function fetchPreview(request, signal) {
     output: request.output, split: request.split ? 1 : 0 });
   // Fitted into the picture's box, the page needs no more pixels than the box has; 1:1 takes all.
   if (!request.actual) query.set('fit', viewBox());
+  if (request.stored) query.set('stored', request.stored);
   const response = await fetch(`api/preview?${query}`, { signal });
   if (response.status === 409) return null;
   if (!response.ok) throw new Error((await response.json()).error);
@@ -62,6 +67,7 @@ function viewBox() {
 }
 
 function draw(preview, request) {
+  if (panel.wipe?.on) return;  // the wipe shows stored versions, not the grade
   const canvas = $('preview');
   if (canvas.width !== preview.width || canvas.height !== preview.height) {
     canvas.width = preview.width;
@@ -88,6 +94,7 @@ function draw(preview, request) {
 const previews = new PreviewScheduler(fetchPreview, draw);
 function preview(proxy = false, t0 = null) {
   if (!view.state) return Promise.resolve(false);
+  if (panel.wipe?.on) return panel.wipe.show(`${view.frame} ${view.output} ${view.split} ${view.actual ? '1:1' : viewBox()}`);
   return previews.request({ version: view.state.version, frame: view.frame, proxy, before: view.before,
     output: view.output, split: view.split, actual: view.actual, t0 }).catch(report);
 }
@@ -101,6 +108,7 @@ function applyState(state) {
   $('undo').disabled = !state.canUndo;
   $('redo').disabled = !state.canRedo;
   showView();
+  for (const [id, usable] of Object.entries(versionButtons(state.versions || []))) $(id).disabled = !usable;
   panel.timeline?.show(state);
   placeSplitLine();
 }
@@ -123,8 +131,17 @@ function placeSplitLine() {
   line.style.left = horizontal ? '' : `${percent}%`;
 }
 
+// With the link on, a hue or saturation change is measured from where its gesture began.
+const link = { on: false, gesture: null, base: null };
+function linked(set, gesture) {
+  if (!link.on) return set;
+  if (!gesture || gesture !== link.gesture) Object.assign(link, { gesture, base: { ...view.state.values } });
+  return linkedSet(set, link.base, panel.limits);
+}
+
 async function change(set, { dragging = false, gesture = '', t0 = performance.now() } = {}) {
   try {
+    set = linked(set, gesture);
     const state = await changes.push({ frame: view.frame, gesture, set });
     if (state.version < view.state.version) return;
     applyState(state);
@@ -144,12 +161,24 @@ function reset(names) {
   act(changes.push({ frame: view.frame, reset: list }));
 }
 
+// Eyedroppers that solve over the grade on the server, besides the effect's own pickers.
+const SOLVES = {
+  '@neutral': { path: 'api/neutralise', body: { target: 'grey' }, label: 'an area to make neutral' },
+  '@key': { path: 'api/key-from', body: {}, label: 'an area to key' },
+};
+function showSolved(solved) {
+  panel.solved = solved || null;
+  $('solve-report').textContent = solved ? solved.message : '';
+  $('solve-report').classList.toggle('error', !!solved && !solved.reached);
+}
+
 function startPick(name) {
   view.picking = view.picking === name ? null : name;
   $('viewer').classList.toggle('picking', !!view.picking);
   for (const b of document.querySelectorAll('.pick-button')) b.classList.toggle('active', b.dataset.pick === view.picking);
   $('pick-hint').hidden = !view.picking;
-  $('pick-hint').textContent = view.picking ? `Click or drag over the picture to pick ${view.picking} (Esc cancels)` : '';
+  $('pick-hint').textContent = view.picking
+    ? `Click or drag over the picture to pick ${SOLVES[view.picking]?.label ?? view.picking} (Esc cancels)` : '';
 }
 
 function imagePoint(e) {
@@ -182,7 +211,9 @@ function setUpPicking() {
     start = null;
     box.hidden = true;
     startPick(null);
-    act(postJson('api/pick', { frame: view.frame, name, area: a }));
+    const solve = SOLVES[name];
+    act(postJson(solve ? solve.path : 'api/pick', { frame: view.frame, area: a, ...(solve ? solve.body : { name }) })
+      .then((state) => { showSolved(state.solved); return state; }));
   });
   addEventListener('keydown', (e) => { if (e.key === 'Escape' && view.picking) startPick(null); });
 }
@@ -202,6 +233,8 @@ function setUpToolbar(session) {
     placeSplitLine();
     preview(false);
   });
+  for (const name of Object.keys(SOLVES)) $(`solve-${name.slice(1)}`).addEventListener('click', () => startPick(name));
+  $('link-toggle').addEventListener('change', (e) => { link.on = e.target.checked; link.gesture = null; });
   $('before-after').addEventListener('click', (e) => {
     view.before = !view.before;
     e.target.setAttribute('aria-pressed', String(view.before));
@@ -220,11 +253,6 @@ function setUpToolbar(session) {
   addEventListener('resize', () => { clearTimeout(resized); resized = setTimeout(() => preview(false), 150); });
   $('undo').addEventListener('click', () => act(postJson('api/undo', { frame: view.frame })));
   $('redo').addEventListener('click', () => act(postJson('api/redo', { frame: view.frame })));
-  addEventListener('keydown', (e) => {
-    if (!(e.ctrlKey || e.metaKey) || e.key.toLowerCase() !== 'z' || e.target.tagName === 'INPUT' && e.target.type === 'number') return;
-    e.preventDefault();
-    (e.shiftKey ? $('redo') : $('undo')).click();
-  });
   $('save').addEventListener('click', () => {
     // The grade alone, unless the user asks for the view too (kept apart; render ignores it).
     const withView = $('save-view').checked;
@@ -247,6 +275,33 @@ function setUpToolbar(session) {
     const text = await file.text();
     act(call(`api/preset?frame=${view.frame}`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: text })
       .then((r) => r.json()));
+  });
+}
+
+// Versions A and B side by side on the preview, split at a line the user drags.
+function setUpWipe() {
+  panel.wipe = new Wipe($('wipe-line'), $('preview'), {
+    fetchVersion: (slot) => fetchPreview({ frame: view.frame, proxy: false, before: false, version: 0,
+      output: view.output, split: view.split, actual: view.actual, stored: slot }),
+    put: (picture) => {
+      const canvas = $('preview');
+      if (canvas.width !== picture.width || canvas.height !== picture.height) Object.assign(canvas, { width: picture.width, height: picture.height });
+      canvas.style.width = view.actual ? `${panel.session.width}px` : '';
+      canvas.getContext('2d').putImageData(new ImageData(picture.data, picture.width, picture.height), 0, 0);
+      panel.wiped = { frame: view.frame, column: picture.column, width: picture.width, height: picture.height };
+      status(`wipe: A left of column ${picture.column}, B right`);
+    },
+    failed: report,
+  });
+  const post = (path, body) => postJson(path, { ...body, frame: view.frame });
+  setUpVersions(document, {
+    post,
+    changed: (state, refresh) => {
+      if (state) applyState(state);
+      if (!panel.wipe.on) { panel.wiped = null; placeSplitLine(); }
+      if (refresh) preview(false);
+    },
+    wipe: panel.wipe,
   });
 }
 
@@ -281,6 +336,7 @@ async function download(path, name, done) {
 async function start() {
   const session = await getJson('api/session');
   panel.session = session;
+  panel.limits = Object.fromEntries(session.params.filter((p) => typeof p.min === 'number').map((p) => [p.name, p]));
   view.frame = session.frames[0];
   const sequence = session.frames.length > 1;
   panel.controls = new Controls($('controls'), session.params, {
@@ -290,6 +346,8 @@ async function start() {
     select: (name) => { panel.controls.select(name); panel.timeline?.select(name); },
   }, { keyframes: sequence });
   setUpToolbar(session);
+  setUpShortcuts(document, $('help'));
+  setUpWipe(session);
   if (session.features.scopes) panel.scopes = new Scopes($('scopes'));
   setUpPicking();
   setUpPixelReadout(session);

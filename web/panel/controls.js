@@ -1,7 +1,8 @@
 // The parameter panel, built from the effect's registrations: groups as twirls, and one
 // control per parameter kind. Changes go out through `on`; `show` puts values back.
 import { paramTree, wheelPair, sliderStep, formatNumber } from './param_tree.js';
-import { wheelValues, wheelPoint, balanceColourAtAngle, dialAngle, turnBy } from './wheel.js';
+import { opensAtStart } from './folding.js';
+import { wheelValues, wheelPoint, balanceColourAtAngle, dialAngle, turnBy, dragPoint, wheelReadout } from './wheel.js';
 
 let gestureSerial = 0;
 const newGesture = () => `g${Date.now()}-${++gestureSerial}`;
@@ -29,8 +30,7 @@ export class Controls {
   node(child) {
     if (child.param) return this.row(child.param);
     const g = child.group;
-    // Twirl groups start folded, as a host shows them; the others open.
-    const details = el('details', { open: !g.twirl }, el('summary', { textContent: g.label }));
+    const details = el('details', { open: opensAtStart(g.name) }, el('summary', { textContent: g.label }));
     details.dataset.group = g.name;
     const pair = wheelPair(child.children);
     if (pair) details.append(this.wheel(pair));
@@ -205,18 +205,26 @@ export class Controls {
       c.strokeStyle = '#fff'; c.lineWidth = 3;
       c.beginPath(); c.arc(size * scale / 2 + x, size * scale / 2 + y, 8, 0, 2 * Math.PI); c.stroke();
     };
-    let gesture = null;
+    let gesture = null, point = null, pointer = null;
+    const readout = el('output', { className: 'wheel-readout' });
+    readout.dataset.wheel = magnitude.name;
     const values = (e) => {
       const r = canvas.getBoundingClientRect();
-      const dx = (e.clientX - r.left) * scale - size * scale / 2, dy = (e.clientY - r.top) * scale - size * scale / 2;
-      const v = wheelValues(dx, dy, radius, magnitude.max);
+      const now = { x: (e.clientX - r.left) * scale - size * scale / 2, y: (e.clientY - r.top) * scale - size * scale / 2 };
+      // Shift-drag starts from where the point is, not where the pointer went down.
+      if (e.shiftKey && !point) point = wheelPoint(state.angle % 360, state.magnitude, radius, magnitude.max);
+      point = dragPoint(point, pointer, now, e.shiftKey);
+      pointer = now;
+      const v = wheelValues(point.x, point.y, radius, magnitude.max);
       state.angle = Math.round(v.angle * 100) / 100;
       state.magnitude = Math.round(Math.max(magnitude.min, v.magnitude) * 100) / 100;
+      readout.textContent = wheelReadout(state.angle, state.magnitude, e.shiftKey);
       draw();
       return { [angle.name]: state.angle, [magnitude.name]: state.magnitude };
     };
     canvas.addEventListener('pointerdown', (e) => {
       canvas.setPointerCapture(e.pointerId);
+      point = pointer = null;
       gesture = newGesture(); this.dragging.add(magnitude.name); this.dragging.add(angle.name);
       this.send(values(e), true, gesture);
     });
@@ -226,6 +234,7 @@ export class Controls {
       this.dragging.delete(magnitude.name); this.dragging.delete(angle.name);
       this.send(values(e), false, gesture);
       gesture = null;
+      readout.textContent = '';
     });
     canvas.addEventListener('dblclick', () => this.on.reset([angle.name, magnitude.name]));
     this.wheels.push({ angle: angle.name, magnitude: magnitude.name, show: (a, m) => {
@@ -233,7 +242,7 @@ export class Controls {
       state.angle = a; state.magnitude = m; draw();
     } });
     draw();
-    return canvas;
+    return el('div', { className: 'wheel-box' }, canvas, readout);
   }
 
   show(state) {

@@ -39,3 +39,18 @@ export function turnBy(previousPointer, pointer) {
   if (delta < -180) delta += 360;
   return delta;
 }
+
+// Fine mode (shift held): the point moves a tenth of the way the pointer does, from where it
+// was, so a small balance is set without the pointer's own coarseness.
+export const FINE_FACTOR = 0.1;
+export function dragPoint(point, previousPointer, pointer, fine) {
+  if (!fine || !point) return { ...pointer };
+  if (!previousPointer) return { ...point };
+  return { x: point.x + (pointer.x - previousPointer.x) * FINE_FACTOR, y: point.y + (pointer.y - previousPointer.y) * FINE_FACTOR };
+}
+
+// What the wheel shows while it is dragged; angles on one turn.
+export function wheelReadout(angle, magnitude, fine) {
+  const a = ((angle % 360) + 360) % 360;
+  return `${fine ? 'fine · ' : ''}magnitude ${magnitude.toFixed(2)} · angle ${a.toFixed(1)}\u00B0`;
+}

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { wheelValues, wheelPoint, balanceColourAtAngle, dialAngle, turnBy } from '../wheel.js';
+import { wheelValues, wheelPoint, balanceColourAtAngle, dialAngle, turnBy, dragPoint, wheelReadout } from '../wheel.js';
 
 test('wheel positions and values go both ways, clockwise from the right', () => {
   const cases = [
@@ -50,4 +50,28 @@ test('dials read clockwise from the top and turn through 360', () => {
   assert.equal(turnBy(350, 10), 20);
   assert.equal(turnBy(10, 350), -20);
   assert.equal(turnBy(90, 100), 10);
+});
+
+test('shift-drag moves the point a tenth of the pointer\'s way, from where it was', () => {
+  const cases = [
+    { point: { x: 10, y: 0 }, from: { x: 50, y: 50 }, to: { x: 60, y: 30 }, fine: true, want: { x: 11, y: -2 } },
+    { point: { x: 10, y: 0 }, from: { x: 50, y: 50 }, to: { x: 60, y: 30 }, fine: false, want: { x: 60, y: 30 } },
+    { point: null, from: null, to: { x: 7, y: 8 }, fine: true, want: { x: 7, y: 8 } },
+    // A shift-press leaves the point where it was.
+    { point: { x: 3, y: 4 }, from: null, to: { x: 70, y: 80 }, fine: true, want: { x: 3, y: 4 } },
+  ];
+  for (const c of cases) {
+    const p = dragPoint(c.point, c.from, c.to, c.fine);
+    assert.ok(Math.hypot(p.x - c.want.x, p.y - c.want.y) < 1e-9, JSON.stringify(c));
+  }
+  // 43 pixels on a wheel of radius 144 (magnitude 200 at the rim) is a magnitude near 60; fine, near 6.
+  const coarse = wheelValues(43 * 2, 0, 144, 200).magnitude;
+  const fine = wheelValues(dragPoint({ x: 0, y: 0 }, { x: 0, y: 0 }, { x: 43 * 2, y: 0 }, true).x, 0, 144, 200).magnitude;
+  assert.ok(Math.abs(fine - coarse / 10) < 1e-9);
+});
+
+test('the drag readout shows the angle on one turn', () => {
+  const cases = [[389.745, 12.5, false, 'magnitude 12.50 · angle 29.7\u00B0'], [-90, 3, true, 'fine · magnitude 3.00 · angle 270.0\u00B0'],
+    [0, 0, false, 'magnitude 0.00 · angle 0.0\u00B0'], [720, 1, false, 'magnitude 1.00 · angle 0.0\u00B0']];
+  for (const [angle, magnitude, fine, want] of cases) assert.equal(wheelReadout(angle, magnitude, fine), want);
 });

@@ -100,14 +100,37 @@ TEST_F(OutputSpace, OutputSpaceChoosesAndFloatKeepsTheInputs) {
   EXPECT_THAT(unknown.err, HasSubstr("--output-space nowhere: no such colour space"));
 }
 
+// Table: every command that grades a file warns the same, once; a display file is not warned
+// about. serve is stopped by the timeout once it is serving.
 TEST_F(OutputSpace, ALinearFileGradedWithNoWorkingSpaceIsWarnedOnce) {
-  const testing::RunResult run = Render("plain.exr", {"-q"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_THAT(run.err, HasSubstr("no --working-space is given"));
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-  const testing::RunResult png =
-      dir_.Kelvane({"render", dir_ / "photo.png", "-o", dir_ / "p.png", "-q"});
-  EXPECT_EQ(png.err, "");
+  struct Case {
+    std::vector<std::string> args;  // INPUT stands for the file
+    const char* prefix;
+  };
+  const Case cases[] = {
+      {{"render", "INPUT", "-o", dir_ / "plain.exr", "-q"}, ""},
+      {{"preview", "INPUT", "-o", dir_ / "sheet.png", "-q"}, ""},
+      {{"scopes", "INPUT", "-o", dir_ / "scopes.png", "-q"}, ""},
+      {{"serve", "INPUT", "--port", "0"}, "timeout 10 "},
+  };
+  for (const Case& c : cases) {
+    for (const bool linear : {true, false}) {
+      std::vector<std::string> args = c.args;
+      std::replace(args.begin(), args.end(), std::string("INPUT"),
+                   dir_ / (linear ? "shot.exr" : "photo.png"));
+      const testing::RunResult run = dir_.Kelvane(args, c.prefix);
+      const std::string what = c.args.front() + (linear ? " of the EXR" : " of the PNG");
+      if (*c.prefix == '\0') EXPECT_EQ(run.exitCode, 0) << what << ": " << run.err;
+      if (!linear) {
+        EXPECT_EQ(run.err, "") << what;
+        continue;
+      }
+      EXPECT_THAT(run.err, HasSubstr(dir_ / "shot.exr" + " says its colour space is Linear, and no "
+                                                         "--working-space is given"))
+          << what;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << what << ": " << run.err;
+    }
+  }
 }
 
 }  // namespace

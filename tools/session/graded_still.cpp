@@ -1,6 +1,7 @@
 #include "tools/graded_still.h"
 
 #include "tools/image_files.h"
+#include "tools/linear_warning.h"
 #include "tools/pick_making.h"
 #include "tools/still_readers.h"
 
@@ -17,6 +18,7 @@ GradedStill::GradedStill(EffectSession& session, const StillPlan& plan, bool qui
     space_ = plan.colour->FileSpace(plan.path);
     source_ = plan.colour->ToWorking(file, space_);
   } else {
+    WarnIfLinearWithoutWorkingSpace(plan.path, plan.read);
     source_ = file;
   }
   // The solvers see what the effect is handed: the working space's pixels.

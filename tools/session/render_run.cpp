@@ -5,10 +5,9 @@
 
 #include <fmt/format.h>
 
-#include "tools/cli_error.h"
-#include "tools/file_frame.h"
 #include "tools/frame_check.h"
 #include "tools/interrupt.h"
+#include "tools/linear_warning.h"
 #include "tools/partial_files.h"
 #include "tools/pick_making.h"
 #include "tools/plain_image.h"
@@ -47,20 +46,8 @@ int RunRenderPlan(EffectSession& session, RenderPlan& plan) {
   std::vector<int> frameNumbers;
   for (const FrameTask& task : frames.tasks) frameNumbers.push_back(task.frame);
   WarnIfNotPlain(session, frameNumbers);
-  if (!plan.colour && !frames.tasks.empty()) {
-    const std::string& first = frames.tasks.front().input;
-    std::string hint;
-    try {
-      hint = LinearHint(ReadFileHeader(first, frames.read).imageSpec);
-    } catch (const CliError&) {
-      // The frame's own read names what is wrong with the file.
-    }
-    if (!hint.empty())
-      Report(ReportKind::Warning,
-             fmt::format("{} {}, and no --working-space is given: the effect grades its values "
-                         "as display values (--working-space sRGB grades in sRGB)",
-                         first, hint));
-  }
+  if (!plan.colour && !frames.tasks.empty())
+    WarnIfLinearWithoutWorkingSpace(frames.tasks.front().input, frames.read);
 
   if (plan.skipExisting) {
     const std::size_t asked = frames.tasks.size();

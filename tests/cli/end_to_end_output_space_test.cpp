@@ -7,6 +7,8 @@
 #include <OpenImageIO/imageio.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -129,6 +131,39 @@ TEST_F(OutputSpace, ALinearFileGradedWithNoWorkingSpaceIsWarnedOnce) {
                                                          "--working-space is given"))
           << what;
       EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << what << ": " << run.err;
+    }
+  }
+}
+
+// The "sampled R,G,B" a pick reports, in 8-bit units.
+std::array<double, 3> Sampled(const std::string& err) {
+  std::array<double, 3> rgb{-1, -1, -1};
+  const std::size_t at = err.find("sampled ");
+  if (at != std::string::npos)
+    std::sscanf(err.c_str() + at, "sampled %lf,%lf,%lf", &rgb[0], &rgb[1], &rgb[2]);
+  return rgb;
+}
+
+// Table: with a working space, render and preview sample the pixels the effect grades (the
+// EXR's linear values in sRGB), which are the sRGB photograph the EXR was made from.
+TEST_F(OutputSpace, PicksSampleTheWorkingSpacePixels) {
+  const std::vector<std::string> pick = {"--pick", "GrayBalance=@40,30,3"};
+  const char* commands[][2] = {{"render", "picked.exr"}, {"preview", "sheet.png"}};
+  for (const auto& [command, output] : commands) {
+    auto run = [&](const std::string& input, std::vector<std::string> extra) {
+      std::vector<std::string> args = {command, dir_ / input, "-o", dir_ / output};
+      args.insert(args.end(), pick.begin(), pick.end());
+      args.insert(args.end(), extra.begin(), extra.end());
+      const testing::RunResult result = dir_.Kelvane(args);
+      EXPECT_EQ(result.exitCode, 0) << command << ": " << result.err;
+      return Sampled(result.err);
+    };
+    const std::array<double, 3> display = run("photo.png", {});
+    const std::array<double, 3> working = run("shot.exr", {"--working-space", "sRGB"});
+    for (int c = 0; c < 3; ++c) {
+      ASSERT_GT(display[c], 20) << command << ": a sample the linear values would darken";
+      // Half floats carry the linear values to about 0.1 of an 8-bit step.
+      EXPECT_NEAR(working[c], display[c], 0.25) << command << " channel " << c;
     }
   }
 }

@@ -13,7 +13,6 @@ GradedStill::GradedStill(EffectSession& session, const StillPlan& plan, bool qui
   const StillReader* reader = StillReaderFor(plan.path);
   const RgbaImage file =
       reader ? reader->read(plan.path, plan.frame) : ReadImageFile(plan.path, plan.read);
-  StoreGradePlan(session_, plan.grade, {plan.frame, plan.path, ""}, quiet, &file, plan.read);
   if (plan.colour) {
     space_ = plan.colour->FileSpace(plan.path);
     source_ = plan.colour->ToWorking(file, space_);
@@ -21,7 +20,8 @@ GradedStill::GradedStill(EffectSession& session, const StillPlan& plan, bool qui
     WarnIfLinearWithoutWorkingSpace(plan.path, plan.read);
     source_ = file;
   }
-  // The solvers see what the effect is handed: the working space's pixels.
+  // Picks and solvers sample what the effect is handed: the working space's pixels.
+  StoreGradePlan(session_, plan.grade, {plan.frame, plan.path, ""}, quiet, &source_, plan.read);
   MakeSolves(session_, plan.grade, {plan.frame, plan.path, ""}, quiet, &source_);
 }
 

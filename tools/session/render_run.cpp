@@ -1,11 +1,13 @@
 #include "tools/render_run.h"
 
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include <fmt/format.h>
 
 #include "tools/frame_check.h"
+#include "tools/image_files.h"
 #include "tools/interrupt.h"
 #include "tools/linear_warning.h"
 #include "tools/partial_files.h"
@@ -42,7 +44,12 @@ void StoreGrade(EffectSession& session, const RenderPlan& plan, const FrameTask&
 
 int RunRenderPlan(EffectSession& session, RenderPlan& plan) {
   FramePlan& frames = plan.frames;
-  StoreGrade(session, plan, plan.pickAt);
+  // Picks and solvers sample what the effect grades: with a working space, its pixels.
+  std::optional<RgbaImage> working;
+  if (plan.colour && plan.grade.SamplesImage())
+    working = plan.colour->ToWorking(ReadImageFile(plan.pickAt.input, frames.read),
+                                     plan.colour->FileSpace(plan.pickAt.input));
+  StoreGrade(session, plan, plan.pickAt, working ? &*working : nullptr);
   std::vector<int> frameNumbers;
   for (const FrameTask& task : frames.tasks) frameNumbers.push_back(task.frame);
   WarnIfNotPlain(session, frameNumbers);

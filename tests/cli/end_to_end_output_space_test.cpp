@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/cli/kelvane_runner.h"
@@ -148,8 +149,11 @@ std::array<double, 3> Sampled(const std::string& err) {
 // EXR's linear values in sRGB), which are the sRGB photograph the EXR was made from.
 TEST_F(OutputSpace, PicksSampleTheWorkingSpacePixels) {
   const std::vector<std::string> pick = {"--pick", "GrayBalance=@40,30,3"};
-  const char* commands[][2] = {{"render", "picked.exr"}, {"preview", "sheet.png"}};
-  for (const auto& [command, output] : commands) {
+  const std::pair<std::string, std::string> commands[] = {{"render", "picked.exr"},
+                                                          {"preview", "sheet.png"}};
+  for (const auto& c : commands) {
+    const std::string& command = c.first;
+    const std::string& output = c.second;
     auto run = [&](const std::string& input, std::vector<std::string> extra) {
       std::vector<std::string> args = {command, dir_ / input, "-o", dir_ / output};
       args.insert(args.end(), pick.begin(), pick.end());

@@ -11,7 +11,17 @@ namespace platform {
 
 namespace {
 
-thread_local std::uint32_t crtState = 1;
+// Initial-exec: the library is dlopened, and the general-dynamic model's __tls_get_addr on
+// every draw costs a call per pixel; LeakSanitizer also misreads the dynamic block glibc
+// gives the main thread (it scans a garbage range and dies at exit). Four bytes fit in the
+// static TLS glibc keeps spare for dlopened libraries.
+#if defined(__ELF__)
+#define KELVANE_STATIC_TLS __attribute__((tls_model("initial-exec")))
+#else
+#define KELVANE_STATIC_TLS
+#endif
+
+thread_local std::uint32_t crtState KELVANE_STATIC_TLS = 1;
 
 }  // namespace
 

@@ -227,5 +227,90 @@ TEST_F(LutExport, EveryFormatReadsBackAsTheCube) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "x.lutx"));
 }
 
+// sRGB's encoding of a linear value, for comparing linear pixels as they are seen.
+float SrgbEncoded(float v) {
+  v = std::clamp(v, 0.0f, 1.0f);
+  return v <= 0.0031308f ? 12.92f * v : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
+}
+
+float SrgbDecoded(float v) {
+  return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
+
+// A LUT baked for linear footage (a shaper into the working space, then the 3D LUT), applied
+// by OpenColorIO to linear pixels, gives what kelvane render grades in that working space.
+TEST_F(LutExport, ALutForLinearFootageAppliesAsTheWorkingSpaceRender) {
+  const Grade& grade = kGrades[0];  // no dither: the render is its own reference
+  dir_.Write("grade.json", grade.json);
+  RgbaImage linear(width_, height_, SampleDepth::k32);
+  Rgb linearRgb(photo_.size());
+  for (std::size_t p = 0; p < photo_.size() / 3; ++p) {
+    for (int c = 0; c < 3; ++c)
+      linear.As<float>()[p * 4 + c] = linearRgb[p * 3 + c] = SrgbDecoded(photo_[p * 3 + c]);
+    linear.As<float>()[p * 4 + 3] = 1.0f;
+  }
+  WriteImageFile(dir_ / "linear.exr", linear);
+  const std::vector<std::string> spaces = {"--working-space", "sRGB", "--input-space", "linear"};
+  std::vector<std::string> render = {
+      "render",   dir_ / "linear.exr", "-o", dir_ / "graded.exr", "-d", "float", "-q",
+      "--preset", dir_ / "grade.json"};
+  render.insert(render.end(), spaces.begin(), spaces.end());
+  Run(render);
+  std::vector<std::string> bake = {
+      "bake-lut", "--preset", dir_ / "grade.json", "-o", dir_ / "linear.cube", "--size",
+      "65",       "-q"};
+  bake.insert(bake.end(), spaces.begin(), spaces.end());
+  Run(bake);
+  EXPECT_NE(testing::ReadText(dir_ / "linear.cube").find("LUT_1D_SIZE"), std::string::npos);
+
+  OCIO::ConstConfigRcPtr config = OCIO::Config::CreateRaw();
+  OCIO::FileTransformRcPtr file = OCIO::FileTransform::Create();
+  file->setSrc((dir_ / "linear.cube").c_str());
+  file->setInterpolation(OCIO::INTERP_TETRAHEDRAL);
+  Rgb viaLut = linearRgb;
+  OCIO::PackedImageDesc image(viaLut.data(), width_, height_, 3);
+  config->getProcessor(file)->getDefaultCPUProcessor()->apply(image);
+
+  const RgbaImage graded = ReadImageFile(dir_ / "graded.exr");
+  Rgb direct(photo_.size()), lut(photo_.size());
+  for (std::size_t p = 0; p < photo_.size() / 3; ++p)
+    for (int c = 0; c < 3; ++c) {
+      direct[p * 3 + c] = SrgbEncoded(graded.As<float>()[p * 4 + c]);
+      lut[p * 3 + c] = SrgbEncoded(viaLut[p * 3 + c]);
+    }
+  const Error error = Compare(lut, direct);
+  std::printf("linear footage, size 65: mean %.3f p99.9 %.3f (sRGB 8-bit codes)\n", error.mean,
+              error.p999);
+  EXPECT_GT(Compare(direct, photo_).mean, 3.0) << "the grade changes the image";
+  // Measured: mean 0.03, p99.9 0.84 (the shaper's steep start near black).
+  EXPECT_LE(error.mean, 0.1);
+  EXPECT_LE(error.p999, 1.5);
+}
+
+// Table: colour options bake-lut refuses, each in one line, before anything is rendered.
+TEST_F(LutExport, ColourOptionsItCannotHonourAreRefused) {
+  using ::testing::HasSubstr;
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"-o", dir_ / "a.cube", "--working-space", "sRGB"},
+       "bake-lut --working-space needs --input-space"},
+      {{"-o", dir_ / "a.3dl", "--working-space", "sRGB", "--input-space", "linear"},
+       "a LUT for linear footage starts with a shaper, which bake-lut writes only in .cube"},
+      {{"-o", dir_ / "a.cube", "--working-space", "nowhere", "--input-space", "linear"},
+       "--working-space nowhere: no such colour space"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"bake-lut"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const testing::RunResult run = dir_.Kelvane(args);
+    EXPECT_EQ(run.exitCode, 1) << c.message;
+    EXPECT_THAT(run.err, HasSubstr(c.message));
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "a.cube"));
+}
+
 }  // namespace
 }  // namespace kelvane::cli

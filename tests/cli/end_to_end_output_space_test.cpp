@@ -7,8 +7,11 @@
 #include <OpenImageIO/imageio.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/cli/kelvane_runner.h"
@@ -100,14 +103,73 @@ TEST_F(OutputSpace, OutputSpaceChoosesAndFloatKeepsTheInputs) {
   EXPECT_THAT(unknown.err, HasSubstr("--output-space nowhere: no such colour space"));
 }
 
+// Table: every command that grades a file warns the same, once; a display file is not warned
+// about. serve is stopped by the timeout once it is serving.
 TEST_F(OutputSpace, ALinearFileGradedWithNoWorkingSpaceIsWarnedOnce) {
-  const testing::RunResult run = Render("plain.exr", {"-q"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_THAT(run.err, HasSubstr("no --working-space is given"));
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-  const testing::RunResult png =
-      dir_.Kelvane({"render", dir_ / "photo.png", "-o", dir_ / "p.png", "-q"});
-  EXPECT_EQ(png.err, "");
+  struct Case {
+    std::vector<std::string> args;  // INPUT stands for the file
+    const char* prefix;
+  };
+  const Case cases[] = {
+      {{"render", "INPUT", "-o", dir_ / "plain.exr", "-q"}, ""},
+      {{"preview", "INPUT", "-o", dir_ / "sheet.png", "-q"}, ""},
+      {{"scopes", "INPUT", "-o", dir_ / "scopes.png", "-q"}, ""},
+      {{"serve", "INPUT", "--port", "0"}, "timeout 10 "},
+  };
+  for (const Case& c : cases) {
+    for (const bool linear : {true, false}) {
+      std::vector<std::string> args = c.args;
+      std::replace(args.begin(), args.end(), std::string("INPUT"),
+                   dir_ / (linear ? "shot.exr" : "photo.png"));
+      const testing::RunResult run = dir_.Kelvane(args, c.prefix);
+      const std::string what = c.args.front() + (linear ? " of the EXR" : " of the PNG");
+      if (*c.prefix == '\0') EXPECT_EQ(run.exitCode, 0) << what << ": " << run.err;
+      if (!linear) {
+        EXPECT_EQ(run.err, "") << what;
+        continue;
+      }
+      EXPECT_THAT(run.err, HasSubstr(dir_ / "shot.exr" + " says its colour space is Linear, and no "
+                                                         "--working-space is given"))
+          << what;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << what << ": " << run.err;
+    }
+  }
+}
+
+// The "sampled R,G,B" a pick reports, in 8-bit units.
+std::array<double, 3> Sampled(const std::string& err) {
+  std::array<double, 3> rgb{-1, -1, -1};
+  const std::size_t at = err.find("sampled ");
+  if (at != std::string::npos)
+    std::sscanf(err.c_str() + at, "sampled %lf,%lf,%lf", &rgb[0], &rgb[1], &rgb[2]);
+  return rgb;
+}
+
+// Table: with a working space, render and preview sample the pixels the effect grades (the
+// EXR's linear values in sRGB), which are the sRGB photograph the EXR was made from.
+TEST_F(OutputSpace, PicksSampleTheWorkingSpacePixels) {
+  const std::vector<std::string> pick = {"--pick", "GrayBalance=@40,30,3"};
+  const std::pair<std::string, std::string> commands[] = {{"render", "picked.exr"},
+                                                          {"preview", "sheet.png"}};
+  for (const auto& c : commands) {
+    const std::string& command = c.first;
+    const std::string& output = c.second;
+    auto run = [&](const std::string& input, std::vector<std::string> extra) {
+      std::vector<std::string> args = {command, dir_ / input, "-o", dir_ / output};
+      args.insert(args.end(), pick.begin(), pick.end());
+      args.insert(args.end(), extra.begin(), extra.end());
+      const testing::RunResult result = dir_.Kelvane(args);
+      EXPECT_EQ(result.exitCode, 0) << command << ": " << result.err;
+      return Sampled(result.err);
+    };
+    const std::array<double, 3> display = run("photo.png", {});
+    const std::array<double, 3> working = run("shot.exr", {"--working-space", "sRGB"});
+    for (int c = 0; c < 3; ++c) {
+      ASSERT_GT(display[c], 20) << command << ": a sample the linear values would darken";
+      // Half floats carry the linear values to about 0.1 of an 8-bit step.
+      EXPECT_NEAR(working[c], display[c], 0.25) << command << " channel " << c;
+    }
+  }
 }
 
 }  // namespace

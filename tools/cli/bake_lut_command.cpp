@@ -20,6 +20,14 @@
 namespace kelvane::cli {
 namespace {
 
+std::string DomainComment(const BakePlan& plan) {
+  const std::string dither =
+      fmt::format("the dither is averaged out over {} renders", kLutDitherPasses);
+  if (!plan.colour) return "Domain 0..1 of the display-referred image the effect sees; " + dither;
+  return fmt::format("From {}{} to {}, graded in the working space; {}", plan.inputSpace,
+                     plan.shaper ? " (through a shaper)" : "", plan.outputSpace, dither);
+}
+
 int RunBakeLut(EffectSession& session, const BakePlan& plan, bool quiet) {
   for (const ParamSetting& setting : plan.settings) session.Apply(setting);
   // A LUT maps colours to colours: a split depends on where a pixel is, and a matte or a
@@ -32,18 +40,16 @@ int RunBakeLut(EffectSession& session, const BakePlan& plan, bool quiet) {
 
   InstallInterruptHandler();
   InterruptWatch watch(session);
-  const std::optional<Lut3d> lut = BakeLut(session, plan.size, plan.frame);
+  const LutSpaces spaces{plan.colour.get(), plan.inputSpace, plan.outputSpace, plan.shaper};
+  const std::optional<Lut3d> lut =
+      BakeLut(session, plan.size, plan.frame, plan.colour ? &spaces : nullptr);
   if (!lut) return InterruptExitCode();
-  WriteFileWhole(
-      plan.output,
-      plan.format.name != "cube"
-          ? BakedLutText(*lut, plan.format)
-          : CubeText(*lut, "Kelvane " + plan.gradeName,
-                     {"Kelvane grade: " + plan.gradeName,
-                      fmt::format("Parameters at frame {}", plan.frame),
-                      fmt::format("Domain 0..1 of the display-referred image the effect sees; the "
-                                  "dither is averaged out over {} renders",
-                                  kLutDitherPasses)}));
+  WriteFileWhole(plan.output, plan.format.name != "cube"
+                                  ? BakedLutText(*lut, plan.format)
+                                  : CubeText(*lut, "Kelvane " + plan.gradeName,
+                                             {"Kelvane grade: " + plan.gradeName,
+                                              fmt::format("Parameters at frame {}", plan.frame),
+                                              DomainComment(plan)}));
   if (!quiet)
     std::printf("kelvane bake-lut: wrote %s (%d^3, %s)\n", plan.output.c_str(), plan.size,
                 plan.format.name.c_str());
@@ -64,6 +70,9 @@ CommandRun DeclareBakeLut(CLI::App& cmd, CommonOptions& common) {
       ->capture_default_str();
   cmd.add_option("--frame", options->frame, "Frame at which keyframed parameters are read")
       ->capture_default_str();
+  // The LUT takes --input-space values (linear or log through a shaper) and gives
+  // --output-space ones (default: the input's).
+  AddColourOptions(cmd, options->colour);
   cmd.add_flag("-q,--quiet", common.quiet, "Say nothing on success");
   return [&common, options] {
     EffectSession session(common.effectPath);

@@ -108,6 +108,10 @@ ColourManagement::ColourManagement(const ColourOptions& options) {
     state_->outputSpace = resolve(options.outputSpace, "--output-space");
 }
 
+bool ColourManagement::SceneReferred(const std::string& space) const {
+  return IsSceneReferred(state_->config, space);
+}
+
 bool ColourManagement::OutputSpaceGiven() const { return !state_->outputSpace.empty(); }
 
 std::string ColourManagement::OutputSpace(const std::string& fileSpace, bool displayFile) const {

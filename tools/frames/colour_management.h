@@ -45,6 +45,8 @@ class ColourManagement {
   // a linear or scene-referred input goes to sRGB.
   std::string OutputSpace(const std::string& fileSpace, bool displayFile) const;
   bool OutputSpaceGiven() const;
+  // Linear, or filed by the configuration under a linear, log or scene family.
+  bool SceneReferred(const std::string& space) const;
 
   std::vector<std::string> KnownSpaces() const;
 

@@ -39,6 +39,19 @@ BakePlan BuildBakePlan(const BakeLutOptions& options, const ParamCatalog& catalo
   sources.Add(options.preset);
   sources.RefuseAsOutput(options.output, "name the LUT differently");
   plan.settings = ResolveSettings(catalog, options.preset, options.sets);
+  sources.Add(options.colour.ocioConfig);
+  plan.colour = MakeColourManagement(options.colour);
+  if (plan.colour) {
+    if (options.colour.inputSpace.empty())
+      throw CliError("bake-lut --working-space needs --input-space: the footage's colour space");
+    plan.inputSpace = plan.colour->FileSpace("");
+    plan.outputSpace = plan.colour->OutputSpace(plan.inputSpace, false);
+    plan.shaper = plan.colour->SceneReferred(plan.inputSpace);
+    if (plan.shaper && plan.format.name != "cube")
+      throw CliError(fmt::format(
+          "-o {}: a LUT for {} footage starts with a shaper, which bake-lut writes only in .cube",
+          options.output, plan.inputSpace));
+  }
   plan.output = options.output;
   plan.frame = options.frame;
   plan.gradeName = GradeName(options);

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tools/colour_management.h"
 #include "tools/command_args.h"
 #include "tools/lut_formats.h"
 #include "tools/param_catalog.h"
@@ -23,6 +25,12 @@ struct BakePlan {
   int frame = 0;
   std::vector<ParamSetting> settings;  // stored as they are, colours included
   std::string gradeName;               // the preset's file name and the --set texts
+  // With a working space: the LUT maps the footage's space (inputSpace) to outputSpace through
+  // the grade in the working space; linear and log footage goes through a shaper first.
+  std::unique_ptr<const ColourManagement> colour;
+  std::string inputSpace;
+  std::string outputSpace;
+  bool shaper = false;
 };
 
 // Throws CliError naming the option or value that is wrong, in one line.

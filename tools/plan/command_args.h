@@ -82,8 +82,9 @@ struct BakeLutOptions {
   std::string preset;
   std::vector<std::string> sets;
   int size = 33;
-  int frame = 0;       // where keyframed parameters are read
-  std::string format;  // a LUT format by name; default from the output's extension
+  int frame = 0;         // where keyframed parameters are read
+  std::string format;    // a LUT format by name; default from the output's extension
+  ColourOptions colour;  // --input-space is the footage's, --output-space the LUT's result
 };
 
 // kelvane farm slurm: an sbatch array job rendering a sequence in chunks.

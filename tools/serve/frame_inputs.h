@@ -41,12 +41,13 @@ class FrameInputs {
   int Height() const { return height_; }
   int ProxyFactorOf() const { return proxyFactor_; }
   bool HasFrame(int frame) const;
+  // The file a frame is read from (a video's own name for each of its frames).
+  std::string PathOf(int frame) const;
 
   // Throws CliError for a frame that is not in the list or a file that cannot be read.
   std::shared_ptr<const FrameInput> At(int frame);
 
  private:
-  std::string PathOf(int frame) const;
   std::string input_;
   const StillReader* reader_;  // a video's reader; null for image files
   const ColourManagement* colour_ = nullptr;

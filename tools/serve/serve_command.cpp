@@ -8,6 +8,7 @@
 #include "tools/cli_error.h"
 #include "tools/dither_seed.h"
 #include "tools/effect_session.h"
+#include "tools/linear_warning.h"
 #include "tools/preset.h"
 #include "tools/render_options.h"
 #include "tools/report.h"
@@ -67,6 +68,7 @@ namespace {
 int RunServe(const CommonOptions& common, const ServeOptions& options) {
   const std::unique_ptr<ColourManagement> colour = MakeColourManagement(options.colour);
   serve::FrameInputs inputs(options.input, colour.get());
+  if (!colour) WarnIfLinearWithoutWorkingSpace(inputs.PathOf(inputs.Frames().front()), {});
   EffectSession effect(common.effectPath);
   effect.SetFrameThreads(0);  // the panel waits on one frame at a time
   effect.SetDither(options.clock, options.seed);

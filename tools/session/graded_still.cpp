@@ -1,6 +1,7 @@
 #include "tools/graded_still.h"
 
 #include "tools/image_files.h"
+#include "tools/linear_warning.h"
 #include "tools/pick_making.h"
 #include "tools/still_readers.h"
 
@@ -12,14 +13,15 @@ GradedStill::GradedStill(EffectSession& session, const StillPlan& plan, bool qui
   const StillReader* reader = StillReaderFor(plan.path);
   const RgbaImage file =
       reader ? reader->read(plan.path, plan.frame) : ReadImageFile(plan.path, plan.read);
-  StoreGradePlan(session_, plan.grade, {plan.frame, plan.path, ""}, quiet, &file, plan.read);
   if (plan.colour) {
     space_ = plan.colour->FileSpace(plan.path);
     source_ = plan.colour->ToWorking(file, space_);
   } else {
+    WarnIfLinearWithoutWorkingSpace(plan.path, plan.read);
     source_ = file;
   }
-  // The solvers see what the effect is handed: the working space's pixels.
+  // Picks and solvers sample what the effect is handed: the working space's pixels.
+  StoreGradePlan(session_, plan.grade, {plan.frame, plan.path, ""}, quiet, &source_, plan.read);
   MakeSolves(session_, plan.grade, {plan.frame, plan.path, ""}, quiet, &source_);
 }
 

@@ -1,14 +1,15 @@
 #include "tools/render_run.h"
 
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include <fmt/format.h>
 
-#include "tools/cli_error.h"
-#include "tools/file_frame.h"
 #include "tools/frame_check.h"
+#include "tools/image_files.h"
 #include "tools/interrupt.h"
+#include "tools/linear_warning.h"
 #include "tools/partial_files.h"
 #include "tools/pick_making.h"
 #include "tools/plain_image.h"
@@ -43,24 +44,17 @@ void StoreGrade(EffectSession& session, const RenderPlan& plan, const FrameTask&
 
 int RunRenderPlan(EffectSession& session, RenderPlan& plan) {
   FramePlan& frames = plan.frames;
-  StoreGrade(session, plan, plan.pickAt);
+  // Picks and solvers sample what the effect grades: with a working space, its pixels.
+  std::optional<RgbaImage> working;
+  if (plan.colour && plan.grade.SamplesImage())
+    working = plan.colour->ToWorking(ReadImageFile(plan.pickAt.input, frames.read),
+                                     plan.colour->FileSpace(plan.pickAt.input));
+  StoreGrade(session, plan, plan.pickAt, working ? &*working : nullptr);
   std::vector<int> frameNumbers;
   for (const FrameTask& task : frames.tasks) frameNumbers.push_back(task.frame);
   WarnIfNotPlain(session, frameNumbers);
-  if (!plan.colour && !frames.tasks.empty()) {
-    const std::string& first = frames.tasks.front().input;
-    std::string hint;
-    try {
-      hint = LinearHint(ReadFileHeader(first, frames.read).imageSpec);
-    } catch (const CliError&) {
-      // The frame's own read names what is wrong with the file.
-    }
-    if (!hint.empty())
-      Report(ReportKind::Warning,
-             fmt::format("{} {}, and no --working-space is given: the effect grades its values "
-                         "as display values (--working-space sRGB grades in sRGB)",
-                         first, hint));
-  }
+  if (!plan.colour && !frames.tasks.empty())
+    WarnIfLinearWithoutWorkingSpace(frames.tasks.front().input, frames.read);
 
   if (plan.skipExisting) {
     const std::size_t asked = frames.tasks.size();

@@ -41,13 +41,14 @@ std::vector<unsigned char> LibraryPixels(const std::string& path) {
 }
 
 TEST(TiffRead, OnePassDecodeGivesTheLibrarysSamples) {
-  const fs::path dir = fs::temp_directory_path() / ("kelvane_tiff_read_" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("kelvane_tiff_read_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const Layout layouts[] = {
-      {OIIO::TypeDesc::UINT16, 3, "zip", 0, 0},     {OIIO::TypeDesc::UINT16, 4, "lzw", 7, 2},
-      {OIIO::TypeDesc::UINT8, 3, "zip", 16, 2},     {OIIO::TypeDesc::UINT8, 4, "none", 5, 0},
-      {OIIO::TypeDesc::UINT16, 1, "zip", 3, 1},     {OIIO::TypeDesc::UINT8, 2, "zip", 0, 0},
-      {OIIO::TypeDesc::UINT16, 5, "zip", 9, 2},     {OIIO::TypeDesc::UINT8, 3, "packbits", 4, 0},
+      {OIIO::TypeDesc::UINT16, 3, "zip", 0, 0}, {OIIO::TypeDesc::UINT16, 4, "lzw", 7, 2},
+      {OIIO::TypeDesc::UINT8, 3, "zip", 16, 2}, {OIIO::TypeDesc::UINT8, 4, "none", 5, 0},
+      {OIIO::TypeDesc::UINT16, 1, "zip", 3, 1}, {OIIO::TypeDesc::UINT8, 2, "zip", 0, 0},
+      {OIIO::TypeDesc::UINT16, 5, "zip", 9, 2}, {OIIO::TypeDesc::UINT8, 3, "packbits", 4, 0},
       {OIIO::TypeDesc::FLOAT, 3, "zip", 8, 3},
   };
   constexpr int kWidth = 37, kHeight = 29;  // strips that do not divide the height
@@ -63,7 +64,8 @@ TEST(TiffRead, OnePassDecodeGivesTheLibrarysSamples) {
     if (layout.predictor > 0) imageSpec.attribute("tiff:Predictor", layout.predictor);
     std::vector<unsigned char> data(imageSpec.image_bytes());
     std::uint32_t state = 12345u + n;
-    for (unsigned char& b : data) b = static_cast<unsigned char>((state = state * 1664525u + 1013904223u) >> 24);
+    for (unsigned char& b : data)
+      b = static_cast<unsigned char>((state = state * 1664525u + 1013904223u) >> 24);
     if (layout.type == OIIO::TypeDesc::FLOAT)  // finite values
       for (std::size_t i = 0; i < data.size(); i += 4) data[i + 3] = 0x3f;
     auto out = OIIO::ImageOutput::create(path);

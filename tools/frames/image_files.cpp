@@ -412,6 +412,9 @@ void SetCompression(const std::string& formatName, const WriteSettings& settings
     return;
   }
   if (formatName == "openexr" || formatName == "tiff") imageSpec.attribute("compression", "zip:1");
+  // An input's strip height (often the whole frame) is no property of the picture; the
+  // writer's own strips are compressed in parallel.
+  if (formatName == "tiff") imageSpec.erase_attribute("tiff:RowsPerStrip");
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <OpenImageIO/strutil.h>
 
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -21,6 +24,18 @@ struct ColourManagement::State {
   std::string inputSpace;
   std::string outputSpace;
   std::string source;  // what the configuration is, for messages
+  // Each conversion's processor, made once and handed to every frame's thread under a lock of
+  // ours: the library's own cache locks with what the thread checker cannot see.
+  std::mutex processorsLock;
+  std::map<std::pair<std::string, std::string>, OIIO::ColorProcessorHandle> processors;
+
+  OIIO::ColorProcessorHandle Processor(const std::string& from, const std::string& to) {
+    if (from == to) return nullptr;
+    const std::lock_guard<std::mutex> hold(processorsLock);
+    OIIO::ColorProcessorHandle& processor = processors[{from, to}];
+    if (!processor) processor = config.createColorProcessor(from, to);
+    return processor;
+  }
 };
 
 namespace {
@@ -40,10 +55,9 @@ std::optional<std::string> CanonicalSpace(const OIIO::ColorConfig& config,
   return std::nullopt;
 }
 
-void Convert(const OIIO::ColorConfig& config, const std::string& source, RgbaImage& image,
-             const std::string& from, const std::string& to) {
+void Convert(const OIIO::ColorProcessorHandle& processor, const std::string& source,
+             RgbaImage& image, const std::string& from, const std::string& to) {
   if (from == to) return;
-  const OIIO::ColorProcessorHandle processor = config.createColorProcessor(from, to);
   if (!processor)
     throw CliError(
         fmt::format("cannot convert from colour space {} to {} with {}", from, to, source));
@@ -149,14 +163,16 @@ std::string ColourManagement::FileSpace(const std::string& path) const {
 
 RgbaImage ColourManagement::ToWorking(const RgbaImage& file, const std::string& fileSpace) const {
   RgbaImage working = ConvertDepth(file, SampleDepth::k32);
-  Convert(state_->config, state_->source, working, fileSpace, state_->workingSpace);
+  Convert(state_->Processor(fileSpace, state_->workingSpace), state_->source, working, fileSpace,
+          state_->workingSpace);
   return working;
 }
 
 RgbaImage ColourManagement::FromWorking(const RgbaImage& graded, const std::string& fileSpace,
                                         SampleDepth depth) const {
   RgbaImage out = ConvertDepth(graded, SampleDepth::k32);
-  Convert(state_->config, state_->source, out, state_->workingSpace, fileSpace);
+  Convert(state_->Processor(state_->workingSpace, fileSpace), state_->source, out,
+          state_->workingSpace, fileSpace);
   return depth == SampleDepth::k32 ? out : ConvertDepth(out, depth);
 }
 

@@ -4,6 +4,7 @@
 // about the data counts.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace kelvane::cli {
@@ -11,6 +12,19 @@ namespace kelvane::cli {
 // The first report of damage in the image `directory` (from 0) of a TIFF file, "" when it
 // decodes cleanly.
 std::string TiffDamage(const std::string& path, int directory);
+
+// Where a TIFF image's pixels go when libtiff decodes them straight: `bits` 8 or 16 per sample,
+// interleaved, as OpenImageIO's reader returns them in the file's own type.
+struct PlainFrame {
+  int width = 0, height = 0, channels = 0, bits = 0;
+  void* pixels = nullptr;  // width * height * channels samples
+};
+
+// The damage check and the decode in one pass: the pixels decoded into `frame` with what
+// TiffDamage would say ("" when clean); nullopt, with nothing decoded, when the image is not
+// laid out as plain strips of those samples (the caller then reads it and checks it apart).
+std::optional<std::string> TiffDecodeChecked(const std::string& path, int directory,
+                                             const PlainFrame& frame);
 
 // The first report of damage in a JPEG file ("Corrupt JPEG data: ..."), "" when it decodes
 // cleanly.

@@ -102,9 +102,21 @@ void ExpandToRgba(const std::vector<T>& file, int channels, int alphaChannel, bo
 // error, or only to the decoding library's own handlers.
 void ReadPixels(OIIO::ImageInput& in, int subimage, const std::string& path, OIIO::TypeDesc type,
                 void* pixels) {
+  const std::string_view format = in.format_name();
+  // Plain TIFF strips are decoded once, by libtiff, which also watches them for damage.
+  if (format == "tiff" && (type == OIIO::TypeDesc::UINT8 || type == OIIO::TypeDesc::UINT16)) {
+    const OIIO::ImageSpec& imageSpec = in.spec();
+    const PlainFrame frame{imageSpec.width, imageSpec.height, imageSpec.nchannels,
+                           static_cast<int>(type.size() * 8), pixels};
+    if (imageSpec.format == type && imageSpec.x == 0 && imageSpec.y == 0) {
+      if (const std::optional<std::string> why = TiffDecodeChecked(path, subimage, frame)) {
+        if (!why->empty()) throw CliError("cannot read image " + path + ": " + *why);
+        return;
+      }
+    }
+  }
   const bool read = in.read_image(subimage, 0, 0, in.spec().nchannels, type, pixels);
   std::string why = !read || in.has_error() ? FirstLine(in.geterror()) : "";
-  const std::string_view format = in.format_name();
   if (read && why.empty() && format == "tiff") why = TiffDamage(path, subimage);
   if (read && why.empty() && format == "jpeg") why = JpegDamage(path);
   if (!read || !why.empty())
@@ -208,6 +220,14 @@ void WriteThroughLibrary(const std::string& path, const std::string& temporary,
   if (!out.close() || !wrote) WriterFailed(path, temporary, out.geterror());
   auto in = OIIO::ImageInput::open(temporary);
   bool whole = in && in->spec().width == imageSpec.width && in->spec().height == imageSpec.height;
+  // TIFF strips are decoded by libtiff, every error and warning about the data counting,
+  // without turning the samples into floats.
+  if (whole && std::string_view(out.format_name()) == "tiff") {
+    in.reset();
+    const std::string why = TiffDamage(temporary, 0);
+    if (!why.empty()) WriterFailed(path, temporary, "the written file does not read back whole");
+    return;
+  }
   constexpr int kRowsPerRead = 64;
   std::vector<float> back;
   for (int y = 0; whole && y < imageSpec.height; y += kRowsPerRead) {
@@ -392,6 +412,9 @@ void SetCompression(const std::string& formatName, const WriteSettings& settings
     return;
   }
   if (formatName == "openexr" || formatName == "tiff") imageSpec.attribute("compression", "zip:1");
+  // An input's strip height (often the whole frame) is no property of the picture; the
+  // writer's own strips are compressed in parallel.
+  if (formatName == "tiff") imageSpec.erase_attribute("tiff:RowsPerStrip");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ constexpr int kMaxSteps = 16;
 constexpr double kSolveTolerance = 0.05;  // in float renders, so 8-bit rounding keeps 0.5
 constexpr double kProbe = 0.5;            // balance units per derivative probe
 constexpr double kMaxMagnitude = 100, kMaxGain = 100, kUnitGain = 50;
+constexpr double kAngleSteps = 1000;  // per degree
 
 double Luma(const Rgb3& rgb) { return 0.299 * rgb[0] + 0.587 * rgb[1] + 0.114 * rgb[2]; }
 
@@ -76,8 +77,12 @@ class Solver {
       gain = std::min(kMaxGain, std::ceil(length * kUnitGain / kMaxMagnitude));
     if (gain != Get(*wheel.gain)) Set(*wheel.gain, gain);
     Set(*wheel.magnitude, std::min(kMaxMagnitude, length * kUnitGain / gain));
+    // To a thousandth of a degree within one turn, so that it is reported (six digits) as it
+    // is stored: 359.9996 would print as 360.
     double degrees = std::atan2(push[1], push[0]) * 180 / std::numbers::pi;
+    degrees = std::round(degrees * kAngleSteps) / kAngleSteps;
     if (degrees < 0) degrees += 360;
+    if (degrees >= 360) degrees -= 360;
     Set(*wheel.angle, length == 0 ? Get(*wheel.angle) : degrees);
   }
 

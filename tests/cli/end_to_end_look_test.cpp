@@ -87,6 +87,38 @@ TEST_F(KelvaneLook, ScopesShowTheInputAndTheGradedOutputSideBySide) {
   EXPECT_EQ(ReadImageFile(dir_ / "input-only.png").width, 16 + 512 + 16);
 }
 
+TEST_F(KelvaneLook, ScopesTakeTheScaleUnitsAndTheVectorscopeZoom) {
+  // A faint warm cast: at 4x its vectorscope dot lies four times as far from the centre.
+  RgbaImage cast(32, 16, SampleDepth::k8);
+  for (std::size_t p = 0; p < cast.SampleCount(); p += 4) {
+    std::uint8_t* px = cast.As<std::uint8_t>() + p;
+    px[0] = 134, px[1] = 128, px[2] = 120, px[3] = 255;
+  }
+  WriteImageFile(dir_ / "cast.png", cast);
+  auto dotDistance = [&](const std::vector<std::string>& extra) {
+    std::vector<std::string> args{"scopes", dir_ / "cast.png", "-o", dir_ / "s.png", "-q"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    EXPECT_EQ(Run(args).exitCode, 0);
+    const RgbaImage sheet = ReadImageFile(dir_ / "s.png");
+    const Tile tile = TileAt(0, 2, 512, 256);  // the vectorscope
+    std::vector<double> found;
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 512; ++x)
+        if (At(sheet, tile.x + x, tile.y + y) == Rgb8{153, 255, 153})
+          found.push_back(std::hypot(x + 0.5 - 256, y + 0.5 - 128));
+    EXPECT_EQ(found.size(), 1u);
+    return found.empty() ? 0.0 : found.front();
+  };
+  const double plain = dotDistance({});
+  EXPECT_GT(plain, 3.0);
+  EXPECT_NEAR(dotDistance({"--vectorscope-zoom", "4", "--scope-scale", "percent"}), 4 * plain, 1.5);
+  // The numbers change with the units; the traces do not.
+  RunOk({"scopes", dir_ / "cast.png", "-o", dir_ / "code.png", "-q"});
+  RunOk(
+      {"scopes", dir_ / "cast.png", "-o", dir_ / "percent.png", "--scope-scale", "percent", "-q"});
+  EXPECT_NE(ReadImageFile(dir_ / "code.png").samples, ReadImageFile(dir_ / "percent.png").samples);
+}
+
 TEST_F(KelvaneLook, PreviewSheetHasEveryViewTheSplitLineAndTheScopes) {
   WriteImageFile(dir_ / "photo.png", testing::PhotoLikeImage());  // 320 x 200
   dir_.Write("grade.json", kDemoGradeJson);

@@ -22,6 +22,13 @@ namespace {
 // Four scopes under three view tiles fill the same width.
 constexpr int kScopeTileWidth = (kGradeSheetColumns * (kGradeTileWidth + 16) - 4 * 16) / 4;
 
+ScopeStyle SheetScopeStyle(const StillPlan& plan) {
+  ScopeStyle style;
+  style.units = plan.scopePercent ? ScopeUnits::Percent : ScopeUnits::CodeValues;
+  style.vectorscopeZoom = plan.vectorscopeZoom;
+  return style;
+}
+
 int RunPreview(EffectSession& session, const StillPlan& plan, bool quiet) {
   GradedStill still(session, plan, quiet);
   InstallInterruptHandler();
@@ -34,8 +41,9 @@ int RunPreview(EffectSession& session, const StillPlan& plan, bool quiet) {
   for (const RgbaImage& view : rendered) shown.push_back(still.ForDisplay(view));
   const RgbaImage views = MakeContactSheet(GradeViewTiles(still.Session(), still.Frame(), shown),
                                            kGradeSheetColumns, kGradeTileWidth);
-  const RgbaImage scopes = MakeScopeSheet({{"Before", &shown[0]}, {"After", &shown[1]}},
-                                          ScopeSheetLayout::ScopesSideBySide, kScopeTileWidth);
+  const RgbaImage scopes =
+      MakeScopeSheet({{"Before", &shown[0]}, {"After", &shown[1]}},
+                     ScopeSheetLayout::ScopesSideBySide, kScopeTileWidth, SheetScopeStyle(plan));
   WriteImageFile(plan.output, StackSheets({&views, &scopes}));
   if (!quiet) std::printf("kelvane preview: wrote %s\n", plan.output.c_str());
   return kExitOk;
@@ -56,8 +64,8 @@ int RunScopes(EffectSession& session, const StillPlan& plan, bool quiet) {
     shown.push_back(still.ForDisplay(FromHostLayout(output)));
     columns = {{"Input", &shown[0]}, {"Output", &shown[1]}};
   }
-  WriteImageFile(plan.output,
-                 MakeScopeSheet(columns, ScopeSheetLayout::ImagesSideBySide, kTileWidth));
+  WriteImageFile(plan.output, MakeScopeSheet(columns, ScopeSheetLayout::ImagesSideBySide,
+                                             kTileWidth, SheetScopeStyle(plan)));
   if (!quiet) std::printf("kelvane scopes: wrote %s\n", plan.output.c_str());
   return kExitOk;
 }
@@ -72,6 +80,14 @@ CommandRun DeclareStill(CLI::App& cmd, CommonOptions& common, StillRun run) {
   cmd.add_option("-o,--output", options->output, "The PNG to write")->required();
   AddGradeOptions(cmd, options->preset, options->sets, &options->picks);
   AddSolveOptions(cmd, options->solves);
+  cmd.add_option("--scope-scale", options->scopeScale,
+                 "The scopes' numbers: code (8-bit code values 0-255) or percent")
+      ->group("Scopes")
+      ->capture_default_str();
+  cmd.add_option("--vectorscope-zoom", options->vectorscopeZoom,
+                 "Vectorscope zoom: 1, 2 or 4 (a cast is a few pixels at the centre at 1)")
+      ->group("Scopes")
+      ->capture_default_str();
   cmd.add_option("--frame", options->frame,
                  "Frame of a sequence (default: the first found); keyframes are read and picks "
                  "made there")

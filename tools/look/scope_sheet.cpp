@@ -6,8 +6,10 @@
 namespace kelvane::cli {
 
 RgbaImage MakeScopeSheet(const std::vector<NamedImage>& images, ScopeSheetLayout layout,
-                         int tileWidth) {
-  const ScopeStyle style{tileWidth, tileWidth / 2, true};
+                         int tileWidth, ScopeStyle style) {
+  style.width = tileWidth;
+  style.height = tileWidth / 2;
+  style.graticule = true;
   std::vector<RgbaImage> scopes;  // by image, then by scope
   scopes.reserve(images.size() * kScopeKinds.size());
   for (const NamedImage& named : images)

@@ -1,6 +1,8 @@
 // A contact sheet of scopes: the four scopes of each of several images, labelled.
 #pragma once
 
+#include "tools/scopes.h"
+
 #include <string>
 #include <vector>
 
@@ -19,7 +21,8 @@ enum class ScopeSheetLayout {
 };
 
 // Scopes drawn at tileWidth x tileWidth / 2. Throws CliError for a tile under 64 wide.
+// `style` gives the scale's units and the vectorscope's zoom; its size is the tile's.
 RgbaImage MakeScopeSheet(const std::vector<NamedImage>& images, ScopeSheetLayout layout,
-                         int tileWidth);
+                         int tileWidth, ScopeStyle style = {});
 
 }  // namespace kelvane::cli

@@ -70,10 +70,12 @@ struct PreviewOptions {
   std::vector<std::string> sets;   // NAME=VALUE
   std::vector<std::string> picks;  // as render takes them, made at the frame shown
   SolveOptions solves;
-  std::optional<int> frame;        // of a sequence; the first one found by default
-  std::optional<long long> clock;  // pinned dither seed time, over the frame's own
-  long long seed = 0;              // with the frame number, the dither's seed
-  std::string part;                // of a file of several images: number or name
+  std::string scopeScale = "code";  // the scopes' numbers: "code" (0-255) or "percent"
+  int vectorscopeZoom = 1;          // 1, 2 or 4
+  std::optional<int> frame;         // of a sequence; the first one found by default
+  std::optional<long long> clock;   // pinned dither seed time, over the frame's own
+  long long seed = 0;               // with the frame number, the dither's seed
+  std::string part;                 // of a file of several images: number or name
   ColourOptions colour;
 };
 

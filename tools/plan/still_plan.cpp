@@ -52,6 +52,13 @@ void CheckFrameOfVideo(const PreviewOptions& options, const StillPlan& plan) {
 
 StillPlan BuildStillPlan(const PreviewOptions& options, const ParamCatalog& catalog) {
   StillPlan plan;
+  if (options.scopeScale != "code" && options.scopeScale != "percent")
+    throw CliError(
+        fmt::format("--scope-scale {}: use code (0-255) or percent", options.scopeScale));
+  plan.scopePercent = options.scopeScale == "percent";
+  if (options.vectorscopeZoom != 1 && options.vectorscopeZoom != 2 && options.vectorscopeZoom != 4)
+    throw CliError(fmt::format("--vectorscope-zoom {}: use 1, 2 or 4", options.vectorscopeZoom));
+  plan.vectorscopeZoom = options.vectorscopeZoom;
   plan.grade = BuildGradePlan(catalog, options.preset, options.sets, options.picks);
   AddSolves(plan.grade, options.solves);
   plan.colour = MakeColourManagement(options.colour);

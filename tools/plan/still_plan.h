@@ -22,7 +22,9 @@ struct StillPlan {
   std::unique_ptr<const ColourManagement> colour;  // null: pixels as stored
   std::optional<long long> clock;  // --clock; else the dither is seeded by frame and --seed
   long long seed = 0;
-  std::string output;  // the sheet
+  std::string output;         // the sheet
+  bool scopePercent = false;  // the scopes' numbers in percent, not 0-255
+  int vectorscopeZoom = 1;
 };
 
 // Throws CliError naming the option or value that is wrong, in one line.

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tests/cli/cast_patch.h"
 #include "tests/cli/kelvane_runner.h"
-#include "tests/cli/photo_like.h"
 #include "tests/cli/reference_render.h"
 #include "tools/image_files.h"
 
@@ -18,32 +18,10 @@ using ::testing::HasSubstr;
 using testing::kPinnedClockArg;
 using testing::ScratchFolder;
 
-constexpr int kPatch = 40;  // a square from kPatch, kPatch of this side holds the cast
-
-RgbaImage PhotoWithPatch(std::array<std::uint8_t, 3> colour) {
-  RgbaImage image = testing::PhotoLikeImage();
-  for (int y = kPatch; y < 2 * kPatch; ++y)
-    for (int x = kPatch; x < 2 * kPatch; ++x)
-      std::copy(colour.begin(), colour.end(),
-                image.As<std::uint8_t>() + (static_cast<std::size_t>(y) * image.width + x) * 4);
-  return image;
-}
-
-std::array<double, 3> MeanOf(const RgbaImage& image, int x0, int y0, int w, int h) {
-  std::array<double, 3> sum{};
-  for (int y = y0; y < y0 + h; ++y)
-    for (int x = x0; x < x0 + w; ++x)
-      for (int c = 0; c < 3; ++c)
-        sum[c] += image.As<std::uint8_t>()[(static_cast<std::size_t>(y) * image.width + x) * 4 + c];
-  for (double& v : sum) v /= w * h;
-  return sum;
-}
-
-double Spread(const std::array<double, 3>& rgb, double goal) {
-  double worst = 0;
-  for (double c : rgb) worst = std::max(worst, std::abs(c - goal));
-  return worst;
-}
+using testing::kPatch;
+using testing::MeanOf;
+using testing::PhotoWithPatch;
+using testing::Spread;
 
 class KelvaneSolve : public ::testing::Test {
  protected:

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "host/effect_path.h"
-#include "photo_like.h"
+#include "tests/cli/cast_patch.h"
 #include "tools/cli_error.h"
 #include "tools/host_layout.h"
 #include "tools/neutralise.h"
@@ -15,41 +15,17 @@
 namespace kelvane::cli {
 namespace {
 
-constexpr int kPatch = 40;  // the cast patch: a square at kPatch, kPatch of this side
+using testing::kPatch;
+using testing::Luma;
+using testing::Spread;
 
-RgbaImage WithPatch(Rgb colour) {
-  RgbaImage image = testing::PhotoLikeImage();
-  std::uint8_t* px = image.As<std::uint8_t>();
-  for (int y = kPatch; y < 2 * kPatch; ++y)
-    for (int x = kPatch; x < 2 * kPatch; ++x)
-      std::copy(colour.begin(), colour.end(),
-                px + (static_cast<std::size_t>(y) * image.width + x) * 4);
-  return image;
-}
+RgbaImage WithPatch(Rgb colour) { return testing::PhotoWithPatch(colour); }
 
 // The patch's mean after an 8-bit render of the whole frame, dither included.
 std::array<double, 3> RenderedPatch(EffectSession& session, const RgbaImage& image) {
   HostPixels output;
   EXPECT_TRUE(session.Render(ToHostLayout(image, SampleDepth::k8), 0, RenderVia::Render, output));
-  const RgbaImage rendered = FromHostLayout(output);
-  std::array<double, 3> sum{};
-  for (int y = kPatch; y < 2 * kPatch; ++y)
-    for (int x = kPatch; x < 2 * kPatch; ++x)
-      for (int c = 0; c < 3; ++c)
-        sum[c] +=
-            rendered.As<std::uint8_t>()[(static_cast<std::size_t>(y) * image.width + x) * 4 + c];
-  for (double& v : sum) v /= kPatch * kPatch;
-  return sum;
-}
-
-double Spread(const std::array<double, 3>& rgb, double goal) {
-  double worst = 0;
-  for (double c : rgb) worst = std::max(worst, std::abs(c - goal));
-  return worst;
-}
-
-double Luma(const std::array<double, 3>& rgb) {
-  return 0.299 * rgb[0] + 0.587 * rgb[1] + 0.114 * rgb[2];
+  return testing::MeanOf(FromHostLayout(output), kPatch, kPatch, kPatch, kPatch);
 }
 
 TEST(Neutralise, BringsACastToGreyWhiteOrBlackAndTheRenderKeepsIt) {

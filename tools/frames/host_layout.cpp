@@ -10,15 +10,6 @@
 namespace kelvane::cli {
 namespace {
 
-float Fraction(const RgbaImage& image, std::size_t i) {
-  switch (image.depth) {
-    case SampleDepth::k8: return image.As<std::uint8_t>()[i] / 255.0f;
-    case SampleDepth::k16: return image.As<std::uint16_t>()[i] / 65535.0f;
-    case SampleDepth::k32: return image.As<float>()[i];
-  }
-  return 0.0f;
-}
-
 template <typename T>
 T Quantize(float fraction, float max) {
   if (!(fraction > 0.0f)) return 0;  // also NaN
@@ -46,7 +37,8 @@ constexpr std::size_t HostChannel(std::size_t rgbaChannel) { return (rgbaChannel
 RgbaImage ConvertDepth(const RgbaImage& image, SampleDepth depth) {
   if (image.depth == depth) return image;
   RgbaImage out(image.width, image.height, depth);
-  for (std::size_t i = 0; i < image.SampleCount(); ++i) StoreFraction(out, i, Fraction(image, i));
+  for (std::size_t i = 0; i < image.SampleCount(); ++i)
+    StoreFraction(out, i, SampleFraction(image, i));
   return out;
 }
 

@@ -39,4 +39,14 @@ struct RgbaImage {
   }
 };
 
+// Sample i as a fraction of full scale (float samples as they are).
+inline float SampleFraction(const RgbaImage& image, std::size_t i) {
+  switch (image.depth) {
+    case SampleDepth::k8: return image.As<std::uint8_t>()[i] / 255.0f;
+    case SampleDepth::k16: return image.As<std::uint16_t>()[i] / 65535.0f;
+    case SampleDepth::k32: return image.As<float>()[i];
+  }
+  return 0.0f;
+}
+
 }  // namespace kelvane::cli

@@ -6,10 +6,14 @@
 #include "tools/colour_management.h"
 #include "tools/file_frame.h"
 #include "tools/report.h"
+#include "tools/still_readers.h"
 
 namespace kelvane::cli {
 
 void WarnIfLinearWithoutWorkingSpace(const std::string& path, const ReadLimits& read) {
+  // A video goes through its own reader; opening it through the image library's would also
+  // leak that library's decoder context.
+  if (StillReaderFor(path)) return;
   std::string hint;
   try {
     hint = LinearHint(ReadFileHeader(path, read).imageSpec);

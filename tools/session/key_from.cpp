@@ -21,22 +21,14 @@ struct Measured {
   std::vector<float> hues, saturations, lumas;
 };
 
-float Fraction(const RgbaImage& image, std::size_t sample) {
-  switch (image.depth) {
-    case SampleDepth::k8: return image.As<std::uint8_t>()[sample] / 255.0f;
-    case SampleDepth::k16: return image.As<std::uint16_t>()[sample] / 65535.0f;
-    case SampleDepth::k32: return image.As<float>()[sample];
-  }
-  return 0;
-}
-
 // As the renderer's working layout and its key see each pixel.
 Measured Measure(const RgbaImage& image, int x0, int y0, int x1, int y1) {
   Measured m;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
       const std::size_t at = (static_cast<std::size_t>(y) * image.width + x) * 4;
-      const float r = Fraction(image, at), g = Fraction(image, at + 1), b = Fraction(image, at + 2);
+      const float r = SampleFraction(image, at), g = SampleFraction(image, at + 1),
+                  b = SampleFraction(image, at + 2);
       const float luma = 0.299f * r + 0.587f * g + 0.114f * b;
       const HueSatLuma hsl = ChromaToHueSatLuma(luma, (b - luma) / 1.772f, (r - luma) / 1.402f);
       if (std::isnan(hsl.hue) || std::isnan(hsl.saturation) || std::isnan(hsl.luma)) continue;

@@ -36,29 +36,31 @@ Stored ReadStored(const std::string& path, int part = 0) {
   auto in = OIIO::ImageInput::open(path, &config);
   EXPECT_TRUE(in) << path << ": " << OIIO::geterror();
   if (!in || !in->seek_subimage(part, 0)) return {};
-  const OIIO::ImageSpec& spec = in->spec();
-  Stored stored{
-      spec.channelnames, spec.get_int_attribute("oiio:UnassociatedAlpha"), spec.alpha_channel, {}};
-  stored.samples.resize(spec.image_pixels() * spec.nchannels);
-  in->read_image(part, 0, 0, spec.nchannels, OIIO::TypeDesc::FLOAT, stored.samples.data());
+  const OIIO::ImageSpec& layout = in->spec();
+  Stored stored{layout.channelnames,
+                layout.get_int_attribute("oiio:UnassociatedAlpha"),
+                layout.alpha_channel,
+                {}};
+  stored.samples.resize(layout.image_pixels() * layout.nchannels);
+  in->read_image(part, 0, 0, layout.nchannels, OIIO::TypeDesc::FLOAT, stored.samples.data());
   return stored;
 }
 
-// Writes `parts` images (each of `spec`'s shape, its samples a ramp offset per part).
-void WriteParts(const std::string& path, OIIO::ImageSpec spec, int parts,
+// Writes `parts` images (each of `layout`'s shape, its samples a ramp offset per part).
+void WriteParts(const std::string& path, OIIO::ImageSpec layout, int parts,
                 const std::vector<std::string>& names = {}) {
   auto out = OIIO::ImageOutput::create(path);
   ASSERT_TRUE(out);
-  std::vector<OIIO::ImageSpec> specs(parts, spec);
+  std::vector<OIIO::ImageSpec> layouts(parts, layout);
   for (int p = 0; p < parts && p < static_cast<int>(names.size()); ++p)
-    specs[p].attribute("name", names[p]);
-  ASSERT_TRUE(parts == 1 ? out->open(path, spec) : out->open(path, parts, specs.data()))
+    layouts[p].attribute("name", names[p]);
+  ASSERT_TRUE(parts == 1 ? out->open(path, layout) : out->open(path, parts, layouts.data()))
       << out->geterror();
   for (int p = 0; p < parts; ++p) {
     if (p > 0) {
-      ASSERT_TRUE(out->open(path, specs[p], OIIO::ImageOutput::AppendSubimage));
+      ASSERT_TRUE(out->open(path, layouts[p], OIIO::ImageOutput::AppendSubimage));
     }
-    std::vector<float> samples(spec.image_pixels() * spec.nchannels);
+    std::vector<float> samples(layout.image_pixels() * layout.nchannels);
     for (std::size_t i = 0; i < samples.size(); ++i)
       samples[i] = static_cast<float>((i * 7 + p * 101) % 97) / 96.0f;
     ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, samples.data())) << out->geterror();
@@ -66,43 +68,44 @@ void WriteParts(const std::string& path, OIIO::ImageSpec spec, int parts,
   ASSERT_TRUE(out->close());
 }
 
-OIIO::ImageSpec Spec(int channels, OIIO::TypeDesc type, std::vector<std::string> names, int alpha,
-                     bool unassociated = false) {
-  OIIO::ImageSpec spec(24, 16, channels, type);
-  spec.channelnames = std::move(names);
-  spec.alpha_channel = alpha;
-  if (unassociated) spec.attribute("oiio:UnassociatedAlpha", 1);
-  spec.attribute("compression", "zip");
-  return spec;
+OIIO::ImageSpec Layout(int channels, OIIO::TypeDesc type, std::vector<std::string> names, int alpha,
+                       bool unassociated = false) {
+  OIIO::ImageSpec layout(24, 16, channels, type);
+  layout.channelnames = std::move(names);
+  layout.alpha_channel = alpha;
+  if (unassociated) layout.attribute("oiio:UnassociatedAlpha", 1);
+  layout.attribute("compression", "zip");
+  return layout;
 }
 
 struct ShapeCase {
   const char* what;
   const char* input;
   const char* output;
-  OIIO::ImageSpec spec;
+  OIIO::ImageSpec layout;
 };
 
 TEST(KelvaneMeaning, ANullGradeKeepsAlphaAssociationAndEveryChannelsMeaning) {
   const ShapeCase cases[] = {
       {"RGBA TIFF, 8-bit, premultiplied", "a.tif", "b.tif",
-       Spec(4, OIIO::TypeDesc::UINT8, {"R", "G", "B", "A"}, 3)},
+       Layout(4, OIIO::TypeDesc::UINT8, {"R", "G", "B", "A"}, 3)},
       {"RGBA TIFF, 16-bit, premultiplied", "a.tif", "b.tif",
-       Spec(4, OIIO::TypeDesc::UINT16, {"R", "G", "B", "A"}, 3)},
+       Layout(4, OIIO::TypeDesc::UINT16, {"R", "G", "B", "A"}, 3)},
       {"RGBA TIFF, float, premultiplied", "a.tif", "b.tif",
-       Spec(4, OIIO::TypeDesc::FLOAT, {"R", "G", "B", "A"}, 3)},
+       Layout(4, OIIO::TypeDesc::FLOAT, {"R", "G", "B", "A"}, 3)},
       {"RGBA TIFF, 16-bit, straight", "a.tif", "b.tif",
-       Spec(4, OIIO::TypeDesc::UINT16, {"R", "G", "B", "A"}, 3, true)},
+       Layout(4, OIIO::TypeDesc::UINT16, {"R", "G", "B", "A"}, 3, true)},
       {"five channels, premultiplied", "a.tif", "b.tif",
-       Spec(5, OIIO::TypeDesc::UINT16, {"R", "G", "B", "A", "Z"}, 3)},
+       Layout(5, OIIO::TypeDesc::UINT16, {"R", "G", "B", "A", "Z"}, 3)},
       {"straight PNG into TIFF", "a.png", "b.tif",
-       Spec(4, OIIO::TypeDesc::UINT8, {"R", "G", "B", "A"}, 3, true)},
-      {"red and green EXR", "a.exr", "b.exr", Spec(2, OIIO::TypeDesc::HALF, {"R", "G"}, -1)},
-      {"grey and alpha PNG", "a.png", "b.png", Spec(2, OIIO::TypeDesc::UINT8, {"Y", "A"}, 1, true)},
+       Layout(4, OIIO::TypeDesc::UINT8, {"R", "G", "B", "A"}, 3, true)},
+      {"red and green EXR", "a.exr", "b.exr", Layout(2, OIIO::TypeDesc::HALF, {"R", "G"}, -1)},
+      {"grey and alpha PNG", "a.png", "b.png",
+       Layout(2, OIIO::TypeDesc::UINT8, {"Y", "A"}, 1, true)},
   };
   for (const ShapeCase& c : cases) {
     ScratchFolder dir("meaning");
-    WriteParts(dir / c.input, c.spec, 1);
+    WriteParts(dir / c.input, c.layout, 1);
     const testing::RunResult run =
         dir.Kelvane({"render", dir / c.input, "-o", dir / c.output, "-q"});
     ASSERT_EQ(run.exitCode, 0) << c.what << ": " << run.err;
@@ -115,7 +118,7 @@ TEST(KelvaneMeaning, ANullGradeKeepsAlphaAssociationAndEveryChannelsMeaning) {
     // sample by up to about 1e-7.
     ASSERT_EQ(out.samples.size(), in.samples.size()) << c.what;
     const bool integer =
-        c.spec.format == OIIO::TypeDesc::UINT8 || c.spec.format == OIIO::TypeDesc::UINT16;
+        c.layout.format == OIIO::TypeDesc::UINT8 || c.layout.format == OIIO::TypeDesc::UINT16;
     float largest = 0;
     for (std::size_t i = 0; i < in.samples.size(); ++i)
       largest = std::max(largest, std::abs(out.samples[i] - in.samples[i]));
@@ -125,15 +128,15 @@ TEST(KelvaneMeaning, ANullGradeKeepsAlphaAssociationAndEveryChannelsMeaning) {
 
 TEST(KelvaneMeaning, RedAndGreenFilesAreGradedAsColourWithoutBlue) {
   ScratchFolder dir("redgreen");
-  WriteParts(dir / "rg.exr", Spec(2, OIIO::TypeDesc::FLOAT, {"R", "G"}, -1), 1);
+  WriteParts(dir / "rg.exr", Layout(2, OIIO::TypeDesc::FLOAT, {"R", "G"}, -1), 1);
   // The same pixels with blue 0, as RGB.
   const Stored rg = ReadStored(dir / "rg.exr");
-  OIIO::ImageSpec rgbSpec = Spec(3, OIIO::TypeDesc::FLOAT, {"R", "G", "B"}, -1);
+  OIIO::ImageSpec rgbLayout = Layout(3, OIIO::TypeDesc::FLOAT, {"R", "G", "B"}, -1);
   std::vector<float> rgb;
   for (std::size_t i = 0; i < rg.samples.size(); i += 2)
     rgb.insert(rgb.end(), {rg.samples[i], rg.samples[i + 1], 0.0f});
   auto out = OIIO::ImageOutput::create(dir / "rgb.exr");
-  ASSERT_TRUE(out && out->open(dir / "rgb.exr", rgbSpec));
+  ASSERT_TRUE(out && out->open(dir / "rgb.exr", rgbLayout));
   ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, rgb.data()));
   out->close();
   for (const char* name : {"rg", "rgb"}) {
@@ -165,7 +168,7 @@ TEST(KelvaneMeaning, AFileOfSeveralImagesIsRefusedNamingThemOrGradedInThePartNam
   };
   for (const PartCase& c : cases) {
     ScratchFolder dir("parts");
-    WriteParts(dir / c.file, Spec(3, OIIO::TypeDesc::FLOAT, {"R", "G", "B"}, -1), 2, c.names);
+    WriteParts(dir / c.file, Layout(3, OIIO::TypeDesc::FLOAT, {"R", "G", "B"}, -1), 2, c.names);
     const std::string listed = c.names.empty() ? "(0, 1)" : "(0 \"left\", 1 \"right\")";
     const testing::RunResult refused = dir.Kelvane({"render", dir / c.file, "-o", dir / "o.exr"});
     ExpectOneLineError(refused, c.what);
@@ -180,7 +183,7 @@ TEST(KelvaneMeaning, AFileOfSeveralImagesIsRefusedNamingThemOrGradedInThePartNam
                 HasSubstr("has no part 7; its parts are " + listed.substr(1, listed.size() - 2)));
 
     // The second part, by number and (when it has one) by name, is graded as a file of its own.
-    WriteParts(dir / "alone.exr", Spec(3, OIIO::TypeDesc::FLOAT, {"R", "G", "B"}, -1), 1);
+    WriteParts(dir / "alone.exr", Layout(3, OIIO::TypeDesc::FLOAT, {"R", "G", "B"}, -1), 1);
     const std::vector<std::string> grade = {"--set", "MasterSaturation=140", "-q"};
     auto render = [&](const std::vector<std::string>& args) {
       std::vector<std::string> all = args;

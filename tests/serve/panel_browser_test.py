@@ -169,6 +169,29 @@ SHOWN_FULL = ("const p = window.panel; return p.shown && p.state && p.shown.vers
               " && !p.shown.proxy && !p.shown.before && p.shown.width === p.session.width;")
 
 
+def open_panel(kelvane, work):
+    """A fresh WORK with the chart in it, `kelvane serve` of the chart, and a browser showing its
+    first full preview: (chart, server, driver). The caller quits the driver and stops the server."""
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    chart = os.path.join(work, "chart.ppm")
+    write_chart(chart)
+    server = Server(kelvane, chart)
+    driver = None
+    try:
+        driver = new_driver(work)
+        driver.get(server.url)
+        wait_for(driver, "return window.panel && window.panel.ready;", "the panel to load")
+        wait_for(driver, SHOWN_FULL, "the first preview")
+    except BaseException:
+        if driver:
+            driver.quit()
+        server.stop()
+        raise
+    return chart, server, driver
+
+
+
 def canvas_rgb(driver):
     encoded = driver.execute_script("""
         const c = document.getElementById('preview');

@@ -8,7 +8,6 @@ and B with a wipe whose two sides equal `kelvane render` of each version's prese
 usage: panel_habits_browser_test.py KELVANE WORK_DIR
 """
 import os
-import shutil
 import sys
 
 from selenium.webdriver.common.action_chains import ActionChains
@@ -16,8 +15,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from panel_browser_test import (HEIGHT, PATCH_AREA, SHOWN_FULL, WIDTH, Server, canvas_rgb, check,  # noqa: E402
-                                image_offset, new_driver, render, same_pixels, wait_for, write_chart)
+from panel_browser_test import (HEIGHT, PATCH_AREA, SHOWN_FULL, WIDTH, canvas_rgb, check,  # noqa: E402
+                                image_offset, open_panel, render, same_pixels, wait_for)
 
 HUES = ["MasterHueAngle", "ShadowHueAngle", "MidtoneHueAngle", "HighlightHueAngle"]
 SATURATIONS = ["MasterSaturation", "ShadowSaturation", "MidtoneSaturation", "HighlightSaturation"]
@@ -219,17 +218,8 @@ def check_solves(driver, server, kelvane, chart, work):
 
 def main():
     kelvane, work = sys.argv[1], sys.argv[2]
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    chart = os.path.join(work, "chart.ppm")
-    write_chart(chart)
-    server = Server(kelvane, chart)
-    driver = None
+    chart, server, driver = open_panel(kelvane, work)
     try:
-        driver = new_driver(work)
-        driver.get(server.url)
-        wait_for(driver, "return window.panel && window.panel.ready;", "the panel to load")
-        wait_for(driver, SHOWN_FULL, "the first preview")
         check_folding(driver)
         check_link(driver)
         check_fine_wheel(driver)
@@ -237,8 +227,7 @@ def main():
         check_wipe(driver, server, kelvane, chart, work)
         check_solves(driver, server, kelvane, chart, work)
     finally:
-        if driver:
-            driver.quit()
+        driver.quit()
         server.stop()
 
 

@@ -7,7 +7,6 @@ usage: panel_scopes_browser_test.py KELVANE WORK_DIR
 import math
 import os
 import re
-import shutil
 import sys
 
 from selenium.webdriver.common.action_chains import ActionChains
@@ -15,8 +14,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from panel_browser_test import (PATCH_AREA, SHOWN_FULL, Server, check, image_offset, new_driver,  # noqa: E402
-                                wait_for, write_chart)
+from panel_browser_test import PATCH_AREA, check, image_offset, open_panel, wait_for  # noqa: E402
 
 LABEL = (255, 214, 120)  # the scopes' label colour
 BARS = {"Yl": (0.75, 0.75, 0), "Cy": (0, 0.75, 0.75), "G": (0, 0.75, 0), "Mg": (0.75, 0, 0.75),
@@ -56,17 +54,8 @@ def wait_for_zoom(driver, zoom):
 
 def main():
     kelvane, work = sys.argv[1], sys.argv[2]
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    chart = os.path.join(work, "chart.ppm")
-    write_chart(chart)
-    server = Server(kelvane, chart)
-    driver = None
+    _, server, driver = open_panel(kelvane, work)
     try:
-        driver = new_driver(work)
-        driver.get(server.url)
-        wait_for(driver, "return window.panel && window.panel.ready;", "the panel to load")
-        wait_for(driver, SHOWN_FULL, "the first preview")
         wait_for_zoom(driver, 1)
 
         # At 1x every target carries its name beside it, outward from the centre.
@@ -109,8 +98,7 @@ def main():
         check(os.path.getsize(shot) > 0, "no screenshot")
         print("scopes: targets named at 1x, 4x named alone, readouts", reading, "|", pixel, "| screenshot", shot)
     finally:
-        if driver:
-            driver.quit()
+        driver.quit()
         server.stop()
 
 

@@ -458,8 +458,8 @@ void WriteFileFrame(const std::string& path, const FileFrame& frame,
   ConfigureLibraryOnce();
   auto probe = OIIO::ImageOutput::create(path);
   if (!probe) throw CliError("cannot write " + path + ": " + FirstLine(OIIO::geterror()));
-  // The input's alpha association is carried over (its spec says when it was straight), so
-  // that a reader of the output does not multiply by alpha twice.
+  // The input's alpha association is carried over (its image description says when it was
+  // straight), so that a reader of the output does not multiply by alpha twice.
   OIIO::ImageSpec imageSpec = frame.imageSpec;
   imageSpec.set_format(TypeDescOf(frame.type));
   SetCompression(probe->format_name(), settings, imageSpec);

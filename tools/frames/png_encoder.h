@@ -1,6 +1,7 @@
 // PNG files with libdeflate for the pixel stream, several times faster than the zlib stream of
 // the library writer at the same level: rows SUB-filtered, one deflate stream, and the other
-// chunks (colour space, resolution, text) exactly as the library writes them for the spec.
+// chunks (colour space, resolution, text) exactly as the library writes them for the image's
+// description.
 #pragma once
 
 #include <OpenImageIO/imageio.h>

@@ -10,6 +10,8 @@
 
 #include "engine/correct_image_paths.h"
 #include "engine/cpu_path_kernels.h"
+#include "engine/fast_key.h"
+#include "engine/key_cache.h"
 #include "engine/row_conversion.h"
 #include "platform/crt_random.h"
 #include "platform/format_lookup.h"
@@ -84,6 +86,11 @@ CorrectResult CorrectImageOn(PipelinePath path, const GradeSettings& settings,
   // corrected rows on their way into a non-working destination.
   std::unique_ptr<WorkingPixel[]> scratch(new (std::nothrow) WorkingPixel[2 * rowPixels + 1]());
   if (!scratch) return {CorrectEnd::NoMemory, 0};
+  // Eight-bit colours repeat: a key the pass reads is worked out once per colour (without the
+  // memory, once per pixel). A key of 1 everywhere costs less than a look-up.
+  const bool keyRead = terms.mode != OutputMode::TonalRange && !FastKey(terms.key).alwaysOne;
+  std::unique_ptr<KeyCache> keyCache(
+      correctEightBitRow != nullptr && keyRead ? new (std::nothrow) KeyCache : nullptr);
   float* sourceScratch = &scratch[0].v;
   float* outputScratch = &scratch[rowPixels].v;
   const std::int32_t scratchRowBytes = static_cast<std::int32_t>(rowPixels * sizeof(WorkingPixel));
@@ -99,7 +106,8 @@ CorrectResult CorrectImageOn(PipelinePath path, const GradeSettings& settings,
     const char* sourceRow = sourceBase + static_cast<std::ptrdiff_t>(i) * source.rowBytes;
     char* destinationRow = destinationBase + static_cast<std::ptrdiff_t>(i) * destination.rowBytes;
     if (correctEightBitRow != nullptr) {
-      correctEightBitRow(terms, sourceRow, *sourceOrder, destinationRow, *destinationOrder, width);
+      correctEightBitRow(terms, sourceRow, *sourceOrder, destinationRow, *destinationOrder, width,
+                         keyCache.get());
     } else {
       const float* in = ConvertRowToWorking(sourceRow, source.rowBytes, sourceScratch,
                                             scratchRowBytes, sourceFormat, width);

@@ -2,10 +2,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/block_io.h"
 #include "engine/cpu_path_kernels.h"
 #include "engine/key_block.h"
+#include "engine/key_cache_rows.h"
 #include "engine/simd/math_rows.h"
 #include "platform/crt_random.h"
 
@@ -310,21 +312,30 @@ KELVANE_ALWAYS_INLINE inline void StoreNeutral(const Rows& rows, unsigned char* 
   rows.Store(out, v, u, y, a, n);
 }
 
+// The block's keys: those the caller took from the key cache, or else the block key's.
+KELVANE_ALWAYS_INLINE inline const float* BlockKeys(const FastTerms& f, const Block& b,
+                                                    const float* cached, float* k, std::int32_t n) {
+  if (cached != nullptr) return cached;
+  f.key.Compute(b.y, b.u, b.v, k, n);
+  return k;
+}
+
 template <class Rows>
 void MaskBlock(const FastTerms& f, const Rows& rows, const unsigned char* in, unsigned char* out,
-               std::int32_t n, const int*) {
+               std::int32_t n, const int*, const float* cachedKeys) {
   Block b;
   rows.Load(in, b, n);
-  alignas(cpu::kVectorBytes) float k[N];
-  f.key.Compute(b.y, b.u, b.v, k, n);
-  for (std::int32_t j = 0; j < N; ++j) k[j] = k[j] * working_range::kMaskScale;
-  StoreNeutral(rows, out, k, b.a, n);
+  alignas(cpu::kVectorBytes) float keys[N];
+  const float* k = BlockKeys(f, b, cachedKeys, keys, n);
+  alignas(cpu::kVectorBytes) float mask[N];
+  for (std::int32_t j = 0; j < N; ++j) mask[j] = k[j] * working_range::kMaskScale;
+  StoreNeutral(rows, out, mask, b.a, n);
 }
 
 // The key does not reach this view, so it is not computed.
 template <class Rows>
 void TonalRangeBlock(const FastTerms& f, const Rows& rows, const unsigned char* in,
-                     unsigned char* out, std::int32_t n, const int*) {
+                     unsigned char* out, std::int32_t n, const int*, const float*) {
   const PipelineTerms& p = f.p;
   Block b;
   rows.Load(in, b, n);
@@ -338,15 +349,16 @@ void TonalRangeBlock(const FastTerms& f, const Rows& rows, const unsigned char* 
   StoreNeutral(rows, out, luma, b.a, n);
 }
 
-// random: the block's dither draws (kDither only).
+// random: the block's dither draws (kDither only); cachedKeys: the block's keys, or nullptr.
 template <bool kLumaOnly, bool kDither, class Rows>
 void CorrectedBlock(const FastTerms& f, const Rows& rows, const unsigned char* in,
-                    unsigned char* out, std::int32_t n, const int* random) {
+                    unsigned char* out, std::int32_t n, const int* random,
+                    const float* cachedKeys) {
   const PipelineTerms& p = f.p;
   Block b;
   rows.Load(in, b, n);
-  alignas(cpu::kVectorBytes) float k[N];
-  f.key.Compute(b.y, b.u, b.v, k, n);
+  alignas(cpu::kVectorBytes) float keys[N];
+  const float* k = BlockKeys(f, b, cachedKeys, keys, n);
   alignas(cpu::kVectorBytes) float yd[N];
   if (kDither) {
     for (std::int32_t j = 0; j < N; ++j) yd[j] = DitheredLuma(b.y[j], random[j]);
@@ -372,33 +384,41 @@ void CorrectedBlock(const FastTerms& f, const Rows& rows, const unsigned char* i
 
 template <class Rows>
 using BlockFn = void (*)(const FastTerms&, const Rows&, const unsigned char*, unsigned char*,
-                         std::int32_t, const int*);
+                         std::int32_t, const int*, const float*);
 
 template <class Rows>
 struct BlockChoice {
   BlockFn<Rows> fn;
   bool draws;  // the block reads dither draws
+  bool keyed;  // the block reads the key
 };
 
 template <class Rows>
 BlockChoice<Rows> ChooseBlock(const PipelineTerms& terms) {
   switch (terms.mode) {
-    case OutputMode::Mask: return {MaskBlock<Rows>, false};
-    case OutputMode::TonalRange: return {TonalRangeBlock<Rows>, false};
+    case OutputMode::Mask: return {MaskBlock<Rows>, false, true};
+    case OutputMode::TonalRange: return {TonalRangeBlock<Rows>, false, false};
     case OutputMode::Luma:
-      return terms.dither ? BlockChoice<Rows>{CorrectedBlock<true, true, Rows>, true}
-                          : BlockChoice<Rows>{CorrectedBlock<true, false, Rows>, false};
+      return terms.dither ? BlockChoice<Rows>{CorrectedBlock<true, true, Rows>, true, true}
+                          : BlockChoice<Rows>{CorrectedBlock<true, false, Rows>, false, true};
     case OutputMode::Composite: break;
   }
-  return terms.dither ? BlockChoice<Rows>{CorrectedBlock<false, true, Rows>, true}
-                      : BlockChoice<Rows>{CorrectedBlock<false, false, Rows>, false};
+  return terms.dither ? BlockChoice<Rows>{CorrectedBlock<false, true, Rows>, true, true}
+                      : BlockChoice<Rows>{CorrectedBlock<false, false, Rows>, false, true};
 }
 
+// cache: the command's key cache for eight-bit rows, or nullptr.
 template <class Rows>
 void CorrectRow(const PipelineTerms& terms, const Rows& rows, const unsigned char* in,
-                unsigned char* out, std::int32_t width) {
+                unsigned char* out, std::int32_t width, KeyCache* cache) {
   const FastTerms f(terms);
   const BlockChoice<Rows> block = ChooseBlock<Rows>(terms);
+  // A key that is 1 everywhere costs less than a look-up.
+  const bool cached = cache != nullptr && block.keyed && !f.key.key.alwaysOne;
+  static_assert(kKeyRunPixels % N == 0);
+  // The keys of a run of blocks, and a block of padding for the row's last block.
+  alignas(cpu::kVectorBytes) float keys[kKeyRunPixels + N];
+  bool cachedRun = false;  // the current run's keys are in `keys`
   // One draw per pixel, keyed or not, so that later pixels keep their numbers; drawn for many
   // blocks at once, since reaching the generator's per-thread state costs a call on Windows.
   constexpr std::int32_t kDrawChunk = 16 * N;
@@ -412,7 +432,20 @@ void CorrectRow(const PipelineTerms& terms, const Rows& rows, const unsigned cha
       random = draws + at;
     }
     const std::ptrdiff_t offset = Rows::kPixelBytes * static_cast<std::ptrdiff_t>(start);
-    block.fn(f, rows, in + offset, out + offset, n, random);
+    const float* k = nullptr;
+    if constexpr (std::is_same_v<Rows, EightBitRows>) {
+      const std::int32_t at = start % kKeyRunPixels;
+      if (cached && at == 0) {
+        cachedRun = cache->UseForRun();
+        if (cachedRun) {
+          const std::int32_t run = std::min(kKeyRunPixels, width - start);
+          cache->RunDone(CachedKeys(f.key, *cache, rows, in + offset, keys, run), run);
+          std::fill(keys + run, keys + run + N, 0.0f);
+        }
+      }
+      if (cachedRun) k = keys + at;
+    }
+    block.fn(f, rows, in + offset, out + offset, n, random, k);
   }
 }
 
@@ -420,13 +453,14 @@ void CorrectRow(const PipelineTerms& terms, const Rows& rows, const unsigned cha
 
 void CorrectRowFast(const PipelineTerms& terms, const float* in, float* out, std::int32_t width) {
   CorrectRow(terms, WorkingRows{}, reinterpret_cast<const unsigned char*>(in),
-             reinterpret_cast<unsigned char*>(out), width);
+             reinterpret_cast<unsigned char*>(out), width, nullptr);
 }
 
 void CorrectEightBitRowFast(const PipelineTerms& terms, const void* in, EightBitOrder inOrder,
-                            void* out, EightBitOrder outOrder, std::int32_t width) {
+                            void* out, EightBitOrder outOrder, std::int32_t width,
+                            KeyCache* cache) {
   CorrectRow(terms, EightBitRows{inOrder, outOrder}, static_cast<const unsigned char*>(in),
-             static_cast<unsigned char*>(out), width);
+             static_cast<unsigned char*>(out), width, cache);
 }
 
 }  // namespace kelvane::KELVANE_PATH_NS

@@ -1,0 +1,66 @@
+// The keys of a run of eight-bit host pixels through the command's key cache: every pixel's
+// colour is looked up, and only the colours missing there go through the key windows, gathered
+// into whole blocks so that every lane of the block key works on a pixel. For the per-path
+// sources only.
+#pragma once
+
+#if !defined(KELVANE_PATH_NS)
+#error "key_cache_rows.h belongs to the sources compiled once per processor path"
+#endif
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine/block_io.h"
+#include "engine/key_block.h"
+#include "engine/key_cache.h"
+
+namespace kelvane::KELVANE_PATH_NS {
+namespace {
+
+// Pixels looked up before their missing colours are keyed: a run of many blocks, so that few
+// gathered blocks are short.
+constexpr std::int32_t kKeyRunPixels = 16 * kBlockPixels;
+
+// k[x] for the n (at most kKeyRunPixels) pixels of `row`: the same values as the block key of
+// the pixels where they stand, since a pixel's key depends on its colour only. Returns how
+// many pixels found their colour in the cache.
+KELVANE_ALWAYS_INLINE inline std::int32_t CachedKeys(const BlockKey& key, KeyCache& cache,
+                                             const EightBitRows& rows, const unsigned char* row,
+                                             float* k, std::int32_t n) {
+  const std::uint32_t colourMask = ~(0xffu << (8 * rows.in.a));
+  std::uint32_t colour[kKeyRunPixels];
+  std::int32_t missing[kKeyRunPixels];
+  std::int32_t misses = 0;
+  for (std::int32_t x = 0; x < n; ++x) {
+    std::uint32_t pixel;
+    std::memcpy(&pixel, row + 4 * x, 4);
+    const std::uint32_t c = pixel & colourMask;
+    const KeyCache::Slot slot = cache.slots[KeyCache::SlotOf(c)];
+    colour[x] = c;
+    k[x] = slot.key;  // replaced below where the colour is missing
+    missing[misses] = x;
+    misses += slot.colour != c ? 1 : 0;
+  }
+  for (std::int32_t at = 0; at < misses; at += kBlockPixels) {
+    const std::int32_t count = misses - at < kBlockPixels ? misses - at : kBlockPixels;
+    // Lanes past the gathered pixels are zero, as a short block of a row is padded.
+    alignas(cpu::kVectorBytes) unsigned char pixels[4 * kBlockPixels] = {};
+    for (std::int32_t i = 0; i < count; ++i) {
+      std::memcpy(pixels + 4 * i, row + 4 * missing[at + i], 4);
+    }
+    Block b;
+    rows.Load(pixels, b, kBlockPixels);
+    alignas(cpu::kVectorBytes) float keys[kBlockPixels];
+    key.Compute(b.y, b.u, b.v, keys, count);
+    for (std::int32_t i = 0; i < count; ++i) {
+      const std::int32_t x = missing[at + i];
+      k[x] = keys[i];
+      cache.slots[KeyCache::SlotOf(colour[x])] = {colour[x], keys[i]};
+    }
+  }
+  return n - misses;
+}
+
+}  // namespace
+}  // namespace kelvane::KELVANE_PATH_NS

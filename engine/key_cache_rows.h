@@ -26,8 +26,9 @@ constexpr std::int32_t kKeyRunPixels = 16 * kBlockPixels;
 // the pixels where they stand, since a pixel's key depends on its colour only. Returns how
 // many pixels found their colour in the cache.
 KELVANE_ALWAYS_INLINE inline std::int32_t CachedKeys(const BlockKey& key, KeyCache& cache,
-                                             const EightBitRows& rows, const unsigned char* row,
-                                             float* k, std::int32_t n) {
+                                                     const EightBitRows& rows,
+                                                     const unsigned char* row, float* k,
+                                                     std::int32_t n) {
   const std::uint32_t colourMask = ~(0xffu << (8 * rows.in.a));
   std::uint32_t colour[kKeyRunPixels];
   std::int32_t missing[kKeyRunPixels];

@@ -48,14 +48,15 @@ Frame CacheFrame(PixelFormatCode code, std::int32_t width, std::int32_t height) 
   const int alphaByte = code == format::kArgb8 ? 0 : 3;
   const std::uint32_t alphaMask = 0xffu << (8 * alphaByte);
   const Collision collision = CollidingColours(~alphaMask);
-  const std::uint32_t palette[] = {0x00000000u, 0x20c04080u, 0x3070f010u, 0x90109020u,
-                                   collision.first, collision.second};
+  const std::uint32_t palette[] = {0x00000000u, 0x20c04080u,     0x3070f010u,
+                                   0x90109020u, collision.first, collision.second};
   for (std::int32_t y = 0; y < height; ++y) {
     for (std::int32_t x = 0; x < width; ++x) {
       std::uint32_t pixel;
       std::uint8_t* at = frame.bytes.data() + static_cast<std::size_t>(y) * frame.rowBytes + 4 * x;
       std::memcpy(&pixel, at, 4);  // the hashed frame's own colour
-      const std::uint32_t alpha = (static_cast<std::uint32_t>(x * 7 + y) & 0xffu) << (8 * alphaByte);
+      const std::uint32_t alpha = (static_cast<std::uint32_t>(x * 7 + y) & 0xffu)
+                                  << (8 * alphaByte);
       switch (y / 3 % 4) {
         case 0: pixel = (palette[(x / 5 + y) % 4] & ~alphaMask) | alpha; break;
         case 1: pixel = (x % 2 == 0 ? collision.first : collision.second) | alpha; break;

@@ -31,10 +31,24 @@ std::uint32_t Bits(float f) {
 // region beneath 2^-125, one and its neighbours, the largest floats, infinities and NaNs.
 std::vector<float> EdgeValues() {
   const float inf = std::numeric_limits<float>::infinity();
-  std::vector<float> values = {0.0f,     -0.0f,    FLT_TRUE_MIN, 2 * FLT_TRUE_MIN, 3 * FLT_TRUE_MIN,
-                               FLT_MIN,  0x1p-125f, 0x1.fffffep-126f, 1.0f,        0x1.000002p0f,
-                               0x1.fffffep-1f, 3.0f, FLT_MAX, 0x1.fffffep126f, inf,
-                               std::nanf(""),  FromBits(0x7fa00001u), FromBits(0xffc12345u)};
+  std::vector<float> values = {0.0f,
+                               -0.0f,
+                               FLT_TRUE_MIN,
+                               2 * FLT_TRUE_MIN,
+                               3 * FLT_TRUE_MIN,
+                               FLT_MIN,
+                               0x1p-125f,
+                               0x1.fffffep-126f,
+                               1.0f,
+                               0x1.000002p0f,
+                               0x1.fffffep-1f,
+                               3.0f,
+                               FLT_MAX,
+                               0x1.fffffep126f,
+                               inf,
+                               std::nanf(""),
+                               FromBits(0x7fa00001u),
+                               FromBits(0xffc12345u)};
   const std::size_t count = values.size();
   for (std::size_t i = 0; i < count; ++i) values.push_back(-values[i]);
   return values;
@@ -43,10 +57,25 @@ std::vector<float> EdgeValues() {
 // The divisors of the engine's product quotients, powers of two, odd significands, and the
 // divisor of a quotient that falls exactly on a midpoint of the subnormal spacing.
 std::vector<float> Divisors() {
-  std::vector<float> divisors = {inline_helpers::kCornerChroma, 3.0f, 16383.5f,
-                                 inline_helpers::kFullTurn,     0.05f, 0.1f, 0.2f, 0.15f, 0.75f,
-                                 1.0f, 2.0f, 0x1p-149f, 0x1p127f, 5 * 0x1p124f, 0x1.fffffep127f,
-                                 FLT_TRUE_MIN, 7 * FLT_TRUE_MIN, FLT_MIN, 0x1.800002p-3f,
+  std::vector<float> divisors = {inline_helpers::kCornerChroma,
+                                 3.0f,
+                                 16383.5f,
+                                 inline_helpers::kFullTurn,
+                                 0.05f,
+                                 0.1f,
+                                 0.2f,
+                                 0.15f,
+                                 0.75f,
+                                 1.0f,
+                                 2.0f,
+                                 0x1p-149f,
+                                 0x1p127f,
+                                 5 * 0x1p124f,
+                                 0x1.fffffep127f,
+                                 FLT_TRUE_MIN,
+                                 7 * FLT_TRUE_MIN,
+                                 FLT_MIN,
+                                 0x1.800002p-3f,
                                  0x1.88p105f};
   const std::size_t count = divisors.size();
   for (std::size_t i = 0; i < count; ++i) divisors.push_back(-divisors[i]);
@@ -70,7 +99,8 @@ TEST(ExactQuotient, GivesTheDivisionsBits) {
   Mismatch first;
   // Random operands over all magnitudes by the engine's divisors and the edges.
   for (float b : Divisors()) {
-    for (int i = 0; i < 300000; ++i) Check(FromBits(static_cast<std::uint32_t>(random())), b, first);
+    for (int i = 0; i < 300000; ++i)
+      Check(FromBits(static_cast<std::uint32_t>(random())), b, first);
     for (float a : EdgeValues()) Check(a, b, first);
   }
   // Random divisors too, and every pair of edge values.

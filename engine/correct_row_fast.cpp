@@ -312,6 +312,13 @@ KELVANE_ALWAYS_INLINE inline void StoreNeutral(const Rows& rows, unsigned char* 
   rows.Store(out, v, u, y, a, n);
 }
 
+// Whether every key of the block is 0, padding lanes included (they are keyed too).
+KELVANE_ALWAYS_INLINE inline bool KeyedNowhere(const float* k) {
+  std::uint32_t keyed = 0;
+  for (std::int32_t j = 0; j < N; ++j) keyed |= k[j] != 0.0f ? 1u : 0u;
+  return keyed == 0;
+}
+
 // The block's keys: those the caller took from the key cache, or else the block key's.
 KELVANE_ALWAYS_INLINE inline const float* BlockKeys(const FastTerms& f, const Block& b,
                                                     const float* cached, float* k, std::int32_t n) {
@@ -359,6 +366,12 @@ void CorrectedBlock(const FastTerms& f, const Rows& rows, const unsigned char* i
   rows.Load(in, b, n);
   alignas(cpu::kVectorBytes) float keys[N];
   const float* k = BlockKeys(f, b, cachedKeys, keys, n);
+  // A key of exactly 0 keeps the input pixel (KeyedAverage): a block keyed 0 throughout is its
+  // input, stored as the corrected values would be.
+  if (KeyedNowhere(k)) {
+    if (kLumaOnly) return StoreNeutral(rows, out, b.y, b.a, n);
+    return rows.Store(out, b.v, b.u, b.y, b.a, n);
+  }
   alignas(cpu::kVectorBytes) float yd[N];
   if (kDither) {
     for (std::int32_t j = 0; j < N; ++j) yd[j] = DitheredLuma(b.y[j], random[j]);

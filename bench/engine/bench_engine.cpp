@@ -17,7 +17,7 @@ using namespace kelvane::testing;
 constexpr std::int32_t kWidth = 1920;
 constexpr std::int32_t kHeight = 1080;
 
-enum class Settings { Heavy, Defaults };
+enum class Settings { Heavy, Defaults, NarrowKey };
 
 void RenderSource(benchmark::State& state, PipelinePath path, const Frame& source,
                   Settings settings, std::int32_t mode) {
@@ -25,6 +25,8 @@ void RenderSource(benchmark::State& state, PipelinePath path, const Frame& sourc
   GradeSettings grade = DefaultGrade();
   if (settings == Settings::Heavy) {
     ApplyHeavySettings(grade);
+  } else if (settings == Settings::NarrowKey) {
+    ApplyNarrowKey(grade);
   } else {
     ApplyDefaultKey(grade);
   }
@@ -51,6 +53,13 @@ void RenderNoise(benchmark::State& state) {
   RenderSource(state, PipelinePath::Fast,
                MakeFrame(format::kArgb8, kWidth, kHeight, FramePattern::Hashed), Settings::Heavy,
                1);
+}
+
+// A narrow key, as a secondary correction is used: most blocks are keyed 0 throughout.
+void RenderNarrowKey(benchmark::State& state) {
+  RenderSource(state, PipelinePath::Fast,
+               MakeFrame(format::kArgb8, kWidth, kHeight, FramePattern::Smooth),
+               Settings::NarrowKey, 1);
 }
 
 // The 1920 x 1080 "argb" frame in the raw file KELVANE_BENCH_FRAME names (a photograph, say:
@@ -84,6 +93,9 @@ BENCHMARK_CAPTURE(RenderFrame, argb_tonal_range, kFast, format::kArgb8, Settings
 BENCHMARK_CAPTURE(RenderFrame, ARgb_float_heavy, kFast, format::kArgb32, Settings::Heavy, 1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RenderFrame, VUya_heavy, kFast, format::kVuya32, Settings::Heavy, 1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderNarrowKey)
+    ->Name("RenderFrame/argb_composite_narrow_key")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(RenderNoise)
     ->Name("RenderFrame/argb_composite_heavy_noise")

@@ -127,6 +127,21 @@ inline void ApplyHeavySettings(GradeSettings& r) {
   r.SetOutputMode(1);
 }
 
+// The heavy grade limited by a narrow key (a twentieth of the hues, from mid saturations, mid
+// lumas), as a secondary correction is used: most of a frame is keyed 0.
+inline void ApplyNarrowKey(GradeSettings& r) {
+  ApplyHeavySettings(r);
+  KeySettings key = r.keySettings;
+  key.hueStart = 0.3f;
+  key.hueEnd = 0.35f;
+  key.hueStartSoftness = 0.02f;
+  key.hueEndSoftness = 0.03f;
+  key.satStart = 0.2f;
+  key.lumaStart = 0.3f;
+  key.lumaEnd = 0.7f;
+  r.SetKeySettings(key);
+}
+
 // The defaults, with the key windows that the driver sets over their whole axes.
 inline void ApplyDefaultKey(GradeSettings& r) {
   KeySettings key = r.keySettings;

@@ -165,17 +165,23 @@ TEST_P(PipelinePaths, FastKernelMatchesTheReferenceBetweenDifferentLayouts) {
 
 // The frames and settings of bench_engine, at full size.
 TEST_P(PipelinePaths, FastKernelMatchesTheReferenceOnTheBenchmarkFrames) {
+  enum Grade { kHeavy, kDefaults, kNarrowKey };
   struct Case {
     PixelFormatCode format;
-    bool heavy;
+    Grade grade;
     std::int32_t mode;
-  } cases[] = {{format::kArgb8, true, 1}, {format::kArgb8, false, 1}, {format::kArgb8, true, 3},
-               {format::kArgb8, true, 4}, {format::kArgb32, true, 1}, {format::kVuya32, true, 1}};
+  } cases[] = {{format::kArgb8, kHeavy, 1},     {format::kArgb8, kDefaults, 1},
+               {format::kArgb8, kHeavy, 3},     {format::kArgb8, kHeavy, 4},
+               {format::kArgb32, kHeavy, 1},    {format::kVuya32, kHeavy, 1},
+               {format::kArgb8, kNarrowKey, 1}, {format::kArgb8, kNarrowKey, 2},
+               {format::kVuya32, kNarrowKey, 1}};
   for (const Case& c : cases) {
     const Frame source = MakeFrame(c.format, 1920, 1080, FramePattern::Smooth);
     GradeSettings settings = DefaultGrade();
-    if (c.heavy) {
+    if (c.grade == kHeavy) {
       ApplyHeavySettings(settings);
+    } else if (c.grade == kNarrowKey) {
+      ApplyNarrowKey(settings);
     } else {
       ApplyDefaultKey(settings);
     }

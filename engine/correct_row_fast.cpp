@@ -2,7 +2,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 
 #include "engine/block_io.h"
 #include "engine/cpu_path_kernels.h"
@@ -426,12 +425,7 @@ void CorrectRow(const PipelineTerms& terms, const Rows& rows, const unsigned cha
                 unsigned char* out, std::int32_t width, KeyCache* cache) {
   const FastTerms f(terms);
   const BlockChoice<Rows> block = ChooseBlock<Rows>(terms);
-  // A key that is 1 everywhere costs less than a look-up.
-  const bool cached = cache != nullptr && block.keyed && !f.key.key.alwaysOne;
-  static_assert(kKeyRunPixels % N == 0);
-  // The keys of a run of blocks, and a block of padding for the row's last block.
-  alignas(cpu::kVectorBytes) float keys[kKeyRunPixels + N];
-  bool cachedRun = false;  // the current run's keys are in `keys`
+  RowKeys<Rows> keys(f.key, block.keyed ? cache : nullptr);
   // One draw per pixel, keyed or not, so that later pixels keep their numbers; drawn for many
   // blocks at once, since reaching the generator's per-thread state costs a call on Windows.
   constexpr std::int32_t kDrawChunk = 16 * N;
@@ -445,20 +439,7 @@ void CorrectRow(const PipelineTerms& terms, const Rows& rows, const unsigned cha
       random = draws + at;
     }
     const std::ptrdiff_t offset = Rows::kPixelBytes * static_cast<std::ptrdiff_t>(start);
-    const float* k = nullptr;
-    if constexpr (std::is_same_v<Rows, EightBitRows>) {
-      const std::int32_t at = start % kKeyRunPixels;
-      if (cached && at == 0) {
-        cachedRun = cache->UseForRun();
-        if (cachedRun) {
-          const std::int32_t run = std::min(kKeyRunPixels, width - start);
-          cache->RunDone(CachedKeys(f.key, *cache, rows, in + offset, keys, run), run);
-          std::fill(keys + run, keys + run + N, 0.0f);
-        }
-      }
-      if (cachedRun) k = keys + at;
-    }
-    block.fn(f, rows, in + offset, out + offset, n, random, k);
+    block.fn(f, rows, in + offset, out + offset, n, random, keys.Of(rows, in, start, width));
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/cpu_path.h"
+
 namespace kelvane {
 
 struct KeyCache {
@@ -31,13 +33,13 @@ struct KeyCache {
   std::int32_t nextIdleRuns = 1;
 
   // Whether the next run of pixels takes its keys through the cache.
-  bool UseForRun() {
+  KELVANE_ALWAYS_INLINE bool UseForRun() {
     if (idleRuns == 0) return true;
     --idleRuns;
     return false;
   }
   // After a run through the cache: `hits` of its `pixels` found their colour.
-  void RunDone(std::int32_t hits, std::int32_t pixels) {
+  KELVANE_ALWAYS_INLINE void RunDone(std::int32_t hits, std::int32_t pixels) {
     if (2 * hits >= pixels) {
       nextIdleRuns = 1;
       return;
@@ -50,7 +52,8 @@ struct KeyCache {
     for (Slot& slot : slots) slot = {kNoColour, 0.0f};
   }
 
-  static std::uint32_t SlotOf(std::uint32_t colour) {
+  // Inline in every caller, as the per-path code needs (no out-of-line copy of one path).
+  KELVANE_ALWAYS_INLINE static std::uint32_t SlotOf(std::uint32_t colour) {
     return (colour * 0x9e3779b1u) >> (32 - kSlotBits);  // Fibonacci hashing: top bits
   }
 };

@@ -8,8 +8,10 @@
 #error "key_cache_rows.h belongs to the sources compiled once per processor path"
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/block_io.h"
 #include "engine/key_block.h"
@@ -62,6 +64,44 @@ KELVANE_ALWAYS_INLINE inline std::int32_t CachedKeys(const BlockKey& key, KeyCac
   }
   return n - misses;
 }
+
+// The keys that a row's blocks take from the cache, a run of blocks at a time; none for working
+// rows, a key that is 1 everywhere (cheaper than a look-up), or no cache.
+template <class Rows>
+class RowKeys {
+ public:
+  RowKeys(const BlockKey& key, KeyCache* cache)
+      : key_(key),
+        cache_(std::is_same_v<Rows, EightBitRows> && !key.key.alwaysOne ? cache : nullptr) {}
+
+  // The keys of the block at pixel `start` of the row (blocks asked for in order), or nullptr
+  // where the block works them out itself.
+  KELVANE_ALWAYS_INLINE const float* Of(const Rows& rows, const unsigned char* row,
+                                        std::int32_t start, std::int32_t width) {
+    if constexpr (std::is_same_v<Rows, EightBitRows>) {
+      if (cache_ == nullptr) return nullptr;
+      const std::int32_t at = start % kKeyRunPixels;
+      if (at == 0) {
+        cachedRun_ = cache_->UseForRun();
+        if (cachedRun_) {
+          const std::int32_t run = std::min(kKeyRunPixels, width - start);
+          cache_->RunDone(CachedKeys(key_, *cache_, rows, row + 4 * start, keys_, run), run);
+          std::fill(keys_ + run, keys_ + run + kBlockPixels, 0.0f);  // the last block's padding
+        }
+      }
+      return cachedRun_ ? keys_ + at : nullptr;
+    } else {
+      return nullptr;
+    }
+  }
+
+ private:
+  static_assert(kKeyRunPixels % kBlockPixels == 0);
+  const BlockKey& key_;
+  KeyCache* cache_;
+  bool cachedRun_ = false;  // the current run's keys are in keys_
+  alignas(cpu::kVectorBytes) float keys_[kKeyRunPixels + kBlockPixels];
+};
 
 }  // namespace
 }  // namespace kelvane::KELVANE_PATH_NS

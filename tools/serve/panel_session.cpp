@@ -1,5 +1,6 @@
 #include "tools/serve/panel_session.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "tools/cli_error.h"
+#include "tools/preset.h"
 #include "tools/serve/param_descriptions.h"
 #include "tools/serve/preview_image.h"
 
@@ -94,7 +96,8 @@ Json PanelSession::Describe() const {
     if (p.kind == ParamKindPopup) row["items"] = p.items;
     if (p.kind == ParamKindCheckbox) row["checkboxLabel"] = p.label;
     // Shown on the toolbar as the viewer's state, not among the grade's controls.
-    if (p.cliName == "Output" || p.cliName == "ShowSplitView") row["viewer"] = true;
+    if (std::find(kViewerParams.begin(), kViewerParams.end(), p.cliName) != kViewerParams.end())
+      row["viewer"] = true;
     params.push_back(std::move(row));
   }
   return {{"params", params},

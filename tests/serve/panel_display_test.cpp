@@ -95,10 +95,10 @@ std::vector<std::uint8_t> OcioDisplayOfFloatRender(const ScratchFolder& dir,
                                                    const std::string& display,
                                                    const std::string& view) {
   dir.Write("grade.json", kGrade);
-  const testing::RunResult run = dir.Kelvane(
-      {"render", dir / "shot.exr", "-o", dir / "float.exr", "-d", "float", "--working-space",
-       "lin", "--input-space", "lin", "--output-space", "lin", "--ocio", kConfig, "--preset",
-       dir / "grade.json", "-q"});
+  const testing::RunResult run =
+      dir.Kelvane({"render", dir / "shot.exr", "-o", dir / "float.exr", "-d", "float",
+                   "--working-space", "lin", "--input-space", "lin", "--output-space", "lin",
+                   "--ocio", kConfig, "--preset", dir / "grade.json", "-q"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   RgbaImage render = ReadImageFile(dir / "float.exr");
   EXPECT_EQ(render.depth, SampleDepth::k32);
@@ -194,8 +194,8 @@ TEST(ServeDisplayOption, ABadStartingDisplayOrViewStopsServeBeforeItListens) {
   const Case cases[] = {
       {{"--working-space", "lin", "--ocio", kConfig, "--input-space", "lin", "--display", "Cinema"},
        "--display Cinema"},
-      {{"--working-space", "lin", "--ocio", kConfig, "--input-space", "lin", "--display",
-        "Monitor", "--view", "Raw"},
+      {{"--working-space", "lin", "--ocio", kConfig, "--input-space", "lin", "--display", "Monitor",
+        "--view", "Raw"},
        "--view Raw"},
       {{"--display", "Monitor"}, "--working-space"},
   };

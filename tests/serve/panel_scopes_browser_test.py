@@ -104,7 +104,6 @@ def check_display_choice(kelvane, work):
 
 def main():
     kelvane, work = sys.argv[1], sys.argv[2]
-    check_display_choice(kelvane, os.path.join(work, "display"))
     _, server, driver = open_panel(kelvane, work)
     try:
         wait_for_zoom(driver, 1)
@@ -151,6 +150,7 @@ def main():
     finally:
         driver.quit()
         server.stop()
+    check_display_choice(kelvane, os.path.join(work, "display"))
 
 
 if __name__ == "__main__":

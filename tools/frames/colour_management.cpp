@@ -83,18 +83,19 @@ void Convert(const OIIO::ColorProcessorHandle& processor, const std::string& sou
   Apply(processor, image);
 }
 
-// The configuration's spelling of a name among `known`: exactly, else regardless of case.
-std::optional<std::string> Spelled(const std::vector<std::string>& known, const std::string& name) {
+// The configuration's spelling of a name among `known`: exactly, else regardless of case; an
+// empty name is `fallback` (the configuration's default, when it has one). Throws CliError
+// naming the name, where it came from (`word`), what it is (`what`) and the known ones.
+std::string Spelled(const std::vector<std::string>& known, const std::string& name,
+                    const char* fallback, std::string_view word, const std::string& what) {
+  if (name.empty() && fallback != nullptr && *fallback != '\0') return fallback;
   for (const std::string& k : known)
     if (k == name) return k;
   for (const std::string& k : known)
     if (OIIO::Strutil::iequals(k, name)) return k;
-  return std::nullopt;
-}
-
-std::string KnownList(const std::vector<std::string>& known) {
-  return known.empty() ? std::string("it has none")
-                       : fmt::format("known: {}", fmt::join(known, ", "));
+  throw CliError(fmt::format("{} {}: no such {}; {}", word, name.empty() ? "(default)" : name, what,
+                             known.empty() ? std::string("it has none")
+                                           : fmt::format("known: {}", fmt::join(known, ", "))));
 }
 
 // Linear spaces and those a configuration files under a linear, log or scene family.
@@ -187,27 +188,13 @@ DisplayView ColourManagement::FindDisplayView(const std::string& display, const 
                                               std::string_view displayWord,
                                               std::string_view viewWord) const {
   const OIIO::ColorConfig& config = state_->config;
-  const std::vector<std::string> displays = config.getDisplayNames();
-  const char* defaultDisplay = config.getDefaultDisplayName();
-  const std::optional<std::string> shown =
-      display.empty() && defaultDisplay != nullptr && *defaultDisplay != '\0'
-          ? std::optional<std::string>(defaultDisplay)
-          : Spelled(displays, display);
-  if (!shown)
-    throw CliError(fmt::format("{} {}: no such display in {}; {}", displayWord,
-                               display.empty() ? "(default)" : display, state_->source,
-                               KnownList(displays)));
-  const std::vector<std::string> views = config.getViewNames(*shown);
-  const char* defaultView = config.getDefaultViewName(*shown);
-  const std::optional<std::string> through =
-      view.empty() && defaultView != nullptr && *defaultView != '\0'
-          ? std::optional<std::string>(defaultView)
-          : Spelled(views, view);
-  if (!through)
-    throw CliError(fmt::format("{} {}: no such view of display {} in {}; {}", viewWord,
-                               view.empty() ? "(default)" : view, *shown, state_->source,
-                               KnownList(views)));
-  return {*shown, *through};
+  const std::string shown =
+      Spelled(config.getDisplayNames(), display, config.getDefaultDisplayName(), displayWord,
+              fmt::format("display in {}", state_->source));
+  const std::string through =
+      Spelled(config.getViewNames(shown), view, config.getDefaultViewName(shown), viewWord,
+              fmt::format("view of display {} in {}", shown, state_->source));
+  return {shown, through};
 }
 
 RgbaImage ColourManagement::ToDisplay(const RgbaImage& working, const DisplayView& shown,

@@ -131,7 +131,7 @@ TEST_F(DisplayPanel, TheSessionListsTheConfigurationsDisplaysViewsAndTheStarting
   EXPECT_EQ(display["space"], "sRGB");
   EXPECT_EQ(display["start"], Json({{"display", "Projector"}, {"view", "Gamma 2.6"}}));
   EXPECT_EQ(display["displays"],
-            Json::parse(R"([{"name": "Monitor", "views": ["Standard", "Gamma 2.2"]},
+            Json::parse(R"([{"name": "Monitor", "views": ["Standard", "Gamma 2.2", "Warm"]},
                             {"name": "Projector", "views": ["Gamma 2.6", "Raw"]}])"));
 }
 
@@ -142,6 +142,10 @@ TEST_F(DisplayPanel, APreviewThroughADisplayIsOcioOwnTransformOfTheFloatRenderAn
   // The view's default and the output space's sRGB are other pictures.
   EXPECT_GT(LargestDifference(shown, Preview("")), 8);
   EXPECT_EQ(LargestDifference(Preview("&display=Monitor"), Preview("")), 0);
+  // A view's looks are part of its transform.
+  const std::vector<std::uint8_t> warm = Preview("&display=Monitor&displayView=Warm");
+  EXPECT_LE(LargestDifference(warm, OcioDisplayOfFloatRender(dir_, "Monitor", "Warm")), 1);
+  EXPECT_GT(LargestDifference(warm, Preview("")), 8);
 
   // The scopes draw the picture shown last, through its display.
   const std::vector<std::uint8_t> gamma22 = Preview("&display=Monitor&displayView=Gamma%202.2");

@@ -67,7 +67,7 @@ def check_display_choice(kelvane, work):
     try:
         select = Select(driver.find_element(By.ID, "display"))
         labels = [o.text for o in select.options]
-        check(labels == ["sRGB (output space)", "Monitor · Standard", "Monitor · Gamma 2.2",
+        check(labels == ["sRGB (output space)", "Monitor · Standard", "Monitor · Gamma 2.2", "Monitor · Warm",
                          "Projector · Gamma 2.6", "Projector · Raw"], f"display choices {labels}")
         wait_for(driver, "return document.querySelector('canvas[data-scope=\"waveform\"]').width > 0;",
                  "the first waveform")

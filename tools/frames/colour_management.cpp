@@ -41,12 +41,9 @@ struct ColourManagement::State {
   OIIO::ColorProcessorHandle DisplayProcessor(const DisplayView& shown) {
     const std::lock_guard<std::mutex> hold(processorsLock);
     OIIO::ColorProcessorHandle& processor = displayProcessors[{shown.display, shown.view}];
-    // The view's own looks, as the configuration pairs them with it.
-    if (!processor) {
-      const char* looks = config.getDisplayViewLooks(shown.display, shown.view);
-      processor = config.createDisplayTransform(shown.display, shown.view, workingSpace,
-                                                looks != nullptr ? looks : "");
-    }
+    // OpenColorIO's display/view transform applies the view's own looks.
+    if (!processor)
+      processor = config.createDisplayTransform(shown.display, shown.view, workingSpace);
     return processor;
   }
 };

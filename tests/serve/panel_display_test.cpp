@@ -17,6 +17,8 @@
 
 #include "host/effect_path.h"
 #include "tests/cli/kelvane_runner.h"
+#include "tests/serve/panel_fixture.h"
+#include "tools/cli_error.h"
 #include "tools/colour_management.h"
 #include "tools/effect_session.h"
 #include "tools/image_files.h"
@@ -186,6 +188,21 @@ TEST_F(DisplayPanel, AnUnknownDisplayOrViewIsRefusedNamingIt) {
   EXPECT_EQ(preset["viewer"]["display"], "Projector");
   EXPECT_EQ(preset["viewer"]["view"], "Raw");
   EXPECT_FALSE(Json::parse(Get("/api/preset")->body).contains("viewer"));
+}
+
+TEST(PanelWithoutColourManagement, OffersNoDisplayAndRefusesOneNamingWhatIsMissing) {
+  ScratchFolder dir("panel_no_display");
+  WriteImageFile(dir / "chart.png", MakeTestChart(64, 64));
+  Panel panel(dir / "chart.png");
+  EXPECT_EQ(panel.session.Describe()["display"],
+            Json::parse(R"({"space": "", "start": null, "displays": []})"));
+  try {
+    panel.session.FindDisplay("Monitor", "");
+    ADD_FAILURE() << "a display was found without a configuration";
+  } catch (const CliError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("display Monitor"));
+    EXPECT_THAT(e.what(), HasSubstr("--working-space"));
+  }
 }
 
 TEST(ServeDisplayOption, ABadStartingDisplayOrViewStopsServeBeforeItListens) {

@@ -195,7 +195,7 @@ TEST(PanelWithoutColourManagement, OffersNoDisplayAndRefusesOneNamingWhatIsMissi
   WriteImageFile(dir / "chart.png", MakeTestChart(64, 64));
   Panel panel(dir / "chart.png");
   EXPECT_EQ(panel.session.Describe()["display"],
-            Json::parse(R"({"space": "", "start": null, "displays": []})"));
+            Json::parse(R"({"space": null, "start": null, "displays": []})"));
   try {
     panel.session.FindDisplay("Monitor", "");
     ADD_FAILURE() << "a display was found without a configuration";

@@ -44,6 +44,7 @@ FrameInputs::FrameInputs(const std::string& input, const ColourManagement* colou
   width_ = first->file.width;
   height_ = first->file.height;
   proxyFactor_ = ProxyFactor(width_, height_);
+  firstSpace_ = first->space;
 }
 
 bool FrameInputs::HasFrame(int frame) const {
@@ -98,8 +99,13 @@ std::vector<DisplayViews> FrameInputs::Displays() const {
   return colour_ ? colour_->Displays() : std::vector<DisplayViews>{};
 }
 
-std::string FrameInputs::DefaultShownSpace() {
-  return colour_ ? colour_->OutputSpace(At(frames_.front())->space, true) : "";
+std::optional<std::string> FrameInputs::DefaultShownSpace() const {
+  if (!colour_) return std::nullopt;
+  try {
+    return colour_->OutputSpace(firstSpace_, true);
+  } catch (const CliError&) {
+    return "";
+  }
 }
 
 DisplayView FrameInputs::FindDisplay(const std::string& display, const std::string& view) const {

@@ -41,9 +41,11 @@ class FrameInputs {
                                   const std::optional<DisplayView>& through = {}) const;
 
   // The configuration's displays and views the page may show through (none without colour
-  // management), and the space it shows in when none is chosen (empty: the file's values).
+  // management), and the space it shows in when none is chosen: none without colour
+  // management (the file's values), empty when the configuration cannot name it (the
+  // preview says why).
   std::vector<DisplayViews> Displays() const;
-  std::string DefaultShownSpace();
+  std::optional<std::string> DefaultShownSpace() const;
   // Throws CliError naming an unknown display or view, or when there is no colour management.
   DisplayView FindDisplay(const std::string& display, const std::string& view) const;
 
@@ -67,6 +69,7 @@ class FrameInputs {
   int width_ = 0;
   int height_ = 0;
   int proxyFactor_ = 1;
+  std::string firstSpace_;  // the first frame's file space, when colour-managed
   std::mutex mutex_;
   std::map<int, std::shared_ptr<const FrameInput>> cache_;  // the frames shown last
 };

@@ -118,7 +118,9 @@ Json PanelSession::DisplayJson() const {
   Json start = nullptr;
   if (startDisplay_) start = {{"display", startDisplay_->display}, {"view", startDisplay_->view}};
   // Without a display chosen the page shows the space `kelvane render` writes for display.
-  return {{"space", inputs_.DefaultShownSpace()}, {"start", start}, {"displays", displays}};
+  const std::optional<std::string> space = inputs_.DefaultShownSpace();
+  return {
+      {"space", space ? Json(*space) : Json(nullptr)}, {"start", start}, {"displays", displays}};
 }
 
 std::vector<ParamValue> PanelSession::ValuesAt(int frame) const {

@@ -4,8 +4,10 @@
 
 // The select's choices: the default first (chosen: null), then each display's views.
 export function displayChoices(display) {
-  const space = display?.space;
-  const choices = [{ label: space ? `${space} (output space)` : 'File values', chosen: null }];
+  // null: no colour management; '': a space the configuration cannot name (the preview says why).
+  const space = display?.space ?? null;
+  const label = space === null ? 'File values' : space ? `${space} (output space)` : 'Output space';
+  const choices = [{ label, chosen: null }];
   for (const d of display?.displays || [])
     for (const v of d.views) choices.push({ label: `${d.name} · ${v}`, chosen: { display: d.name, view: v } });
   return choices;

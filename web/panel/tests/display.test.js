@@ -19,7 +19,8 @@ test('the choices are the default space, then every view of every display', () =
   assert.equal(choiceIndex(choices, null), 0);
   assert.equal(choiceIndex(choices, { display: 'Monitor', view: 'Raw' }), 0);
   // Without colour management there is nothing to choose.
-  assert.deepEqual(displayChoices({ space: '', displays: [] }).map((c) => c.label), ['File values']);
+  assert.deepEqual(displayChoices({ space: null, displays: [] }).map((c) => c.label), ['File values']);
+  assert.equal(displayChoices({ ...session, space: '' })[0].label, 'Output space');
   assert.deepEqual(displayChoices(undefined).map((c) => c.chosen), [null]);
 });
 

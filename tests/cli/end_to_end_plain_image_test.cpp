@@ -85,7 +85,8 @@ TEST_F(PlainImage, BakeLutRefusesAViewAndWritesNothing) {
 
 // As the panel saves it with "with view" ticked: the grade, and the view apart.
 constexpr const char* kPresetWithView = R"({"MasterSaturation": 140, "KeyLumaStartThreshold": 40,
-  "viewer": {"Output": "Mask", "ShowSplitView": true, "before": false, "actualSize": true}})";
+  "viewer": {"Output": "Mask", "ShowSplitView": true, "before": false, "actualSize": true,
+             "display": "Monitor", "view": "Gamma 2.2"}})";
 
 TEST_F(PlainImage, TheViewerSectionRendersOnlyWithWithViewer) {
   dir_.Write("view.json", kPresetWithView);

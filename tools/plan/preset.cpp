@@ -258,9 +258,8 @@ std::vector<ParamSetting> ViewerSettings(const std::string& viewer, const std::s
       const ParamInfo& param = catalog.Resolve(key);
       if (!listed(kViewerParams, param.cliName))
         throw CliError(fmt::format(
-            "{} is grade, not a view: the section holds {} and {} (and the page's {} and {})",
-            param.cliName, kViewerParams[0], kViewerParams[1], kViewerPageKeys[0],
-            kViewerPageKeys[1]));
+            "{} is grade, not a view: the section holds {} and {} (and the page's {})",
+            param.cliName, kViewerParams[0], kViewerParams[1], fmt::join(kViewerPageKeys, ", ")));
       settings.push_back(SettingFromJson(param, value, false));
     } catch (const CliError& e) {
       throw CliError(fmt::format("{}: \"viewer\": {}", source, e.what()));

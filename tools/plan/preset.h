@@ -57,7 +57,8 @@ struct PresetDocument {
 // The effect's parameters a "viewer" section holds: the panel's output view and split view.
 // Its other keys are the page's alone, and nothing renders them.
 inline constexpr std::array<const char*, 2> kViewerParams{"Output", "ShowSplitView"};
-inline constexpr std::array<const char*, 2> kViewerPageKeys{"before", "actualSize"};
+inline constexpr std::array<const char*, 4> kViewerPageKeys{"before", "actualSize", "display",
+                                                            "view"};
 
 // Throws CliError with "source:line:column: ..." for malformed JSON and with the line of the
 // offending name for unknown names, bad values and keyframes on a parameter that cannot vary.

@@ -275,6 +275,8 @@ FramesOutcome RenderFrames(EffectSession& session, const FramePlan& plan) {
   const bool large = StripRows(first.Width(), first.Height(), HostDepthOf(first.type, plan.depth)) <
                      first.Height();
   session.SetFrameThreads(large && inFlight > 1 ? 1 : std::max(plan.threads, 1) / inFlight);
+  // The same idle cores compress each frame's parts as it is written.
+  capped.write.threads = std::max(plan.threads, 1) / inFlight;
   return FrameRunner(session, capped, budget).Run();
 }
 

@@ -39,7 +39,8 @@ std::string TempPath(const std::string& name) {
 
 void Save(const std::string& path, const std::vector<unsigned char>& bytes) {
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<unsigned char> Load(const std::string& path) {
@@ -157,9 +158,9 @@ TEST(TiffEncoder, WritesTheLibrarysDirectoryAndPixels) {
            {123, 101, 4, OIIO::TypeDesc::UINT16}}) {
     for (const std::string compression : {"zip:1", "zip", "zip:9", "none"}) {
       for (int threads : {1, 3}) {
-        SCOPED_TRACE(::testing::Message() << width << "x" << height << " " << channels << " "
-                                          << format.c_str() << " " << compression << " on "
-                                          << threads << " threads");
+        SCOPED_TRACE(::testing::Message()
+                     << width << "x" << height << " " << channels << " " << format.c_str() << " "
+                     << compression << " on " << threads << " threads");
         CheckAgainstLibrary(SpecOf(width, height, channels, format, compression), threads);
       }
     }

@@ -5,7 +5,9 @@
 
 #include <OpenImageIO/filesystem.h>
 
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace kelvane::cli {
 
@@ -20,18 +22,26 @@ class FileOutput : public OIIO::Filesystem::IOProxy {
   const char* proxytype() const override { return "kelvane-file"; }
   std::size_t write(const void* buf, std::size_t size) override;
   std::size_t pwrite(const void* buf, std::size_t size, std::int64_t offset) override;
-  std::size_t size() const override { return static_cast<std::size_t>(end_); }
+  std::size_t size() const override;
   void close() override {}
 
   // 0 while every write and the close went through, else the first failure's errno.
   int Error() const { return error_; }
-  // Closes the file; false (with Error() set) when the system reports a failure.
+  // Writes what is buffered and closes the file; false (with Error() set) when the system
+  // reports a failure.
   bool Finish();
 
  private:
+  // Some writers hand over a few bytes at a time: runs of them are written at once.
+  bool Flush();
+  bool WriteAt(const unsigned char* bytes, std::size_t size, std::int64_t offset);
+
+  mutable std::mutex mutex_;
   int fd_;
   int error_ = 0;
   std::int64_t end_ = 0;
+  std::vector<unsigned char> buffered_;
+  std::int64_t bufferedAt_ = 0;
 };
 
 }  // namespace kelvane::cli

@@ -20,22 +20,22 @@ constexpr int kMaxDepth = 3;
 
 std::size_t TypeSize(std::uint16_t type) {
   switch (type) {
-    case 1:    // BYTE
-    case 2:    // ASCII
-    case 6:    // SBYTE
-    case 7:    // UNDEFINED
+    case 1:  // BYTE
+    case 2:  // ASCII
+    case 6:  // SBYTE
+    case 7:  // UNDEFINED
       return 1;
-    case 3:    // SHORT
-    case 8:    // SSHORT
+    case 3:  // SHORT
+    case 8:  // SSHORT
       return 2;
-    case 4:    // LONG
-    case 9:    // SLONG
-    case 11:   // FLOAT
-    case 13:   // IFD
+    case 4:   // LONG
+    case 9:   // SLONG
+    case 11:  // FLOAT
+    case 13:  // IFD
       return 4;
-    case 5:    // RATIONAL
-    case 10:   // SRATIONAL
-    case 12:   // DOUBLE
+    case 5:   // RATIONAL
+    case 10:  // SRATIONAL
+    case 12:  // DOUBLE
       return 8;
     default: return 0;
   }

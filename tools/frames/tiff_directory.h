@@ -18,8 +18,9 @@ struct TiffEntry {
   std::uint16_t tag = 0;
   std::uint16_t type = 0;
   std::uint32_t count = 0;
-  std::vector<unsigned char> value;    // count values of the type, as the file stores them
-  std::shared_ptr<TiffDirectory> sub;  // where the entry points to an Exif, GPS or interop directory
+  std::vector<unsigned char> value;  // count values of the type, as the file stores them
+  std::shared_ptr<TiffDirectory>
+      sub;  // where the entry points to an Exif, GPS or interop directory
 };
 
 struct TiffDirectory {

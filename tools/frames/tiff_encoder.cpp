@@ -131,8 +131,7 @@ bool Matches(const TiffDirectory& directory, const OIIO::ImageSpec& imageSpec, b
   const std::uint32_t compression = directory.Number(kTagCompression).value_or(kCompressionNone);
   const std::uint32_t predictor = directory.Number(kTagPredictor).value_or(1);
   return directory.Number(kTagImageWidth) == static_cast<std::uint32_t>(imageSpec.width) &&
-         directory.Number(kTagSamplesPerPixel) ==
-             static_cast<std::uint32_t>(imageSpec.nchannels) &&
+         directory.Number(kTagSamplesPerPixel) == static_cast<std::uint32_t>(imageSpec.nchannels) &&
          all(perSample, bits) && (format == nullptr || all(format, 1)) &&
          directory.Number(kTagPlanarConfig).value_or(1) == 1 &&
          (deflate ? (compression == kCompressionDeflate || compression == kCompressionOldDeflate) &&
@@ -228,8 +227,9 @@ bool CompressStrips(StripJob& job, int threads) {
 // reach 2^16, assuming compressed ones may grow to ten times their rows' size.
 bool ShortCounts(const OIIO::ImageSpec& imageSpec, int rowsPerStrip, const Coding& coding,
                  std::size_t stripCount) {
-  const std::uint64_t stripSize = static_cast<std::uint64_t>(imageSpec.scanline_bytes()) *
-                                  static_cast<std::uint64_t>(std::min(rowsPerStrip, imageSpec.height));
+  const std::uint64_t stripSize =
+      static_cast<std::uint64_t>(imageSpec.scanline_bytes()) *
+      static_cast<std::uint64_t>(std::min(rowsPerStrip, imageSpec.height));
   constexpr std::uint64_t kShortMax = 0xffff;
   return stripCount > 1 && (coding.deflate ? stripSize < kShortMax / 10 : stripSize <= kShortMax);
 }
@@ -273,7 +273,8 @@ bool EncodeTiff(const OIIO::ImageSpec& imageSpec, const void* pixels, int thread
   directory->Set(kTagImageLength, {static_cast<std::uint32_t>(imageSpec.height)}, true);
   directory->Set(kTagRowsPerStrip, {static_cast<std::uint32_t>(rowsPerStrip)}, true);
   directory->Set(kTagStripOffsets, std::vector<std::uint32_t>(stripCount, 0), false);
-  directory->Set(kTagStripByteCounts, counts, ShortCounts(imageSpec, rowsPerStrip, *coding, stripCount));
+  directory->Set(kTagStripByteCounts, counts,
+                 ShortCounts(imageSpec, rowsPerStrip, *coding, stripCount));
 
   std::vector<unsigned char> out = {'I', 'I', 42, 0, 0, 0, 0, 0};
   std::map<std::uint16_t, std::size_t> valueAt;

@@ -37,7 +37,8 @@ TEST(FileOutput, WritesWhatWritersHandOverWhereTheyAsk) {
     const std::vector<unsigned char> zeros(16, 0);
     EXPECT_EQ(file.write(zeros.data(), zeros.size()), zeros.size());
     for (int i = 0; i < 100000; ++i) {
-      const unsigned char piece[3] = {static_cast<unsigned char>(i), 7, static_cast<unsigned char>(i >> 8)};
+      const unsigned char piece[3] = {static_cast<unsigned char>(i), 7,
+                                      static_cast<unsigned char>(i >> 8)};
       EXPECT_EQ(file.write(piece, sizeof piece), sizeof piece);
       expected.insert(expected.end(), piece, piece + 3);
     }

@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/cli/grainy_pixels.h"
 #include "tools/tiff_directory.h"
 #include "tools/tiff_encoder.h"
 
@@ -22,16 +23,6 @@ namespace {
 constexpr std::uint16_t kStripOffsets = 273;
 constexpr std::uint16_t kStripByteCounts = 279;
 constexpr std::uint16_t kDateTime = 306;
-
-std::vector<unsigned char> Pixels(const OIIO::ImageSpec& spec) {
-  std::vector<unsigned char> pixels(spec.image_bytes());
-  std::uint32_t state = 777u + static_cast<std::uint32_t>(spec.width);
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    state = state * 1664525u + 1013904223u;
-    pixels[i] = static_cast<unsigned char>((i / 5) + (state >> 28));
-  }
-  return pixels;
-}
 
 std::string TempPath(const std::string& name) {
   return ::testing::TempDir() + "kelvane_tiff_encoder_" + name;
@@ -127,7 +118,7 @@ OIIO::ImageSpec SpecOf(int width, int height, int channels, OIIO::TypeDesc forma
 
 // Encodes, checks what the file says and holds, and returns the file.
 std::vector<unsigned char> CheckAgainstLibrary(const OIIO::ImageSpec& spec, int threads) {
-  const std::vector<unsigned char> pixels = Pixels(spec);
+  const std::vector<unsigned char> pixels = GrainyPixels(spec);
   std::vector<unsigned char> ours;
   EXPECT_TRUE(EncodeTiff(spec, pixels.data(), threads, ours));
   const std::vector<unsigned char> theirs = LibraryTiff(spec, pixels.data());
@@ -195,7 +186,7 @@ TEST(TiffEncoder, KeepsTheDescriptionExifAndStripHeight) {
 TEST(TiffEncoder, FfmpegDecodesTheSamePixels) {
   if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
   const OIIO::ImageSpec spec = SpecOf(301, 147, 4, OIIO::TypeDesc::UINT16, "zip:1");
-  const std::vector<unsigned char> pixels = Pixels(spec);
+  const std::vector<unsigned char> pixels = GrainyPixels(spec);
   std::vector<unsigned char> ours;
   ASSERT_TRUE(EncodeTiff(spec, pixels.data(), 4, ours));
   const std::string tif = TempPath("ffmpeg.tif");

@@ -39,6 +39,19 @@ std::vector<unsigned char> Load(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// Our encoder's file, through the output the tool writes its files with.
+bool Encode(const OIIO::ImageSpec& spec, const std::vector<unsigned char>& pixels, int threads,
+            std::vector<unsigned char>& bytes) {
+  const std::string path = TempPath("encoded.tif");
+  Save(path, {});
+  FileOutput file(path);
+  const bool encoded = EncodeTiff(spec, pixels.data(), threads, file);
+  EXPECT_TRUE(file.Finish()) << file.Error();
+  bytes = Load(path);
+  std::remove(path.c_str());
+  return encoded;
+}
+
 std::vector<unsigned char> LibraryTiff(const OIIO::ImageSpec& spec, const void* pixels) {
   const std::string path = TempPath("library.tif");
   auto out = OIIO::ImageOutput::create("tiff");
@@ -120,7 +133,7 @@ OIIO::ImageSpec SpecOf(int width, int height, int channels, OIIO::TypeDesc forma
 std::vector<unsigned char> CheckAgainstLibrary(const OIIO::ImageSpec& spec, int threads) {
   const std::vector<unsigned char> pixels = GrainyPixels(spec);
   std::vector<unsigned char> ours;
-  EXPECT_TRUE(EncodeTiff(spec, pixels.data(), threads, ours));
+  EXPECT_TRUE(Encode(spec, pixels, threads, ours));
   const std::vector<unsigned char> theirs = LibraryTiff(spec, pixels.data());
   const auto ourDirectory = ParseTiffDirectory(ours);
   const auto theirDirectory = ParseTiffDirectory(theirs);
@@ -146,7 +159,8 @@ TEST(TiffEncoder, WritesTheLibrarysDirectoryAndPixels) {
            {5, 3, 1, OIIO::TypeDesc::UINT16},
            {19, 65, 2, OIIO::TypeDesc::UINT16},
            {41, 6, 3, OIIO::TypeDesc::UINT16},
-           {123, 101, 4, OIIO::TypeDesc::UINT16}}) {
+           {123, 101, 4, OIIO::TypeDesc::UINT16},
+           {17, 999, 3, OIIO::TypeDesc::UINT16}}) {  // strips written in several batches
     for (const std::string compression : {"zip:1", "zip", "zip:9", "none"}) {
       for (int threads : {1, 3}) {
         SCOPED_TRACE(::testing::Message()
@@ -188,7 +202,7 @@ TEST(TiffEncoder, FfmpegDecodesTheSamePixels) {
   const OIIO::ImageSpec spec = SpecOf(301, 147, 4, OIIO::TypeDesc::UINT16, "zip:1");
   const std::vector<unsigned char> pixels = GrainyPixels(spec);
   std::vector<unsigned char> ours;
-  ASSERT_TRUE(EncodeTiff(spec, pixels.data(), 4, ours));
+  ASSERT_TRUE(Encode(spec, pixels, 4, ours));
   const std::string tif = TempPath("ffmpeg.tif");
   const std::string raw = TempPath("ffmpeg.raw");
   Save(tif, ours);
@@ -211,9 +225,9 @@ TEST(TiffEncoder, LeavesWhatItCannotEncodeToTheLibrary) {
                                       SpecOf(8, 8, 3, OIIO::TypeDesc::UINT8, "zip:10")}) {
     SCOPED_TRACE(std::string(spec.format.c_str()) + " " +
                  std::string(spec.get_string_attribute("compression")));
-    std::vector<unsigned char> bytes{42};
-    EXPECT_FALSE(EncodeTiff(spec, pixels.data(), 2, bytes));
-    EXPECT_EQ(bytes, std::vector<unsigned char>{42});
+    std::vector<unsigned char> bytes;
+    EXPECT_FALSE(Encode(spec, pixels, 2, bytes));
+    EXPECT_TRUE(bytes.empty());  // nothing written
   }
 }
 

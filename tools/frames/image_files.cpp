@@ -188,30 +188,27 @@ OIIO::ImageSpec SpecFor(const RgbaImage& image) {
   return imageSpec;
 }
 
-// Our own encoders, into memory: false for what they do not take.
-bool EncodeOurselves(std::string_view format, const OIIO::ImageSpec& imageSpec, const void* data,
-                     int threads, std::vector<unsigned char>& bytes) {
-  if (format == "png")
-    return EncodePng(imageSpec, data, imageSpec.get_int_attribute("png:compressionLevel", 6),
-                     bytes);
-  return format == "tiff" && EncodeTiff(imageSpec, data, threads, bytes);
-}
-
-// The library's encoder writing the temporary file through our own checked writes (and no
-// library file handling, nor its fatal errors). False when its writer cannot work that way:
-// what it wrote then does not count.
+// The library's encoder, or our own where we have a faster one, writing the temporary file
+// through our own checked writes (and no library file handling, nor its fatal errors). False
+// when neither can work that way: what they wrote then does not count.
 bool EncodeThroughProxy(const std::string& path, const std::string& temporary,
-                        OIIO::ImageOutput& out, const OIIO::ImageSpec& imageSpec,
-                        const void* data) {
+                        OIIO::ImageOutput& out, const OIIO::ImageSpec& imageSpec, const void* data,
+                        int threads) {
+  const std::string_view format = out.format_name();
   // The TIFF writer's Exif directory (written for a colour space, say) comes out without the
   // image's own directory fields when it writes to a proxy: TIFF goes through a file.
-  if (!out.supports("ioproxy") || std::string_view(out.format_name()) == "tiff") return false;
+  if (format != "tiff" && !out.supports("ioproxy")) return false;
   FileOutput file(temporary);
-  const bool opened = file.Error() == 0 && out.set_ioproxy(&file) && out.open(path, imageSpec);
-  const bool wrote = opened && out.write_image(imageSpec.format, data);
-  const bool closed = opened && out.close();
+  bool encoded = false;
+  if (file.Error() == 0 && format == "tiff") {
+    encoded = EncodeTiff(imageSpec, data, threads, file);
+  } else if (file.Error() == 0) {
+    const bool opened = out.set_ioproxy(&file) && out.open(path, imageSpec);
+    const bool wrote = opened && out.write_image(imageSpec.format, data);
+    encoded = opened && out.close() && wrote && !out.has_error();
+  }
   if (!file.Finish()) throw CliError("cannot write " + path + ": " + CauseOf(file.Error()));
-  return closed && wrote && !out.has_error();
+  return encoded;
 }
 
 // Writers that only write files of their own may ignore a failed write: what they wrote is
@@ -253,13 +250,15 @@ void WriteWhole(const std::string& path, const OIIO::ImageSpec& imageSpec, const
     auto out = OIIO::ImageOutput::create(path);
     if (!out) throw CliError("cannot write " + path + ": " + FirstLine(OIIO::geterror()));
     std::vector<unsigned char> encoded;
-    if (EncodeOurselves(out->format_name(), imageSpec, data, threads, encoded)) {
+    if (std::string_view(out->format_name()) == "png" &&
+        EncodePng(imageSpec, data, imageSpec.get_int_attribute("png:compressionLevel", 6),
+                  encoded)) {
       WriteFileWhole(
           path, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()));
       return;
     }
     WriteFileWholeWith(path, [&](const std::string& temporary) {
-      if (EncodeThroughProxy(path, temporary, *out, imageSpec, data)) return;
+      if (EncodeThroughProxy(path, temporary, *out, imageSpec, data, threads)) return;
       auto fresh = OIIO::ImageOutput::create(path);
       if (!fresh) throw CliError("cannot write " + path + ": " + FirstLine(OIIO::geterror()));
       WriteThroughLibrary(path, temporary, *fresh, imageSpec, data);

@@ -152,8 +152,10 @@ std::optional<TiffDirectory> ParseTiffDirectory(std::span<const unsigned char> f
   return ParseAt(file, Get32(file, 4), 0);
 }
 
-std::uint32_t AppendTiffDirectory(const TiffDirectory& directory, std::vector<unsigned char>& out,
+std::uint32_t AppendTiffDirectory(const TiffDirectory& directory, std::uint32_t base,
+                                  std::vector<unsigned char>& out,
                                   std::map<std::uint16_t, std::size_t>& valueAt) {
+  const auto offset = [&](std::size_t at) { return static_cast<std::uint32_t>(base + at); };
   Align(out);
   const std::size_t start = out.size();
   const std::size_t count = directory.entries.size();
@@ -165,23 +167,21 @@ std::uint32_t AppendTiffDirectory(const TiffDirectory& directory, std::vector<un
     Put16(out, at, entry.tag);
     Put16(out, at + 2, entry.type);
     Put32(out, at + 4, entry.count);
+    valueAt[entry.tag] = at + 8;
     if (entry.sub) {
       std::map<std::uint16_t, std::size_t> unused;
-      const std::uint32_t sub = AppendTiffDirectory(*entry.sub, out, unused);
-      Put32(out, at + 8, sub);
-      valueAt[entry.tag] = at + 8;
+      Put32(out, at + 8, AppendTiffDirectory(*entry.sub, base, out, unused));
     } else if (entry.value.size() <= 4) {
       std::memcpy(out.data() + at + 8, entry.value.data(), entry.value.size());
-      valueAt[entry.tag] = at + 8;
     } else {
       Align(out);
-      Put32(out, at + 8, static_cast<std::uint32_t>(out.size()));
+      Put32(out, at + 8, offset(out.size()));
       valueAt[entry.tag] = out.size();
       out.insert(out.end(), entry.value.begin(), entry.value.end());
     }
   }
   Align(out);
-  return static_cast<std::uint32_t>(start);
+  return offset(start);
 }
 
 }  // namespace kelvane::cli

@@ -38,10 +38,11 @@ struct TiffDirectory {
 // tiles, an unknown pointer, values outside the file).
 std::optional<TiffDirectory> ParseTiffDirectory(std::span<const unsigned char> file);
 
-// Appends the directory, then its values and sub-directories, at the end of `out` (its size
-// even). Returns the directory's offset; `valueAt` gets where each of its own entries' values
-// landed.
-std::uint32_t AppendTiffDirectory(const TiffDirectory& directory, std::vector<unsigned char>& out,
+// Appends the directory, then its values and sub-directories, at the end of `out`, whose
+// first byte lies at file offset `base` (base + out.size() even). Returns the directory's
+// file offset; `valueAt` gets where in `out` each of its own entries' values landed.
+std::uint32_t AppendTiffDirectory(const TiffDirectory& directory, std::uint32_t base,
+                                  std::vector<unsigned char>& out,
                                   std::map<std::uint16_t, std::size_t>& valueAt);
 
 }  // namespace kelvane::cli

@@ -18,6 +18,7 @@
 #include <system_error>
 #include <thread>
 
+#include "tools/file_output.h"
 #include "tools/tiff_directory.h"
 
 namespace kelvane::cli {
@@ -43,6 +44,9 @@ constexpr int kLibraryRowsPerStrip = 32;
 // zlib's own default, which the library writer uses for "zip" without a level.
 constexpr int kDefaultZipLevel = 6;
 constexpr std::uint64_t kMaxClassicFile = 0xffffffffull - (1u << 20);
+// Strips compressed at once per thread before they are written: enough to keep the threads
+// busy, few enough that a large frame's compressed strips are not all held.
+constexpr std::size_t kStripsPerThread = 4;
 
 struct Coding {
   bool deflate = false;
@@ -161,6 +165,7 @@ struct StripJob {
   int rowsPerStrip;
   Coding coding;
   bool predict;
+  std::size_t first;  // the image's strip that strips[0] holds
   std::vector<std::vector<unsigned char>>& strips;
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
@@ -176,7 +181,7 @@ struct StripJob {
     std::vector<unsigned char> predicted;
     std::vector<unsigned char> packed;
     for (std::size_t s = next++; s < strips.size() && !failed; s = next++) {
-      const int y0 = static_cast<int>(s) * rowsPerStrip;
+      const int y0 = static_cast<int>(first + s) * rowsPerStrip;
       const auto rows = static_cast<std::size_t>(std::min(rowsPerStrip, imageSpec.height - y0));
       const unsigned char* in = pixels + rowBytes * static_cast<std::size_t>(y0);
       const std::size_t bytes = rowBytes * rows;
@@ -237,7 +242,7 @@ bool ShortCounts(const OIIO::ImageSpec& imageSpec, int rowsPerStrip, const Codin
 }  // namespace
 
 bool EncodeTiff(const OIIO::ImageSpec& imageSpec, const void* pixels, int threads,
-                std::vector<unsigned char>& bytes) {
+                FileOutput& file) {
   const OIIO::TypeDesc format = imageSpec.format;
   if ((format != OIIO::TypeDesc::UINT8 && format != OIIO::TypeDesc::UINT16) ||
       imageSpec.nchannels < 1 || imageSpec.width <= 0 || imageSpec.height <= 0 ||
@@ -255,42 +260,51 @@ bool EncodeTiff(const OIIO::ImageSpec& imageSpec, const void* pixels, int thread
   const int rowsPerStrip = asked > 0 ? asked : kLibraryRowsPerStrip;
   const std::size_t stripCount =
       (static_cast<std::size_t>(imageSpec.height) + rowsPerStrip - 1) / rowsPerStrip;
-  std::vector<std::vector<unsigned char>> strips(stripCount);
-  StripJob job{imageSpec,
-               static_cast<const unsigned char*>(pixels),
-               rowsPerStrip,
-               *coding,
-               directory->Number(kTagPredictor).value_or(1) == kPredictorHorizontal,
-               strips};
-  if (!CompressStrips(job, threads)) return false;
+  const bool predict = directory->Number(kTagPredictor).value_or(1) == kPredictorHorizontal;
 
+  // The header, then the strips a batch at a time (so that only a batch of them is held),
+  // then the directory, whose offset goes into the header last.
+  const unsigned char header[8] = {'I', 'I', 42, 0, 0, 0, 0, 0};
+  if (file.write(header, sizeof header) != sizeof header) return false;
+  std::vector<std::uint32_t> offsets(stripCount);
   std::vector<std::uint32_t> counts(stripCount);
-  std::uint64_t stripBytes = 0;
-  for (std::size_t s = 0; s < stripCount; ++s) {
-    counts[s] = static_cast<std::uint32_t>(strips[s].size());
-    stripBytes += strips[s].size();
+  std::uint64_t at = sizeof header;
+  const std::size_t batch = static_cast<std::size_t>(std::max(threads, 1)) * kStripsPerThread;
+  for (std::size_t first = 0; first < stripCount; first += batch) {
+    std::vector<std::vector<unsigned char>> strips(std::min(batch, stripCount - first));
+    StripJob job{
+        imageSpec, static_cast<const unsigned char*>(pixels), rowsPerStrip, *coding, predict, first,
+        strips};
+    if (!CompressStrips(job, threads)) return false;
+    for (std::size_t s = 0; s < strips.size(); ++s) {
+      if (at + strips[s].size() > kMaxClassicFile ||
+          file.write(strips[s].data(), strips[s].size()) != strips[s].size())
+        return false;
+      offsets[first + s] = static_cast<std::uint32_t>(at);
+      counts[first + s] = static_cast<std::uint32_t>(strips[s].size());
+      at += strips[s].size();
+      std::vector<unsigned char>().swap(strips[s]);
+    }
   }
   directory->Set(kTagImageLength, {static_cast<std::uint32_t>(imageSpec.height)}, true);
   directory->Set(kTagRowsPerStrip, {static_cast<std::uint32_t>(rowsPerStrip)}, true);
-  directory->Set(kTagStripOffsets, std::vector<std::uint32_t>(stripCount, 0), false);
+  directory->Set(kTagStripOffsets, offsets, false);
   directory->Set(kTagStripByteCounts, counts,
                  ShortCounts(imageSpec, rowsPerStrip, *coding, stripCount));
-
-  std::vector<unsigned char> out = {'I', 'I', 42, 0, 0, 0, 0, 0};
-  std::map<std::uint16_t, std::size_t> valueAt;
-  const std::uint32_t at = AppendTiffDirectory(*directory, out, valueAt);
-  if (out.size() + stripBytes > kMaxClassicFile) return false;
-  std::memcpy(out.data() + 4, &at, 4);
-  std::vector<std::uint32_t> offsets(stripCount);
-  out.reserve(out.size() + stripBytes);
-  for (std::size_t s = 0; s < stripCount; ++s) {
-    offsets[s] = static_cast<std::uint32_t>(out.size());
-    out.insert(out.end(), strips[s].begin(), strips[s].end());
-    std::vector<unsigned char>().swap(strips[s]);
+  if (at % 2 != 0) {  // a directory starts on a word boundary
+    const unsigned char pad = 0;
+    if (file.write(&pad, 1) != 1) return false;
+    ++at;
   }
-  std::memcpy(out.data() + valueAt.at(kTagStripOffsets), offsets.data(), 4 * stripCount);
-  bytes.swap(out);
-  return true;
+  std::vector<unsigned char> tail;
+  std::map<std::uint16_t, std::size_t> valueAt;
+  const std::uint32_t directoryAt =
+      AppendTiffDirectory(*directory, static_cast<std::uint32_t>(at), tail, valueAt);
+  if (at + tail.size() > kMaxClassicFile || file.write(tail.data(), tail.size()) != tail.size())
+    return false;
+  unsigned char offset[4];
+  std::memcpy(offset, &directoryAt, 4);
+  return file.pwrite(offset, 4, 4) == 4 && file.Error() == 0;
 }
 
 }  // namespace kelvane::cli

@@ -6,15 +6,16 @@
 
 #include <OpenImageIO/imageio.h>
 
-#include <vector>
+#include "tools/file_output.h"
 
 namespace kelvane::cli {
 
 // Encodes 8- or 16-bit unsigned pixels, channels interleaved and rows packed, as the spec's
 // "compression" asks ("zip", "zip:1" to "zip:9", "none"; zip's level is 6 when not given),
-// its strips compressed on up to `threads` threads. False, with `bytes` untouched, for
-// anything else: the library's writer then writes the file.
+// its strips compressed on up to `threads` threads, into `file`. False for anything else
+// (before anything is written) and when a write fails (file.Error() then says why): the
+// library's writer may then write the file afresh.
 bool EncodeTiff(const OIIO::ImageSpec& imageSpec, const void* pixels, int threads,
-                std::vector<unsigned char>& bytes);
+                FileOutput& file);
 
 }  // namespace kelvane::cli

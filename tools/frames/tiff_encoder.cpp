@@ -11,7 +11,9 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -169,8 +171,20 @@ struct StripJob {
   std::vector<std::vector<unsigned char>>& strips;
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
+  std::mutex errorMutex{};
+  std::exception_ptr error{};  // the first thread's exception (out of memory), for the caller
 
   void Work() {
+    try {
+      CompressSome();
+    } catch (...) {
+      std::lock_guard lock(errorMutex);
+      if (!error) error = std::current_exception();
+      failed = true;
+    }
+  }
+
+  void CompressSome() {
     std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
         coding.deflate ? libdeflate_alloc_compressor(coding.level) : nullptr);
     if (coding.deflate && !compressor) {
@@ -212,7 +226,8 @@ struct StripJob {
   }
 };
 
-// Compresses every strip, on the calling thread and up to threads - 1 more.
+// Compresses every strip, on the calling thread and up to threads - 1 more; what a thread
+// throws (out of memory) is thrown here once all have stopped.
 bool CompressStrips(StripJob& job, int threads) {
   std::vector<std::thread> helpers;
   const int wanted = std::clamp(threads, 1, static_cast<int>(job.strips.size()));
@@ -225,6 +240,7 @@ bool CompressStrips(StripJob& job, int threads) {
   }
   job.Work();
   for (std::thread& helper : helpers) helper.join();
+  if (job.error) std::rethrow_exception(job.error);
   return !job.failed;
 }
 

@@ -11,21 +11,11 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/cli/grainy_pixels.h"
 #include "tools/png_encoder.h"
 
 namespace kelvane::cli {
 namespace {
-
-std::vector<unsigned char> Pixels(const OIIO::ImageSpec& spec) {
-  std::vector<unsigned char> pixels(spec.image_bytes());
-  std::uint32_t state = 12345u + static_cast<std::uint32_t>(spec.width);
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    state = state * 1664525u + 1013904223u;
-    // Smooth runs with noise on them, as footage has: the filter and matcher both matter.
-    pixels[i] = static_cast<unsigned char>((i / 7) + (state >> 29));
-  }
-  return pixels;
-}
 
 struct ReadBack {
   OIIO::ImageSpec spec;
@@ -82,7 +72,7 @@ TEST(PngEncoder, ReadsBackAsTheLibrarysOwnPng) {
     SCOPED_TRACE(::testing::Message()
                  << width << "x" << height << " " << channels << " " << format.c_str());
     const OIIO::ImageSpec spec = SpecOf(width, height, channels, format);
-    const std::vector<unsigned char> pixels = Pixels(spec);
+    const std::vector<unsigned char> pixels = GrainyPixels(spec);
     for (int level : {0, 1, 3, 9}) {
       std::vector<unsigned char> ours;
       ASSERT_TRUE(EncodePng(spec, pixels.data(), level, ours));
@@ -100,7 +90,7 @@ TEST(PngEncoder, ReadsBackAsTheLibrarysOwnPng) {
 TEST(PngEncoder, FfmpegDecodesTheSamePixels) {
   if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
   const OIIO::ImageSpec spec = SpecOf(301, 47, 3, OIIO::TypeDesc::UINT16);
-  const std::vector<unsigned char> pixels = Pixels(spec);
+  const std::vector<unsigned char> pixels = GrainyPixels(spec);
   std::vector<unsigned char> ours;
   ASSERT_TRUE(EncodePng(spec, pixels.data(), 3, ours));
   const std::string png = ::testing::TempDir() + "kelvane_png_encoder.png";

@@ -58,6 +58,7 @@ FileFrame ReadFileFrame(const std::string& path, const ReadLimits& limits);
 struct WriteSettings {
   std::optional<int> pngLevel;  // PNG's zlib level, 0 (stored) to 9
   std::string compression;      // other formats: OpenImageIO's spelling, "zip:6", "piz", ...
+  int threads = 1;              // threads that may compress parts of one frame at once
 };
 
 // A frame with another sample type: every channel converted (integers rounded and clamped).

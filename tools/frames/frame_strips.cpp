@@ -27,7 +27,9 @@ template <typename I>
 I Quantize(float fraction, float max) {
   if (!(fraction > 0.0f)) return 0;  // also NaN
   if (fraction >= 1.0f) return static_cast<I>(max);
-  return static_cast<I>(std::lround(fraction * max));
+  // lround of the float product, without its call: the sum is exact in double, so the
+  // truncation rounds half away from zero as lround does.
+  return static_cast<I>(static_cast<double>(fraction * max) + 0.5);
 }
 
 template <typename T>

@@ -3,7 +3,6 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imageio.h>
 
 #include <algorithm>
@@ -18,11 +17,13 @@
 #include "tools/cli_error.h"
 #include "tools/decoder_damage.h"
 #include "tools/file_frame.h"
+#include "tools/file_output.h"
 #include "tools/header_promises.h"
 #include "tools/image_parts.h"
 #include "tools/input_file.h"
 #include "tools/memory_budget.h"
 #include "tools/png_encoder.h"
+#include "tools/tiff_encoder.h"
 #include "tools/whole_file.h"
 
 namespace kelvane::cli {
@@ -187,25 +188,27 @@ OIIO::ImageSpec SpecFor(const RgbaImage& image) {
   return imageSpec;
 }
 
-// Encodes into memory, so every byte reaches the disk through our own checked writes and
-// no library's file handling (nor its fatal errors) is involved. False when the format's
-// writer cannot work in memory.
-bool EncodeInMemory(const std::string& path, const OIIO::ImageSpec& imageSpec, const void* data,
-                    std::vector<unsigned char>& bytes) {
-  auto out = OIIO::ImageOutput::create(path);
-  if (out && std::string_view(out->format_name()) == "png" &&
-      EncodePng(imageSpec, data, imageSpec.get_int_attribute("png:compressionLevel", 6), bytes))
-    return true;
+// The library's encoder, or our own where we have a faster one, writing the temporary file
+// through our own checked writes (and no library file handling, nor its fatal errors). False
+// when neither can work that way: what they wrote then does not count.
+bool EncodeThroughProxy(const std::string& path, const std::string& temporary,
+                        OIIO::ImageOutput& out, const OIIO::ImageSpec& imageSpec, const void* data,
+                        int threads) {
+  const std::string_view format = out.format_name();
   // The TIFF writer's Exif directory (written for a colour space, say) comes out without the
-  // image's own directory fields when it writes to memory: TIFF goes through a file.
-  if (!out || !out->supports("ioproxy") || std::string_view(out->format_name()) == "tiff")
-    return false;
-  OIIO::Filesystem::IOVecOutput memory;
-  if (!out->set_ioproxy(&memory) || !out->open(path, imageSpec)) return false;
-  const bool wrote = out->write_image(imageSpec.format, data);
-  if (!out->close() || !wrote || out->has_error()) return false;
-  bytes.swap(memory.buffer());
-  return true;
+  // image's own directory fields when it writes to a proxy: TIFF goes through a file.
+  if (format != "tiff" && !out.supports("ioproxy")) return false;
+  FileOutput file(temporary);
+  bool encoded = false;
+  if (file.Error() == 0 && format == "tiff") {
+    encoded = EncodeTiff(imageSpec, data, threads, file);
+  } else if (file.Error() == 0) {
+    const bool opened = out.set_ioproxy(&file) && out.open(path, imageSpec);
+    const bool wrote = opened && out.write_image(imageSpec.format, data);
+    encoded = opened && out.close() && wrote && !out.has_error();
+  }
+  if (!file.Finish()) throw CliError("cannot write " + path + ": " + CauseOf(file.Error()));
+  return encoded;
 }
 
 // Writers that only write files of their own may ignore a failed write: what they wrote is
@@ -240,19 +243,25 @@ void WriteThroughLibrary(const std::string& path, const std::string& temporary,
   if (!whole) WriterFailed(path, temporary, "the written file does not read back whole");
 }
 
-void WriteWhole(const std::string& path, const OIIO::ImageSpec& imageSpec, const void* data) {
+void WriteWhole(const std::string& path, const OIIO::ImageSpec& imageSpec, const void* data,
+                int threads) {
   ConfigureLibraryOnce();
   try {
+    auto out = OIIO::ImageOutput::create(path);
+    if (!out) throw CliError("cannot write " + path + ": " + FirstLine(OIIO::geterror()));
     std::vector<unsigned char> encoded;
-    if (EncodeInMemory(path, imageSpec, data, encoded)) {
+    if (std::string_view(out->format_name()) == "png" &&
+        EncodePng(imageSpec, data, imageSpec.get_int_attribute("png:compressionLevel", 6),
+                  encoded)) {
       WriteFileWhole(
           path, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()));
       return;
     }
-    auto out = OIIO::ImageOutput::create(path);
-    if (!out) throw CliError("cannot write " + path + ": " + FirstLine(OIIO::geterror()));
     WriteFileWholeWith(path, [&](const std::string& temporary) {
-      WriteThroughLibrary(path, temporary, *out, imageSpec, data);
+      if (EncodeThroughProxy(path, temporary, *out, imageSpec, data, threads)) return;
+      auto fresh = OIIO::ImageOutput::create(path);
+      if (!fresh) throw CliError("cannot write " + path + ": " + FirstLine(OIIO::geterror()));
+      WriteThroughLibrary(path, temporary, *fresh, imageSpec, data);
     });
   } catch (const std::bad_alloc&) {
     throw CliError(fmt::format("not enough memory to write {} ({}x{})", path, imageSpec.width,
@@ -321,7 +330,7 @@ RgbaImage ReadImageFile(const std::string& path, const ReadLimits& limits) {
 }
 
 void WriteImageFile(const std::string& path, const RgbaImage& image) {
-  WriteWhole(path, SpecFor(image), image.samples.data());
+  WriteWhole(path, SpecFor(image), image.samples.data(), 1);
 }
 
 std::size_t BytesPerSample(SampleType type) {
@@ -463,7 +472,7 @@ void WriteFileFrame(const std::string& path, const FileFrame& frame,
   OIIO::ImageSpec imageSpec = frame.imageSpec;
   imageSpec.set_format(TypeDescOf(frame.type));
   SetCompression(probe->format_name(), settings, imageSpec);
-  WriteWhole(path, imageSpec, frame.pixels.data());
+  WriteWhole(path, imageSpec, frame.pixels.data(), settings.threads);
 }
 
 }  // namespace kelvane::cli

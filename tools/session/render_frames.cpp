@@ -144,6 +144,11 @@ class FrameRunner {
       own = ReadFileFrame(task.input, plan_.read);
     else
       shared = SharedFrame(task.input);
+    const struct Busy {
+      std::atomic<int>& count;
+      explicit Busy(std::atomic<int>& c) : count(c) { ++count; }
+      ~Busy() { --count; }
+    } busy{busy_};
     const FileFrame* source = shared ? shared.get() : &own;
     const SampleType outType = plan_.outputType.value_or(source->type);
     FileFrame out;
@@ -160,7 +165,7 @@ class FrameRunner {
       return;
     shared.reset();
     own = {};
-    WriteFileFrame(task.output, out, plan_.write);
+    WriteFileFrame(task.output, out, WriteSettingsNow());
     ++written_;
     progress_.FrameDone();
   }
@@ -198,6 +203,14 @@ class FrameRunner {
     progress_.FrameDone();
   }
 
+  // The last frames of a run leave cores idle: those compress parts of the frames still busy.
+  WriteSettings WriteSettingsNow() const {
+    WriteSettings settings = plan_.write;
+    const int busy = std::max(busy_.load(), 1);
+    settings.threads = std::max(settings.threads, (std::max(plan_.threads, 1) + busy - 1) / busy);
+    return settings;
+  }
+
   void Work() {
     while (!ShouldStop()) {
       const std::size_t i = next_++;
@@ -231,6 +244,7 @@ class FrameRunner {
   std::mutex cacheMutex_;
   std::atomic<std::size_t> next_{0};
   std::atomic<int> written_{0};
+  std::atomic<int> busy_{0};  // frames being read, rendered or written
   std::mutex failureMutex_;
   std::once_flag outputSpaceNote_;
   std::exception_ptr failure_;
@@ -275,6 +289,8 @@ FramesOutcome RenderFrames(EffectSession& session, const FramePlan& plan) {
   const bool large = StripRows(first.Width(), first.Height(), HostDepthOf(first.type, plan.depth)) <
                      first.Height();
   session.SetFrameThreads(large && inFlight > 1 ? 1 : std::max(plan.threads, 1) / inFlight);
+  // The same idle cores compress each frame's parts as it is written.
+  capped.write.threads = std::max(plan.threads, 1) / inFlight;
   return FrameRunner(session, capped, budget).Run();
 }
 

@@ -20,6 +20,7 @@
 #include "engine/crmath/pow_core.h"
 #include "engine/simd/math_lanes.h"
 #include "engine/simd/math_rows.h"
+#include "engine/simd/pow_quotient.h"
 #include "engine/simd/pow_tables.h"
 
 namespace kelvane::simd {
@@ -36,24 +37,27 @@ KELVANE_MATH_INLINE VD AtanCentre(VIh j) {
 
 // The table-driven core (pow_tables.h) where table look-ups are single permutes (AVX-512) or
 // two scalar loads a register (the baseline, whose division of two lanes costs more); with AVX2
-// gathers or permutes of the table's quarters cost more than the division and longer series of
-// crmath's core (pow_core.h) that they save.
+// gathers or permutes of the table's quarters cost more than the division of the quotient core
+// (pow_quotient.h) that they save.
 #if KELVANE_MATH_LANES != 8
 #define KELVANE_POW_TABLES 1
 constexpr std::int32_t kPowReduce = kPowReduceBase;
+constexpr PowErrorBound kPowBound = kPowTableBound;
+constexpr int kPowLogTerms = 7;
 #else
 #define KELVANE_POW_TABLES 0
-constexpr std::int32_t kPowReduce = 0x3f3504f3;  // m in [sqrt(1/2), sqrt(2))
+constexpr std::int32_t kPowReduce = kPowQuotientReduce;  // m in [sqrt(1/2), sqrt(2))
+constexpr PowErrorBound kPowBound = kPowQuotientBound;
+constexpr int kPowLogTerms = kPowQuotientLogTerms;
 #endif
-// crmath's kPowFastMargin in units of the double's last place: 2^-41 of r < 2^-40 of its binade.
-constexpr std::int64_t kPowDivisionMarginUnits = std::int64_t{1} << 12;
+static_assert(kPowLogTerms <= static_cast<int>(sizeof PowfPrepared::yLogSeries / sizeof(double)));
 
 // The row's exponent prepared (math_rows.h); the tables only where the core reads them.
 KELVANE_MATH_INLINE void PreparePowRow(float exponent, PowfPrepared& row) {
   row = PowfPrepared{};
   row.exponent = exponent;
   // A not-a-number or infinite exponent, or one too large for the vector core's error bound.
-  row.marginUnits = KELVANE_POW_TABLES ? PowMarginUnits(exponent) : kPowDivisionMarginUnits;
+  row.marginUnits = PowMarginUnits(exponent, kPowBound);
   row.scalarOnly = !(exponent - exponent == 0.0f) || row.marginUnits == kPowScalarOnly;
   if (row.scalarOnly) return;
   row.positiveExponent = exponent > 0.0f;
@@ -62,12 +66,14 @@ KELVANE_MATH_INLINE void PreparePowRow(float exponent, PowfPrepared& row) {
   const auto whole = big ? 0 : static_cast<std::int32_t>(a);
   row.integerExponent = big || static_cast<float>(whole) == a;
   row.oddExponent = !big && row.integerExponent && (whole & 1);
-#if KELVANE_POW_TABLES
-  // y times the log series' coefficients and times the table's log2 c, rounded (pow_tables.h
-  // has the bound): the row's multiplications by y, done once.
+  // y times the log series' coefficients (and times the table's log2 c), rounded (the cores'
+  // bounds count it): the row's multiplications by y, done once.
   const double y = exponent;
-  for (int i = 0; i < 7; ++i) row.yLog2p1Series[i] = y * kLog2p1Series[i];
+#if KELVANE_POW_TABLES
+  for (int i = 0; i < kPowLogTerms; ++i) row.yLogSeries[i] = y * kLog2p1Series[i];
   for (int i = 0; i < 16; ++i) row.yLog2C[i] = y * kPowLog2C[i];
+#else
+  for (int i = 0; i < kPowLogTerms; ++i) row.yLogSeries[i] = y * kLog2Series[i];
 #endif
 }
 
@@ -82,7 +88,7 @@ template <class D, class I>
 KELVANE_MATH_INLINE D PowT(D m, D k, const I& index, const PowfPrepared& row) {
   const D r = m * TableAt(kPowInvC, index) - 1.0;
   return (static_cast<double>(row.exponent) * k + TableAt(row.yLog2C, index)) +
-         r * Estrin(row.yLog2p1Series, r);
+         r * Estrin(row.yLogSeries, r);
 }
 #endif
 
@@ -144,21 +150,26 @@ KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowfPrepared
     scale[h] = (VD)((VL)(TableAt(kPowExp2J, rounded)) + ((rounded >> 4) << 52));
   }
 #else
-  // crmath's core (pow_core.h, which has the bound), its exp series cut short, both series by
-  // Horner's rule (the halves' chains overlap here, so the operation count decides).
+  // The quotient core (pow_quotient.h, which has the bound), both series by Horner's rule (the
+  // halves' chains overlap here, so the operation count decides).
   const double y = row.exponent;
   const Wide<H> t = Halves(
       [&](auto kk, auto mm) {
-        const auto sd = (mm - 1.0) / (mm + 1.0);
-        return y * kk + y * (sd * Horner(kLog2Series, sd * sd));
+        const auto s = (mm - 1.0) / (mm + 1.0);
+        return s * Horner(row.yLogSeries, s * s) + y * kk;
       },
       kd, m);
-  const Wide<H> shifted = t + 0x1.8p52;  // t rounded to an integer n in its low bits
+  const Wide<H> shifted = t * 2.0 + 0x1.8p52;  // round(2 t) in its low bits
   const Wide<H> p = Halves(
-      [&](auto tt, auto st) { return Horner<kExp2VectorTerms>(kExp2Series, tt - (st - 0x1.8p52)); },
+      [&](auto tt, auto st) {
+        return Horner<kPowQuotientExpTerms>(kExp2Series, tt - (st - 0x1.8p52) * 0.5);
+      },
       t, shifted);
   VD scale[H];
-  for (int h = 0; h < H; ++h) scale[h] = (VD)(((VL)(shifted.h[h]) + 1023) << 52);
+  for (int h = 0; h < H; ++h) {
+    const VL rounded = (VL)(shifted.h[h]);
+    scale[h] = (VD)(PairAt(kPowHalfExp2Bits, rounded) + (rounded << 51));
+  }
 #endif
   VD r[H];
   std::uint64_t nearEnds = 0;  // |t| > kPowVectorMaxT, where 2^n may be out of range

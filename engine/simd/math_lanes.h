@@ -239,6 +239,25 @@ KELVANE_MATH_INLINE VD TableAt(const double (&table)[16], VL index) {
   return out;
 #endif
 }
+// table[p] for p the lowest bit of each lane's index (half a chunk): one in-register permute
+// with AVX2.
+KELVANE_MATH_INLINE VL PairAt(const std::int64_t (&table)[2], VL index) {
+#if defined(__AVX2__) && KELVANE_MATH_LANES == 8
+  const __m256d both =
+      _mm256_castsi256_pd(_mm256_setr_epi64x(table[0], table[1], table[0], table[1]));
+  const VL selector = index + index;  // the permute reads bit 1
+  __m256i i;
+  std::memcpy(&i, &selector, 32);
+  const __m256d v = _mm256_permutevar_pd(both, i);
+  VL out;
+  std::memcpy(&out, &v, 32);
+  return out;
+#else
+  VL out;
+  for (int l = 0; l < kHalf; ++l) out[l] = table[index[l] & 1];
+  return out;
+#endif
+}
 template <int H>
 KELVANE_MATH_INLINE Wide<H> TableAt(const double (&table)[16], const VL (&index)[H]) {
   Wide<H> out;

@@ -21,7 +21,7 @@ struct PowfPrepared {
   bool integerExponent;
   bool oddExponent;
   std::int64_t marginUnits;
-  double yLog2p1Series[7];
+  double yLogSeries[7];  // y times the log series' coefficients of the path's core
   double yLog2C[16];
 };
 }  // namespace kelvane::simd

@@ -75,14 +75,20 @@ constexpr double kPowVectorMaxT = 125.0;    // |t| beyond: the scalar function
 // A margin that sends every lane to the scalar function.
 constexpr std::int64_t kPowScalarOnly = -1;
 
+// A vector core's error bound: relative error ln 2 (|y| log + t) (1 + 2^-40) + exp of the double
+// result for exponent y.
+struct PowErrorBound {
+  double log, t, exp;
+};
+constexpr PowErrorBound kPowTableBound{kPowErrorLog, kPowErrorT, kPowErrorExp};
+
 // The rounding test's distance from a float midpoint for exponent y, in last places of the
 // double result r: a relative error b of r < 2^(e+1) is below b 2^53 last places 2^(e-52).
 // kPowScalarOnly where a quarter of the lanes or more would go to the scalar function anyway
 // (the test needs a distance below 2^28).
-inline std::int64_t PowMarginUnits(double y) {
+inline std::int64_t PowMarginUnits(double y, const PowErrorBound& bound) {
   const double a = y < 0 ? -y : y;
-  const double relative =
-      0x1.62e44p-1 * (a * kPowErrorLog + kPowErrorT) * (1 + 0x1p-40) + kPowErrorExp;
+  const double relative = 0x1.62e44p-1 * (a * bound.log + bound.t) * (1 + 0x1p-40) + bound.exp;
   const double units = relative * 0x1p53;
   if (!(units < 0x1p26)) return kPowScalarOnly;
   return static_cast<std::int64_t>(units) + 2;

@@ -71,5 +71,48 @@ TEST(PowTables, EntriesAreTheNearestDoubles) {
   }
 }
 
+// The AVX2 rows' quotient core (pow_quotient.h): its constants the nearest doubles, and the
+// truncations of its shortened series, with the roundings its bound counts, within the error
+// bound the rounding test uses.
+TEST(PowQuotientCore, ConstantsAreTheNearestDoublesAndTheSeriesStayWithinTheBound) {
+  Big ln2, term, x;
+  mpfr_const_log2(ln2.v, MPFR_RNDN);
+  for (int n = 0; n < kPowQuotientLogTerms; ++n) {
+    mpfr_mul_si(term.v, ln2.v, 2 * n + 1, MPFR_RNDN);
+    mpfr_si_div(term.v, 2, term.v, MPFR_RNDN);
+    EXPECT_EQ(kLog2Series[n], term.Nearest()) << "log2 series coefficient " << n;
+  }
+  mpfr_set_si(term.v, 1, MPFR_RNDN);
+  for (int k = 0; k < kPowQuotientExpTerms; ++k) {
+    if (k > 0) {
+      mpfr_mul(term.v, term.v, ln2.v, MPFR_RNDN);
+      mpfr_div_si(term.v, term.v, k, MPFR_RNDN);
+    }
+    EXPECT_EQ(kExp2Series[k], term.Nearest()) << "2^f coefficient " << k;
+  }
+  EXPECT_EQ(kPowHalfExp2Bits[0], std::bit_cast<std::int64_t>(1.0));
+  mpfr_set_si(x.v, 2, MPFR_RNDN);
+  mpfr_sqrt(x.v, x.v, MPFR_RNDN);
+  EXPECT_EQ(kPowHalfExp2Bits[1] + (std::int64_t{1} << 51),
+            std::bit_cast<std::int64_t>(x.Nearest()));
+
+  // The reduced m of the AVX2 rows: |log2 m| and |s| are largest at the smallest m.
+  const double smallest = std::bit_cast<float>(kPowQuotientReduce);
+  EXPECT_LT(std::fabs(std::log2(smallest)), 0.5001);
+  EXPECT_LT(std::fabs(std::log2(std::nextafter(2 * static_cast<float>(smallest), 0.0f))), 0.5001);
+  const double s = (1 - smallest) / (1 + smallest);
+  EXPECT_LT(s, 0.17158);
+  const double unit = 0x1p-53;
+  const int n = kPowQuotientLogTerms;
+  const double logTruncation = std::pow(0.17158, 2 * n) / ((2 * n + 1) * (1 - 0.17158 * 0.17158));
+  EXPECT_LE(0.5001 * logTruncation + 2.6 * unit, kPowQuotientBound.log);
+  EXPECT_LE(125 * unit * (1 + 0x1p-50), kPowQuotientBound.t);
+  const int d = kPowQuotientExpTerms - 1;
+  const double g = std::log(2.0) / 4;
+  const double expTruncation =
+      std::pow(g, d + 1) / std::tgamma(d + 2) / (1 - g / (d + 2)) / std::exp2(-0.25);
+  EXPECT_LE(expTruncation + 6.4 * unit, kPowQuotientBound.exp);
+}
+
 }  // namespace
 }  // namespace kelvane::simd

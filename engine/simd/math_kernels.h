@@ -78,7 +78,11 @@ KELVANE_MATH_INLINE void PreparePowRow(float exponent, PowfPrepared& row) {
 }
 
 // The table index of a reduced m in the low 4 bits (see pow_tables.h).
-KELVANE_MATH_INLINE VL PowIndex(VD m) { return ((VL)(m) + (std::int64_t{1} << 47)) >> 48; }
+// (A logical shift: m is positive, and SSE2 and AVX2 have no arithmetic one of 64 bits.)
+KELVANE_MATH_INLINE VL PowIndex(VD m) {
+  typedef std::uint64_t VUL __attribute__((vector_size(sizeof(VL))));
+  return (VL)(((VUL)(m) + (std::uint64_t{1} << 47)) >> 48);
+}
 
 #if KELVANE_POW_TABLES
 
@@ -101,7 +105,7 @@ constexpr std::int64_t kFloatMidpoint = std::int64_t{1} << 28;
 // or more).
 KELVANE_MATH_INLINE VL NearMidpoint(VD r, std::int64_t units) {
   const VL offset = ((VL)(r) - (kFloatMidpoint - units + 1)) & kFloatDroppedBits;
-  return offset <= 2 * units - 2;
+  return SmallAtMost(offset, 2 * units - 2);
 }
 
 // kChunks * kLanes results of powf(base[l], exponent) into dst; returns the lanes for the
@@ -143,11 +147,11 @@ KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowfPrepared
   const Wide<H> g = t - (shifted - 0x1.8p52) * 0.0625;
   const Wide<H> p = Estrin(kExp2ShortSeries, g);
   // 2^n 2^(j/16) by adding n to the table entry's exponent (in range for |t| <= 125; the
-  // other lanes are replaced below).
+  // other lanes are replaced below): round(16 t) shifted up 48 places is n 2^52 + j 2^48.
   VD scale[H];
   for (int h = 0; h < H; ++h) {
     const VL rounded = (VL)(shifted.h[h]);
-    scale[h] = (VD)((VL)(TableAt(kPowExp2J, rounded)) + ((rounded >> 4) << 52));
+    scale[h] = (VD)((VL)(TableAt(kPowExp2JLessJ.entries, rounded)) + (rounded << 48));
   }
 #else
   // The quotient core (pow_quotient.h, which has the bound), both series by Horner's rule (the

@@ -239,6 +239,18 @@ KELVANE_MATH_INLINE VD TableAt(const double (&table)[16], VL index) {
   return out;
 #endif
 }
+// v <= c for lanes 0 <= v < 2^31, 0 <= c < 2^31. SSE2 has no compare of 64 bits: there a
+// compare of 32 bits with v in each lane's high half, copied to the low half.
+KELVANE_MATH_INLINE VL SmallAtMost(VL v, std::int64_t c) {
+#if KELVANE_MATH_LANES == 4
+  typedef std::int32_t V4 __attribute__((vector_size(16)));
+  const V4 high = (V4)(v << 32) <= static_cast<std::int32_t>(c);
+  return (VL)(__builtin_shufflevector(high, high, 1, 1, 3, 3));
+#else
+  return v <= c;
+#endif
+}
+
 // table[p] for p the lowest bit of each lane's index (half a chunk): one in-register permute
 // with AVX2.
 KELVANE_MATH_INLINE VL PairAt(const std::int64_t (&table)[2], VL index) {

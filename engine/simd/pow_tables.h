@@ -31,6 +31,7 @@
 // turns into the rounding test's distance for a row's exponent y.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace kelvane::simd {
@@ -58,6 +59,17 @@ alignas(64) constexpr double kPowExp2J[16] = {
     0x1.306fe0a31b715p+0, 0x1.3dea64c123422p+0, 0x1.4bfdad5362a27p+0, 0x1.5ab07dd485429p+0,
     0x1.6a09e667f3bcdp+0, 0x1.7a11473eb0187p+0, 0x1.8ace5422aa0dbp+0, 0x1.9c49182a3f090p+0,
     0x1.ae89f995ad3adp+0, 0x1.c199bdd85529cp+0, 0x1.d5818dcfba487p+0, 0x1.ea4afa2a490dap+0};
+// kPowExp2J[j] as bit patterns less j 2^48 (a double all the same), for the scale's sum.
+struct PowExp2Bits {
+  double entries[16];
+};
+constexpr PowExp2Bits kPowExp2JLessJ = [] {
+  PowExp2Bits out{};
+  for (int j = 0; j < 16; ++j)
+    out.entries[j] =
+        std::bit_cast<double>(std::bit_cast<std::int64_t>(kPowExp2J[j]) - (std::int64_t{j} << 48));
+  return out;
+}();
 // (-1)^(n+1) / (n ln 2), n = 1..7: log2(1 + r) = r * sum(q[n-1] r^(n-1)).
 constexpr double kLog2p1Series[7] = {
     0x1.71547652b82fep+0, -0x1.71547652b82fep-1, 0x1.ec709dc3a03fdp-2, -0x1.71547652b82fep-2,

@@ -53,6 +53,9 @@ TEST(PowTables, EntriesAreTheNearestDoubles) {
     mpfr_set_d(x.v, p / 16.0, MPFR_RNDN);
     mpfr_exp2(x.v, x.v, MPFR_RNDN);
     EXPECT_EQ(kPowExp2J[p], x.Nearest()) << "2^(j/16) entry " << p;
+    EXPECT_EQ(std::bit_cast<std::int64_t>(kPowExp2JLessJ.entries[p]) + (std::int64_t{p} << 48),
+              std::bit_cast<std::int64_t>(kPowExp2J[p]))
+        << "2^(j/16) bits entry " << p;
   }
   Big ln2, term;
   mpfr_const_log2(ln2.v, MPFR_RNDN);

@@ -22,6 +22,7 @@
 #include "engine/simd/math_rows.h"
 #include "engine/simd/pow_quotient.h"
 #include "engine/simd/pow_tables.h"
+#include "engine/simd/pow_wide_tables.h"
 
 namespace kelvane::simd {
 namespace {
@@ -36,20 +37,42 @@ KELVANE_MATH_INLINE VD AtanCentre(VIh j) {
 // ---- powf -------------------------------------------------------------------------------
 
 // The table-driven core (pow_tables.h) where table look-ups are single permutes (AVX-512) or
-// two scalar loads a register (the baseline, whose division of two lanes costs more); with AVX2
-// gathers or permutes of the table's quarters cost more than the division of the quotient core
-// (pow_quotient.h) that they save.
-#if KELVANE_MATH_LANES != 8
+// scalar loads (the baseline, whose division of two lanes costs more, and whose loads cost the
+// same from larger tables: pow_wide_tables.h); with AVX2 gathers or permutes of the table's
+// quarters cost more than the division of the quotient core (pow_quotient.h) that they save.
+#if KELVANE_MATH_LANES == 4
 #define KELVANE_POW_TABLES 1
-constexpr std::int32_t kPowReduce = kPowReduceBase;
+constexpr int kPowTableBits = 6;
+constexpr const double (&kPowTableInvC)[64] = kPowWideInvC;
+constexpr const double (&kPowTableLog2C)[64] = kPowWideLog2C;
+constexpr const double (&kPowTableExp2)[64] = kPowWideExp2JLessJ.entries;
+constexpr std::int64_t kPowIndexOffset = kPowWideIndexOffset;
+constexpr PowErrorBound kPowBound = kPowWideBound;
+constexpr int kPowLogTerms = kPowWideLogTerms;
+constexpr int kPowExpTerms = kPowWideExpTerms;
+#elif KELVANE_MATH_LANES == 16
+#define KELVANE_POW_TABLES 1
+constexpr int kPowTableBits = 4;
+constexpr const double (&kPowTableInvC)[16] = kPowInvC;
+constexpr const double (&kPowTableLog2C)[16] = kPowLog2C;
+constexpr const double (&kPowTableExp2)[16] = kPowExp2JLessJ.entries;
+constexpr std::int64_t kPowIndexOffset = kPowTableIndexOffset;
 constexpr PowErrorBound kPowBound = kPowTableBound;
 constexpr int kPowLogTerms = 7;
+constexpr int kPowExpTerms = 6;
 #else
 #define KELVANE_POW_TABLES 0
-constexpr std::int32_t kPowReduce = kPowQuotientReduce;  // m in [sqrt(1/2), sqrt(2))
+constexpr int kPowTableBits = 0;
 constexpr PowErrorBound kPowBound = kPowQuotientBound;
 constexpr int kPowLogTerms = kPowQuotientLogTerms;
 #endif
+#if KELVANE_POW_TABLES
+constexpr std::int32_t kPowReduce = kPowReduceBase;
+#else
+constexpr std::int32_t kPowReduce = kPowQuotientReduce;  // m in [sqrt(1/2), sqrt(2))
+#endif
+constexpr int kPowTableSize = 1 << kPowTableBits;
+static_assert(kPowTableSize <= static_cast<int>(sizeof PowfPrepared::yLog2C / sizeof(double)));
 static_assert(kPowLogTerms <= static_cast<int>(sizeof PowfPrepared::yLogSeries / sizeof(double)));
 
 // The row's exponent prepared (math_rows.h); the tables only where the core reads them.
@@ -71,28 +94,39 @@ KELVANE_MATH_INLINE void PreparePowRow(float exponent, PowfPrepared& row) {
   const double y = exponent;
 #if KELVANE_POW_TABLES
   for (int i = 0; i < kPowLogTerms; ++i) row.yLogSeries[i] = y * kLog2p1Series[i];
-  for (int i = 0; i < 16; ++i) row.yLog2C[i] = y * kPowLog2C[i];
+  for (int i = 0; i < kPowTableSize; ++i) row.yLog2C[i] = y * kPowTableLog2C[i];
 #else
   for (int i = 0; i < kPowLogTerms; ++i) row.yLogSeries[i] = y * kLog2Series[i];
 #endif
 }
 
-// The table index of a reduced m in the low 4 bits (see pow_tables.h).
-// (A logical shift: m is positive, and SSE2 and AVX2 have no arithmetic one of 64 bits.)
-KELVANE_MATH_INLINE VL PowIndex(VD m) {
+// The table index of a reduced m in the low kBits bits (pow_tables.h, pow_wide_tables.h); a
+// logical shift (m is positive, and SSE2 has no arithmetic one of 64 bits).
+template <int kBits, std::int64_t kOffset>
+KELVANE_MATH_INLINE VL PowIndexOf(VD m) {
   typedef std::uint64_t VUL __attribute__((vector_size(sizeof(VL))));
-  return (VL)(((VUL)(m) + (std::uint64_t{1} << 47)) >> 48);
+  return (VL)(((VUL)(m) + kOffset) >> (52 - kBits));
 }
 
 #if KELVANE_POW_TABLES
+
+KELVANE_MATH_INLINE VL PowIndex(VD m) { return PowIndexOf<kPowTableBits, kPowIndexOffset>(m); }
+
+// y times the prepared table of log2 c.
+template <int H>
+KELVANE_MATH_INLINE Wide<H> RowLog2C(const PowfPrepared& row, const VL (&index)[H]) {
+  Wide<H> out;
+  for (int i = 0; i < H; ++i) out.h[i] = TableLookup<kPowTableSize>(row.yLog2C, index[i]);
+  return out;
+}
 
 // t = y log2(m 2^k) for the reduced m: (y k + y log2 c) + r (y Q(r)) (pow_tables.h has the
 // error bound).
 template <class D, class I>
 KELVANE_MATH_INLINE D PowT(D m, D k, const I& index, const PowfPrepared& row) {
-  const D r = m * TableAt(kPowInvC, index) - 1.0;
-  return (static_cast<double>(row.exponent) * k + TableAt(row.yLog2C, index)) +
-         r * Estrin(row.yLogSeries, r);
+  const D r = m * TableAt(kPowTableInvC, index) - 1.0;
+  return (static_cast<double>(row.exponent) * k + RowLog2C(row, index)) +
+         r * Estrin<kPowLogTerms>(row.yLogSeries, r);
 }
 #endif
 
@@ -143,15 +177,17 @@ KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowfPrepared
   VL index[H];
   for (int h = 0; h < H; ++h) index[h] = PowIndex(m.h[h]);
   const Wide<H> t = PowT(m, kd, index, row);
-  const Wide<H> shifted = t * 16.0 + 0x1.8p52;  // round(16 t) in its low bits
-  const Wide<H> g = t - (shifted - 0x1.8p52) * 0.0625;
-  const Wide<H> p = Estrin(kExp2ShortSeries, g);
-  // 2^n 2^(j/16) by adding n to the table entry's exponent (in range for |t| <= 125; the
-  // other lanes are replaced below): round(16 t) shifted up 48 places is n 2^52 + j 2^48.
+  constexpr double kSteps = kPowTableSize;  // round(t kSteps) in shifted's low bits
+  const Wide<H> shifted = t * kSteps + 0x1.8p52;
+  const Wide<H> g = t - (shifted - 0x1.8p52) * (1.0 / kSteps);
+  const Wide<H> p = Estrin<kPowExpTerms>(kExp2ShortSeries, g);
+  // 2^n 2^(j/kSteps) by adding n to the table entry's exponent (in range for |t| <= 125; the
+  // other lanes are replaced below): round(t kSteps) shifted up 52 - kPowTableBits places is
+  // n 2^52 + j 2^(52 - kPowTableBits), the table's entries less the second term.
   VD scale[H];
   for (int h = 0; h < H; ++h) {
     const VL rounded = (VL)(shifted.h[h]);
-    scale[h] = (VD)((VL)(TableAt(kPowExp2JLessJ.entries, rounded)) + (rounded << 48));
+    scale[h] = (VD)((VL)(TableAt(kPowTableExp2, rounded)) + (rounded << (52 - kPowTableBits)));
   }
 #else
   // The quotient core (pow_quotient.h, which has the bound), both series by Horner's rule (the

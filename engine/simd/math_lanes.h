@@ -213,32 +213,6 @@ KELVANE_MATH_INLINE unsigned LaneBits(VI m) {
 #endif
 }
 
-// table[p] for p the low 4 bits of each lane's index (half a chunk).
-KELVANE_MATH_INLINE VD TableAt(const double (&table)[16], VL index) {
-#if defined(__AVX512F__) && KELVANE_MATH_LANES == 16
-  __m512d t0, t1;
-  std::memcpy(&t0, table, 64);
-  std::memcpy(&t1, table + 8, 64);
-  __m512i i;
-  std::memcpy(&i, &index, 64);
-  const __m512d v = _mm512_permutex2var_pd(t0, i, t1);  // uses the low 4 bits only
-  VD out;
-  std::memcpy(&out, &v, 64);
-  return out;
-#elif defined(__AVX2__) && KELVANE_MATH_LANES == 8
-  __m256i i;
-  const VL low = index & 15;
-  std::memcpy(&i, &low, 32);
-  const __m256d v = _mm256_i64gather_pd(table, i, 8);
-  VD out;
-  std::memcpy(&out, &v, 32);
-  return out;
-#else
-  VD out;
-  for (int l = 0; l < kHalf; ++l) out[l] = table[index[l] & 15];
-  return out;
-#endif
-}
 // v <= c for lanes 0 <= v < 2^31, 0 <= c < 2^31. SSE2 has no compare of 64 bits: there a
 // compare of 32 bits with v in each lane's high half, copied to the low half.
 KELVANE_MATH_INLINE VL SmallAtMost(VL v, std::int64_t c) {
@@ -270,10 +244,45 @@ KELVANE_MATH_INLINE VL PairAt(const std::int64_t (&table)[2], VL index) {
   return out;
 #endif
 }
-template <int H>
-KELVANE_MATH_INLINE Wide<H> TableAt(const double (&table)[16], const VL (&index)[H]) {
+// table[p] for p the low log2 N bits of each lane's index (half a chunk), of a table of N
+// entries: one permute of two registers with AVX-512 (16 entries), a gather with AVX2, scalar
+// loads with SSE2.
+template <int N>
+KELVANE_MATH_INLINE VD TableLookup(const double* table, VL index) {
+  static_assert(N == 16 || N == 64, "a table of 16 or 64 entries");
+#if defined(__AVX512F__) && KELVANE_MATH_LANES == 16
+  static_assert(N == 16, "the permute takes 16 entries");
+  __m512d t0, t1;
+  std::memcpy(&t0, table, 64);
+  std::memcpy(&t1, table + 8, 64);
+  __m512i i;
+  std::memcpy(&i, &index, 64);
+  const __m512d v = _mm512_permutex2var_pd(t0, i, t1);  // uses the low 4 bits only
+  VD out;
+  std::memcpy(&out, &v, 64);
+  return out;
+#elif defined(__AVX2__) && KELVANE_MATH_LANES == 8
+  __m256i i;
+  const VL low = index & (N - 1);
+  std::memcpy(&i, &low, 32);
+  const __m256d v = _mm256_i64gather_pd(table, i, 8);
+  VD out;
+  std::memcpy(&out, &v, 32);
+  return out;
+#else
+  VD out;
+  for (int l = 0; l < kHalf; ++l) out[l] = table[index[l] & (N - 1)];
+  return out;
+#endif
+}
+template <int N>
+KELVANE_MATH_INLINE VD TableAt(const double (&table)[N], VL index) {
+  return TableLookup<N>(table, index);
+}
+template <int N, int H>
+KELVANE_MATH_INLINE Wide<H> TableAt(const double (&table)[N], const VL (&index)[H]) {
   Wide<H> out;
-  for (int i = 0; i < H; ++i) out.h[i] = TableAt(table, index[i]);
+  for (int i = 0; i < H; ++i) out.h[i] = TableLookup<N>(table, index[i]);
   return out;
 }
 

@@ -22,7 +22,7 @@ struct PowfPrepared {
   bool oddExponent;
   std::int64_t marginUnits;
   double yLogSeries[7];  // y times the log series' coefficients of the path's core
-  double yLog2C[16];
+  double yLog2C[64];     // y times the table core's log2 c (16 or 64 entries)
 };
 }  // namespace kelvane::simd
 

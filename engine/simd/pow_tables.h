@@ -42,6 +42,7 @@ constexpr std::int32_t kPowReduceBase = 0x3f3c0000;
 
 // The tables are rotated so that the low 4 bits of (bits(double m) + 2^47) >> 48 index them
 // directly: bits(double m) = (bits(float m) << 29) + (896 << 52), which gives i + 8 (mod 16).
+constexpr std::int64_t kPowTableIndexOffset = std::int64_t{1} << 47;
 alignas(64) constexpr double kPowInvC[16] = {
     0x1.fc08000000000p-1, 0x1.e1e1e00000000p-1, 0x1.c71c800000000p-1, 0x1.af28600000000p-1,
     0x1.9999a00000000p-1, 0x1.8618600000000p-1, 0x1.745d200000000p-1, 0x1.642c800000000p-1,

@@ -13,8 +13,6 @@
 namespace kelvane::simd {
 namespace {
 
-constexpr double kLargestReduced = 0.02942;  // the |r| of pow_tables.h's proof
-
 // An MPFR number of 256 bits, freed on scope exit.
 struct Big {
   mpfr_t v;
@@ -23,39 +21,67 @@ struct Big {
   double Nearest() const { return mpfr_get_d(v, MPFR_RNDN); }
 };
 
+// A table core's tables (16 entries for AVX-512, 64 for the baseline) and the figures of its
+// proof.
+struct TableSet {
+  int bits;
+  const double* invC;
+  const double* log2C;
+  const double* exp2;
+  const double* exp2LessJ;
+  VL (*index)(VD);
+  int rotation;           // the entry of interval i is (i + rotation) mod size
+  double largestReduced;  // |r|
+  double largestLog2C;
+};
+const TableSet kTableSets[] = {
+    {4, kPowInvC, kPowLog2C, kPowExp2J, kPowExp2JLessJ.entries, PowIndexOf<4, kPowTableIndexOffset>,
+     8, 0.02942, 0.53},
+    {6, kPowWideInvC, kPowWideLog2C, kPowWideExp2J, kPowWideExp2JLessJ.entries,
+     PowIndexOf<6, kPowWideIndexOffset>, 30, kPowWideLargestReduced, 0.547},
+};
+
 TEST(PowTables, EveryReductionIntervalUsesItsOwnEntriesAndStaysWithinTheBound) {
-  for (std::int32_t i = 0; i < 16; ++i) {
-    const std::int32_t first = kPowReduceBase + i * (1 << 19), last = first + (1 << 19) - 1;
-    const int entry = (i + 8) & 15;
-    const double inv = kPowInvC[entry];
-    // 20 significant bits at most: m (24 bits) times inv_c is exact in a double.
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(inv) & ((std::uint64_t{1} << 32) - 1), 0u) << i;
-    for (std::int32_t bits : {first, last}) {
-      const double m = std::bit_cast<float>(bits);
-      VD lanes;
-      for (int l = 0; l < kHalf; ++l) lanes[l] = m;
-      EXPECT_EQ(PowIndex(lanes)[0] & 15, entry) << "interval " << i << " m " << m;
-      const double r = m * inv - 1.0;
-      EXPECT_EQ(r, std::fma(m, inv, -1.0)) << "r not exact, m " << m;
-      EXPECT_LE(std::fabs(r), kLargestReduced) << "m " << m;
+  for (const TableSet& set : kTableSets) {
+    const int size = 1 << set.bits, width = 1 << (23 - set.bits);
+    for (std::int32_t i = 0; i < size; ++i) {
+      const std::int32_t first = kPowReduceBase + i * width, last = first + width - 1;
+      const int entry = (i + set.rotation) & (size - 1);
+      const double inv = set.invC[entry];
+      // 20 significant bits at most: m (24 bits) times inv_c is exact in a double.
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(inv) & ((std::uint64_t{1} << 32) - 1), 0u) << i;
+      for (std::int32_t bits : {first, last}) {
+        const double m = std::bit_cast<float>(bits);
+        VD lanes;
+        for (int l = 0; l < kHalf; ++l) lanes[l] = m;
+        EXPECT_EQ(set.index(lanes)[0] & (size - 1), entry) << "interval " << i << " m " << m;
+        const double r = m * inv - 1.0;
+        EXPECT_EQ(r, std::fma(m, inv, -1.0)) << "r not exact, m " << m;
+        EXPECT_LE(std::fabs(r), set.largestReduced) << "m " << m;
+      }
     }
   }
 }
 
 TEST(PowTables, EntriesAreTheNearestDoubles) {
-  for (int p = 0; p < 16; ++p) {
-    Big x;
-    mpfr_set_d(x.v, kPowInvC[p], MPFR_RNDN);
-    mpfr_log2(x.v, x.v, MPFR_RNDN);
-    mpfr_neg(x.v, x.v, MPFR_RNDN);
-    EXPECT_EQ(kPowLog2C[p], x.Nearest()) << "log2 entry " << p;
-    EXPECT_LE(std::fabs(kPowLog2C[p]), 0.53) << "the error bound's largest log2 c, entry " << p;
-    mpfr_set_d(x.v, p / 16.0, MPFR_RNDN);
-    mpfr_exp2(x.v, x.v, MPFR_RNDN);
-    EXPECT_EQ(kPowExp2J[p], x.Nearest()) << "2^(j/16) entry " << p;
-    EXPECT_EQ(std::bit_cast<std::int64_t>(kPowExp2JLessJ.entries[p]) + (std::int64_t{p} << 48),
-              std::bit_cast<std::int64_t>(kPowExp2J[p]))
-        << "2^(j/16) bits entry " << p;
+  for (const TableSet& set : kTableSets) {
+    const int size = 1 << set.bits;
+    for (int p = 0; p < size; ++p) {
+      Big x;
+      mpfr_set_d(x.v, set.invC[p], MPFR_RNDN);
+      mpfr_log2(x.v, x.v, MPFR_RNDN);
+      mpfr_neg(x.v, x.v, MPFR_RNDN);
+      EXPECT_EQ(set.log2C[p], x.Nearest()) << size << " log2 entry " << p;
+      EXPECT_LE(std::fabs(set.log2C[p]), set.largestLog2C)
+          << "the error bound's largest log2 c, entry " << p;
+      mpfr_set_d(x.v, static_cast<double>(p) / size, MPFR_RNDN);
+      mpfr_exp2(x.v, x.v, MPFR_RNDN);
+      EXPECT_EQ(set.exp2[p], x.Nearest()) << "2^(j/" << size << ") entry " << p;
+      EXPECT_EQ(
+          std::bit_cast<std::int64_t>(set.exp2LessJ[p]) + (std::int64_t{p} << (52 - set.bits)),
+          std::bit_cast<std::int64_t>(set.exp2[p]))
+          << "2^(j/" << size << ") bits entry " << p;
+    }
   }
   Big ln2, term;
   mpfr_const_log2(ln2.v, MPFR_RNDN);
@@ -72,6 +98,20 @@ TEST(PowTables, EntriesAreTheNearestDoubles) {
     }
     EXPECT_EQ(kExp2ShortSeries[k], term.Nearest()) << "2^g coefficient " << k;
   }
+}
+
+// The baseline's 64-entry core (pow_wide_tables.h): its shortened series' truncations, with the
+// roundings its bound counts, within the error bound the rounding test uses.
+TEST(PowWideTables, TheShortenedSeriesStayWithinTheBound) {
+  const double unit = 0x1p-53, r = kPowWideLargestReduced;
+  const int n = kPowWideLogTerms;
+  const double logTruncation = std::pow(r, n + 1) / ((n + 1) * (1 - r) * std::log(2.0));
+  EXPECT_LE(logTruncation + 1.17 * unit, kPowWideBound.log);
+  const int d = kPowWideExpTerms - 1;
+  const double g = std::log(2.0) / 128;
+  const double expTruncation =
+      std::pow(g, d + 1) / std::tgamma(d + 2) * std::exp(g) / std::exp2(-1.0 / 128);
+  EXPECT_LE(expTruncation + 7.03 * unit, kPowWideBound.exp);
 }
 
 // The AVX2 rows' quotient core (pow_quotient.h): its constants the nearest doubles, and the

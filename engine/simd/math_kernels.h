@@ -385,10 +385,10 @@ struct PaddedChunk {
   }
 };
 
-// Chunks per step of the powf rows, two on every path: with AVX-512 and the baseline the
-// chunks' chains interleave (the table core's are short), with AVX2 there are fewer steps (the
-// chains follow one another).
-constexpr int kPowChunks = 2;
+// Chunks per step of the powf rows, four on every path: their independent chains interleave,
+// and the more of them the busier the processor until the registers run out (two leave AVX2
+// waiting on its chains, eight spill).
+constexpr int kPowChunks = 4;
 
 // Every wanted element by the scalar function.
 KELVANE_MATH_INLINE int PowfScalarRow(const float* base, float exponent, const bool* wanted,
@@ -409,12 +409,15 @@ KELVANE_MATH_INLINE int PowfPreparedImpl(const PowfPrepared& row, const float* b
   return RunRow<kPowChunks * kLanes>(
       n, wanted, out,
       [&](int i, int count, float* dst) KELVANE_MATH_INLINE_LAMBDA -> std::uint64_t {
-        if (wanted != nullptr && count == 2 * kLanes) {
-          // One chunk alone where the other has nothing wanted (its results stay unspecified).
-          if (!AnyWanted<kLanes>(wanted + i + kLanes, kLanes))
-            return PowLanesOf<1>(base + i, row, dst);
-          if (!AnyWanted<kLanes>(wanted + i, kLanes))
-            return PowLanesOf<1>(base + i + kLanes, row, dst + kLanes) << kLanes;
+        constexpr int kHalfStep = kPowChunks / 2 * kLanes;
+        if (wanted != nullptr && count == 2 * kHalfStep) {
+          // One half of the step alone where the other has nothing wanted (its results stay
+          // unspecified).
+          if (!AnyWanted<kHalfStep>(wanted + i + kHalfStep, kHalfStep))
+            return PowLanesOf<kPowChunks / 2>(base + i, row, dst);
+          if (!AnyWanted<kHalfStep>(wanted + i, kHalfStep))
+            return PowLanesOf<kPowChunks / 2>(base + i + kHalfStep, row, dst + kHalfStep)
+                   << kHalfStep;
         }
         PaddedChunk<kPowChunks * kLanes> b;
         return PowLanesOf<kPowChunks>(b.At(base, i, count, 1.0f), row, dst);

@@ -40,35 +40,18 @@ KELVANE_MATH_INLINE VD AtanCentre(VIh j) {
 // scalar loads (the baseline, whose division of two lanes costs more, and whose loads cost the
 // same from larger tables: pow_wide_tables.h); with AVX2 gathers or permutes of the table's
 // quarters cost more than the division of the quotient core (pow_quotient.h) that they save.
-#if KELVANE_MATH_LANES == 4
+#if KELVANE_MATH_LANES != 8
 #define KELVANE_POW_TABLES 1
-constexpr int kPowTableBits = 6;
-constexpr const double (&kPowTableInvC)[64] = kPowWideInvC;
-constexpr const double (&kPowTableLog2C)[64] = kPowWideLog2C;
-constexpr const double (&kPowTableExp2)[64] = kPowWideExp2JLessJ.entries;
-constexpr std::int64_t kPowIndexOffset = kPowWideIndexOffset;
-constexpr PowErrorBound kPowBound = kPowWideBound;
-constexpr int kPowLogTerms = kPowWideLogTerms;
-constexpr int kPowExpTerms = kPowWideExpTerms;
-#elif KELVANE_MATH_LANES == 16
-#define KELVANE_POW_TABLES 1
-constexpr int kPowTableBits = 4;
-constexpr const double (&kPowTableInvC)[16] = kPowInvC;
-constexpr const double (&kPowTableLog2C)[16] = kPowLog2C;
-constexpr const double (&kPowTableExp2)[16] = kPowExp2JLessJ.entries;
-constexpr std::int64_t kPowIndexOffset = kPowTableIndexOffset;
-constexpr PowErrorBound kPowBound = kPowTableBound;
-constexpr int kPowLogTerms = 7;
-constexpr int kPowExpTerms = 6;
+constexpr const PowTableCore& kPowCore = KELVANE_MATH_LANES == 4 ? kPowWideCore : kPowTableCore;
+constexpr int kPowTableBits = kPowCore.bits;
+constexpr PowErrorBound kPowBound = kPowCore.bound;
+constexpr int kPowLogTerms = kPowCore.logTerms;
+constexpr std::int32_t kPowReduce = kPowReduceBase;
 #else
 #define KELVANE_POW_TABLES 0
 constexpr int kPowTableBits = 0;
 constexpr PowErrorBound kPowBound = kPowQuotientBound;
 constexpr int kPowLogTerms = kPowQuotientLogTerms;
-#endif
-#if KELVANE_POW_TABLES
-constexpr std::int32_t kPowReduce = kPowReduceBase;
-#else
 constexpr std::int32_t kPowReduce = kPowQuotientReduce;  // m in [sqrt(1/2), sqrt(2))
 #endif
 constexpr int kPowTableSize = 1 << kPowTableBits;
@@ -94,7 +77,7 @@ KELVANE_MATH_INLINE void PreparePowRow(float exponent, PowfPrepared& row) {
   const double y = exponent;
 #if KELVANE_POW_TABLES
   for (int i = 0; i < kPowLogTerms; ++i) row.yLogSeries[i] = y * kLog2p1Series[i];
-  for (int i = 0; i < kPowTableSize; ++i) row.yLog2C[i] = y * kPowTableLog2C[i];
+  for (int i = 0; i < kPowTableSize; ++i) row.yLog2C[i] = y * kPowCore.log2C[i];
 #else
   for (int i = 0; i < kPowLogTerms; ++i) row.yLogSeries[i] = y * kLog2Series[i];
 #endif
@@ -110,23 +93,15 @@ KELVANE_MATH_INLINE VL PowIndexOf(VD m) {
 
 #if KELVANE_POW_TABLES
 
-KELVANE_MATH_INLINE VL PowIndex(VD m) { return PowIndexOf<kPowTableBits, kPowIndexOffset>(m); }
-
-// y times the prepared table of log2 c.
-template <int H>
-KELVANE_MATH_INLINE Wide<H> RowLog2C(const PowfPrepared& row, const VL (&index)[H]) {
-  Wide<H> out;
-  for (int i = 0; i < H; ++i) out.h[i] = TableLookup<kPowTableSize>(row.yLog2C, index[i]);
-  return out;
-}
+KELVANE_MATH_INLINE VL PowIndex(VD m) { return PowIndexOf<kPowTableBits, kPowCore.indexOffset>(m); }
 
 // t = y log2(m 2^k) for the reduced m: (y k + y log2 c) + r (y Q(r)) (pow_tables.h has the
 // error bound).
 template <class D, class I>
 KELVANE_MATH_INLINE D PowT(D m, D k, const I& index, const PowfPrepared& row) {
-  const D r = m * TableAt(kPowTableInvC, index) - 1.0;
-  return (static_cast<double>(row.exponent) * k + RowLog2C(row, index)) +
-         r * Estrin<kPowLogTerms>(row.yLogSeries, r);
+  const D r = m * TableLookup<kPowTableSize>(kPowCore.invC, index) - 1.0;
+  return (static_cast<double>(row.exponent) * k + TableLookup<kPowTableSize>(row.yLog2C, index)) +
+         r * Estrin<kPowCore.logTerms>(row.yLogSeries, r);
 }
 #endif
 
@@ -180,14 +155,15 @@ KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowfPrepared
   constexpr double kSteps = kPowTableSize;  // round(t kSteps) in shifted's low bits
   const Wide<H> shifted = t * kSteps + 0x1.8p52;
   const Wide<H> g = t - (shifted - 0x1.8p52) * (1.0 / kSteps);
-  const Wide<H> p = Estrin<kPowExpTerms>(kExp2ShortSeries, g);
+  const Wide<H> p = Estrin<kPowCore.expTerms>(kExp2ShortSeries, g);
   // 2^n 2^(j/kSteps) by adding n to the table entry's exponent (in range for |t| <= 125; the
   // other lanes are replaced below): round(t kSteps) shifted up 52 - kPowTableBits places is
   // n 2^52 + j 2^(52 - kPowTableBits), the table's entries less the second term.
   VD scale[H];
   for (int h = 0; h < H; ++h) {
     const VL rounded = (VL)(shifted.h[h]);
-    scale[h] = (VD)((VL)(TableAt(kPowTableExp2, rounded)) + (rounded << (52 - kPowTableBits)));
+    scale[h] = (VD)((VL)(TableLookup<kPowTableSize>(kPowCore.exp2LessJ, rounded)) +
+                    (rounded << (52 - kPowTableBits)));
   }
 #else
   // The quotient core (pow_quotient.h, which has the bound), both series by Horner's rule (the

@@ -275,15 +275,15 @@ KELVANE_MATH_INLINE VD TableLookup(const double* table, VL index) {
   return out;
 #endif
 }
-template <int N>
-KELVANE_MATH_INLINE VD TableAt(const double (&table)[N], VL index) {
-  return TableLookup<N>(table, index);
-}
 template <int N, int H>
-KELVANE_MATH_INLINE Wide<H> TableAt(const double (&table)[N], const VL (&index)[H]) {
+KELVANE_MATH_INLINE Wide<H> TableLookup(const double* table, const VL (&index)[H]) {
   Wide<H> out;
   for (int i = 0; i < H; ++i) out.h[i] = TableLookup<N>(table, index[i]);
   return out;
+}
+template <int N>
+KELVANE_MATH_INLINE VD TableAt(const double (&table)[N], VL index) {
+  return TableLookup<N>(table, index);
 }
 
 }  // namespace

@@ -42,7 +42,6 @@ constexpr std::int32_t kPowReduceBase = 0x3f3c0000;
 
 // The tables are rotated so that the low 4 bits of (bits(double m) + 2^47) >> 48 index them
 // directly: bits(double m) = (bits(float m) << 29) + (896 << 52), which gives i + 8 (mod 16).
-constexpr std::int64_t kPowTableIndexOffset = std::int64_t{1} << 47;
 alignas(64) constexpr double kPowInvC[16] = {
     0x1.fc08000000000p-1, 0x1.e1e1e00000000p-1, 0x1.c71c800000000p-1, 0x1.af28600000000p-1,
     0x1.9999a00000000p-1, 0x1.8618600000000p-1, 0x1.745d200000000p-1, 0x1.642c800000000p-1,
@@ -93,7 +92,34 @@ constexpr std::int64_t kPowScalarOnly = -1;
 struct PowErrorBound {
   double log, t, exp;
 };
-constexpr PowErrorBound kPowTableBound{kPowErrorLog, kPowErrorT, kPowErrorExp};
+
+// A table core: its tables, how an m finds its entries, the series' terms and the error bound
+// (this file's 16 entries for AVX-512; pow_wide_tables.h's 64 for the baseline).
+struct PowTableCore {
+  int bits;                  // 2^bits entries a table
+  std::int64_t indexOffset;  // added to bits(double m) before the shift (PowIndexOf)
+  int rotation;              // the entry of interval i is (i + rotation) mod 2^bits
+  const double* invC;
+  const double* log2C;
+  const double* exp2;
+  const double* exp2LessJ;  // exp2's bit patterns less j 2^(52 - bits)
+  int logTerms, expTerms;   // of kLog2p1Series and kExp2ShortSeries
+  double largestReduced;    // |r|
+  double largestLog2C;
+  PowErrorBound bound;
+};
+constexpr PowTableCore kPowTableCore{4,
+                                     std::int64_t{1} << 47,
+                                     8,
+                                     kPowInvC,
+                                     kPowLog2C,
+                                     kPowExp2J,
+                                     kPowExp2JLessJ.entries,
+                                     7,
+                                     6,
+                                     0.02942,
+                                     0.53,
+                                     {kPowErrorLog, kPowErrorT, kPowErrorExp}};
 
 // The rounding test's distance from a float midpoint for exponent y, in last places of the
 // double result r: a relative error b of r < 2^(e+1) is below b 2^53 last places 2^(e-52).

@@ -144,14 +144,18 @@ constexpr PowWideExp2Bits kPowWideExp2JLessJ = [] {
   return out;
 }();
 
-constexpr std::int64_t kPowWideIndexOffset = 0;  // bits(double m) >> 46 as it is
-
-// The series' terms used: kLog2p1Series and kExp2ShortSeries cut short.
-constexpr int kPowWideLogTerms = 5;
-constexpr int kPowWideExpTerms = 5;
-constexpr double kPowWideLargestReduced = 0.007753;  // |r| of the bound
-
-constexpr PowErrorBound kPowWideBound{0x1.ep-45, kPowErrorT, 0x1.7p-45};
+constexpr PowTableCore kPowWideCore{6,
+                                    0,  // bits(double m) >> 46 as it is
+                                    30,
+                                    kPowWideInvC,
+                                    kPowWideLog2C,
+                                    kPowWideExp2J,
+                                    kPowWideExp2JLessJ.entries,
+                                    5,
+                                    5,
+                                    0.007753,
+                                    0.547,
+                                    {0x1.ep-45, kPowErrorT, 0x1.7p-45}};
 
 }  // namespace
 }  // namespace kelvane::simd

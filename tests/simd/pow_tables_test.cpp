@@ -21,28 +21,18 @@ struct Big {
   double Nearest() const { return mpfr_get_d(v, MPFR_RNDN); }
 };
 
-// A table core's tables (16 entries for AVX-512, 64 for the baseline) and the figures of its
-// proof.
+// The table cores (16 entries for AVX-512, 64 for the baseline) with their index functions.
 struct TableSet {
-  int bits;
-  const double* invC;
-  const double* log2C;
-  const double* exp2;
-  const double* exp2LessJ;
+  const PowTableCore& core;
   VL (*index)(VD);
-  int rotation;           // the entry of interval i is (i + rotation) mod size
-  double largestReduced;  // |r|
-  double largestLog2C;
 };
 const TableSet kTableSets[] = {
-    {4, kPowInvC, kPowLog2C, kPowExp2J, kPowExp2JLessJ.entries, PowIndexOf<4, kPowTableIndexOffset>,
-     8, 0.02942, 0.53},
-    {6, kPowWideInvC, kPowWideLog2C, kPowWideExp2J, kPowWideExp2JLessJ.entries,
-     PowIndexOf<6, kPowWideIndexOffset>, 30, kPowWideLargestReduced, 0.547},
+    {kPowTableCore, PowIndexOf<kPowTableCore.bits, kPowTableCore.indexOffset>},
+    {kPowWideCore, PowIndexOf<kPowWideCore.bits, kPowWideCore.indexOffset>},
 };
 
 TEST(PowTables, EveryReductionIntervalUsesItsOwnEntriesAndStaysWithinTheBound) {
-  for (const TableSet& set : kTableSets) {
+  for (const auto& [set, index] : kTableSets) {
     const int size = 1 << set.bits, width = 1 << (23 - set.bits);
     for (std::int32_t i = 0; i < size; ++i) {
       const std::int32_t first = kPowReduceBase + i * width, last = first + width - 1;
@@ -54,7 +44,7 @@ TEST(PowTables, EveryReductionIntervalUsesItsOwnEntriesAndStaysWithinTheBound) {
         const double m = std::bit_cast<float>(bits);
         VD lanes;
         for (int l = 0; l < kHalf; ++l) lanes[l] = m;
-        EXPECT_EQ(set.index(lanes)[0] & (size - 1), entry) << "interval " << i << " m " << m;
+        EXPECT_EQ(index(lanes)[0] & (size - 1), entry) << "interval " << i << " m " << m;
         const double r = m * inv - 1.0;
         EXPECT_EQ(r, std::fma(m, inv, -1.0)) << "r not exact, m " << m;
         EXPECT_LE(std::fabs(r), set.largestReduced) << "m " << m;
@@ -64,7 +54,7 @@ TEST(PowTables, EveryReductionIntervalUsesItsOwnEntriesAndStaysWithinTheBound) {
 }
 
 TEST(PowTables, EntriesAreTheNearestDoubles) {
-  for (const TableSet& set : kTableSets) {
+  for (const auto& [set, index] : kTableSets) {
     const int size = 1 << set.bits;
     for (int p = 0; p < size; ++p) {
       Big x;
@@ -103,15 +93,17 @@ TEST(PowTables, EntriesAreTheNearestDoubles) {
 // The baseline's 64-entry core (pow_wide_tables.h): its shortened series' truncations, with the
 // roundings its bound counts, within the error bound the rounding test uses.
 TEST(PowWideTables, TheShortenedSeriesStayWithinTheBound) {
-  const double unit = 0x1p-53, r = kPowWideLargestReduced;
-  const int n = kPowWideLogTerms;
+  const PowTableCore& core = kPowWideCore;
+  const double unit = 0x1p-53, r = core.largestReduced;
+  const int n = core.logTerms;
   const double logTruncation = std::pow(r, n + 1) / ((n + 1) * (1 - r) * std::log(2.0));
-  EXPECT_LE(logTruncation + 1.17 * unit, kPowWideBound.log);
-  const int d = kPowWideExpTerms - 1;
+  EXPECT_LE(logTruncation + 1.17 * unit, core.bound.log);
+  EXPECT_EQ(core.bound.t, kPowErrorT);
+  const int d = core.expTerms - 1;
   const double g = std::log(2.0) / 128;
   const double expTruncation =
       std::pow(g, d + 1) / std::tgamma(d + 2) * std::exp(g) / std::exp2(-1.0 / 128);
-  EXPECT_LE(expTruncation + 7.03 * unit, kPowWideBound.exp);
+  EXPECT_LE(expTruncation + 7.03 * unit, core.bound.exp);
 }
 
 // The AVX2 rows' quotient core (pow_quotient.h): its constants the nearest doubles, and the

@@ -1,4 +1,4 @@
-// Tables, series and error bound of the vector powf core (math_kernels.h, PowT / PowLanes).
+// Tables, series and error bound of the AVX-512 rows' powf core (math_kernels.h, PowT / PowLanes).
 //
 // x = m 2^k with m in [0.734375, 1.46875) (float bits of m from kPowReduceBase on), split in 16
 // intervals of 2^19 float bit patterns: i = (bits(m) - kPowReduceBase) >> 19, the interval with

@@ -255,52 +255,72 @@ constexpr double kAtanMaxReduced = 0.0339;
 // Angles below this (subnormal float results near) go to the scalar function.
 constexpr double kAtanVectorMin = 0x1p-125;
 
-// kLanes results of atan2f(y[l], x[l]) into dst; returns the lanes for the scalar function.
-KELVANE_MATH_INLINE unsigned Atan2Lanes(const float* yIn, const float* xIn, float* dst) {
-  const VF yf = Load(yIn), xf = Load(xIn);
-  const VI yb = (VI)(yf), xb = (VI)(xf);
-  const VI ya = yb & 0x7fffffff, xa = xb & 0x7fffffff;
-  const VI nonFinite = (ya > 0x7f7fffff) | (xa > 0x7f7fffff);
-  const VI yZero = ya == 0, xZero = xa == 0;
-  const VI swapped32 = ya > xa;  // |y| > |x| (bit patterns order non-negative floats)
-  const VI lo32 = swapped32 ? xa : ya;
-  VI hi32 = swapped32 ? ya : xa;
-  hi32 = ((hi32 == 0) | nonFinite) ? 0x3f800000 : hi32;  // ordinary operands in unused lanes
-  const VF loF = (VF)(lo32), hiF = (VF)(hi32);
-  // The centre from a float ratio within 2^-11 of z: j / 16 within 1/32 + 2^-11 of z.
-  VI j = __builtin_convertvector(loF * ApproximateReciprocal(hiF) * 16.0f + 0.5f, VI);
-  j = j > 15 ? 15 : j;
-  j = j < 0 ? 0 : j;
-  const VI negativeX32 = xb < 0;
-  const Pair c = ToDoubles(j) * 0.0625;
-  const Pair ratio = Halves([](auto lo, auto hi, auto cc) { return ReducedRatio(lo, hi, cc); },
-                            ToDoubles(loF), ToDoubles(hiF), c);
-  const Pair reduced = Halves([](auto z) { return AtanSmall(z); }, ratio);
-  VD r[2];
-  unsigned undecided = 0;
-  for (int h = 0; h < 2; ++h) {
-    const VD a = AtanCentre(HalfOfInts(j, h)) + reduced.h[h];
-    const VL swapped = __builtin_convertvector(HalfOfInts(swapped32, h), VL);
-    const VL negativeX = __builtin_convertvector(HalfOfInts(negativeX32, h), VL);
+// kChunks * kLanes results of atan2f(y[l], x[l]) into dst; returns the lanes for the scalar
+// function (bit l for element l).
+template <int kChunks>
+KELVANE_MATH_INLINE std::uint64_t Atan2Lanes(const float* yIn, const float* xIn, float* dst) {
+  constexpr int H = 2 * kChunks;
+  VI yb[kChunks], j[kChunks], nonFinite[kChunks], yZero[kChunks], xZero[kChunks];
+  VI swapped32[kChunks], negativeX32[kChunks];
+  Wide<H> c, lo, hi;
+  for (int k = 0; k < kChunks; ++k) {
+    yb[k] = (VI)(Load(yIn + kLanes * k));
+    const VI xb = (VI)(Load(xIn + kLanes * k));
+    const VI ya = yb[k] & 0x7fffffff, xa = xb & 0x7fffffff;
+    nonFinite[k] = (ya > 0x7f7fffff) | (xa > 0x7f7fffff);
+    yZero[k] = ya == 0;
+    xZero[k] = xa == 0;
+    swapped32[k] = ya > xa;  // |y| > |x| (bit patterns order non-negative floats)
+    const VI lo32 = swapped32[k] ? xa : ya;
+    VI hi32 = swapped32[k] ? ya : xa;
+    hi32 = ((hi32 == 0) | nonFinite[k]) ? 0x3f800000 : hi32;  // ordinary operands in unused lanes
+    const VF loF = (VF)(lo32), hiF = (VF)(hi32);
+    // The centre from a float ratio within 2^-11 of z: j / 16 within 1/32 + 2^-11 of z.
+    VI jk = __builtin_convertvector(loF * ApproximateReciprocal(hiF) * 16.0f + 0.5f, VI);
+    jk = jk > 15 ? 15 : jk;
+    j[k] = jk < 0 ? 0 : jk;
+    negativeX32[k] = xb < 0;
+    for (int h = 0; h < 2; ++h) {
+      c.h[2 * k + h] = ToDouble(HalfOfInts(j[k], h)) * 0.0625;
+      lo.h[2 * k + h] = ToDouble(HalfOfFloats(loF, h));
+      hi.h[2 * k + h] = ToDouble(HalfOfFloats(hiF, h));
+    }
+  }
+  const Wide<H> ratio =
+      Halves([](auto l, auto u, auto cc) { return ReducedRatio(l, u, cc); }, lo, hi, c);
+  const Wide<H> reduced = Halves([](auto z) { return AtanSmall(z); }, ratio);
+  VD r[H];
+  std::uint64_t undecided = 0;
+  for (int q = 0; q < H; ++q) {
+    const int k = q / 2, h = q % 2;
+    const VD a = AtanCentre(HalfOfInts(j[k], h)) + reduced.h[q];
+    const VL swapped = __builtin_convertvector(HalfOfInts(swapped32[k], h), VL);
+    const VL negativeX = __builtin_convertvector(HalfOfInts(negativeX32[k], h), VL);
     // pi/2 + a, pi/2 - a, pi - a or 0 + a: the same sums and differences (a is never -0).
     const VD base = swapped ? VD{} + kHalfPi : (negativeX ? VD{} + kPi : VD{});
     const VL flip = (swapped ^ negativeX) & std::int64_t{INT64_MIN};
-    r[h] = base + (VD)((VL)(a) ^ flip);
+    r[q] = base + (VD)((VL)(a) ^ flip);
     // The series' bound needs |z'| <= 0.034, which an estimate from extreme magnitudes (where
     // the reciprocal estimate fails) may miss.
-    const VD absRatio = (VD)((VL)(ratio.h[h]) & 0x7fffffffffffffffLL);
-    undecided |= HalfLaneBits(NearMidpoint(r[h], kAtanMarginUnits) | (r[h] < kAtanVectorMin) |
-                              (absRatio > kAtanMaxReduced))
-                 << (kHalf * h);
+    const VD absRatio = (VD)((VL)(ratio.h[q]) & 0x7fffffffffffffffLL);
+    undecided |= std::uint64_t{HalfLaneBits(NearMidpoint(r[q], kAtanMarginUnits) |
+                                            (r[q] < kAtanVectorMin) | (absRatio > kAtanMaxReduced))}
+                 << (kHalf * q);
   }
-  const VF rf = JoinFloats(ToFloat(r[0]), ToFloat(r[1]));
-  VI out = (VI)(rf);
-  // y = 0: +-0 or +-pi by the sign of x; x = 0 (y not 0): +-pi/2.
-  out = yZero ? (negativeX32 ? kPiFloatBits : 0) : out;
-  out = (xZero & ~yZero) ? kHalfPiFloatBits : out;
-  out |= yb & static_cast<std::int32_t>(0x80000000u);
-  std::memcpy(dst, &out, sizeof out);
-  return LaneBits(nonFinite) | (undecided & ~LaneBits(yZero | xZero));
+  std::uint64_t redo = 0;
+  for (int k = 0; k < kChunks; ++k) {
+    VI out = (VI)(JoinFloats(ToFloat(r[2 * k]), ToFloat(r[2 * k + 1])));
+    // y = 0: +-0 or +-pi by the sign of x; x = 0 (y not 0): +-pi/2.
+    out = yZero[k] ? (negativeX32[k] ? kPiFloatBits : 0) : out;
+    out = (xZero[k] & ~yZero[k]) ? kHalfPiFloatBits : out;
+    out |= yb[k] & static_cast<std::int32_t>(0x80000000u);
+    std::memcpy(dst + kLanes * k, &out, sizeof out);
+    const std::uint64_t chunkUndecided = (undecided >> (kLanes * k)) & ((1u << kLanes) - 1);
+    redo |=
+        std::uint64_t{LaneBits(nonFinite[k]) | (chunkUndecided & ~LaneBits(yZero[k] | xZero[k]))}
+        << (kLanes * k);
+  }
+  return redo;
 }
 
 // ---- rows -------------------------------------------------------------------------------
@@ -401,13 +421,32 @@ KELVANE_MATH_INLINE int PowfPreparedImpl(const PowfPrepared& row, const float* b
       [&](int k) { return Powf(base[k], exponent); });
 }
 
+// Chunks per step of the atan2f rows where every chunk has a wanted lane (as kPowChunks); two
+// on the baseline, whose registers hold fewer chains.
+constexpr int kAtanChunks = KELVANE_MATH_LANES == 4 ? 2 : 4;
+
 KELVANE_MATH_INLINE int Atan2fRowImpl(const float* y, const float* x, const bool* wanted,
                                       float* out, int n) {
-  return RunRow<kLanes>(
+  constexpr int kStep = kAtanChunks * kLanes;
+  return RunRow<kStep>(
       n, wanted, out,
-      [&](int i, int count, float* dst) {
-        PaddedChunk<> py, px;
-        return Atan2Lanes(py.At(y, i, count, 1.0f), px.At(x, i, count, 2.0f), dst);
+      [&](int i, int count, float* dst) KELVANE_MATH_INLINE_LAMBDA -> std::uint64_t {
+        if (wanted != nullptr && count == kStep) {
+          unsigned chunks = 0;  // those with a wanted lane
+          for (int k = 0; k < kAtanChunks; ++k)
+            chunks |= unsigned{AnyWanted<kLanes>(wanted + i + kLanes * k, kLanes)} << k;
+          if (chunks != (1u << kAtanChunks) - 1) {
+            // Sparse: chunk by chunk (the others' results stay unspecified).
+            std::uint64_t redo = 0;
+            for (int k = 0; k < kAtanChunks; ++k)
+              if (chunks >> k & 1)
+                redo |= Atan2Lanes<1>(y + i + kLanes * k, x + i + kLanes * k, dst + kLanes * k)
+                        << (kLanes * k);
+            return redo;
+          }
+        }
+        PaddedChunk<kStep> py, px;
+        return Atan2Lanes<kAtanChunks>(py.At(y, i, count, 1.0f), px.At(x, i, count, 2.0f), dst);
       },
       [&](int k) { return Atan2f(y[k], x[k]); });
 }

@@ -381,10 +381,11 @@ struct PaddedChunk {
   }
 };
 
-// Chunks per step of the powf rows, four on every path: their independent chains interleave,
-// and the more of them the busier the processor until the registers run out (two leave AVX2
-// waiting on its chains, eight spill).
-constexpr int kPowChunks = 4;
+// Chunks per step of the powf rows: their independent chains interleave, and the more of them
+// the busier the processor until the registers run out. Four (two leave AVX2 waiting on its
+// chains, eight spill); two with AVX-512, where four gain little in the .so and spill in the
+// DLL's build.
+constexpr int kPowChunks = KELVANE_MATH_LANES == 16 ? 2 : 4;
 
 // Every wanted element by the scalar function.
 KELVANE_MATH_INLINE int PowfScalarRow(const float* base, float exponent, const bool* wanted,

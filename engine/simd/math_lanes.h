@@ -141,7 +141,6 @@ KELVANE_WIDE_OP(-)
 KELVANE_WIDE_OP(*)
 KELVANE_WIDE_OP(/)
 #undef KELVANE_WIDE_OP
-using Pair = Wide<2>;
 
 // f applied to the halves: in step where the registers hold them (AVX-512), one half
 // after the other where they do not (two halves' chains would spill).
@@ -154,13 +153,6 @@ KELVANE_MATH_INLINE Wide<H> Halves(F f, Wide<H> first, More... more) {
   for (int i = 0; i < H; ++i) out.h[i] = f(first.h[i], more.h[i]...);
   return out;
 #endif
-}
-
-KELVANE_MATH_INLINE Pair ToDoubles(VF v) {
-  return {{ToDouble(HalfOfFloats(v, 0)), ToDouble(HalfOfFloats(v, 1))}};
-}
-KELVANE_MATH_INLINE Pair ToDoubles(VI v) {
-  return {{ToDouble(HalfOfInts(v, 0)), ToDouble(HalfOfInts(v, 1))}};
 }
 
 // 1 / v within 2^-11 (the processor's reciprocal estimate).

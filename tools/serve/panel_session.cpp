@@ -1,5 +1,6 @@
 #include "tools/serve/panel_session.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "tools/cli_error.h"
+#include "tools/preset.h"
 #include "tools/serve/param_descriptions.h"
 #include "tools/serve/preview_image.h"
 
@@ -61,8 +63,13 @@ const ParamInfo& ValueParam(const ParamCatalog& catalog, const std::string& name
 
 }  // namespace
 
-PanelSession::PanelSession(EffectSession& effect, FrameInputs& inputs, PanelDither dither)
-    : effect_(effect), inputs_(inputs), grade_(effect.Catalog()), dither_(dither) {}
+PanelSession::PanelSession(EffectSession& effect, FrameInputs& inputs, PanelDither dither,
+                           std::optional<DisplayView> startDisplay)
+    : effect_(effect),
+      inputs_(inputs),
+      grade_(effect.Catalog()),
+      dither_(dither),
+      startDisplay_(std::move(startDisplay)) {}
 
 Json PanelSession::ValueJson(const ParamInfo& param, const ParamValue& value) const {
   switch (param.kind) {
@@ -94,7 +101,8 @@ Json PanelSession::Describe() const {
     if (p.kind == ParamKindPopup) row["items"] = p.items;
     if (p.kind == ParamKindCheckbox) row["checkboxLabel"] = p.label;
     // Shown on the toolbar as the viewer's state, not among the grade's controls.
-    if (p.cliName == "Output" || p.cliName == "ShowSplitView") row["viewer"] = true;
+    if (std::find(kViewerParams.begin(), kViewerParams.end(), p.cliName) != kViewerParams.end())
+      row["viewer"] = true;
     params.push_back(std::move(row));
   }
   return {{"params", params},
@@ -102,7 +110,20 @@ Json PanelSession::Describe() const {
           {"width", inputs_.Width()},
           {"height", inputs_.Height()},
           {"proxyFactor", inputs_.ProxyFactorOf()},
+          {"display", DisplayJson()},
           {"features", {{"scopes", true}, {"lut", true}, {"versions", kVersionSlots}}}};
+}
+
+Json PanelSession::DisplayJson() const {
+  Json displays = Json::array();
+  for (const DisplayViews& d : inputs_.Displays())
+    displays.push_back({{"name", d.display}, {"views", d.views}});
+  Json start = nullptr;
+  if (startDisplay_) start = {{"display", startDisplay_->display}, {"view", startDisplay_->view}};
+  // Without a display chosen the page shows the space `kelvane render` writes for display.
+  const std::optional<std::string> space = inputs_.DefaultShownSpace();
+  return {
+      {"space", space ? Json(*space) : Json(nullptr)}, {"start", start}, {"displays", displays}};
 }
 
 std::vector<ParamValue> PanelSession::ValuesAt(int frame) const {
@@ -356,7 +377,7 @@ std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
   if (request.before) {
     const RgbaImage& file = request.proxy ? input->proxyFile : input->file;
     return Fitted(Preview{request.frame, request.proxy, file.width, file.height,
-                          Shared(inputs_.Shown(file, *input)), version_.load(), 0},
+                          Shared(inputs_.Shown(file, *input, request.through)), version_.load(), 0},
                   request);
   }
   CheckView(request);
@@ -389,7 +410,7 @@ std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
                   request.proxy,
                   output.width,
                   output.height,
-                  Shared(inputs_.Shown(output, *input)),
+                  Shared(inputs_.Shown(output, *input, request.through)),
                   request.version,
                   ms};
   {
@@ -426,9 +447,10 @@ std::optional<Preview> PanelSession::RenderStored(const PreviewRequest& request,
   if (!finished) return std::nullopt;
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  return Fitted(Preview{request.frame, request.proxy, output.width, output.height,
-                        Shared(inputs_.Shown(output, *input)), version_.load(), ms},
-                request);
+  return Fitted(
+      Preview{request.frame, request.proxy, output.width, output.height,
+              Shared(inputs_.Shown(output, *input, request.through)), version_.load(), ms},
+      request);
 }
 
 }  // namespace kelvane::cli::serve

@@ -11,13 +11,7 @@
 // 2^f for |f| <= 1/2 by the Taylor series of degree 13 (truncation below 2^-57, Estrin's
 // scheme within 5 * 2^-53 of sum |c[k] f^k| <= 2 * 2^f, so below 2^-49.6). The relative error of
 // the result is therefore below 2^-43.4; the rounding test uses 2^-41.
-// Horner's rule (the AVX2 rows) stays within the same evaluation bounds: each of the log
-// series' terms is at most s^2 <= 0.0295 times the one before, so its partial sums stay within
-// 1.031 of their first terms and the roundings (two a step without fused multiply-adds) within
-// 1.07 * 2^-53 of the (positive) sum; the exp series' within 0.347, partial sums within 1.53,
-// roundings within 2.1 * 2^-53 of sum |c[k] f^k|. Those rows also stop the exp series at
-// f^11 (kExp2VectorTerms): truncation below 2^-46.2 of 2^f, so for the |t| <= 125 that they
-// compute the result's relative error stays below 2^-43.5, within the same test.
+// The AVX2 rows use a shorter form of this core (engine/simd/pow_quotient.h has its bound).
 #pragma once
 
 #include "engine/crmath/polynomial.h"
@@ -36,9 +30,6 @@ constexpr double kExp2Series[14] = {
     0x1.3b2ab6fba4e77p-7,  0x1.5d87fe78a6731p-10, 0x1.430912f86c787p-13, 0x1.ffcbfc588b0c7p-17,
     0x1.62c0223a5c824p-20, 0x1.b5253d395e7c4p-24, 0x1.e4cf5158b8ecap-28, 0x1.e8cac7351bb25p-32,
     0x1.c3bd650fc2986p-36, 0x1.816193166d0f9p-40};
-
-// The terms of kExp2Series that the vector rows without tables use (see above).
-constexpr int kExp2VectorTerms = 12;
 
 // The relative error bound the rounding test allows the double result.
 constexpr double kPowFastMargin = 0x1p-41;

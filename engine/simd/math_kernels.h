@@ -20,7 +20,9 @@
 #include "engine/crmath/pow_core.h"
 #include "engine/simd/math_lanes.h"
 #include "engine/simd/math_rows.h"
+#include "engine/simd/pow_quotient.h"
 #include "engine/simd/pow_tables.h"
+#include "engine/simd/pow_wide_tables.h"
 
 namespace kelvane::simd {
 namespace {
@@ -35,25 +37,33 @@ KELVANE_MATH_INLINE VD AtanCentre(VIh j) {
 // ---- powf -------------------------------------------------------------------------------
 
 // The table-driven core (pow_tables.h) where table look-ups are single permutes (AVX-512) or
-// two scalar loads a register (the baseline, whose division of two lanes costs more); with AVX2
-// gathers or permutes of the table's quarters cost more than the division and longer series of
-// crmath's core (pow_core.h) that they save.
+// scalar loads (the baseline, whose division of two lanes costs more, and whose loads cost the
+// same from larger tables: pow_wide_tables.h); with AVX2 gathers or permutes of the table's
+// quarters cost more than the division of the quotient core (pow_quotient.h) that they save.
 #if KELVANE_MATH_LANES != 8
 #define KELVANE_POW_TABLES 1
+constexpr const PowTableCore& kPowCore = KELVANE_MATH_LANES == 4 ? kPowWideCore : kPowTableCore;
+constexpr int kPowTableBits = kPowCore.bits;
+constexpr PowErrorBound kPowBound = kPowCore.bound;
+constexpr int kPowLogTerms = kPowCore.logTerms;
 constexpr std::int32_t kPowReduce = kPowReduceBase;
 #else
 #define KELVANE_POW_TABLES 0
-constexpr std::int32_t kPowReduce = 0x3f3504f3;  // m in [sqrt(1/2), sqrt(2))
+constexpr int kPowTableBits = 0;
+constexpr PowErrorBound kPowBound = kPowQuotientBound;
+constexpr int kPowLogTerms = kPowQuotientLogTerms;
+constexpr std::int32_t kPowReduce = kPowQuotientReduce;  // m in [sqrt(1/2), sqrt(2))
 #endif
-// crmath's kPowFastMargin in units of the double's last place: 2^-41 of r < 2^-40 of its binade.
-constexpr std::int64_t kPowDivisionMarginUnits = std::int64_t{1} << 12;
+constexpr int kPowTableSize = 1 << kPowTableBits;
+static_assert(kPowTableSize <= static_cast<int>(sizeof PowfPrepared::yLog2C / sizeof(double)));
+static_assert(kPowLogTerms <= static_cast<int>(sizeof PowfPrepared::yLogSeries / sizeof(double)));
 
 // The row's exponent prepared (math_rows.h); the tables only where the core reads them.
 KELVANE_MATH_INLINE void PreparePowRow(float exponent, PowfPrepared& row) {
   row = PowfPrepared{};
   row.exponent = exponent;
   // A not-a-number or infinite exponent, or one too large for the vector core's error bound.
-  row.marginUnits = KELVANE_POW_TABLES ? PowMarginUnits(exponent) : kPowDivisionMarginUnits;
+  row.marginUnits = PowMarginUnits(exponent, kPowBound);
   row.scalarOnly = !(exponent - exponent == 0.0f) || row.marginUnits == kPowScalarOnly;
   if (row.scalarOnly) return;
   row.positiveExponent = exponent > 0.0f;
@@ -62,27 +72,36 @@ KELVANE_MATH_INLINE void PreparePowRow(float exponent, PowfPrepared& row) {
   const auto whole = big ? 0 : static_cast<std::int32_t>(a);
   row.integerExponent = big || static_cast<float>(whole) == a;
   row.oddExponent = !big && row.integerExponent && (whole & 1);
-#if KELVANE_POW_TABLES
-  // y times the log series' coefficients and times the table's log2 c, rounded (pow_tables.h
-  // has the bound): the row's multiplications by y, done once.
+  // y times the log series' coefficients (and times the table's log2 c), rounded (the cores'
+  // bounds count it): the row's multiplications by y, done once.
   const double y = exponent;
-  for (int i = 0; i < 7; ++i) row.yLog2p1Series[i] = y * kLog2p1Series[i];
-  for (int i = 0; i < 16; ++i) row.yLog2C[i] = y * kPowLog2C[i];
+#if KELVANE_POW_TABLES
+  for (int i = 0; i < kPowLogTerms; ++i) row.yLogSeries[i] = y * kLog2p1Series[i];
+  for (int i = 0; i < kPowTableSize; ++i) row.yLog2C[i] = y * kPowCore.log2C[i];
+#else
+  for (int i = 0; i < kPowLogTerms; ++i) row.yLogSeries[i] = y * kLog2Series[i];
 #endif
 }
 
-// The table index of a reduced m in the low 4 bits (see pow_tables.h).
-KELVANE_MATH_INLINE VL PowIndex(VD m) { return ((VL)(m) + (std::int64_t{1} << 47)) >> 48; }
+// The table index of a reduced m in the low kBits bits (pow_tables.h, pow_wide_tables.h); a
+// logical shift (m is positive, and SSE2 has no arithmetic one of 64 bits).
+template <int kBits, std::int64_t kOffset>
+KELVANE_MATH_INLINE VL PowIndexOf(VD m) {
+  typedef std::uint64_t VUL __attribute__((vector_size(sizeof(VL))));
+  return (VL)(((VUL)(m) + kOffset) >> (52 - kBits));
+}
 
 #if KELVANE_POW_TABLES
+
+KELVANE_MATH_INLINE VL PowIndex(VD m) { return PowIndexOf<kPowTableBits, kPowCore.indexOffset>(m); }
 
 // t = y log2(m 2^k) for the reduced m: (y k + y log2 c) + r (y Q(r)) (pow_tables.h has the
 // error bound).
 template <class D, class I>
 KELVANE_MATH_INLINE D PowT(D m, D k, const I& index, const PowfPrepared& row) {
-  const D r = m * TableAt(kPowInvC, index) - 1.0;
-  return (static_cast<double>(row.exponent) * k + TableAt(row.yLog2C, index)) +
-         r * Estrin(row.yLog2p1Series, r);
+  const D r = m * TableLookup<kPowTableSize>(kPowCore.invC, index) - 1.0;
+  return (static_cast<double>(row.exponent) * k + TableLookup<kPowTableSize>(row.yLog2C, index)) +
+         r * Estrin<kPowCore.logTerms>(row.yLogSeries, r);
 }
 #endif
 
@@ -95,7 +114,7 @@ constexpr std::int64_t kFloatMidpoint = std::int64_t{1} << 28;
 // or more).
 KELVANE_MATH_INLINE VL NearMidpoint(VD r, std::int64_t units) {
   const VL offset = ((VL)(r) - (kFloatMidpoint - units + 1)) & kFloatDroppedBits;
-  return offset <= 2 * units - 2;
+  return SmallAtMost(offset, 2 * units - 2);
 }
 
 // kChunks * kLanes results of powf(base[l], exponent) into dst; returns the lanes for the
@@ -133,32 +152,40 @@ KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowfPrepared
   VL index[H];
   for (int h = 0; h < H; ++h) index[h] = PowIndex(m.h[h]);
   const Wide<H> t = PowT(m, kd, index, row);
-  const Wide<H> shifted = t * 16.0 + 0x1.8p52;  // round(16 t) in its low bits
-  const Wide<H> g = t - (shifted - 0x1.8p52) * 0.0625;
-  const Wide<H> p = Estrin(kExp2ShortSeries, g);
-  // 2^n 2^(j/16) by adding n to the table entry's exponent (in range for |t| <= 125; the
-  // other lanes are replaced below).
+  constexpr double kSteps = kPowTableSize;  // round(t kSteps) in shifted's low bits
+  const Wide<H> shifted = t * kSteps + 0x1.8p52;
+  const Wide<H> g = t - (shifted - 0x1.8p52) * (1.0 / kSteps);
+  const Wide<H> p = Estrin<kPowCore.expTerms>(kExp2ShortSeries, g);
+  // 2^n 2^(j/kSteps) by adding n to the table entry's exponent (in range for |t| <= 125; the
+  // other lanes are replaced below): round(t kSteps) shifted up 52 - kPowTableBits places is
+  // n 2^52 + j 2^(52 - kPowTableBits), the table's entries less the second term.
   VD scale[H];
   for (int h = 0; h < H; ++h) {
     const VL rounded = (VL)(shifted.h[h]);
-    scale[h] = (VD)((VL)(TableAt(kPowExp2J, rounded)) + ((rounded >> 4) << 52));
+    scale[h] = (VD)((VL)(TableLookup<kPowTableSize>(kPowCore.exp2LessJ, rounded)) +
+                    (rounded << (52 - kPowTableBits)));
   }
 #else
-  // crmath's core (pow_core.h, which has the bound), its exp series cut short, both series by
-  // Horner's rule (the halves' chains overlap here, so the operation count decides).
+  // The quotient core (pow_quotient.h, which has the bound), both series by Horner's rule (the
+  // halves' chains overlap here, so the operation count decides).
   const double y = row.exponent;
   const Wide<H> t = Halves(
       [&](auto kk, auto mm) {
-        const auto sd = (mm - 1.0) / (mm + 1.0);
-        return y * kk + y * (sd * Horner(kLog2Series, sd * sd));
+        const auto s = (mm - 1.0) / (mm + 1.0);
+        return s * Horner(row.yLogSeries, s * s) + y * kk;
       },
       kd, m);
-  const Wide<H> shifted = t + 0x1.8p52;  // t rounded to an integer n in its low bits
+  const Wide<H> shifted = t * 2.0 + 0x1.8p52;  // round(2 t) in its low bits
   const Wide<H> p = Halves(
-      [&](auto tt, auto st) { return Horner<kExp2VectorTerms>(kExp2Series, tt - (st - 0x1.8p52)); },
+      [&](auto tt, auto st) {
+        return Horner<kPowQuotientExpTerms>(kExp2Series, tt - (st - 0x1.8p52) * 0.5);
+      },
       t, shifted);
   VD scale[H];
-  for (int h = 0; h < H; ++h) scale[h] = (VD)(((VL)(shifted.h[h]) + 1023) << 52);
+  for (int h = 0; h < H; ++h) {
+    const VL rounded = (VL)(shifted.h[h]);
+    scale[h] = (VD)(PairAt(kPowHalfExp2Bits, rounded) + (rounded << 51));
+  }
 #endif
   VD r[H];
   std::uint64_t nearEnds = 0;  // |t| > kPowVectorMaxT, where 2^n may be out of range
@@ -228,52 +255,72 @@ constexpr double kAtanMaxReduced = 0.0339;
 // Angles below this (subnormal float results near) go to the scalar function.
 constexpr double kAtanVectorMin = 0x1p-125;
 
-// kLanes results of atan2f(y[l], x[l]) into dst; returns the lanes for the scalar function.
-KELVANE_MATH_INLINE unsigned Atan2Lanes(const float* yIn, const float* xIn, float* dst) {
-  const VF yf = Load(yIn), xf = Load(xIn);
-  const VI yb = (VI)(yf), xb = (VI)(xf);
-  const VI ya = yb & 0x7fffffff, xa = xb & 0x7fffffff;
-  const VI nonFinite = (ya > 0x7f7fffff) | (xa > 0x7f7fffff);
-  const VI yZero = ya == 0, xZero = xa == 0;
-  const VI swapped32 = ya > xa;  // |y| > |x| (bit patterns order non-negative floats)
-  const VI lo32 = swapped32 ? xa : ya;
-  VI hi32 = swapped32 ? ya : xa;
-  hi32 = ((hi32 == 0) | nonFinite) ? 0x3f800000 : hi32;  // ordinary operands in unused lanes
-  const VF loF = (VF)(lo32), hiF = (VF)(hi32);
-  // The centre from a float ratio within 2^-11 of z: j / 16 within 1/32 + 2^-11 of z.
-  VI j = __builtin_convertvector(loF * ApproximateReciprocal(hiF) * 16.0f + 0.5f, VI);
-  j = j > 15 ? 15 : j;
-  j = j < 0 ? 0 : j;
-  const VI negativeX32 = xb < 0;
-  const Pair c = ToDoubles(j) * 0.0625;
-  const Pair ratio = Halves([](auto lo, auto hi, auto cc) { return ReducedRatio(lo, hi, cc); },
-                            ToDoubles(loF), ToDoubles(hiF), c);
-  const Pair reduced = Halves([](auto z) { return AtanSmall(z); }, ratio);
-  VD r[2];
-  unsigned undecided = 0;
-  for (int h = 0; h < 2; ++h) {
-    const VD a = AtanCentre(HalfOfInts(j, h)) + reduced.h[h];
-    const VL swapped = __builtin_convertvector(HalfOfInts(swapped32, h), VL);
-    const VL negativeX = __builtin_convertvector(HalfOfInts(negativeX32, h), VL);
+// kChunks * kLanes results of atan2f(y[l], x[l]) into dst; returns the lanes for the scalar
+// function (bit l for element l).
+template <int kChunks>
+KELVANE_MATH_INLINE std::uint64_t Atan2Lanes(const float* yIn, const float* xIn, float* dst) {
+  constexpr int H = 2 * kChunks;
+  VI yb[kChunks], j[kChunks], nonFinite[kChunks], yZero[kChunks], xZero[kChunks];
+  VI swapped32[kChunks], negativeX32[kChunks];
+  Wide<H> c, lo, hi;
+  for (int k = 0; k < kChunks; ++k) {
+    yb[k] = (VI)(Load(yIn + kLanes * k));
+    const VI xb = (VI)(Load(xIn + kLanes * k));
+    const VI ya = yb[k] & 0x7fffffff, xa = xb & 0x7fffffff;
+    nonFinite[k] = (ya > 0x7f7fffff) | (xa > 0x7f7fffff);
+    yZero[k] = ya == 0;
+    xZero[k] = xa == 0;
+    swapped32[k] = ya > xa;  // |y| > |x| (bit patterns order non-negative floats)
+    const VI lo32 = swapped32[k] ? xa : ya;
+    VI hi32 = swapped32[k] ? ya : xa;
+    hi32 = ((hi32 == 0) | nonFinite[k]) ? 0x3f800000 : hi32;  // ordinary operands in unused lanes
+    const VF loF = (VF)(lo32), hiF = (VF)(hi32);
+    // The centre from a float ratio within 2^-11 of z: j / 16 within 1/32 + 2^-11 of z.
+    VI jk = __builtin_convertvector(loF * ApproximateReciprocal(hiF) * 16.0f + 0.5f, VI);
+    jk = jk > 15 ? 15 : jk;
+    j[k] = jk < 0 ? 0 : jk;
+    negativeX32[k] = xb < 0;
+    for (int h = 0; h < 2; ++h) {
+      c.h[2 * k + h] = ToDouble(HalfOfInts(j[k], h)) * 0.0625;
+      lo.h[2 * k + h] = ToDouble(HalfOfFloats(loF, h));
+      hi.h[2 * k + h] = ToDouble(HalfOfFloats(hiF, h));
+    }
+  }
+  const Wide<H> ratio =
+      Halves([](auto l, auto u, auto cc) { return ReducedRatio(l, u, cc); }, lo, hi, c);
+  const Wide<H> reduced = Halves([](auto z) { return AtanSmall(z); }, ratio);
+  VD r[H];
+  std::uint64_t undecided = 0;
+  for (int q = 0; q < H; ++q) {
+    const int k = q / 2, h = q % 2;
+    const VD a = AtanCentre(HalfOfInts(j[k], h)) + reduced.h[q];
+    const VL swapped = __builtin_convertvector(HalfOfInts(swapped32[k], h), VL);
+    const VL negativeX = __builtin_convertvector(HalfOfInts(negativeX32[k], h), VL);
     // pi/2 + a, pi/2 - a, pi - a or 0 + a: the same sums and differences (a is never -0).
     const VD base = swapped ? VD{} + kHalfPi : (negativeX ? VD{} + kPi : VD{});
     const VL flip = (swapped ^ negativeX) & std::int64_t{INT64_MIN};
-    r[h] = base + (VD)((VL)(a) ^ flip);
+    r[q] = base + (VD)((VL)(a) ^ flip);
     // The series' bound needs |z'| <= 0.034, which an estimate from extreme magnitudes (where
     // the reciprocal estimate fails) may miss.
-    const VD absRatio = (VD)((VL)(ratio.h[h]) & 0x7fffffffffffffffLL);
-    undecided |= HalfLaneBits(NearMidpoint(r[h], kAtanMarginUnits) | (r[h] < kAtanVectorMin) |
-                              (absRatio > kAtanMaxReduced))
-                 << (kHalf * h);
+    const VD absRatio = (VD)((VL)(ratio.h[q]) & 0x7fffffffffffffffLL);
+    undecided |= std::uint64_t{HalfLaneBits(NearMidpoint(r[q], kAtanMarginUnits) |
+                                            (r[q] < kAtanVectorMin) | (absRatio > kAtanMaxReduced))}
+                 << (kHalf * q);
   }
-  const VF rf = JoinFloats(ToFloat(r[0]), ToFloat(r[1]));
-  VI out = (VI)(rf);
-  // y = 0: +-0 or +-pi by the sign of x; x = 0 (y not 0): +-pi/2.
-  out = yZero ? (negativeX32 ? kPiFloatBits : 0) : out;
-  out = (xZero & ~yZero) ? kHalfPiFloatBits : out;
-  out |= yb & static_cast<std::int32_t>(0x80000000u);
-  std::memcpy(dst, &out, sizeof out);
-  return LaneBits(nonFinite) | (undecided & ~LaneBits(yZero | xZero));
+  std::uint64_t redo = 0;
+  for (int k = 0; k < kChunks; ++k) {
+    VI out = (VI)(JoinFloats(ToFloat(r[2 * k]), ToFloat(r[2 * k + 1])));
+    // y = 0: +-0 or +-pi by the sign of x; x = 0 (y not 0): +-pi/2.
+    out = yZero[k] ? (negativeX32[k] ? kPiFloatBits : 0) : out;
+    out = (xZero[k] & ~yZero[k]) ? kHalfPiFloatBits : out;
+    out |= yb[k] & static_cast<std::int32_t>(0x80000000u);
+    std::memcpy(dst + kLanes * k, &out, sizeof out);
+    const std::uint64_t chunkUndecided = (undecided >> (kLanes * k)) & ((1u << kLanes) - 1);
+    redo |=
+        std::uint64_t{LaneBits(nonFinite[k]) | (chunkUndecided & ~LaneBits(yZero[k] | xZero[k]))}
+        << (kLanes * k);
+  }
+  return redo;
 }
 
 // ---- rows -------------------------------------------------------------------------------
@@ -334,10 +381,11 @@ struct PaddedChunk {
   }
 };
 
-// Chunks per step of the powf rows, two on every path: with AVX-512 and the baseline the
-// chunks' chains interleave (the table core's are short), with AVX2 there are fewer steps (the
-// chains follow one another).
-constexpr int kPowChunks = 2;
+// Chunks per step of the powf rows: their independent chains interleave, and the more of them
+// the busier the processor until the registers run out. Four (two leave AVX2 waiting on its
+// chains, eight spill); two with AVX-512, where four gain little in the .so and spill in the
+// DLL's build.
+constexpr int kPowChunks = KELVANE_MATH_LANES == 16 ? 2 : 4;
 
 // Every wanted element by the scalar function.
 KELVANE_MATH_INLINE int PowfScalarRow(const float* base, float exponent, const bool* wanted,
@@ -358,12 +406,15 @@ KELVANE_MATH_INLINE int PowfPreparedImpl(const PowfPrepared& row, const float* b
   return RunRow<kPowChunks * kLanes>(
       n, wanted, out,
       [&](int i, int count, float* dst) KELVANE_MATH_INLINE_LAMBDA -> std::uint64_t {
-        if (wanted != nullptr && count == 2 * kLanes) {
-          // One chunk alone where the other has nothing wanted (its results stay unspecified).
-          if (!AnyWanted<kLanes>(wanted + i + kLanes, kLanes))
-            return PowLanesOf<1>(base + i, row, dst);
-          if (!AnyWanted<kLanes>(wanted + i, kLanes))
-            return PowLanesOf<1>(base + i + kLanes, row, dst + kLanes) << kLanes;
+        constexpr int kHalfStep = kPowChunks / 2 * kLanes;
+        if (wanted != nullptr && count == 2 * kHalfStep) {
+          // One half of the step alone where the other has nothing wanted (its results stay
+          // unspecified).
+          if (!AnyWanted<kHalfStep>(wanted + i + kHalfStep, kHalfStep))
+            return PowLanesOf<kPowChunks / 2>(base + i, row, dst);
+          if (!AnyWanted<kHalfStep>(wanted + i, kHalfStep))
+            return PowLanesOf<kPowChunks / 2>(base + i + kHalfStep, row, dst + kHalfStep)
+                   << kHalfStep;
         }
         PaddedChunk<kPowChunks * kLanes> b;
         return PowLanesOf<kPowChunks>(b.At(base, i, count, 1.0f), row, dst);
@@ -371,13 +422,32 @@ KELVANE_MATH_INLINE int PowfPreparedImpl(const PowfPrepared& row, const float* b
       [&](int k) { return Powf(base[k], exponent); });
 }
 
+// Chunks per step of the atan2f rows where every chunk has a wanted lane (as kPowChunks); two
+// on the baseline, whose registers hold fewer chains.
+constexpr int kAtanChunks = KELVANE_MATH_LANES == 4 ? 2 : 4;
+
 KELVANE_MATH_INLINE int Atan2fRowImpl(const float* y, const float* x, const bool* wanted,
                                       float* out, int n) {
-  return RunRow<kLanes>(
+  constexpr int kStep = kAtanChunks * kLanes;
+  return RunRow<kStep>(
       n, wanted, out,
-      [&](int i, int count, float* dst) {
-        PaddedChunk<> py, px;
-        return Atan2Lanes(py.At(y, i, count, 1.0f), px.At(x, i, count, 2.0f), dst);
+      [&](int i, int count, float* dst) KELVANE_MATH_INLINE_LAMBDA -> std::uint64_t {
+        if (wanted != nullptr && count == kStep) {
+          unsigned chunks = 0;  // those with a wanted lane
+          for (int k = 0; k < kAtanChunks; ++k)
+            chunks |= unsigned{AnyWanted<kLanes>(wanted + i + kLanes * k, kLanes)} << k;
+          if (chunks != (1u << kAtanChunks) - 1) {
+            // Sparse: chunk by chunk (the others' results stay unspecified).
+            std::uint64_t redo = 0;
+            for (int k = 0; k < kAtanChunks; ++k)
+              if (chunks >> k & 1)
+                redo |= Atan2Lanes<1>(y + i + kLanes * k, x + i + kLanes * k, dst + kLanes * k)
+                        << (kLanes * k);
+            return redo;
+          }
+        }
+        PaddedChunk<kStep> py, px;
+        return Atan2Lanes<kAtanChunks>(py.At(y, i, count, 1.0f), px.At(x, i, count, 2.0f), dst);
       },
       [&](int k) { return Atan2f(y[k], x[k]); });
 }

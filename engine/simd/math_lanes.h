@@ -141,7 +141,6 @@ KELVANE_WIDE_OP(-)
 KELVANE_WIDE_OP(*)
 KELVANE_WIDE_OP(/)
 #undef KELVANE_WIDE_OP
-using Pair = Wide<2>;
 
 // f applied to the halves: in step where the registers hold them (AVX-512), one half
 // after the other where they do not (two halves' chains would spill).
@@ -154,13 +153,6 @@ KELVANE_MATH_INLINE Wide<H> Halves(F f, Wide<H> first, More... more) {
   for (int i = 0; i < H; ++i) out.h[i] = f(first.h[i], more.h[i]...);
   return out;
 #endif
-}
-
-KELVANE_MATH_INLINE Pair ToDoubles(VF v) {
-  return {{ToDouble(HalfOfFloats(v, 0)), ToDouble(HalfOfFloats(v, 1))}};
-}
-KELVANE_MATH_INLINE Pair ToDoubles(VI v) {
-  return {{ToDouble(HalfOfInts(v, 0)), ToDouble(HalfOfInts(v, 1))}};
 }
 
 // 1 / v within 2^-11 (the processor's reciprocal estimate).
@@ -213,9 +205,45 @@ KELVANE_MATH_INLINE unsigned LaneBits(VI m) {
 #endif
 }
 
-// table[p] for p the low 4 bits of each lane's index (half a chunk).
-KELVANE_MATH_INLINE VD TableAt(const double (&table)[16], VL index) {
+// v <= c for lanes 0 <= v < 2^31, 0 <= c < 2^31. SSE2 has no compare of 64 bits: there a
+// compare of 32 bits with v in each lane's high half, copied to the low half.
+KELVANE_MATH_INLINE VL SmallAtMost(VL v, std::int64_t c) {
+#if KELVANE_MATH_LANES == 4
+  typedef std::int32_t V4 __attribute__((vector_size(16)));
+  const V4 high = (V4)(v << 32) <= static_cast<std::int32_t>(c);
+  return (VL)(__builtin_shufflevector(high, high, 1, 1, 3, 3));
+#else
+  return v <= c;
+#endif
+}
+
+// table[p] for p the lowest bit of each lane's index (half a chunk): one in-register permute
+// with AVX2.
+KELVANE_MATH_INLINE VL PairAt(const std::int64_t (&table)[2], VL index) {
+#if defined(__AVX2__) && KELVANE_MATH_LANES == 8
+  const __m256d both =
+      _mm256_castsi256_pd(_mm256_setr_epi64x(table[0], table[1], table[0], table[1]));
+  const VL selector = index + index;  // the permute reads bit 1
+  __m256i i;
+  std::memcpy(&i, &selector, 32);
+  const __m256d v = _mm256_permutevar_pd(both, i);
+  VL out;
+  std::memcpy(&out, &v, 32);
+  return out;
+#else
+  VL out;
+  for (int l = 0; l < kHalf; ++l) out[l] = table[index[l] & 1];
+  return out;
+#endif
+}
+// table[p] for p the low log2 N bits of each lane's index (half a chunk), of a table of N
+// entries: one permute of two registers with AVX-512 (16 entries), a gather with AVX2, scalar
+// loads with SSE2.
+template <int N>
+KELVANE_MATH_INLINE VD TableLookup(const double* table, VL index) {
+  static_assert(N == 16 || N == 64, "a table of 16 or 64 entries");
 #if defined(__AVX512F__) && KELVANE_MATH_LANES == 16
+  static_assert(N == 16, "the permute takes 16 entries");
   __m512d t0, t1;
   std::memcpy(&t0, table, 64);
   std::memcpy(&t1, table + 8, 64);
@@ -227,7 +255,7 @@ KELVANE_MATH_INLINE VD TableAt(const double (&table)[16], VL index) {
   return out;
 #elif defined(__AVX2__) && KELVANE_MATH_LANES == 8
   __m256i i;
-  const VL low = index & 15;
+  const VL low = index & (N - 1);
   std::memcpy(&i, &low, 32);
   const __m256d v = _mm256_i64gather_pd(table, i, 8);
   VD out;
@@ -235,15 +263,19 @@ KELVANE_MATH_INLINE VD TableAt(const double (&table)[16], VL index) {
   return out;
 #else
   VD out;
-  for (int l = 0; l < kHalf; ++l) out[l] = table[index[l] & 15];
+  for (int l = 0; l < kHalf; ++l) out[l] = table[index[l] & (N - 1)];
   return out;
 #endif
 }
-template <int H>
-KELVANE_MATH_INLINE Wide<H> TableAt(const double (&table)[16], const VL (&index)[H]) {
+template <int N, int H>
+KELVANE_MATH_INLINE Wide<H> TableLookup(const double* table, const VL (&index)[H]) {
   Wide<H> out;
-  for (int i = 0; i < H; ++i) out.h[i] = TableAt(table, index[i]);
+  for (int i = 0; i < H; ++i) out.h[i] = TableLookup<N>(table, index[i]);
   return out;
+}
+template <int N>
+KELVANE_MATH_INLINE VD TableAt(const double (&table)[N], VL index) {
+  return TableLookup<N>(table, index);
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ struct PowfPrepared {
   bool integerExponent;
   bool oddExponent;
   std::int64_t marginUnits;
-  double yLog2p1Series[7];
-  double yLog2C[16];
+  double yLogSeries[7];  // y times the log series' coefficients of the path's core
+  double yLog2C[64];     // y times the table core's log2 c (16 or 64 entries)
 };
 }  // namespace kelvane::simd
 

@@ -1,4 +1,4 @@
-// Tables, series and error bound of the vector powf core (math_kernels.h, PowT / PowLanes).
+// Tables, series and error bound of the AVX-512 rows' powf core (math_kernels.h, PowT / PowLanes).
 //
 // x = m 2^k with m in [0.734375, 1.46875) (float bits of m from kPowReduceBase on), split in 16
 // intervals of 2^19 float bit patterns: i = (bits(m) - kPowReduceBase) >> 19, the interval with
@@ -31,6 +31,7 @@
 // turns into the rounding test's distance for a row's exponent y.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace kelvane::simd {
@@ -58,6 +59,17 @@ alignas(64) constexpr double kPowExp2J[16] = {
     0x1.306fe0a31b715p+0, 0x1.3dea64c123422p+0, 0x1.4bfdad5362a27p+0, 0x1.5ab07dd485429p+0,
     0x1.6a09e667f3bcdp+0, 0x1.7a11473eb0187p+0, 0x1.8ace5422aa0dbp+0, 0x1.9c49182a3f090p+0,
     0x1.ae89f995ad3adp+0, 0x1.c199bdd85529cp+0, 0x1.d5818dcfba487p+0, 0x1.ea4afa2a490dap+0};
+// kPowExp2J[j] as bit patterns less j 2^48 (a double all the same), for the scale's sum.
+struct PowExp2Bits {
+  double entries[16];
+};
+constexpr PowExp2Bits kPowExp2JLessJ = [] {
+  PowExp2Bits out{};
+  for (int j = 0; j < 16; ++j)
+    out.entries[j] =
+        std::bit_cast<double>(std::bit_cast<std::int64_t>(kPowExp2J[j]) - (std::int64_t{j} << 48));
+  return out;
+}();
 // (-1)^(n+1) / (n ln 2), n = 1..7: log2(1 + r) = r * sum(q[n-1] r^(n-1)).
 constexpr double kLog2p1Series[7] = {
     0x1.71547652b82fep+0, -0x1.71547652b82fep-1, 0x1.ec709dc3a03fdp-2, -0x1.71547652b82fep-2,
@@ -75,14 +87,47 @@ constexpr double kPowVectorMaxT = 125.0;    // |t| beyond: the scalar function
 // A margin that sends every lane to the scalar function.
 constexpr std::int64_t kPowScalarOnly = -1;
 
+// A vector core's error bound: relative error ln 2 (|y| log + t) (1 + 2^-40) + exp of the double
+// result for exponent y.
+struct PowErrorBound {
+  double log, t, exp;
+};
+
+// A table core: its tables, how an m finds its entries, the series' terms and the error bound
+// (this file's 16 entries for AVX-512; pow_wide_tables.h's 64 for the baseline).
+struct PowTableCore {
+  int bits;                  // 2^bits entries a table
+  std::int64_t indexOffset;  // added to bits(double m) before the shift (PowIndexOf)
+  int rotation;              // the entry of interval i is (i + rotation) mod 2^bits
+  const double* invC;
+  const double* log2C;
+  const double* exp2;
+  const double* exp2LessJ;  // exp2's bit patterns less j 2^(52 - bits)
+  int logTerms, expTerms;   // of kLog2p1Series and kExp2ShortSeries
+  double largestReduced;    // |r|
+  double largestLog2C;
+  PowErrorBound bound;
+};
+constexpr PowTableCore kPowTableCore{4,
+                                     std::int64_t{1} << 47,
+                                     8,
+                                     kPowInvC,
+                                     kPowLog2C,
+                                     kPowExp2J,
+                                     kPowExp2JLessJ.entries,
+                                     7,
+                                     6,
+                                     0.02942,
+                                     0.53,
+                                     {kPowErrorLog, kPowErrorT, kPowErrorExp}};
+
 // The rounding test's distance from a float midpoint for exponent y, in last places of the
 // double result r: a relative error b of r < 2^(e+1) is below b 2^53 last places 2^(e-52).
 // kPowScalarOnly where a quarter of the lanes or more would go to the scalar function anyway
 // (the test needs a distance below 2^28).
-inline std::int64_t PowMarginUnits(double y) {
+inline std::int64_t PowMarginUnits(double y, const PowErrorBound& bound) {
   const double a = y < 0 ? -y : y;
-  const double relative =
-      0x1.62e44p-1 * (a * kPowErrorLog + kPowErrorT) * (1 + 0x1p-40) + kPowErrorExp;
+  const double relative = 0x1.62e44p-1 * (a * bound.log + bound.t) * (1 + 0x1p-40) + bound.exp;
   const double units = relative * 0x1p53;
   if (!(units < 0x1p26)) return kPowScalarOnly;
   return static_cast<std::int64_t>(units) + 2;

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <thread>
+#include <tuple>
 
 #include "host/effect_clock.h"
 #include "host/effect_path.h"
@@ -104,6 +105,39 @@ TEST(PanelSession, AFittedPreviewSendsWhatTheBoxShowsAndItsScopesSeeTheWholeFram
   const auto input = panel.session.Render(before);
   ASSERT_TRUE(input.has_value());
   EXPECT_EQ(std::pair(input->width, input->height), std::pair(213, 133));
+}
+
+TEST(PanelSession, PreviewsRenderedInStripsOnManyThreadsAreTheWholeFramesRender) {
+  // An odd height, so that the strips cut the fitted shrink's blocks of rows; levels dither.
+  ScratchFolder dir("panel_strips");
+  WriteImageFile(dir / "chart.png", MakeTestChart(643, 401));
+  Panel panel(dir / "chart.png");
+  panel.effect.SetFrameThreads(5);
+  const Json state = panel.session.Change(Json::parse(
+      R"({"set": {"MasterSaturation": 130, "MasterInputBlack": 7, "MasterOutputWhite": 240}})"));
+  const std::uint64_t version = state["version"].get<std::uint64_t>();
+  const std::vector<std::uint8_t> reference =
+      Reference(dir / "chart.png", panel.session.PresetText());
+  const auto whole = panel.session.Render({0, false, false, version});
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_EQ(*whole->rgba, reference);
+  for (const auto& [boxW, boxH, factor] : {std::tuple{300, 300, 2}, {200, 130, 3}, {60, 400, 10}}) {
+    PreviewRequest fitted{0, false, false, version};
+    fitted.fitWidth = boxW;
+    fitted.fitHeight = boxH;
+    const auto shown = panel.session.Render(fitted);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(std::pair(shown->width, shown->height), std::pair(643 / factor, 401 / factor));
+    EXPECT_EQ(*shown->rgba, ShrunkRgba(reference, 643, 401, factor)) << "factor " << factor;
+    // The scopes still see the whole frame.
+    const auto scope = panel.session.Scope(ScopeKind::RgbParade, ScopeStyle{}, version, 0);
+    ASSERT_TRUE(scope.has_value());
+    RgbaImage image(643, 401, SampleDepth::k8);
+    std::copy(reference.begin(), reference.end(), image.As<std::uint8_t>());
+    const RgbaImage expected = DrawScope(ScopeKind::RgbParade, image, ScopeStyle{});
+    ASSERT_EQ(scope->rgba->size(), expected.SampleCount());
+    EXPECT_TRUE(std::equal(scope->rgba->begin(), scope->rgba->end(), expected.As<std::uint8_t>()));
+  }
 }
 
 TEST(PanelSession, ChangesWhileRenderingStopThoseRendersAndTheLastOneStands) {

@@ -35,6 +35,8 @@ class FrameInputs {
   // A picture in the working space as the page shows it: 8-bit RGBA in the display's space.
   std::vector<std::uint8_t> Shown(const RgbaImage& image, const FrameInput& of) const;
   std::vector<std::uint8_t> Shown(const HostPixels& pixels, const FrameInput& of) const;
+  // True when the page shows the host's 8-bit values as they are (no colour management).
+  bool ShowsValuesAsTheyAre() const { return colour_ == nullptr; }
 
   const std::vector<int>& Frames() const { return frames_; }
   int Width() const { return width_; }

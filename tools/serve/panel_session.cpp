@@ -1,7 +1,6 @@
 #include "tools/serve/panel_session.h"
 
 #include <cctype>
-#include <chrono>
 #include <memory>
 
 #include <fmt/format.h>
@@ -36,20 +35,6 @@ std::string StringField(const Json& body, const char* name, bool required) {
   if (!value.is_string())
     throw CliError(fmt::format("malformed request: '{}' must be a text", name));
   return value.get<std::string>();
-}
-
-std::shared_ptr<const std::vector<std::uint8_t>> Shared(std::vector<std::uint8_t> bytes) {
-  return std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
-}
-
-// What the page's view box can show of the picture: a few megabytes less to send and draw.
-Preview Fitted(Preview preview, const PreviewRequest& request) {
-  const int factor = FitFactor(preview.width, preview.height, request.fitWidth, request.fitHeight);
-  if (factor <= 1 || preview.width < factor || preview.height < factor) return preview;
-  preview.rgba = Shared(ShrunkRgba(*preview.rgba, preview.width, preview.height, factor));
-  preview.width /= factor;
-  preview.height /= factor;
-  return preview;
 }
 
 const ParamInfo& ValueParam(const ParamCatalog& catalog, const std::string& name) {
@@ -355,9 +340,11 @@ std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
   const auto input = inputs_.At(request.frame);
   if (request.before) {
     const RgbaImage& file = request.proxy ? input->proxyFile : input->file;
-    return Fitted(Preview{request.frame, request.proxy, file.width, file.height,
-                          Shared(inputs_.Shown(file, *input)), version_.load(), 0},
-                  request);
+    return FittedPreview(
+        Preview{request.frame, request.proxy, file.width, file.height,
+                std::make_shared<const std::vector<std::uint8_t>>(inputs_.Shown(file, *input)),
+                version_.load(), 0},
+        request);
   }
   CheckView(request);
   // Both at once: the LUT bake and the stored versions' renders take the edit lock first.
@@ -371,32 +358,20 @@ std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
   edit.unlock();
   effect_.ClearStop();
   rendering_ = true;
-  const auto start = std::chrono::steady_clock::now();
-  HostPixels output;
-  bool finished = false;
+  std::optional<ShownRender> rendered;
   try {
-    finished = effect_.Render(request.proxy ? input->proxy : input->full, request.frame,
-                              RenderVia::Render, output);
+    rendered = RenderShown(*input, request, request.version);
   } catch (...) {
     rendering_ = false;
     throw;
   }
   rendering_ = false;
-  const double ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  if (!finished || request.version != version_.load()) return std::nullopt;
-  Preview preview{request.frame,
-                  request.proxy,
-                  output.width,
-                  output.height,
-                  Shared(inputs_.Shown(output, *input)),
-                  request.version,
-                  ms};
+  if (!rendered || request.version != version_.load()) return std::nullopt;
   {
     std::lock_guard shownLock(shownMutex_);
-    shown_ = preview;
+    shown_ = rendered->whole;
   }
-  return Fitted(std::move(preview), request);
+  return std::move(rendered->fitted);
 }
 
 std::optional<Preview> PanelSession::RenderStored(const PreviewRequest& request,
@@ -410,25 +385,18 @@ std::optional<Preview> PanelSession::RenderStored(const PreviewRequest& request,
   const GradeSettings stored = versions_.At(slot);
   std::lock_guard render(renderMutex_);
   effect_.ClearStop();
-  const auto start = std::chrono::steady_clock::now();
-  HostPixels output;
-  bool finished = false;
+  std::optional<ShownRender> rendered;
   ApplySettings(stored);
   ApplyView(request);
   try {
-    finished = effect_.Render(request.proxy ? input->proxy : input->full, request.frame,
-                              RenderVia::Render, output);
+    rendered = RenderShown(*input, request, version_.load());
   } catch (...) {
     ApplyToEffect();
     throw;
   }
   ApplyToEffect();
-  if (!finished) return std::nullopt;
-  const double ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  return Fitted(Preview{request.frame, request.proxy, output.width, output.height,
-                        Shared(inputs_.Shown(output, *input)), version_.load(), ms},
-                request);
+  if (!rendered) return std::nullopt;
+  return std::move(rendered->fitted);
 }
 
 }  // namespace kelvane::cli::serve

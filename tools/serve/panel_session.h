@@ -16,6 +16,7 @@
 
 #include "tools/effect_session.h"
 #include "tools/scopes.h"
+#include "tools/serve/buffer_pool.h"
 #include "tools/serve/frame_inputs.h"
 #include "tools/serve/grade.h"
 #include "tools/serve/panel_versions.h"
@@ -24,6 +25,10 @@
 namespace kelvane::cli::serve {
 
 using Json = nlohmann::ordered_json;
+
+// Pictures kept for the next previews: the one shown (for its scopes), the one on its way to
+// the page and the one being rendered, whole and fitted.
+constexpr std::size_t kKeptPictures = 4;
 
 struct PreviewRequest {
   int frame = 0;
@@ -50,6 +55,9 @@ struct Preview {
   std::uint64_t version = 0;
   double renderMs = 0;
 };
+
+// The preview shrunk to what the request's view box shows (FitFactor).
+Preview FittedPreview(Preview preview, const PreviewRequest& request);
 
 struct PanelDither {
   std::optional<long long> clock;
@@ -131,6 +139,14 @@ class PanelSession {
   // The output view and split a preview is shown with, for its render only.
   static void CheckView(const PreviewRequest& request);
   void ApplyView(const PreviewRequest& request);
+  // A render of the input with the host's values as they are: the picture whole (for the
+  // scopes) and fitted to the request's box, both of `version`. Empty when it was stopped.
+  struct ShownRender {
+    Preview whole;
+    Preview fitted;
+  };
+  std::optional<ShownRender> RenderShown(const FrameInput& input, const PreviewRequest& request,
+                                         std::uint64_t version);
 
   void Changed();
   Json ValueJson(const ParamInfo& param, const ParamValue& value) const;
@@ -147,6 +163,7 @@ class PanelSession {
   std::map<int, std::vector<int>> pickSets_;  // colour: what its last pick set
   std::mutex shownMutex_;
   std::optional<Preview> shown_;  // the newest preview rendered, for its scopes
+  BufferPool pictures_{kKeptPictures};
 };
 
 }  // namespace kelvane::cli::serve

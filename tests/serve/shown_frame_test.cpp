@@ -41,9 +41,13 @@ void TakeStrips(ShownFrame& shown, const HostPixels& frame, int rows, bool backw
 TEST(ShownFrame, StripsMakeTheWholePictureAndItsShrinkHoweverTheFrameIsCut) {
   // Strip heights that cut the shrink's blocks, that hold several, one row, the whole frame;
   // factors that leave edge rows and columns, and one larger than the frame (sent whole).
-  for (const auto& [w, h, rows, factor] :
-       {std::tuple{37, 29, 5, 2}, {37, 29, 1, 3}, {40, 31, 7, 4}, {16, 16, 16, 2},
-        {33, 20, 3, 1}, {10, 6, 4, 7}, {64, 45, 27, 2}}) {
+  for (const auto& [w, h, rows, factor] : {std::tuple{37, 29, 5, 2},
+                                           {37, 29, 1, 3},
+                                           {40, 31, 7, 4},
+                                           {16, 16, 16, 2},
+                                           {33, 20, 3, 1},
+                                           {10, 6, 4, 7},
+                                           {64, 45, 27, 2}}) {
     const HostPixels frame = Noise(w, h);
     const std::vector<std::uint8_t> whole = DisplayRgba(frame);
     const std::vector<std::uint8_t> fitted = ShrunkRgba(whole, w, h, factor);
@@ -116,7 +120,8 @@ TEST(BufferPool, BuffersGoBackFromOtherThreads) {
       for (int i = 0; i < 200; ++i) {
         auto buffer = pool.Take(std::size_t(100 + t * 10 + i % 5));
         std::fill(buffer->begin(), buffer->end(), std::uint8_t(t));
-        for (std::uint8_t byte : *buffer) ASSERT_EQ(byte, std::uint8_t(t));  // nobody else writes it
+        for (std::uint8_t byte : *buffer)
+          ASSERT_EQ(byte, std::uint8_t(t));  // nobody else writes it
       }
     });
   for (std::thread& holder : holders) holder.join();

@@ -178,6 +178,10 @@ Json PanelSession::Change(const Json& body) {
   const std::string gesture = StringField(body, "gesture", false);
   const Json& set = Field(body, "set");
   const Json& reset = Field(body, "reset");
+  const Json& settledField = Field(body, "settled");
+  if (!settledField.is_null() && !settledField.is_boolean())
+    throw CliError("malformed request: 'settled' must be true or false");
+  const bool settled = settledField.is_boolean() && settledField.get<bool>();
   if (!set.is_null() && !set.is_object())
     throw CliError("malformed request: 'set' must be an object of names and values");
   if (!reset.is_null() && !reset.is_array())
@@ -213,7 +217,9 @@ Json PanelSession::Change(const Json& body) {
     ApplyToEffect();
     throw;
   }
-  return CommitLocked(std::move(next), gesture, frame);
+  Json state = CommitLocked(std::move(next), gesture, frame);
+  if (settled) RenderAhead(state["version"].get<std::uint64_t>(), frame);
+  return state;
 }
 
 PixelArea PanelSession::AreaOf(const Json& body) const {
@@ -338,6 +344,7 @@ void PanelSession::ApplyView(const PreviewRequest& request) {
 
 std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
   const auto input = inputs_.At(request.frame);
+  NoteShown(request);
   if (request.before) {
     const RgbaImage& file = request.proxy ? input->proxyFile : input->file;
     return FittedPreview(
@@ -347,31 +354,7 @@ std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
         request);
   }
   CheckView(request);
-  // Both at once: the LUT bake and the stored versions' renders take the edit lock first.
-  std::unique_lock lock(renderMutex_, std::defer_lock);
-  std::unique_lock edit(editMutex_, std::defer_lock);
-  std::lock(lock, edit);
-  if (request.version != version_.load()) return std::nullopt;
-  // The view is shown, not graded: it goes to the host for this render only (the next edit
-  // puts the grade's own values back, and its version makes this render stale).
-  ApplyView(request);
-  edit.unlock();
-  effect_.ClearStop();
-  rendering_ = true;
-  std::optional<ShownRender> rendered;
-  try {
-    rendered = RenderShown(*input, request, request.version);
-  } catch (...) {
-    rendering_ = false;
-    throw;
-  }
-  rendering_ = false;
-  if (!rendered || request.version != version_.load()) return std::nullopt;
-  {
-    std::lock_guard shownLock(shownMutex_);
-    shown_ = rendered->whole;
-  }
-  return std::move(rendered->fitted);
+  return RenderGraded(*input, request, false);
 }
 
 std::optional<Preview> PanelSession::RenderStored(const PreviewRequest& request,

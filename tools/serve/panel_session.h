@@ -4,12 +4,14 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -43,6 +45,8 @@ struct PreviewRequest {
   // 4 Tonal Range) and the split view shown in this preview only.
   int output = 1;
   bool split = false;
+
+  bool operator==(const PreviewRequest&) const = default;
 };
 
 struct Preview {
@@ -69,13 +73,18 @@ class PanelSession {
   // How the user asked the dither to be seeded (--clock, --seed): as `kelvane render` seeds
   // it, so a preview equals the render of its frame.
   PanelSession(EffectSession& effect, FrameInputs& inputs, PanelDither dither = {});
+  ~PanelSession();
+  PanelSession(const PanelSession&) = delete;
+  PanelSession& operator=(const PanelSession&) = delete;
 
   // The parameters as the effect registered them, and the input's frames and size.
   Json Describe() const;
   // Values at a frame, keyframes, undo state and the grade's version.
   Json StateAt(int frame);
 
-  // {"frame": F, "gesture": "g1", "set": {NAME: VALUE, ...}, "reset": [NAME, ...]}
+  // {"frame": F, "gesture": "g1", "set": {NAME: VALUE, ...}, "reset": [NAME, ...],
+  //  "settled": true} (settled: the gesture ended, so the page asks for the full preview next;
+  //  it is rendered at once, in the view of the full preview asked for last)
   Json Change(const Json& body);
   // {"frame": F, "name": COLOUR, "area": {"x0":, "y0":, "x1":, "y1":}} in image pixels
   Json Pick(const Json& body);
@@ -147,6 +156,16 @@ class PanelSession {
   };
   std::optional<ShownRender> RenderShown(const FrameInput& input, const PreviewRequest& request,
                                          std::uint64_t version);
+  // A preview of the grade (not the input) when `request` is of the newest version: made
+  // now, or taken from the render ahead of it. `ahead`: rendered for a request still to come,
+  // and kept for it.
+  std::optional<Preview> RenderGraded(const FrameInput& input, const PreviewRequest& request,
+                                      bool ahead);
+  // The page's full-size previews: the one it asked for last, whose view a settled change's
+  // preview is rendered ahead in, while the page hears of the change and asks for it.
+  void NoteShown(const PreviewRequest& request);
+  void RenderAhead(std::uint64_t version, int frame);
+  void AheadLoop();
 
   void Changed();
   Json ValueJson(const ParamInfo& param, const ParamValue& value) const;
@@ -164,6 +183,14 @@ class PanelSession {
   std::mutex shownMutex_;
   std::optional<Preview> shown_;  // the newest preview rendered, for its scopes
   BufferPool pictures_{kKeptPictures};
+  std::optional<Preview> ahead_;           // rendered ahead, until asked for (renderMutex_)
+  std::optional<PreviewRequest> aheadOf_;  // what it answers (renderMutex_)
+  std::mutex aheadMutex_;                  // the four below
+  std::optional<PreviewRequest> lastFull_;
+  std::optional<PreviewRequest> aheadWanted_;
+  bool aheadStopping_ = false;
+  std::thread aheadThread_;  // started by the first render ahead
+  std::condition_variable aheadWake_;
 };
 
 }  // namespace kelvane::cli::serve

@@ -142,7 +142,8 @@ function linked(set, gesture) {
 async function change(set, { dragging = false, gesture = '', t0 = performance.now() } = {}) {
   try {
     set = linked(set, gesture);
-    const state = await changes.push({ frame: view.frame, gesture, set });
+    // Settled, the change's full preview is rendered while its answer is on its way.
+    const state = await changes.push({ frame: view.frame, gesture, set, ...(dragging ? {} : { settled: true }) });
     if (state.version < view.state.version) return;
     applyState(state);
     await preview(dragging, t0);

@@ -108,6 +108,16 @@ TEST(PanelSession, AFittedPreviewSendsWhatTheBoxShowsAndItsScopesSeeTheWholeFram
   EXPECT_EQ(std::pair(input->width, input->height), std::pair(213, 133));
 }
 
+// The scope, at its default style, of w x h R, G, B, A bytes.
+std::vector<std::uint8_t> ScopeOf(ScopeKind kind, const std::vector<std::uint8_t>& rgba, int w,
+                                  int h) {
+  RgbaImage image(w, h, SampleDepth::k8);
+  std::copy(rgba.begin(), rgba.end(), image.As<std::uint8_t>());
+  const RgbaImage scope = DrawScope(kind, image, ScopeStyle{});
+  const auto* bytes = scope.As<std::uint8_t>();
+  return std::vector<std::uint8_t>(bytes, bytes + scope.SampleCount());
+}
+
 TEST(PanelSession, PreviewsRenderedInStripsOnManyThreadsAreTheWholeFramesRender) {
   // An odd height, so that the strips cut the fitted shrink's blocks of rows; levels dither.
   ScratchFolder dir("panel_strips");
@@ -133,11 +143,7 @@ TEST(PanelSession, PreviewsRenderedInStripsOnManyThreadsAreTheWholeFramesRender)
     // The scopes still see the whole frame.
     const auto scope = panel.session.Scope(ScopeKind::RgbParade, ScopeStyle{}, version, 0);
     ASSERT_TRUE(scope.has_value());
-    RgbaImage image(643, 401, SampleDepth::k8);
-    std::copy(reference.begin(), reference.end(), image.As<std::uint8_t>());
-    const RgbaImage expected = DrawScope(ScopeKind::RgbParade, image, ScopeStyle{});
-    ASSERT_EQ(scope->rgba->size(), expected.SampleCount());
-    EXPECT_TRUE(std::equal(scope->rgba->begin(), scope->rgba->end(), expected.As<std::uint8_t>()));
+    EXPECT_EQ(*scope->rgba, ScopeOf(ScopeKind::RgbParade, reference, 643, 401));
   }
 }
 
@@ -172,10 +178,15 @@ TEST(PanelSession, ASettledChangesPreviewIsRenderedAheadInTheViewShownLast) {
   ASSERT_TRUE(ahead.has_value());
   EXPECT_EQ(*ahead->rgba, ShrunkRgba(Reference(dir / "chart.png", masked), 320, 200, 2));
 
-  // Another view of the same version is rendered as asked, not taken from the one ahead.
+  // Another view of the same version is rendered as asked, not taken from the one ahead, and
+  // the scopes follow the picture shown, not the version's first.
   const auto whole = panel.session.Render({0, false, false, shown.version});
   ASSERT_TRUE(whole.has_value());
-  EXPECT_EQ(*whole->rgba, Reference(dir / "chart.png", grade));
+  const std::vector<std::uint8_t> composite = Reference(dir / "chart.png", grade);
+  EXPECT_EQ(*whole->rgba, composite);
+  const auto scope = panel.session.Scope(ScopeKind::Histogram, ScopeStyle{}, shown.version, 0);
+  ASSERT_TRUE(scope.has_value());
+  EXPECT_EQ(*scope->rgba, ScopeOf(ScopeKind::Histogram, composite, 320, 200));
   // A drag's changes are not settled: nothing is rendered ahead of them.
   const Json dragged = panel.session.Change(Json::parse(R"({"set": {"MasterSaturation": 60}})"));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -182,6 +182,9 @@ class PanelSession {
   std::map<int, std::vector<int>> pickSets_;  // colour: what its last pick set
   std::mutex shownMutex_;
   std::optional<Preview> shown_;  // the newest preview rendered, for its scopes
+  // shown_'s picture as the scopes draw it, and the bytes it was copied from (shownMutex_)
+  std::shared_ptr<const RgbaImage> scopeImage_;
+  std::shared_ptr<const std::vector<std::uint8_t>> scopeImageOf_;
   BufferPool pictures_{kKeptPictures};
   std::optional<Preview> ahead_;           // rendered ahead, until asked for (renderMutex_)
   std::optional<PreviewRequest> aheadOf_;  // what it answers (renderMutex_)

@@ -186,9 +186,10 @@ class PanelSession {
   std::shared_ptr<const RgbaImage> scopeImage_;
   std::shared_ptr<const std::vector<std::uint8_t>> scopeImageOf_;
   BufferPool pictures_{kKeptPictures};
-  std::optional<Preview> ahead_;           // rendered ahead, until asked for (renderMutex_)
-  std::optional<PreviewRequest> aheadOf_;  // what it answers (renderMutex_)
-  std::mutex aheadMutex_;                  // the four below
+  std::optional<Preview> ahead_;                // rendered ahead, until asked for (renderMutex_)
+  std::optional<PreviewRequest> aheadOf_;       // what it answers (renderMutex_)
+  std::optional<PreviewRequest> lastRendered_;  // the newest render's request (renderMutex_)
+  std::mutex aheadMutex_;                       // the four below
   std::optional<PreviewRequest> lastFull_;
   std::optional<PreviewRequest> aheadWanted_;
   bool aheadStopping_ = false;

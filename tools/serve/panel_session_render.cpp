@@ -81,6 +81,8 @@ std::optional<Preview> PanelSession::RenderGraded(const FrameInput& input,
   std::unique_lock edit(editMutex_, std::defer_lock);
   std::lock(lock, edit);
   if (request.version != version_.load()) return std::nullopt;
+  // The page's request came first: it has been answered already.
+  if (ahead && lastRendered_ == request) return std::nullopt;
   if (!ahead && ahead_) {
     std::optional<Preview> taken = std::move(ahead_);
     const bool answers = aheadOf_ == request;
@@ -107,6 +109,7 @@ std::optional<Preview> PanelSession::RenderGraded(const FrameInput& input,
     std::lock_guard shownLock(shownMutex_);
     shown_ = rendered->whole;
   }
+  lastRendered_ = request;
   if (ahead) {
     ahead_ = rendered->fitted;
     aheadOf_ = request;

@@ -212,7 +212,8 @@ TEST_F(LutExport, EveryFormatReadsBackAsTheCube) {
     const char* file;
     const char* format;  // nullptr: by extension
   } cases[] = {{"x.3dl", nullptr},       {"x.csp", nullptr},         {"x.spi3d", nullptr},
-               {"lustre.3dl", "lustre"}, {"r.cube", "resolve_cube"}, {"i.cube", "iridas_cube"}};
+               {"lustre.3dl", "lustre"}, {"r.cube", "resolve_cube"}, {"i.cube", "iridas_cube"},
+               {"x.lut", nullptr},       {"x.clf", nullptr},         {"x.ctf", nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     std::vector<std::string> args = {
@@ -237,8 +238,9 @@ float SrgbDecoded(float v) {
   return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
 }
 
-// A LUT baked for linear footage (a shaper into the working space, then the 3D LUT), applied
-// by OpenColorIO to linear pixels, gives what kelvane render grades in that working space.
+// A LUT baked for linear footage (a shaper into the working space, then the 3D LUT), in every
+// format that holds a shaper, applied by OpenColorIO to linear pixels, gives what kelvane
+// render grades in that working space, and what the .cube gives.
 TEST_F(LutExport, ALutForLinearFootageAppliesAsTheWorkingSpaceRender) {
   const Grade& grade = kGrades[0];  // no dither: the render is its own reference
   dir_.Write("grade.json", grade.json);
@@ -256,35 +258,58 @@ TEST_F(LutExport, ALutForLinearFootageAppliesAsTheWorkingSpaceRender) {
       "--preset", dir_ / "grade.json"};
   render.insert(render.end(), spaces.begin(), spaces.end());
   Run(render);
-  std::vector<std::string> bake = {
-      "bake-lut", "--preset", dir_ / "grade.json", "-o", dir_ / "linear.cube", "--size",
-      "65",       "-q"};
-  bake.insert(bake.end(), spaces.begin(), spaces.end());
-  Run(bake);
-  EXPECT_NE(testing::ReadText(dir_ / "linear.cube").find("LUT_1D_SIZE"), std::string::npos);
-
-  OCIO::ConstConfigRcPtr config = OCIO::Config::CreateRaw();
-  OCIO::FileTransformRcPtr file = OCIO::FileTransform::Create();
-  file->setSrc((dir_ / "linear.cube").c_str());
-  file->setInterpolation(OCIO::INTERP_TETRAHEDRAL);
-  Rgb viaLut = linearRgb;
-  OCIO::PackedImageDesc image(viaLut.data(), width_, height_, 3);
-  config->getProcessor(file)->getDefaultCPUProcessor()->apply(image);
-
   const RgbaImage graded = ReadImageFile(dir_ / "graded.exr");
-  Rgb direct(photo_.size()), lut(photo_.size());
+  Rgb direct(photo_.size());
   for (std::size_t p = 0; p < photo_.size() / 3; ++p)
-    for (int c = 0; c < 3; ++c) {
-      direct[p * 3 + c] = SrgbEncoded(graded.As<float>()[p * 4 + c]);
-      lut[p * 3 + c] = SrgbEncoded(viaLut[p * 3 + c]);
-    }
-  const Error error = Compare(lut, direct);
-  std::printf("linear footage, size 65: mean %.3f p99.9 %.3f (sRGB 8-bit codes)\n", error.mean,
-              error.p999);
+    for (int c = 0; c < 3; ++c) direct[p * 3 + c] = SrgbEncoded(graded.As<float>()[p * 4 + c]);
   EXPECT_GT(Compare(direct, photo_).mean, 3.0) << "the grade changes the image";
-  // Measured: mean 0.03, p99.9 0.84 (the shaper's steep start near black).
-  EXPECT_LE(error.mean, 0.1);
-  EXPECT_LE(error.p999, 1.5);
+
+  // The file applied to the linear pixels, encoded as they are seen.
+  const auto applied = [&](const std::string& lut) {
+    OCIO::ConstConfigRcPtr config = OCIO::Config::CreateRaw();
+    OCIO::FileTransformRcPtr file = OCIO::FileTransform::Create();
+    file->setSrc(lut.c_str());
+    file->setInterpolation(OCIO::INTERP_TETRAHEDRAL);
+    Rgb viaLut = linearRgb;
+    OCIO::PackedImageDesc image(viaLut.data(), width_, height_, 3);
+    config->getProcessor(file)->getDefaultCPUProcessor()->apply(image);
+    for (float& v : viaLut) v = SrgbEncoded(v);
+    return viaLut;
+  };
+  const struct {
+    const char* file;
+    const char* format;  // nullptr: by extension
+    const char* shaper;  // how the file's 1D table starts
+  } cases[] = {
+      {"linear.cube", nullptr, "LUT_1D_SIZE 4096"},
+      {"resolve.cube", "resolve_cube", "LUT_1D_SIZE 4096"},
+      {"linear.csp", nullptr, "END METADATA\n\n4096\n"},
+      {"linear.lut", nullptr, "Type\t\t3D+1D"},
+      {"linear.clf", nullptr, "<LUT1D"},
+      {"linear.ctf", nullptr, "<LUT1D"},
+  };
+  Rgb cube;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::vector<std::string> bake = {
+        "bake-lut", "--preset", dir_ / "grade.json", "-o", dir_ / c.file, "--size", "65", "-q"};
+    if (c.format) bake.insert(bake.end(), {"--format", c.format});
+    bake.insert(bake.end(), spaces.begin(), spaces.end());
+    Run(bake);
+    EXPECT_NE(testing::ReadText(dir_ / c.file).find(c.shaper), std::string::npos);
+    const Rgb lut = applied(dir_ / c.file);
+    if (cube.empty()) cube = lut;
+    const Error error = Compare(lut, direct);
+    const Error fromCube = Compare(lut, cube);
+    std::printf(
+        "linear footage, %s, size 65: mean %.3f p99.9 %.3f from the render, mean %.3f p99.9 %.3f "
+        "from the .cube (sRGB 8-bit codes)\n",
+        c.file, error.mean, error.p999, fromCube.mean, fromCube.p999);
+    // Measured for the .cube: mean 0.03, p99.9 0.84 (the shaper's steep start near black).
+    EXPECT_LE(error.mean, 0.1);
+    EXPECT_LE(error.p999, 1.5);
+    EXPECT_LE(fromCube.mean, 0.1);
+  }
 }
 
 // Table: colour options bake-lut refuses, each in one line, before anything is rendered.
@@ -292,12 +317,19 @@ TEST_F(LutExport, ColourOptionsItCannotHonourAreRefused) {
   using ::testing::HasSubstr;
   const struct {
     std::vector<std::string> args;
-    const char* message;
+    std::string message;
   } cases[] = {
       {{"-o", dir_ / "a.cube", "--working-space", "sRGB"},
        "bake-lut --working-space needs --input-space"},
       {{"-o", dir_ / "a.3dl", "--working-space", "sRGB", "--input-space", "linear"},
-       "a LUT for linear footage starts with a shaper, which bake-lut writes only in .cube"},
+       "-o " + (dir_ / "a.3dl") +
+           ": a LUT for linear footage starts with a shaper, which flame cannot hold; bake-lut "
+           "writes one in .cube (resolve_cube), .clf, .ctf, .csp, .lut"},
+      {{"-o", dir_ / "a.spi3d", "--working-space", "sRGB", "--input-space", "linear"},
+       "which spi3d cannot hold"},
+      {{"-o", dir_ / "a.cube", "--format", "iridas_cube", "--working-space", "sRGB",
+        "--input-space", "linear"},
+       "which iridas_cube cannot hold"},
       {{"-o", dir_ / "a.cube", "--working-space", "nowhere", "--input-space", "linear"},
        "--working-space nowhere: no such colour space"},
   };

@@ -80,6 +80,8 @@ class FarmRender : public ::testing::Test {
                R"({ "MasterInputBlack": [[1, 0], [6, 90]], "MasterInputWhite": [[1, 255], [6, 190]],
                     "MasterSaturation": [[1, 80], [6, 160]] })");
     dir_.Write("test.ocio", testing::kHalfOcioConfig);
+    dir_.Write("view.json",
+               R"({"MasterSaturation": 150, "viewer": {"Output": "Luma", "ShowSplitView": true}})");
   }
 
   // kelvane ARGS run from the scratch folder.
@@ -108,6 +110,7 @@ TEST_F(FarmRender, EveryTaskRendersWhatOneRenderOfTheRangeRenders) {
       {"a pick at a frame of its own",
        {"--preset", "it's a \"grade\".json", "--pick", "MasterInputGrayPicker=90,100,110",
         "--pick-frame", "5", "--clock", "7"}},
+      {"a preset's viewer section, asked for", {"--preset", "view.json", "--with-viewer"}},
       {"colour-managed through a relative configuration",
        {"--ocio", "test.ocio", "--working-space", "half", "--input-space", "lin", "--set",
         "MasterInputGray=2", "--depth", "32"}},
@@ -167,6 +170,7 @@ TEST_F(FarmRender, MistakesInTheRenderOptionsAreRefusedBeforeAScriptIsWritten) {
       {{"--jobs", "5000"}, "--jobs"},
       {{"--pick-frame", "9"}, "--pick-frame 9: no input frame"},
       {{"--save-preset", "saved.json"}, "--save-preset: Refused on a farm"},
+      {{"--with-viewer"}, "--with-viewer needs --preset"},
       {{"--pick", "MasterInputGrayPicker=@1"}, "MasterInputGrayPicker=@1"},
       {{"-d", "uint12"}, "uint12"},
       {{"--compression", "bogus"}, "--compression bogus: PNG takes --compression zip:0 to zip:9"},

@@ -67,6 +67,13 @@ melt_render() {  # melt_render OUT.mkv [CONSUMER PROPERTIES...] -- FILTER PROPER
   melt -quiet -profile profile clip.mkv -filter frei0r.kelvane "$@" \
     -consumer "avformat:$out" vcodec=ffv1 pix_fmt=bgra an=1 "${consumer[@]}" 2>melt.log ||
     { cat melt.log >&2; return 1; }
+  # Seen once on a loaded 2-core machine: melt exited 0 with an unreadable file. Say so whole.
+  ffprobe -v error "$out" >/dev/null 2>&1 || {
+    echo "FAIL: melt exited 0 but wrote an unreadable $out ($(stat -c %s "$out" 2>/dev/null ||
+      echo no) bytes); melt's log:" >&2
+    cat melt.log >&2
+    return 1
+  }
 }
 
 expected plain

@@ -75,8 +75,8 @@ def check(condition, message):
 
 
 class Server:
-    def __init__(self, kelvane, chart):
-        self.process = subprocess.Popen([kelvane, "serve", chart, "--port", "0"],
+    def __init__(self, kelvane, chart, args=()):
+        self.process = subprocess.Popen([kelvane, "serve", chart, "--port", "0", *args],
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         deadline = time.time() + 30
         self.url = None
@@ -169,14 +169,15 @@ SHOWN_FULL = ("const p = window.panel; return p.shown && p.state && p.shown.vers
               " && !p.shown.proxy && !p.shown.before && p.shown.width === p.session.width;")
 
 
-def open_panel(kelvane, work):
-    """A fresh WORK with the chart in it, `kelvane serve` of the chart, and a browser showing its
-    first full preview: (chart, server, driver). The caller quits the driver and stops the server."""
+def open_panel(kelvane, work, serve_args=()):
+    """A fresh WORK with the chart in it, `kelvane serve` of the chart (with `serve_args`), and a
+    browser showing its first full preview: (chart, server, driver). The caller quits the driver
+    and stops the server."""
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     chart = os.path.join(work, "chart.ppm")
     write_chart(chart)
-    server = Server(kelvane, chart)
+    server = Server(kelvane, chart, serve_args)
     driver = None
     try:
         driver = new_driver(work)

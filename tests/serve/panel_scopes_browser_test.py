@@ -1,20 +1,27 @@
 #!/usr/bin/env python3
 """The panel's scopes in a real browser: the vectorscope zoomed with its targets named, the
-scale numbers, and the values read under the cursor. Saves a screenshot of the panel.
+scale numbers, and the values read under the cursor; then another display and view of a colour
+configuration chosen, which the preview and scopes follow. Saves a screenshot of the panel.
 
 usage: panel_scopes_browser_test.py KELVANE WORK_DIR
 """
 import math
 import os
 import re
+import subprocess
 import sys
+import time
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from panel_browser_test import PATCH_AREA, check, image_offset, open_panel, wait_for  # noqa: E402
+from panel_browser_test import (PATCH_AREA, SHOWN_FULL, canvas_rgb, check, image_offset,  # noqa: E402
+                                open_panel, read_tga, wait_for)
+
+CONFIG = os.path.join(os.path.dirname(os.path.abspath(__file__)), "two_displays.ocio")
+COLOUR_ARGS = ["--working-space", "lin", "--input-space", "sRGB", "--ocio", CONFIG]
 
 LABEL = (255, 214, 120)  # the scopes' label colour
 BARS = {"Yl": (0.75, 0.75, 0), "Cy": (0, 0.75, 0.75), "G": (0, 0.75, 0), "Mg": (0.75, 0, 0.75),
@@ -50,6 +57,49 @@ def target_position(rgb, width, height, zoom):
 def wait_for_zoom(driver, zoom):
     wait_for(driver, f"const c = document.querySelector('canvas[data-scope=\"vectorscope\"]');"
                      f" return c && c.dataset.zoom === '{zoom}' && c.width > 0;", f"the vectorscope at {zoom}x")
+
+
+def check_display_choice(kelvane, work):
+    """The chart graded in linear light, first shown in sRGB (the output space), then through
+    Projector's Gamma 2.6 view: the preview equals kelvane render written in that view's space,
+    and the scopes follow it."""
+    chart, server, driver = open_panel(kelvane, work, COLOUR_ARGS)
+    try:
+        select = Select(driver.find_element(By.ID, "display"))
+        labels = [o.text for o in select.options]
+        check(labels == ["sRGB (output space)", "Monitor · Standard", "Monitor · Gamma 2.2", "Monitor · Warm",
+                         "Projector · Gamma 2.6", "Projector · Raw"], f"display choices {labels}")
+        wait_for(driver, "return document.querySelector('canvas[data-scope=\"waveform\"]').width > 0;",
+                 "the first waveform")
+        before = canvas_rgb(driver)
+        waveform = scope_pixels(driver, "waveform")
+        select.select_by_visible_text("Projector · Gamma 2.6")
+        wait_for(driver, "const s = window.panel.shown; return s.display && s.display.view === 'Gamma 2.6';",
+                 "the preview through Gamma 2.6")
+        wait_for(driver, SHOWN_FULL, "the full preview through Gamma 2.6")
+        shown = canvas_rgb(driver)
+        out = os.path.join(work, "gamma26.tga")
+        subprocess.run([kelvane, "render", chart, "-o", out, "-q", *COLOUR_ARGS, "--output-space", "gamma26"],
+                       check=True)
+        _, _, rendered = read_tga(out)
+        check(len(shown) == len(rendered), f"{len(shown)} bytes shown, {len(rendered)} rendered")
+        largest = max(abs(a - b) for a, b in zip(shown, rendered))
+        check(largest <= 1, f"the Gamma 2.6 preview is {largest} code values from kelvane render")
+        changed = sum(a != b for a, b in zip(shown, before))
+        check(changed > len(shown) // 2, f"only {changed} samples changed with the view")
+        wait_for(driver, "const c = document.querySelector('canvas[data-scope=\"waveform\"]');"
+                         " return c.dataset.version == window.panel.shown.version;", "the waveform of the new view")
+        deadline = time.time() + 20
+        while scope_pixels(driver, "waveform") == waveform and time.time() < deadline:
+            time.sleep(0.05)
+        check(scope_pixels(driver, "waveform") != waveform, "the waveform did not follow the display")
+        check(driver.execute_script("return window.panel.state.version;") == 1, "the display changed the grade")
+        driver.save_screenshot(os.path.join(work, "panel-display.png"))
+        print(f"display: Gamma 2.6 preview within {largest} of kelvane render --output-space gamma26,"
+              f" {changed} samples changed, waveform followed")
+    finally:
+        driver.quit()
+        server.stop()
 
 
 def main():
@@ -100,6 +150,7 @@ def main():
     finally:
         driver.quit()
         server.stop()
+    check_display_choice(kelvane, os.path.join(work, "display"))
 
 
 if __name__ == "__main__":

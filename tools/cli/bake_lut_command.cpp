@@ -1,4 +1,4 @@
-// kelvane bake-lut: the deterministic part of a grade as a .cube 3D LUT for other tools.
+// kelvane bake-lut: the deterministic part of a grade as a 3D LUT for other tools.
 #include <cstdio>
 #include <memory>
 
@@ -60,12 +60,15 @@ CommandRun DeclareBakeLut(CLI::App& cmd, CommonOptions& common) {
   auto options = std::make_shared<BakeLutOptions>();
   cmd.add_option("-o,--output", options->output,
                  "The LUT file to write; its extension chooses the format (.cube, .3dl, .csp, "
-                 ".spi3d, ...)")
+                 ".spi3d, .lut, ...). For linear or log footage (--input-space) a 4096-point 1D "
+                 "shaper comes first, which " +
+                     ShaperFormats() + " hold; the others are refused for it")
       ->required();
   cmd.add_option("--format", options->format,
                  "A LUT format by name, for extensions several share: resolve_cube or "
                  "iridas_cube (.cube), flame or lustre (.3dl)");
   AddGradeOptions(cmd, options->preset, options->sets, nullptr);
+  AddWithViewerOption(cmd, options->withViewer);
   cmd.add_option("--size", options->size, "Lattice points per axis: 17, 33 or 65")
       ->capture_default_str();
   cmd.add_option("--frame", options->frame, "Frame at which keyframed parameters are read")

@@ -28,12 +28,22 @@ struct ColourManagement::State {
   // ours: the library's own cache locks with what the thread checker cannot see.
   std::mutex processorsLock;
   std::map<std::pair<std::string, std::string>, OIIO::ColorProcessorHandle> processors;
+  std::map<std::pair<std::string, std::string>, OIIO::ColorProcessorHandle> displayProcessors;
 
   OIIO::ColorProcessorHandle Processor(const std::string& from, const std::string& to) {
     if (from == to) return nullptr;
     const std::lock_guard<std::mutex> hold(processorsLock);
     OIIO::ColorProcessorHandle& processor = processors[{from, to}];
     if (!processor) processor = config.createColorProcessor(from, to);
+    return processor;
+  }
+
+  OIIO::ColorProcessorHandle DisplayProcessor(const DisplayView& shown) {
+    const std::lock_guard<std::mutex> hold(processorsLock);
+    OIIO::ColorProcessorHandle& processor = displayProcessors[{shown.display, shown.view}];
+    // OpenColorIO's display/view transform applies the view's own looks.
+    if (!processor)
+      processor = config.createDisplayTransform(shown.display, shown.view, workingSpace);
     return processor;
   }
 };
@@ -55,15 +65,34 @@ std::optional<std::string> CanonicalSpace(const OIIO::ColorConfig& config,
   return std::nullopt;
 }
 
+void Apply(const OIIO::ColorProcessorHandle& processor, RgbaImage& image) {
+  constexpr OIIO::stride_t kChannel = sizeof(float);
+  processor->apply(image.As<float>(), image.width, image.height, 4, kChannel, 4 * kChannel,
+                   4 * kChannel * static_cast<OIIO::stride_t>(image.width));
+}
+
 void Convert(const OIIO::ColorProcessorHandle& processor, const std::string& source,
              RgbaImage& image, const std::string& from, const std::string& to) {
   if (from == to) return;
   if (!processor)
     throw CliError(
         fmt::format("cannot convert from colour space {} to {} with {}", from, to, source));
-  constexpr OIIO::stride_t kChannel = sizeof(float);
-  processor->apply(image.As<float>(), image.width, image.height, 4, kChannel, 4 * kChannel,
-                   4 * kChannel * static_cast<OIIO::stride_t>(image.width));
+  Apply(processor, image);
+}
+
+// The configuration's spelling of a name among `known`: exactly, else regardless of case; an
+// empty name is `fallback` (the configuration's default, when it has one). Throws CliError
+// naming the name, where it came from (`word`), what it is (`what`) and the known ones.
+std::string Spelled(const std::vector<std::string>& known, const std::string& name,
+                    const char* fallback, std::string_view word, const std::string& what) {
+  if (name.empty() && fallback != nullptr && *fallback != '\0') return fallback;
+  for (const std::string& k : known)
+    if (k == name) return k;
+  for (const std::string& k : known)
+    if (OIIO::Strutil::iequals(k, name)) return k;
+  throw CliError(fmt::format("{} {}: no such {}; {}", word, name.empty() ? "(default)" : name, what,
+                             known.empty() ? std::string("it has none")
+                                           : fmt::format("known: {}", fmt::join(known, ", "))));
 }
 
 // Linear spaces and those a configuration files under a linear, log or scene family.
@@ -143,6 +172,37 @@ ColourManagement::~ColourManagement() = default;
 
 std::vector<std::string> ColourManagement::KnownSpaces() const {
   return state_->config.getColorSpaceNames();
+}
+
+std::vector<DisplayViews> ColourManagement::Displays() const {
+  std::vector<DisplayViews> displays;
+  for (const std::string& display : state_->config.getDisplayNames())
+    displays.push_back({display, state_->config.getViewNames(display)});
+  return displays;
+}
+
+DisplayView ColourManagement::FindDisplayView(const std::string& display, const std::string& view,
+                                              std::string_view displayWord,
+                                              std::string_view viewWord) const {
+  const OIIO::ColorConfig& config = state_->config;
+  const std::string shown =
+      Spelled(config.getDisplayNames(), display, config.getDefaultDisplayName(), displayWord,
+              fmt::format("display in {}", state_->source));
+  const std::string through =
+      Spelled(config.getViewNames(shown), view, config.getDefaultViewName(shown), viewWord,
+              fmt::format("view of display {} in {}", shown, state_->source));
+  return {shown, through};
+}
+
+RgbaImage ColourManagement::ToDisplay(const RgbaImage& working, const DisplayView& shown,
+                                      SampleDepth depth) const {
+  RgbaImage out = ConvertDepth(working, SampleDepth::k32);
+  const OIIO::ColorProcessorHandle processor = state_->DisplayProcessor(shown);
+  if (!processor)
+    throw CliError(fmt::format("cannot show colour space {} through display {}, view {} of {}",
+                               state_->workingSpace, shown.display, shown.view, state_->source));
+  Apply(processor, out);
+  return depth == SampleDepth::k32 ? out : ConvertDepth(out, depth);
 }
 
 std::string ColourManagement::FileSpace(const std::string& path) const {

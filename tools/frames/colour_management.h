@@ -1,11 +1,13 @@
 // Colour-managed files: an image is converted from the colour space of its file into the
 // space the grade is made in before the effect sees it, and back afterwards. The
 // conversions are OpenImageIO's: an OpenColorIO configuration when one is named (--ocio, or
-// the OCIO environment variable), its built-in linear, sRGB and Rec709 otherwise.
+// the OCIO environment variable), its built-in linear, sRGB and Rec709 otherwise. A viewer
+// shows working-space pixels through one of the configuration's displays and views.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/image_buffer.h"
@@ -19,6 +21,19 @@ struct ColourOptions {
   std::string inputSpace;    // empty: from each file's metadata
   std::string ocioConfig;    // empty: $OCIO, else the built-in spaces
   std::string outputSpace;   // empty: the input's, or sRGB where the output file needs it
+};
+
+// A display of the configuration and one of its views, in the configuration's spelling.
+struct DisplayView {
+  std::string display;
+  std::string view;
+  bool operator==(const DisplayView&) const = default;
+};
+
+// A display and its views, in the configuration's order.
+struct DisplayViews {
+  std::string display;
+  std::vector<std::string> views;
 };
 
 class ColourManagement {
@@ -49,6 +64,19 @@ class ColourManagement {
   bool SceneReferred(const std::string& space) const;
 
   std::vector<std::string> KnownSpaces() const;
+
+  // The configuration's displays with their views; empty for the built-in spaces.
+  std::vector<DisplayViews> Displays() const;
+  // A display and view as the configuration spells them: an empty display is the
+  // configuration's default, an empty view the display's. Throws CliError naming the unknown
+  // one and the known ones; `displayWord` and `viewWord` say where the names came from
+  // ("--display", "display").
+  DisplayView FindDisplayView(const std::string& display, const std::string& view,
+                              std::string_view displayWord = "display",
+                              std::string_view viewWord = "view") const;
+  // Working-space pixels through the display and view's transform (one found above), at
+  // `depth`. Alpha is carried over unchanged.
+  RgbaImage ToDisplay(const RgbaImage& working, const DisplayView& shown, SampleDepth depth) const;
 
  private:
   struct State;

@@ -25,16 +25,42 @@ std::string Spi3dText(const Lut3d& lut) {
   return text;
 }
 
+// The shaper as OpenColorIO transforms: its input range onto 0..1, then its table.
+OCIO::GroupTransformRcPtr ShaperTransform(const Lut3d& lut) {
+  OCIO::GroupTransformRcPtr group = OCIO::GroupTransform::Create();
+  OCIO::RangeTransformRcPtr range = OCIO::RangeTransform::Create();
+  range->setMinInValue(lut.shaperMin);
+  range->setMaxInValue(lut.shaperMax);
+  range->setMinOutValue(0.0);
+  range->setMaxOutValue(1.0);
+  group->appendTransform(range);
+  OCIO::Lut1DTransformRcPtr table =
+      OCIO::Lut1DTransform::Create(static_cast<unsigned long>(lut.shaper.size()), false);
+  for (std::size_t i = 0; i < lut.shaper.size(); ++i)
+    table->setValue(static_cast<unsigned long>(i), lut.shaper[i][0], lut.shaper[i][1],
+                    lut.shaper[i][2]);
+  group->appendTransform(table);
+  return group;
+}
+
+OCIO::ColorSpaceRcPtr Space(const char* name, const OCIO::ConstTransformRcPtr& fromInput) {
+  OCIO::ColorSpaceRcPtr space = OCIO::ColorSpace::Create();
+  space->setName(name);
+  if (fromInput) space->setTransform(fromInput, OCIO::COLORSPACE_DIR_FROM_REFERENCE);
+  return space;
+}
+
 }  // namespace
 
 std::string BakedLutText(const Lut3d& lut, const LutFormat& format) {
   if (format.name == "spi3d") return Spi3dText(lut);
+  if (!lut.shaper.empty() && !format.shaper)
+    throw CliError(fmt::format("cannot write the LUT as {}: it holds no shaper", format.name));
   try {
-    // A configuration of two spaces: the lattice's domain, and the grade as a 3D LUT from it.
+    // A configuration of the lattice's domain (the input), the grade from it as a 3D LUT and,
+    // with a shaper, the shaped input the lattice is laid out in, which the baker writes as
+    // the format's 1D table before the cube.
     OCIO::ConfigRcPtr config = OCIO::Config::Create();
-    OCIO::ColorSpaceRcPtr input = OCIO::ColorSpace::Create();
-    input->setName("kelvane_input");
-    config->addColorSpace(input);
     OCIO::Lut3DTransformRcPtr cube =
         OCIO::Lut3DTransform::Create(static_cast<unsigned long>(lut.size));
     cube->setInterpolation(OCIO::INTERP_TETRAHEDRAL);
@@ -45,10 +71,12 @@ std::string BakedLutText(const Lut3d& lut, const LutFormat& format) {
           const auto& v = lut.values[(b * n + g) * n + r];
           cube->setValue(r, g, b, v[0], v[1], v[2]);
         }
-    OCIO::ColorSpaceRcPtr graded = OCIO::ColorSpace::Create();
-    graded->setName("kelvane_graded");
-    graded->setTransform(cube, OCIO::COLORSPACE_DIR_FROM_REFERENCE);
-    config->addColorSpace(graded);
+    OCIO::GroupTransformRcPtr graded = OCIO::GroupTransform::Create();
+    if (!lut.shaper.empty()) graded->appendTransform(ShaperTransform(lut));
+    graded->appendTransform(cube);
+    config->addColorSpace(Space("kelvane_input", nullptr));
+    config->addColorSpace(Space("kelvane_graded", graded));
+    if (!lut.shaper.empty()) config->addColorSpace(Space("kelvane_shaped", ShaperTransform(lut)));
     config->setRole(OCIO::ROLE_DEFAULT, "kelvane_input");
     config->setRole(OCIO::ROLE_SCENE_LINEAR, "kelvane_input");
 
@@ -58,6 +86,10 @@ std::string BakedLutText(const Lut3d& lut, const LutFormat& format) {
     baker->setInputSpace("kelvane_input");
     baker->setTargetSpace("kelvane_graded");
     baker->setCubeSize(lut.size);
+    if (!lut.shaper.empty()) {
+      baker->setShaperSpace("kelvane_shaped");
+      baker->setShaperSize(static_cast<int>(lut.shaper.size()));
+    }
     std::ostringstream text;
     baker->bake(text);
     return text.str();

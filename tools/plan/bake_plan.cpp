@@ -38,7 +38,7 @@ BakePlan BuildBakePlan(const BakeLutOptions& options, const ParamCatalog& catalo
   SourceFiles sources;
   sources.Add(options.preset);
   sources.RefuseAsOutput(options.output, "name the LUT differently");
-  plan.settings = ResolveSettings(catalog, options.preset, options.sets);
+  plan.settings = ResolveSettings(catalog, options.preset, options.sets, options.withViewer);
   sources.Add(options.colour.ocioConfig);
   plan.colour = MakeColourManagement(options.colour);
   if (plan.colour) {
@@ -47,10 +47,11 @@ BakePlan BuildBakePlan(const BakeLutOptions& options, const ParamCatalog& catalo
     plan.inputSpace = plan.colour->FileSpace("");
     plan.outputSpace = plan.colour->OutputSpace(plan.inputSpace, false);
     plan.shaper = plan.colour->SceneReferred(plan.inputSpace);
-    if (plan.shaper && plan.format.name != "cube")
+    if (plan.shaper && !plan.format.shaper)
       throw CliError(fmt::format(
-          "-o {}: a LUT for {} footage starts with a shaper, which bake-lut writes only in .cube",
-          options.output, plan.inputSpace));
+          "-o {}: a LUT for {} footage starts with a shaper, which {} cannot hold; bake-lut "
+          "writes one in {}",
+          options.output, plan.inputSpace, plan.format.name, ShaperFormats()));
   }
   plan.output = options.output;
   plan.frame = options.frame;

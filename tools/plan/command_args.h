@@ -59,6 +59,7 @@ struct RenderOptions {
   std::string part;                         // of a file of several images: number or name
   bool skipExisting = false;                // leave frames whose output is already complete
   bool repick = false;                      // make the preset's recorded picks again
+  bool withViewer = false;                  // apply the preset's viewer section
   ColourOptions colour;
 };
 
@@ -84,9 +85,10 @@ struct BakeLutOptions {
   std::string preset;
   std::vector<std::string> sets;
   int size = 33;
-  int frame = 0;         // where keyframed parameters are read
-  std::string format;    // a LUT format by name; default from the output's extension
-  ColourOptions colour;  // --input-space is the footage's, --output-space the LUT's result
+  int frame = 0;            // where keyframed parameters are read
+  std::string format;       // a LUT format by name; default from the output's extension
+  bool withViewer = false;  // apply the preset's viewer section
+  ColourOptions colour;     // --input-space is the footage's, --output-space the LUT's result
 };
 
 // kelvane farm slurm: an sbatch array job rendering a sequence in chunks.

@@ -49,7 +49,7 @@ void AddSolves(GradePlan& plan, const SolveOptions& solves) {
 
 GradePlan BuildGradePlan(const ParamCatalog& catalog, const std::string& presetPath,
                          const std::vector<std::string>& sets,
-                         const std::vector<std::string>& picks, bool repick) {
+                         const std::vector<std::string>& picks, bool repick, bool withViewer) {
   GradePlan plan;
   PresetDocument preset;
   if (!presetPath.empty()) preset = LoadPresetDocument(presetPath, catalog);
@@ -64,6 +64,9 @@ GradePlan BuildGradePlan(const ParamCatalog& catalog, const std::string& presetP
   plan.viewer = std::move(preset.viewer);
   plan.presetSettings = plan.settings.size();
   plan.presetPicks = plan.picks.size();
+  for (ParamSetting& setting : ViewerSectionSettings(catalog, presetPath, plan.viewer, withViewer))
+    plan.settings.push_back(std::move(setting));
+  plan.viewerSettings = plan.settings.size() - plan.presetSettings;
   for (ParamSetting& setting : ResolveSettings(catalog, "", sets))
     plan.settings.push_back(std::move(setting));
   for (const ParamSetting& setting : plan.settings) plan.userSet.insert(setting.index);

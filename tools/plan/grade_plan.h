@@ -1,6 +1,7 @@
 // The grade a command was asked for, resolved against the effect's parameters, in the order
 // it is made, each over the one before: the preset's values and its picks (its colours by
-// value, and its recorded picks when --repick asks), then --set, then --pick.
+// value, and its recorded picks when --repick asks), its viewer section when --with-viewer
+// asks, then --set, then --pick.
 #pragma once
 
 #include <optional>
@@ -28,6 +29,7 @@ struct GradePlan {
   std::vector<ParamSetting> settings;  // colours taken out: they are picks
   std::vector<PickRequest> picks;
   std::size_t presetSettings = 0;  // settings[0, n) are the preset's, the rest --set
+  std::size_t viewerSettings = 0;  // of which the first n are the preset's viewer section
   std::size_t presetPicks = 0;     // picks[0, n) are the preset's, the rest --pick
   std::vector<PickRecord> record;  // the preset's record of picks, not made again
   std::string viewer;              // the preset's viewer section, kept as it is
@@ -41,10 +43,12 @@ struct GradePlan {
   bool SamplesImage() const;
 };
 
-// Throws CliError naming the preset line, the --set or the --pick that is wrong.
+// Throws CliError naming the preset line, the --set or the --pick that is wrong, and for
+// `withViewer` without a preset; says in a note when the preset has no viewer section.
 GradePlan BuildGradePlan(const ParamCatalog& catalog, const std::string& presetPath,
                          const std::vector<std::string>& sets,
-                         const std::vector<std::string>& picks, bool repick = false);
+                         const std::vector<std::string>& picks, bool repick = false,
+                         bool withViewer = false);
 
 // Adds --key-from and the --neutralise options. Throws CliError naming the option.
 void AddSolves(GradePlan& plan, const SolveOptions& solves);

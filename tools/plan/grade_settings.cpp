@@ -4,6 +4,7 @@
 
 #include "tools/cli_error.h"
 #include "tools/param_value.h"
+#include "tools/report.h"
 
 namespace kelvane::cli {
 namespace {
@@ -21,11 +22,29 @@ namespace {
 
 }  // namespace
 
+std::vector<ParamSetting> ViewerSectionSettings(const ParamCatalog& catalog,
+                                                const std::string& presetPath,
+                                                const std::string& viewer, bool withViewer) {
+  if (!withViewer) return {};
+  if (presetPath.empty())
+    throw CliError("--with-viewer needs --preset: it applies the preset's \"viewer\" section");
+  if (viewer.empty())
+    Report(
+        ReportKind::Note,
+        fmt::format("--with-viewer: {} has no \"viewer\" section; the grade renders as without it",
+                    presetPath));
+  return ViewerSettings(viewer, presetPath, catalog);
+}
+
 std::vector<ParamSetting> ResolveSettings(const ParamCatalog& catalog,
                                           const std::string& presetPath,
-                                          const std::vector<std::string>& sets) {
-  std::vector<ParamSetting> settings;
-  if (!presetPath.empty()) settings = LoadPreset(presetPath, catalog);
+                                          const std::vector<std::string>& sets, bool withViewer) {
+  PresetDocument preset;
+  if (!presetPath.empty()) preset = LoadPresetDocument(presetPath, catalog);
+  std::vector<ParamSetting> settings = std::move(preset.settings);
+  for (ParamSetting& setting :
+       ViewerSectionSettings(catalog, presetPath, preset.viewer, withViewer))
+    settings.push_back(std::move(setting));
   for (const std::string& text : sets) {
     const auto [name, value] = SplitAssignment(text, "--set");
     const ParamInfo& param = catalog.Resolve(name);

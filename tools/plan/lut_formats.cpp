@@ -19,8 +19,15 @@ constexpr const char* kOwnCube = "cube";
 constexpr const char* kOwnSpi3d = "spi3d";
 
 // The baker also writes 1D and matrix formats; a grade needs a cube.
-bool IsThreeD(const std::string& name) {
-  return name != "spi1d" && name != "spimtx" && name != "houdini";
+bool IsThreeD(const std::string& name) { return name != "spi1d" && name != "spimtx"; }
+
+// The formats whose 1D table before the cube takes inputs over any range, as linear and log
+// footage needs: Resolve's .cube, Cinespace's prelut, Houdini's "3D+1D" and the process lists.
+// Iridas .cube and .itx, .3dl, .spi3d and Truelight's .cub (whose input table spans 0..1 only)
+// have none.
+bool HoldsShaper(const std::string& name) {
+  return name == kOwnCube || name == "resolve_cube" || name == "cinespace" || name == "houdini" ||
+         name == "Academy/ASC Common LUT Format" || name == "Color Transform Format";
 }
 
 std::string Lower(std::string text) {
@@ -39,13 +46,35 @@ std::string Choices() {
 }  // namespace
 
 std::vector<LutFormat> LutFormats() {
-  std::vector<LutFormat> formats = {{kOwnCube, "cube"}, {kOwnSpi3d, "spi3d"}};
+  std::vector<LutFormat> formats = {{kOwnCube, "cube", HoldsShaper(kOwnCube)},
+                                    {kOwnSpi3d, "spi3d", HoldsShaper(kOwnSpi3d)}};
   for (int i = 0; i < OCIO::Baker::getNumFormats(); ++i) {
     const std::string name = OCIO::Baker::getFormatNameByIndex(i);
     if (IsThreeD(name) && name != kOwnSpi3d)
-      formats.push_back({name, OCIO::Baker::getFormatExtensionByIndex(i)});
+      formats.push_back({name, OCIO::Baker::getFormatExtensionByIndex(i), HoldsShaper(name)});
   }
   return formats;
+}
+
+std::string ShaperFormats() {
+  const std::vector<LutFormat> formats = LutFormats();
+  std::vector<std::string> extensions;
+  std::vector<std::string> parts;
+  for (const LutFormat& f : formats) {
+    if (!f.shaper ||
+        std::find(extensions.begin(), extensions.end(), f.extension) != extensions.end())
+      continue;
+    extensions.push_back(f.extension);
+    // An extension that also names a format without one says which dialect (our .cube is
+    // Resolve's).
+    const bool shared = std::any_of(formats.begin(), formats.end(), [&](const LutFormat& other) {
+      return other.extension == f.extension && !other.shaper;
+    });
+    parts.push_back(
+        shared ? fmt::format(".{} ({})", f.extension, f.name == kOwnCube ? "resolve_cube" : f.name)
+               : "." + f.extension);
+  }
+  return fmt::format("{}", fmt::join(parts, ", "));
 }
 
 LutFormat LutFormatFor(const std::string& path, const std::string& formatName) {

@@ -244,6 +244,30 @@ PresetDocument ParsePresetDocument(std::string_view text, const std::string& sou
   return result;
 }
 
+std::vector<ParamSetting> ViewerSettings(const std::string& viewer, const std::string& source,
+                                         const ParamCatalog& catalog) {
+  std::vector<ParamSetting> settings;
+  if (viewer.empty()) return settings;
+  const auto listed = [](const auto& names, const std::string& key) {
+    return std::find(names.begin(), names.end(), key) != names.end();
+  };
+  const json section = json::parse(viewer);
+  for (const auto& [key, value] : section.items()) {
+    if (listed(kViewerPageKeys, key)) continue;  // the page's own state
+    try {
+      const ParamInfo& param = catalog.Resolve(key);
+      if (!listed(kViewerParams, param.cliName))
+        throw CliError(fmt::format(
+            "{} is grade, not a view: the section holds {} and {} (and the page's {})",
+            param.cliName, kViewerParams[0], kViewerParams[1], fmt::join(kViewerPageKeys, ", ")));
+      settings.push_back(SettingFromJson(param, value, false));
+    } catch (const CliError& e) {
+      throw CliError(fmt::format("{}: \"viewer\": {}", source, e.what()));
+    }
+  }
+  return settings;
+}
+
 std::vector<ParamSetting> LoadPreset(const std::string& path, const ParamCatalog& catalog) {
   return LoadPresetDocument(path, catalog).settings;
 }

@@ -8,12 +8,14 @@
 // "picks" a record of each pick: the colour, where it was sampled and what it set. The
 // record is not applied on load (only when asked to pick again); the values it names may lie
 // beyond their sliders' ranges, as the effect derived them. "viewer" holds the panel's view
-// (before/after, split, Mask...), which is not grade and which render ignores.
+// (before/after, split, Mask...), which is not grade: render ignores it unless asked to apply
+// its output and split view (--with-viewer).
 //   { "MidtoneBalanceMagnitude": 16.12, ...,
 //     "picks": [{"name": "GrayBalance", "colour": "120,128,140", "at": "@1520,310,5",
 //                "frame": 1001, "sets": {"MidtoneBalanceMagnitude": 16.12}}] }
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +54,12 @@ struct PresetDocument {
   std::string viewer;  // the "viewer" object as JSON text; empty when there is none
 };
 
+// The effect's parameters a "viewer" section holds: the panel's output view and split view.
+// Its other keys are the page's alone, and nothing renders them.
+inline constexpr std::array<const char*, 2> kViewerParams{"Output", "ShowSplitView"};
+inline constexpr std::array<const char*, 4> kViewerPageKeys{"before", "actualSize", "display",
+                                                            "view"};
+
 // Throws CliError with "source:line:column: ..." for malformed JSON and with the line of the
 // offending name for unknown names, bad values and keyframes on a parameter that cannot vary.
 std::vector<ParamSetting> ParsePreset(std::string_view text, const std::string& source,
@@ -60,6 +68,11 @@ std::vector<ParamSetting> LoadPreset(const std::string& path, const ParamCatalog
 PresetDocument ParsePresetDocument(std::string_view text, const std::string& source,
                                    const ParamCatalog& catalog);
 PresetDocument LoadPresetDocument(const std::string& path, const ParamCatalog& catalog);
+
+// The settings of a "viewer" section (JSON text, as PresetDocument keeps it): its output and
+// split view, in its order. Throws CliError naming `source` and the key that is wrong.
+std::vector<ParamSetting> ViewerSettings(const std::string& viewer, const std::string& source,
+                                         const ParamCatalog& catalog);
 
 // The preset that renders as `values` (one setting per parameter that holds a value, colours
 // left out), with the record of the picks and the viewer object (JSON text) if not empty.

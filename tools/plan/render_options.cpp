@@ -62,6 +62,15 @@ void AddGradeOptions(CLI::App& cmd, std::string& preset, std::vector<std::string
         ->allow_extra_args(false);
 }
 
+CLI::Option* AddWithViewerOption(CLI::App& cmd, bool& withViewer) {
+  return cmd
+      .add_flag("--with-viewer", withViewer,
+                "Apply the preset's \"viewer\" section (the panel's Output view and split view, "
+                "saved with \"with view\"): after the preset's values, before --set; without it "
+                "the section is ignored")
+      ->group("Parameters");
+}
+
 std::vector<CLI::Option*> AddSolveOptions(CLI::App& cmd, SolveOptions& solves) {
   return {
       cmd.add_option("--neutralise", solves.neutralise,
@@ -120,8 +129,8 @@ std::vector<RenderOption> DeclareRenderOptions(CLI::App& cmd, RenderOptions& o, 
              "Pick a balance colour or level picker, as an eyedropper does: NAME=R,G,B (8-bit), "
              "NAME=@X,Y (the input's pixel) or NAME=@X,Y,N (the mean of N x N pixels around it), "
              "at the pick frame; the effect derives the levels or wheel values "
-             "from it (may repeat; applied in order: the preset, then --set, then --pick, each "
-             "over the one before)")
+             "from it (may repeat; applied in order: the preset, its viewer section with "
+             "--with-viewer, then --set, then --pick, each over the one before)")
           ->group("Parameters")
           ->allow_extra_args(false),
       OnFarm::Forward);
@@ -131,6 +140,7 @@ std::vector<RenderOption> DeclareRenderOptions(CLI::App& cmd, RenderOptions& o, 
                        "preset's values hold what its picks set")
               ->group("Parameters"),
           OnFarm::Forward);
+  Declare(AddWithViewerOption(cmd, o.withViewer), OnFarm::Forward);
   for (CLI::Option* solve : AddSolveOptions(cmd, o.solves)) Declare(solve, OnFarm::Forward);
   Declare(cmd.add_option(
                  "--pick-frame", o.pickFrame,

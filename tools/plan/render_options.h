@@ -30,6 +30,9 @@ std::vector<CLI::Option*> AddColourOptions(CLI::App& cmd, ColourOptions& colour)
 void AddGradeOptions(CLI::App& cmd, std::string& preset, std::vector<std::string>& sets,
                      std::vector<std::string>* picks);
 
+// --with-viewer, as render and bake-lut take it.
+CLI::Option* AddWithViewerOption(CLI::App& cmd, bool& withViewer);
+
 // --neutralise, --neutralise-white, --neutralise-black and --key-from, in the Parameters group.
 std::vector<CLI::Option*> AddSolveOptions(CLI::App& cmd, SolveOptions& solves);
 

@@ -93,7 +93,8 @@ RenderPlan ParseRenderSettings(const RenderOptions& options, const ParamCatalog&
   frames.depth = ParseDepth(options.depth);
   if (!options.outputDepth.empty()) frames.outputType = ParseSampleType(options.outputDepth);
   frames.via = ParseVia(options.via);
-  plan.grade = BuildGradePlan(catalog, options.preset, options.sets, options.picks, options.repick);
+  plan.grade = BuildGradePlan(catalog, options.preset, options.sets, options.picks, options.repick,
+                              options.withViewer);
   AddSolves(plan.grade, options.solves);
   plan.hostFaults = ParseHostFaults(options.hostFaults);
   frames.threads = options.threads > 0

@@ -44,6 +44,7 @@ FrameInputs::FrameInputs(const std::string& input, const ColourManagement* colou
   width_ = first->file.width;
   height_ = first->file.height;
   proxyFactor_ = ProxyFactor(width_, height_);
+  firstSpace_ = first->space;
 }
 
 bool FrameInputs::HasFrame(int frame) const {
@@ -80,15 +81,40 @@ std::shared_ptr<const FrameInput> FrameInputs::At(int frame) {
   return loaded;
 }
 
-std::vector<std::uint8_t> FrameInputs::Shown(const RgbaImage& image, const FrameInput& of) const {
+std::vector<std::uint8_t> FrameInputs::Shown(const RgbaImage& image, const FrameInput& of,
+                                             const std::optional<DisplayView>& through) const {
   if (!colour_) return DisplayRgba(image);
+  if (through) return DisplayRgba(colour_->ToDisplay(image, *through, SampleDepth::k8));
   return DisplayRgba(
       colour_->FromWorking(image, colour_->OutputSpace(of.space, true), SampleDepth::k8));
 }
 
-std::vector<std::uint8_t> FrameInputs::Shown(const HostPixels& pixels, const FrameInput& of) const {
+std::vector<std::uint8_t> FrameInputs::Shown(const HostPixels& pixels, const FrameInput& of,
+                                             const std::optional<DisplayView>& through) const {
   if (!colour_) return DisplayRgba(pixels);
-  return Shown(FromHostLayout(pixels), of);
+  return Shown(FromHostLayout(pixels), of, through);
+}
+
+std::vector<DisplayViews> FrameInputs::Displays() const {
+  return colour_ ? colour_->Displays() : std::vector<DisplayViews>{};
+}
+
+std::optional<std::string> FrameInputs::DefaultShownSpace() const {
+  if (!colour_) return std::nullopt;
+  try {
+    return colour_->OutputSpace(firstSpace_, true);
+  } catch (const CliError&) {
+    return "";
+  }
+}
+
+DisplayView FrameInputs::FindDisplay(const std::string& display, const std::string& view) const {
+  if (!colour_)
+    throw CliError(fmt::format(
+        "display {}, view {}: the panel has no colour management (start kelvane serve with "
+        "--working-space to show it through a display)",
+        display, view));
+  return colour_->FindDisplayView(display, view);
 }
 
 }  // namespace kelvane::cli::serve

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,11 +33,23 @@ class FrameInputs {
   // transform (--output-space, else sRGB for linear files, else the file's own space).
   explicit FrameInputs(const std::string& input, const ColourManagement* colour = nullptr);
 
-  // A picture in the working space as the page shows it: 8-bit RGBA in the display's space.
-  std::vector<std::uint8_t> Shown(const RgbaImage& image, const FrameInput& of) const;
-  std::vector<std::uint8_t> Shown(const HostPixels& pixels, const FrameInput& of) const;
+  // A picture in the working space as the page shows it: 8-bit RGBA in the display's space,
+  // or through a display and view of the configuration (one FindDisplay gave).
+  std::vector<std::uint8_t> Shown(const RgbaImage& image, const FrameInput& of,
+                                  const std::optional<DisplayView>& through = {}) const;
+  std::vector<std::uint8_t> Shown(const HostPixels& pixels, const FrameInput& of,
+                                  const std::optional<DisplayView>& through = {}) const;
   // True when the page shows the host's 8-bit values as they are (no colour management).
   bool ShowsValuesAsTheyAre() const { return colour_ == nullptr; }
+
+  // The configuration's displays and views the page may show through (none without colour
+  // management), and the space it shows in when none is chosen: none without colour
+  // management (the file's values), empty when the configuration cannot name it (the
+  // preview says why).
+  std::vector<DisplayViews> Displays() const;
+  std::optional<std::string> DefaultShownSpace() const;
+  // Throws CliError naming an unknown display or view, or when there is no colour management.
+  DisplayView FindDisplay(const std::string& display, const std::string& view) const;
 
   const std::vector<int>& Frames() const { return frames_; }
   int Width() const { return width_; }
@@ -58,6 +71,7 @@ class FrameInputs {
   int width_ = 0;
   int height_ = 0;
   int proxyFactor_ = 1;
+  std::string firstSpace_;  // the first frame's file space, when colour-managed
   std::mutex mutex_;
   std::map<int, std::shared_ptr<const FrameInput>> cache_;  // the frames shown last
 };

@@ -130,6 +130,14 @@ void FitParam(const httplib::Request& req, PreviewRequest& request) {
   request.fitHeight = height;
 }
 
+// "display=D&displayView=V" (view= is before or after): the display and view of the
+// configuration to show through; either may be left out for its default. Neither: the space
+// the panel shows in when none is chosen.
+std::optional<DisplayView> DisplayParams(const httplib::Request& req, PanelSession& session) {
+  if (!req.has_param("display") && !req.has_param("displayView")) return std::nullopt;
+  return session.FindDisplay(req.get_param_value("display"), req.get_param_value("displayView"));
+}
+
 std::uint64_t VersionParam(const httplib::Request& req) {
   const int version = IntParam(req, "version", 0);
   return version < 0 ? 0 : static_cast<std::uint64_t>(version);
@@ -243,11 +251,15 @@ PanelServer::PanelServer(PanelSession& session, GuardRules rules)
                static const char* const kItems[] = {"Composite", "Luma", "Mask", "Tonal Range"};
                if (output < 1 || output > 4)
                  throw CliError(fmt::format("malformed request: output {} is not 1 to 4", output));
-               viewer = Json{{"Output", kItems[output - 1]},
+               Json shown = {{"Output", kItems[output - 1]},
                              {"ShowSplitView", ChoiceParam(req, "split", {"0", "1"}) == "1"},
                              {"before", ChoiceParam(req, "before", {"0", "1"}) == "1"},
-                             {"actualSize", ChoiceParam(req, "zoom", {"0", "1"}) == "1"}}
-                            .dump();
+                             {"actualSize", ChoiceParam(req, "zoom", {"0", "1"}) == "1"}};
+               if (const std::optional<DisplayView> through = DisplayParams(req, s)) {
+                 shown["display"] = through->display;
+                 shown["view"] = through->view;
+               }
+               viewer = shown.dump();
              }
              res.set_header("Content-Disposition", "attachment; filename=\"grade.json\"");
              res.set_content(s.PresetText(viewer), "application/json");
@@ -280,6 +292,7 @@ PanelServer::PanelServer(PanelSession& session, GuardRules rules)
              FitParam(req, request);
              request.output = IntParam(req, "output", 1);
              request.split = ChoiceParam(req, "split", {"0", "1"}) == "1";
+             request.through = DisplayParams(req, s);
              const std::string stored = req.get_param_value("stored");
              if (req.has_param("stored")) PanelVersions::CheckSlot(stored);
              const std::optional<Preview> preview =

@@ -1,11 +1,13 @@
 #include "tools/serve/panel_session.h"
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 
 #include <fmt/format.h>
 
 #include "tools/cli_error.h"
+#include "tools/preset.h"
 #include "tools/serve/param_descriptions.h"
 #include "tools/serve/preview_image.h"
 
@@ -46,8 +48,13 @@ const ParamInfo& ValueParam(const ParamCatalog& catalog, const std::string& name
 
 }  // namespace
 
-PanelSession::PanelSession(EffectSession& effect, FrameInputs& inputs, PanelDither dither)
-    : effect_(effect), inputs_(inputs), grade_(effect.Catalog()), dither_(dither) {}
+PanelSession::PanelSession(EffectSession& effect, FrameInputs& inputs, PanelDither dither,
+                           std::optional<DisplayView> startDisplay)
+    : effect_(effect),
+      inputs_(inputs),
+      grade_(effect.Catalog()),
+      dither_(dither),
+      startDisplay_(std::move(startDisplay)) {}
 
 Json PanelSession::ValueJson(const ParamInfo& param, const ParamValue& value) const {
   switch (param.kind) {
@@ -79,7 +86,8 @@ Json PanelSession::Describe() const {
     if (p.kind == ParamKindPopup) row["items"] = p.items;
     if (p.kind == ParamKindCheckbox) row["checkboxLabel"] = p.label;
     // Shown on the toolbar as the viewer's state, not among the grade's controls.
-    if (p.cliName == "Output" || p.cliName == "ShowSplitView") row["viewer"] = true;
+    if (std::find(kViewerParams.begin(), kViewerParams.end(), p.cliName) != kViewerParams.end())
+      row["viewer"] = true;
     params.push_back(std::move(row));
   }
   return {{"params", params},
@@ -87,7 +95,20 @@ Json PanelSession::Describe() const {
           {"width", inputs_.Width()},
           {"height", inputs_.Height()},
           {"proxyFactor", inputs_.ProxyFactorOf()},
+          {"display", DisplayJson()},
           {"features", {{"scopes", true}, {"lut", true}, {"versions", kVersionSlots}}}};
+}
+
+Json PanelSession::DisplayJson() const {
+  Json displays = Json::array();
+  for (const DisplayViews& d : inputs_.Displays())
+    displays.push_back({{"name", d.display}, {"views", d.views}});
+  Json start = nullptr;
+  if (startDisplay_) start = {{"display", startDisplay_->display}, {"view", startDisplay_->view}};
+  // Without a display chosen the page shows the space `kelvane render` writes for display.
+  const std::optional<std::string> space = inputs_.DefaultShownSpace();
+  return {
+      {"space", space ? Json(*space) : Json(nullptr)}, {"start", start}, {"displays", displays}};
 }
 
 std::vector<ParamValue> PanelSession::ValuesAt(int frame) const {
@@ -347,11 +368,11 @@ std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
   NoteShown(request);
   if (request.before) {
     const RgbaImage& file = request.proxy ? input->proxyFile : input->file;
-    return FittedPreview(
-        Preview{request.frame, request.proxy, file.width, file.height,
-                std::make_shared<const std::vector<std::uint8_t>>(inputs_.Shown(file, *input)),
-                version_.load(), 0},
-        request);
+    return FittedPreview(Preview{request.frame, request.proxy, file.width, file.height,
+                                 std::make_shared<const std::vector<std::uint8_t>>(
+                                     inputs_.Shown(file, *input, request.through)),
+                                 version_.load(), 0},
+                         request);
   }
   CheckView(request);
   return RenderGraded(*input, request, false);

@@ -45,6 +45,8 @@ struct PreviewRequest {
   // 4 Tonal Range) and the split view shown in this preview only.
   int output = 1;
   bool split = false;
+  // The display and view shown through (FrameInputs::FindDisplay); none: the shown space.
+  std::optional<DisplayView> through = std::nullopt;
 
   bool operator==(const PreviewRequest&) const = default;
 };
@@ -71,13 +73,16 @@ struct PanelDither {
 class PanelSession {
  public:
   // How the user asked the dither to be seeded (--clock, --seed): as `kelvane render` seeds
-  // it, so a preview equals the render of its frame.
-  PanelSession(EffectSession& effect, FrameInputs& inputs, PanelDither dither = {});
+  // it, so a preview equals the render of its frame. `startDisplay`: the display and view the
+  // page shows through first (--display, --view).
+  PanelSession(EffectSession& effect, FrameInputs& inputs, PanelDither dither = {},
+               std::optional<DisplayView> startDisplay = {});
   ~PanelSession();
   PanelSession(const PanelSession&) = delete;
   PanelSession& operator=(const PanelSession&) = delete;
 
-  // The parameters as the effect registered them, and the input's frames and size.
+  // The parameters as the effect registered them, the input's frames and size, and the
+  // displays and views the page may show through.
   Json Describe() const;
   // Values at a frame, keyframes, undo state and the grade's version.
   Json StateAt(int frame);
@@ -128,9 +133,14 @@ class PanelSession {
   std::string LutText(int size, int frame);
 
   std::uint64_t Version() const { return version_.load(); }
+  // A display and view the page asks to be shown through; throws CliError naming an unknown one.
+  DisplayView FindDisplay(const std::string& display, const std::string& view) const {
+    return inputs_.FindDisplay(display, view);
+  }
 
  private:
   int FrameOf(const Json& body) const;
+  Json DisplayJson() const;
   // The body's "area", checked to lie inside the picture.
   PixelArea AreaOf(const Json& body) const;
   // Makes the solver's values part of the grade at `frame`, as one change.
@@ -178,7 +188,8 @@ class PanelSession {
   std::mutex renderMutex_;  // one preview render at a time
   std::atomic<std::uint64_t> version_{1};
   std::atomic<bool> rendering_{false};
-  PanelDither dither_;                        // restored after a LUT bake
+  PanelDither dither_;  // restored after a LUT bake
+  std::optional<DisplayView> startDisplay_;
   std::map<int, std::vector<int>> pickSets_;  // colour: what its last pick set
   std::mutex shownMutex_;
   std::optional<Preview> shown_;  // the newest preview rendered, for its scopes

@@ -36,7 +36,8 @@ std::optional<PanelSession::ShownRender> PanelSession::RenderShown(const FrameIn
                   request.proxy,
                   output.width,
                   output.height,
-                  std::make_shared<const std::vector<std::uint8_t>>(inputs_.Shown(output, input)),
+                  std::make_shared<const std::vector<std::uint8_t>>(
+                      inputs_.Shown(output, input, request.through)),
                   version,
                   ms};
     Preview fitted = FittedPreview(whole, request);

@@ -58,8 +58,17 @@ std::function<int()> DeclareServeCommand(CLI::App& cmd, CommonOptions& common) {
       ->capture_default_str();
   cmd.add_option("--seed", options.seed, kSeedHelp)->group("Rendering");
   cmd.add_option("--clock", options.clock, kClockHelp)->group("Rendering");
-  // --output-space is the space the page shows pictures in.
+  // --output-space is the space the page shows pictures in when no display is chosen.
   AddColourOptions(cmd, options.colour);
+  cmd.add_option("--display", options.display,
+                 "Show the preview and scopes through this display of the OpenColorIO "
+                 "configuration at first (the page lists its displays and views; needs "
+                 "--working-space; default: --output-space, else sRGB for linear files)")
+      ->group("Colour management");
+  cmd.add_option("--view", options.view,
+                 "The display's view to show through (default: the display's own default; "
+                 "without --display, a view of the configuration's default display)")
+      ->group("Colour management");
   return [&common, state] { return RunServe(common, *state); };
 }
 
@@ -67,12 +76,17 @@ namespace {
 
 int RunServe(const CommonOptions& common, const ServeOptions& options) {
   const std::unique_ptr<ColourManagement> colour = MakeColourManagement(options.colour);
+  std::optional<DisplayView> startDisplay;
+  if (!options.display.empty() || !options.view.empty()) {
+    if (!colour) throw CliError("--display and --view need --working-space: the space to grade in");
+    startDisplay = colour->FindDisplayView(options.display, options.view, "--display", "--view");
+  }
   serve::FrameInputs inputs(options.input, colour.get());
   if (!colour) WarnIfLinearWithoutWorkingSpace(inputs.PathOf(inputs.Frames().front()), {});
   EffectSession effect(common.effectPath);
   effect.SetFrameThreads(0);  // the panel waits on one frame at a time
   effect.SetDither(options.clock, options.seed);
-  serve::PanelSession session(effect, inputs, {options.clock, options.seed});
+  serve::PanelSession session(effect, inputs, {options.clock, options.seed}, startDisplay);
   if (!options.preset.empty()) {
     PresetDocument preset = LoadPresetDocument(options.preset, effect.Catalog());
     session.LoadSettings(std::move(preset.settings), inputs.Frames().front(), preset.picks);

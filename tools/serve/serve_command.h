@@ -21,6 +21,8 @@ struct ServeOptions {
   std::optional<long long> clock;
   long long seed = 0;
   ColourOptions colour;  // the grade in the working space, shown in --output-space
+  std::string display;   // the configuration's display and view the page starts with
+  std::string view;
 };
 
 // Declares serve's options on `cmd`; the returned function runs the panel with them.

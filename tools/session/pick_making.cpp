@@ -156,10 +156,23 @@ std::vector<PickRecord> StoreGradePlan(EffectSession& session, const GradePlan& 
 std::string SavedPresetText(const EffectSession& session, const GradePlan& grade,
                             const std::vector<PickRecord>& made, int pickFrame) {
   std::vector<ParamSetting> values;
+  // The viewer section stays a view: the saved grade holds what the preset's values (or the
+  // defaults) gave the parameters it sets, and the section is saved as it was. Searched from
+  // the last setting back: --set, then the viewer section, then the preset.
+  const auto presetFrom = grade.settings.rend() - static_cast<long>(grade.presetSettings);
+  const auto viewerFrom = presetFrom - static_cast<long>(grade.viewerSettings);
   for (const ParamInfo& param : session.Catalog().All()) {
     if (!param.HasValue() || param.kind == ParamKindColor) continue;
-    const auto set = std::find_if(grade.settings.rbegin(), grade.settings.rend(),
-                                  [&](const ParamSetting& s) { return s.index == param.index; });
+    const auto isParam = [&](const ParamSetting& s) { return s.index == param.index; };
+    auto set = std::find_if(grade.settings.rbegin(), grade.settings.rend(), isParam);
+    if (set >= viewerFrom && set < presetFrom) {
+      set = std::find_if(presetFrom, grade.settings.rend(), isParam);
+      values.push_back(
+          set != grade.settings.rend()
+              ? *set
+              : ParamSetting{param.index, false, {{0, {param.defaultNumber, param.defaultRgb}}}});
+      continue;
+    }
     const bool picked = std::any_of(made.begin(), made.end(), [&](const PickRecord& p) {
       return std::any_of(p.sets.begin(), p.sets.end(),
                          [&](const auto& s) { return s.first == param.index; });

@@ -21,8 +21,8 @@ std::vector<PickRecord> MakePicks(EffectSession& session, const std::vector<Pick
                                   const FrameTask& at, bool quiet, const RgbaImage* image = nullptr,
                                   const ReadLimits& limits = {});
 
-// Stores the grade in its order (the preset's values and picks, then --set, then --pick) and
-// returns the picks made.
+// Stores the grade in its order (the preset's values and picks, its viewer section when asked,
+// then --set, then --pick) and returns the picks made.
 std::vector<PickRecord> StoreGradePlan(EffectSession& session, const GradePlan& grade,
                                        const FrameTask& at, bool quiet,
                                        const RgbaImage* image = nullptr,

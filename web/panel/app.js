@@ -9,6 +9,7 @@ import { linkedSet } from './link.js';
 import { setUpShortcuts } from './shortcuts.js';
 import { Wipe } from './wipe.js';
 import { setUpVersions, versionButtons } from './versions.js';
+import { displayQuery, setUpDisplay } from './display.js';
 
 const $ = (id) => document.getElementById(id);
 const panel = { timings: { release: [], drag: [] }, renders: 0 };
@@ -34,15 +35,15 @@ function status(text, error = false) {
 const report = (e) => status(e.message, true);
 
 // What the viewer shows is its own state, not the grade's: before/after, 1:1, the output view
-// (1 Composite, 2 Luma, 3 Mask, 4 Tonal Range) and the split view.
-const view = { before: false, actual: false, output: 1, split: false, picking: null, frame: 0, state: null };
+// (1 Composite, 2 Luma, 3 Mask, 4 Tonal Range), the split view and the display shown through.
+const view = { before: false, actual: false, output: 1, split: false, display: null, picking: null, frame: 0, state: null };
 panel.view = view;
 
 async function fetchPreview(request, signal) {
   const asked = performance.now();
   const query = new URLSearchParams({ frame: request.frame, size: request.proxy ? 'proxy' : 'full',
     view: request.before ? 'before' : 'after', version: request.version,
-    output: request.output, split: request.split ? 1 : 0 });
+    output: request.output, split: request.split ? 1 : 0, ...displayQuery(request.display) });
   // Fitted into the picture's box, the page needs no more pixels than the box has; 1:1 takes all.
   if (!request.actual) query.set('fit', viewBox());
   if (request.stored) query.set('stored', request.stored);
@@ -94,9 +95,9 @@ function draw(preview, request) {
 const previews = new PreviewScheduler(fetchPreview, draw);
 function preview(proxy = false, t0 = null) {
   if (!view.state) return Promise.resolve(false);
-  if (panel.wipe?.on) return panel.wipe.show(`${view.frame} ${view.output} ${view.split} ${view.actual ? '1:1' : viewBox()}`);
+  if (panel.wipe?.on) return panel.wipe.show(`${view.frame} ${view.output} ${view.split} ${view.actual ? '1:1' : viewBox()} ${JSON.stringify(view.display)}`);
   return previews.request({ version: view.state.version, frame: view.frame, proxy, before: view.before,
-    output: view.output, split: view.split, actual: view.actual, t0 }).catch(report);
+    output: view.output, split: view.split, display: view.display, actual: view.actual, t0 }).catch(report);
 }
 
 const changes = new ChangeQueue((change) => postJson('api/change', change));
@@ -253,6 +254,7 @@ function setUpToolbar(session) {
     $('preview').style.width = view.actual ? `${session.width}px` : '';
     preview(false);  // 1:1 shows every pixel; fitted, no more than the box holds
   });
+  view.display = setUpDisplay($('display'), session.display, (chosen) => { view.display = chosen; preview(false); });
   let resized = null;  // a larger box wants more pixels of the picture
   addEventListener('resize', () => { clearTimeout(resized); resized = setTimeout(() => preview(false), 150); });
   $('undo').addEventListener('click', () => act(postJson('api/undo', { frame: view.frame })));
@@ -261,7 +263,7 @@ function setUpToolbar(session) {
     // The grade alone, unless the user asks for the view too (kept apart; render ignores it).
     const withView = $('save-view').checked;
     const query = withView ? `?${new URLSearchParams({ viewer: 1, output: view.output, split: view.split ? 1 : 0,
-      before: view.before ? 1 : 0, zoom: view.actual ? 1 : 0 })}` : '';
+      before: view.before ? 1 : 0, zoom: view.actual ? 1 : 0, ...displayQuery(view.display) })}` : '';
     download(`api/preset${query}`, 'grade.json', `preset saved as grade.json${withView ? ' with the view' : ''}`);
   });
   if (session.features.lut) {
@@ -286,7 +288,7 @@ function setUpToolbar(session) {
 function setUpWipe() {
   panel.wipe = new Wipe($('wipe-line'), $('preview'), {
     fetchVersion: (slot) => fetchPreview({ frame: view.frame, proxy: false, before: false, version: 0,
-      output: view.output, split: view.split, actual: view.actual, stored: slot }),
+      output: view.output, split: view.split, display: view.display, actual: view.actual, stored: slot }),
     put: (picture) => {
       const canvas = $('preview');
       if (canvas.width !== picture.width || canvas.height !== picture.height) Object.assign(canvas, { width: picture.width, height: picture.height });

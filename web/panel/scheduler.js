@@ -83,5 +83,5 @@ export class PreviewScheduler {
 
 export function previewKey(r) {
   return `${r.version}/${r.frame}/${r.proxy ? 'proxy' : 'full'}/${r.before ? 'before' : 'after'}/${r.actual ? '1:1' : 'fit'}` +
-    `/${r.output ?? 1}/${r.split ? 'split' : 'whole'}`;
+    `/${r.output ?? 1}/${r.split ? 'split' : 'whole'}/${r.display ? JSON.stringify([r.display.display, r.display.view]) : ''}`;
 }

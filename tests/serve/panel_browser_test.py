@@ -264,11 +264,12 @@ SHOWN_FITTED = ("const p = window.panel; return p.shown && p.state && p.shown.ve
                 " && !p.shown.proxy && !p.shown.before;")
 
 
-def time_photograph(kelvane, work):
-    """Release to full-size preview of a 2560x1600 photograph, sent at the size its box shows."""
+def time_photograph(kelvane, work, releases=8):
+    """Release to full-size preview of a 2560x1600 photograph, sent at the size its box shows.
+    Returns the release timings in ms (none without ffmpeg to make the photograph)."""
     if not shutil.which("ffmpeg"):
         print("TIMING photograph: skipped, no ffmpeg to make one")
-        return
+        return []
     photo = os.path.join(work, "photo.png")
     subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                     "testsrc2=size=%dx%d,noise=alls=12:allf=t" % PHOTO_SIZE, "-frames:v", "1", photo], check=True)
@@ -284,7 +285,7 @@ def time_photograph(kelvane, work):
         open_group(driver, "MasterGroup")
         saturation = driver.find_element(By.CSS_SELECTOR, '[data-name="MasterSaturation"] input[type="range"]')
         driver.execute_script("window.panel.timings = { release: [], drag: [] }; window.panel.steps = [];")
-        for i in range(8):
+        for i in range(releases):
             drag(driver, saturation, [(-12 if i % 2 else 12, 0)] * 3)
             wait_for(driver, SHOWN_FITTED, "the photograph's full preview")
         t = driver.execute_script("return window.panel.timings.release;")
@@ -296,6 +297,7 @@ def time_photograph(kelvane, work):
             print("TIMING photograph full median parts (ms): " + ", ".join(
                 f"{part} {statistics.median(s[part] for s in steps):.1f}"
                 for part in ("wait", "server", "render", "body", "draw")))
+        return t
     finally:
         driver.quit()
         server.stop()

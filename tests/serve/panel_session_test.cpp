@@ -6,7 +6,9 @@
 #include <fmt/format.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
+#include <tuple>
 
 #include "host/effect_clock.h"
 #include "host/effect_path.h"
@@ -106,6 +108,111 @@ TEST(PanelSession, AFittedPreviewSendsWhatTheBoxShowsAndItsScopesSeeTheWholeFram
   EXPECT_EQ(std::pair(input->width, input->height), std::pair(213, 133));
 }
 
+// The scope, at its default style, of w x h R, G, B, A bytes.
+std::vector<std::uint8_t> ScopeOf(ScopeKind kind, const std::vector<std::uint8_t>& rgba, int w,
+                                  int h) {
+  RgbaImage image(w, h, SampleDepth::k8);
+  std::copy(rgba.begin(), rgba.end(), image.As<std::uint8_t>());
+  const RgbaImage scope = DrawScope(kind, image, ScopeStyle{});
+  const auto* bytes = scope.As<std::uint8_t>();
+  return std::vector<std::uint8_t>(bytes, bytes + scope.SampleCount());
+}
+
+TEST(PanelSession, PreviewsRenderedInStripsOnManyThreadsAreTheWholeFramesRender) {
+  // An odd height, so that the strips cut the fitted shrink's blocks of rows; levels dither.
+  ScratchFolder dir("panel_strips");
+  WriteImageFile(dir / "chart.png", MakeTestChart(643, 401));
+  Panel panel(dir / "chart.png");
+  panel.effect.SetFrameThreads(5);
+  const Json state = panel.session.Change(Json::parse(
+      R"({"set": {"MasterSaturation": 130, "MasterInputBlack": 7, "MasterOutputWhite": 240}})"));
+  const std::uint64_t version = state["version"].get<std::uint64_t>();
+  const std::vector<std::uint8_t> reference =
+      Reference(dir / "chart.png", panel.session.PresetText());
+  const auto whole = panel.session.Render({0, false, false, version});
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_EQ(*whole->rgba, reference);
+  for (const auto& [boxW, boxH, factor] : {std::tuple{300, 300, 2}, {200, 130, 3}, {60, 400, 10}}) {
+    PreviewRequest fitted{0, false, false, version};
+    fitted.fitWidth = boxW;
+    fitted.fitHeight = boxH;
+    const auto shown = panel.session.Render(fitted);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(std::pair(shown->width, shown->height), std::pair(643 / factor, 401 / factor));
+    EXPECT_EQ(*shown->rgba, ShrunkRgba(reference, 643, 401, factor)) << "factor " << factor;
+    // The scopes still see the whole frame.
+    const auto scope = panel.session.Scope(ScopeKind::RgbParade, ScopeStyle{}, version, 0);
+    ASSERT_TRUE(scope.has_value());
+    EXPECT_EQ(*scope->rgba, ScopeOf(ScopeKind::RgbParade, reference, 643, 401));
+  }
+}
+
+// The scopes' picture of a version is there once a render of it finished.
+bool RenderedSoon(PanelSession& session, std::uint64_t version) {
+  for (int i = 0; i < 1000; ++i) {
+    if (session.Scope(ScopeKind::Histogram, ScopeStyle{}, version, 0)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(PanelSession, ASettledChangesPreviewIsRenderedAheadInTheViewShownLast) {
+  ScratchFolder dir("panel_ahead");
+  WriteImageFile(dir / "chart.png", MakeTestChart(320, 200));
+  Panel panel(dir / "chart.png");
+  panel.effect.SetFrameThreads(3);
+  PreviewRequest shown{0, false, false, panel.session.Version()};
+  shown.fitWidth = 160;
+  shown.fitHeight = 100;
+  shown.output = 3;  // the Mask view, which the grade does not hold
+  ASSERT_TRUE(panel.session.Render(shown).has_value());
+  const Json state = panel.session.Change(Json::parse(
+      R"({"settled": true, "set": {"KeyLumaStartThreshold": 40, "MasterInputBlack": 9}})"));
+  shown.version = state["version"].get<std::uint64_t>();
+  // Rendered before anyone asks: the scopes see it.
+  ASSERT_TRUE(RenderedSoon(panel.session, shown.version));
+  const std::string grade = panel.session.PresetText();
+  const std::string masked =
+      R"({"KeyLumaStartThreshold": 40, "MasterInputBlack": 9, "Output": "Mask"})";
+  const auto ahead = panel.session.Render(shown);
+  ASSERT_TRUE(ahead.has_value());
+  EXPECT_EQ(*ahead->rgba, ShrunkRgba(Reference(dir / "chart.png", masked), 320, 200, 2));
+
+  // Another view of the same version is rendered as asked, not taken from the one ahead, and
+  // the scopes follow the picture shown, not the version's first.
+  const auto whole = panel.session.Render({0, false, false, shown.version});
+  ASSERT_TRUE(whole.has_value());
+  const std::vector<std::uint8_t> composite = Reference(dir / "chart.png", grade);
+  EXPECT_EQ(*whole->rgba, composite);
+  const auto scope = panel.session.Scope(ScopeKind::Histogram, ScopeStyle{}, shown.version, 0);
+  ASSERT_TRUE(scope.has_value());
+  EXPECT_EQ(*scope->rgba, ScopeOf(ScopeKind::Histogram, composite, 320, 200));
+  // A drag's changes are not settled: nothing is rendered ahead of them.
+  const Json dragged = panel.session.Change(Json::parse(R"({"set": {"MasterSaturation": 60}})"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(panel.session.Scope(ScopeKind::Histogram, ScopeStyle{},
+                                   dragged["version"].get<std::uint64_t>(), 0));
+}
+
+TEST(PanelSession, RendersAheadStoppedByNewerChangesLeaveTheNewestPreviewRight) {
+  ScratchFolder dir("panel_ahead_race");
+  WriteImageFile(dir / "chart.png", MakeTestChart(640, 400));
+  Panel panel(dir / "chart.png");
+  panel.effect.SetFrameThreads(4);
+  ASSERT_TRUE(panel.session.Render({0, false, false, panel.session.Version()}).has_value());
+  for (int i = 0; i < 60; ++i) {
+    Json change = {{"gesture", fmt::format("g{}", i / 3)},
+                   {"set", {{"MasterSaturation", 80 + i}, {"MasterInputBlack", i % 7}}}};
+    if (i % 3 == 2) change["settled"] = true;
+    const Json state = panel.session.Change(change);
+    if (i % 5 == 0)
+      panel.session.Render({0, i % 2 == 1, false, state["version"].get<std::uint64_t>()});
+  }
+  const auto last = panel.session.Render({0, false, false, panel.session.Version()});
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(*last->rgba, Reference(dir / "chart.png", panel.session.PresetText()));
+}
+
 TEST(PanelSession, ChangesWhileRenderingStopThoseRendersAndTheLastOneStands) {
   ScratchFolder dir("panel_race");
   WriteImageFile(dir / "chart.png", MakeTestChart(640, 400));
@@ -181,6 +288,7 @@ TEST(PanelSession, BadRequestsChangeNothing) {
       R"({"frame": 3, "set": {"MasterSaturation": 130}})",
       R"({"frame": "0", "set": {"MasterSaturation": 130}})",
       R"({"gesture": 7, "set": {"MasterSaturation": 130}})",
+      R"({"settled": 1, "set": {"MasterSaturation": 130}})",
   };
   for (const char* text : changes)
     EXPECT_THROW(panel.session.Change(Json::parse(text)), CliError) << text;

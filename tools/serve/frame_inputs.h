@@ -39,6 +39,8 @@ class FrameInputs {
                                   const std::optional<DisplayView>& through = {}) const;
   std::vector<std::uint8_t> Shown(const HostPixels& pixels, const FrameInput& of,
                                   const std::optional<DisplayView>& through = {}) const;
+  // True when the page shows the host's 8-bit values as they are (no colour management).
+  bool ShowsValuesAsTheyAre() const { return colour_ == nullptr; }
 
   // The configuration's displays and views the page may show through (none without colour
   // management), and the space it shows in when none is chosen: none without colour

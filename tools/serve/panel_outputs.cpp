@@ -12,14 +12,26 @@ namespace kelvane::cli::serve {
 
 std::optional<Preview> PanelSession::Scope(ScopeKind kind, const ScopeStyle& style,
                                            std::uint64_t version, int frame) {
-  RgbaImage image;
+  // The page asks for the scopes one after another: the picture is copied for the first only.
+  std::shared_ptr<const RgbaImage> image;
+  Preview shown;
   {
     std::lock_guard lock(shownMutex_);
     if (!shown_ || shown_->version != version || shown_->frame != frame) return std::nullopt;
-    image = RgbaImage(shown_->width, shown_->height, SampleDepth::k8);
-    std::memcpy(image.samples.data(), shown_->rgba->data(), shown_->rgba->size());
+    if (scopeImageOf_ == shown_->rgba) image = scopeImage_;
+    shown = *shown_;
   }
-  const RgbaImage scope = DrawScope(kind, image, style);
+  if (!image) {
+    auto copy = std::make_shared<RgbaImage>(shown.width, shown.height, SampleDepth::k8);
+    std::memcpy(copy->samples.data(), shown.rgba->data(), shown.rgba->size());
+    image = copy;
+    std::lock_guard lock(shownMutex_);
+    if (shown_ && shown_->rgba == shown.rgba) {
+      scopeImage_ = image;
+      scopeImageOf_ = shown.rgba;
+    }
+  }
+  const RgbaImage scope = DrawScope(kind, *image, style);
   const auto* bytes = scope.As<std::uint8_t>();
   return Preview{
       frame,

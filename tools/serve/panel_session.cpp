@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <memory>
 
 #include <fmt/format.h>
@@ -38,20 +37,6 @@ std::string StringField(const Json& body, const char* name, bool required) {
   if (!value.is_string())
     throw CliError(fmt::format("malformed request: '{}' must be a text", name));
   return value.get<std::string>();
-}
-
-std::shared_ptr<const std::vector<std::uint8_t>> Shared(std::vector<std::uint8_t> bytes) {
-  return std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
-}
-
-// What the page's view box can show of the picture: a few megabytes less to send and draw.
-Preview Fitted(Preview preview, const PreviewRequest& request) {
-  const int factor = FitFactor(preview.width, preview.height, request.fitWidth, request.fitHeight);
-  if (factor <= 1 || preview.width < factor || preview.height < factor) return preview;
-  preview.rgba = Shared(ShrunkRgba(*preview.rgba, preview.width, preview.height, factor));
-  preview.width /= factor;
-  preview.height /= factor;
-  return preview;
 }
 
 const ParamInfo& ValueParam(const ParamCatalog& catalog, const std::string& name) {
@@ -214,6 +199,10 @@ Json PanelSession::Change(const Json& body) {
   const std::string gesture = StringField(body, "gesture", false);
   const Json& set = Field(body, "set");
   const Json& reset = Field(body, "reset");
+  const Json& settledField = Field(body, "settled");
+  if (!settledField.is_null() && !settledField.is_boolean())
+    throw CliError("malformed request: 'settled' must be true or false");
+  const bool settled = settledField.is_boolean() && settledField.get<bool>();
   if (!set.is_null() && !set.is_object())
     throw CliError("malformed request: 'set' must be an object of names and values");
   if (!reset.is_null() && !reset.is_array())
@@ -249,7 +238,9 @@ Json PanelSession::Change(const Json& body) {
     ApplyToEffect();
     throw;
   }
-  return CommitLocked(std::move(next), gesture, frame);
+  Json state = CommitLocked(std::move(next), gesture, frame);
+  if (settled) RenderAhead(state["version"].get<std::uint64_t>(), frame);
+  return state;
 }
 
 PixelArea PanelSession::AreaOf(const Json& body) const {
@@ -374,50 +365,17 @@ void PanelSession::ApplyView(const PreviewRequest& request) {
 
 std::optional<Preview> PanelSession::Render(const PreviewRequest& request) {
   const auto input = inputs_.At(request.frame);
+  NoteShown(request);
   if (request.before) {
     const RgbaImage& file = request.proxy ? input->proxyFile : input->file;
-    return Fitted(Preview{request.frame, request.proxy, file.width, file.height,
-                          Shared(inputs_.Shown(file, *input, request.through)), version_.load(), 0},
-                  request);
+    return FittedPreview(Preview{request.frame, request.proxy, file.width, file.height,
+                                 std::make_shared<const std::vector<std::uint8_t>>(
+                                     inputs_.Shown(file, *input, request.through)),
+                                 version_.load(), 0},
+                         request);
   }
   CheckView(request);
-  // Both at once: the LUT bake and the stored versions' renders take the edit lock first.
-  std::unique_lock lock(renderMutex_, std::defer_lock);
-  std::unique_lock edit(editMutex_, std::defer_lock);
-  std::lock(lock, edit);
-  if (request.version != version_.load()) return std::nullopt;
-  // The view is shown, not graded: it goes to the host for this render only (the next edit
-  // puts the grade's own values back, and its version makes this render stale).
-  ApplyView(request);
-  edit.unlock();
-  effect_.ClearStop();
-  rendering_ = true;
-  const auto start = std::chrono::steady_clock::now();
-  HostPixels output;
-  bool finished = false;
-  try {
-    finished = effect_.Render(request.proxy ? input->proxy : input->full, request.frame,
-                              RenderVia::Render, output);
-  } catch (...) {
-    rendering_ = false;
-    throw;
-  }
-  rendering_ = false;
-  const double ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  if (!finished || request.version != version_.load()) return std::nullopt;
-  Preview preview{request.frame,
-                  request.proxy,
-                  output.width,
-                  output.height,
-                  Shared(inputs_.Shown(output, *input, request.through)),
-                  request.version,
-                  ms};
-  {
-    std::lock_guard shownLock(shownMutex_);
-    shown_ = preview;
-  }
-  return Fitted(std::move(preview), request);
+  return RenderGraded(*input, request, false);
 }
 
 std::optional<Preview> PanelSession::RenderStored(const PreviewRequest& request,
@@ -431,26 +389,18 @@ std::optional<Preview> PanelSession::RenderStored(const PreviewRequest& request,
   const GradeSettings stored = versions_.At(slot);
   std::lock_guard render(renderMutex_);
   effect_.ClearStop();
-  const auto start = std::chrono::steady_clock::now();
-  HostPixels output;
-  bool finished = false;
+  std::optional<ShownRender> rendered;
   ApplySettings(stored);
   ApplyView(request);
   try {
-    finished = effect_.Render(request.proxy ? input->proxy : input->full, request.frame,
-                              RenderVia::Render, output);
+    rendered = RenderShown(*input, request, version_.load());
   } catch (...) {
     ApplyToEffect();
     throw;
   }
   ApplyToEffect();
-  if (!finished) return std::nullopt;
-  const double ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  return Fitted(
-      Preview{request.frame, request.proxy, output.width, output.height,
-              Shared(inputs_.Shown(output, *input, request.through)), version_.load(), ms},
-      request);
+  if (!rendered) return std::nullopt;
+  return std::move(rendered->fitted);
 }
 
 }  // namespace kelvane::cli::serve

@@ -4,18 +4,21 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "tools/effect_session.h"
 #include "tools/scopes.h"
+#include "tools/serve/buffer_pool.h"
 #include "tools/serve/frame_inputs.h"
 #include "tools/serve/grade.h"
 #include "tools/serve/panel_versions.h"
@@ -24,6 +27,10 @@
 namespace kelvane::cli::serve {
 
 using Json = nlohmann::ordered_json;
+
+// Pictures kept for the next previews: the one shown (for its scopes), the one on its way to
+// the page and the one being rendered, whole and fitted.
+constexpr std::size_t kKeptPictures = 4;
 
 struct PreviewRequest {
   int frame = 0;
@@ -40,6 +47,8 @@ struct PreviewRequest {
   bool split = false;
   // The display and view shown through (FrameInputs::FindDisplay); none: the shown space.
   std::optional<DisplayView> through = std::nullopt;
+
+  bool operator==(const PreviewRequest&) const = default;
 };
 
 struct Preview {
@@ -53,6 +62,9 @@ struct Preview {
   double renderMs = 0;
 };
 
+// The preview shrunk to what the request's view box shows (FitFactor).
+Preview FittedPreview(Preview preview, const PreviewRequest& request);
+
 struct PanelDither {
   std::optional<long long> clock;
   long long seed = 0;
@@ -65,6 +77,9 @@ class PanelSession {
   // page shows through first (--display, --view).
   PanelSession(EffectSession& effect, FrameInputs& inputs, PanelDither dither = {},
                std::optional<DisplayView> startDisplay = {});
+  ~PanelSession();
+  PanelSession(const PanelSession&) = delete;
+  PanelSession& operator=(const PanelSession&) = delete;
 
   // The parameters as the effect registered them, the input's frames and size, and the
   // displays and views the page may show through.
@@ -72,7 +87,9 @@ class PanelSession {
   // Values at a frame, keyframes, undo state and the grade's version.
   Json StateAt(int frame);
 
-  // {"frame": F, "gesture": "g1", "set": {NAME: VALUE, ...}, "reset": [NAME, ...]}
+  // {"frame": F, "gesture": "g1", "set": {NAME: VALUE, ...}, "reset": [NAME, ...],
+  //  "settled": true} (settled: the gesture ended, so the page asks for the full preview next;
+  //  it is rendered at once, in the view of the full preview asked for last)
   Json Change(const Json& body);
   // {"frame": F, "name": COLOUR, "area": {"x0":, "y0":, "x1":, "y1":}} in image pixels
   Json Pick(const Json& body);
@@ -141,6 +158,24 @@ class PanelSession {
   // The output view and split a preview is shown with, for its render only.
   static void CheckView(const PreviewRequest& request);
   void ApplyView(const PreviewRequest& request);
+  // A render of the input with the host's values as they are: the picture whole (for the
+  // scopes) and fitted to the request's box, both of `version`. Empty when it was stopped.
+  struct ShownRender {
+    Preview whole;
+    Preview fitted;
+  };
+  std::optional<ShownRender> RenderShown(const FrameInput& input, const PreviewRequest& request,
+                                         std::uint64_t version);
+  // A preview of the grade (not the input) when `request` is of the newest version: made
+  // now, or taken from the render ahead of it. `ahead`: rendered for a request still to come,
+  // and kept for it.
+  std::optional<Preview> RenderGraded(const FrameInput& input, const PreviewRequest& request,
+                                      bool ahead);
+  // The page's full-size previews: the one it asked for last, whose view a settled change's
+  // preview is rendered ahead in, while the page hears of the change and asks for it.
+  void NoteShown(const PreviewRequest& request);
+  void RenderAhead(std::uint64_t version, int frame);
+  void AheadLoop();
 
   void Changed();
   Json ValueJson(const ParamInfo& param, const ParamValue& value) const;
@@ -158,6 +193,19 @@ class PanelSession {
   std::map<int, std::vector<int>> pickSets_;  // colour: what its last pick set
   std::mutex shownMutex_;
   std::optional<Preview> shown_;  // the newest preview rendered, for its scopes
+  // shown_'s picture as the scopes draw it, and the bytes it was copied from (shownMutex_)
+  std::shared_ptr<const RgbaImage> scopeImage_;
+  std::shared_ptr<const std::vector<std::uint8_t>> scopeImageOf_;
+  BufferPool pictures_{kKeptPictures};
+  std::optional<Preview> ahead_;                // rendered ahead, until asked for (renderMutex_)
+  std::optional<PreviewRequest> aheadOf_;       // what it answers (renderMutex_)
+  std::optional<PreviewRequest> lastRendered_;  // the newest render's request (renderMutex_)
+  std::mutex aheadMutex_;                       // the four below
+  std::optional<PreviewRequest> lastFull_;
+  std::optional<PreviewRequest> aheadWanted_;
+  bool aheadStopping_ = false;
+  std::thread aheadThread_;  // started by the first render ahead
+  std::condition_variable aheadWake_;
 };
 
 }  // namespace kelvane::cli::serve

@@ -61,43 +61,49 @@ int FitFactor(int width, int height, int fitWidth, int fitHeight) {
   return std::max({1, width / fitWidth, height / fitHeight});
 }
 
+void ShrinkRgbaRows(const std::uint8_t* rgba, int width, int factor, int y0, int y1,
+                    std::uint8_t* out) {
+  const int outWidth = width / factor;
+  if (factor == 2) {  // the common case, two rows at a time in a form the compiler vectorises
+    for (int y = y0; y < y1; ++y) {
+      const std::uint8_t* top = rgba + std::size_t(2 * y) * width * 4;
+      const std::uint8_t* bottom = top + std::size_t(width) * 4;
+      std::uint8_t* outRow = out + std::size_t(y) * outWidth * 4;
+      for (std::size_t i = 0; i < std::size_t(outWidth) * 4; ++i) {
+        const std::size_t at = (i & ~std::size_t{3}) * 2 + (i & 3);
+        const unsigned sum = unsigned{top[at]} + top[at + 4] + bottom[at] + bottom[at + 4];
+        outRow[i] = static_cast<std::uint8_t>((sum + 2) >> 2);  // rounded half up
+      }
+    }
+    return;
+  }
+  const std::uint32_t count = static_cast<std::uint32_t>(factor) * factor;
+  std::vector<std::uint32_t> sums(std::size_t(outWidth) * 4);
+  for (int y = y0; y < y1; ++y) {
+    std::fill(sums.begin(), sums.end(), 0u);
+    for (int dy = 0; dy < factor; ++dy) {
+      const std::uint8_t* row = rgba + std::size_t(y * factor + dy) * width * 4;
+      for (int x = 0; x < outWidth; ++x) {
+        const std::uint8_t* block = row + std::size_t(x) * factor * 4;
+        for (int dx = 0; dx < factor; ++dx)
+          for (int c = 0; c < 4; ++c) sums[std::size_t(x) * 4 + c] += block[dx * 4 + c];
+      }
+    }
+    std::uint8_t* outRow = out + std::size_t(y) * outWidth * 4;
+    // The mean rounded half up, as std::lround rounds these non-negative means.
+    for (std::size_t i = 0; i < sums.size(); ++i)
+      outRow[i] = static_cast<std::uint8_t>((2 * sums[i] + count) / (2 * count));
+  }
+}
+
 std::vector<std::uint8_t> ShrunkRgba(const std::vector<std::uint8_t>& rgba, int width, int height,
                                      int factor) {
   if (factor <= 1 || width < factor || height < factor) return rgba;
   const int outWidth = width / factor;
   const int outHeight = height / factor;
-  const std::uint32_t count = static_cast<std::uint32_t>(factor) * factor;
   std::vector<std::uint8_t> out(std::size_t(outWidth) * outHeight * 4);
   auto shrinkRows = [&](int y0, int y1) {
-    if (factor == 2) {  // the common case, two rows at a time in a form the compiler vectorises
-      for (int y = y0; y < y1; ++y) {
-        const std::uint8_t* top = rgba.data() + std::size_t(2 * y) * width * 4;
-        const std::uint8_t* bottom = top + std::size_t(width) * 4;
-        std::uint8_t* outRow = out.data() + std::size_t(y) * outWidth * 4;
-        for (std::size_t i = 0; i < std::size_t(outWidth) * 4; ++i) {
-          const std::size_t at = (i & ~std::size_t{3}) * 2 + (i & 3);
-          const unsigned sum = unsigned{top[at]} + top[at + 4] + bottom[at] + bottom[at + 4];
-          outRow[i] = static_cast<std::uint8_t>((sum + 2) >> 2);  // rounded half up
-        }
-      }
-      return;
-    }
-    std::vector<std::uint32_t> sums(std::size_t(outWidth) * 4);
-    for (int y = y0; y < y1; ++y) {
-      std::fill(sums.begin(), sums.end(), 0u);
-      for (int dy = 0; dy < factor; ++dy) {
-        const std::uint8_t* row = rgba.data() + std::size_t(y * factor + dy) * width * 4;
-        for (int x = 0; x < outWidth; ++x) {
-          const std::uint8_t* block = row + std::size_t(x) * factor * 4;
-          for (int dx = 0; dx < factor; ++dx)
-            for (int c = 0; c < 4; ++c) sums[std::size_t(x) * 4 + c] += block[dx * 4 + c];
-        }
-      }
-      std::uint8_t* outRow = out.data() + std::size_t(y) * outWidth * 4;
-      // The mean rounded half up, as std::lround rounds these non-negative means.
-      for (std::size_t i = 0; i < sums.size(); ++i)
-        outRow[i] = static_cast<std::uint8_t>((2 * sums[i] + count) / (2 * count));
-    }
+    ShrinkRgbaRows(rgba.data(), width, factor, y0, y1, out.data());
   };
   // A full-size frame is several megabytes: the page waits on it, so every core helps.
   constexpr int kRowsPerTask = 32;

@@ -29,6 +29,10 @@ int FitFactor(int width, int height, int fitWidth, int fitHeight);
 // factor x factor block, edge rows and columns that do not fill a block dropped.
 std::vector<std::uint8_t> ShrunkRgba(const std::vector<std::uint8_t>& rgba, int width, int height,
                                      int factor);
+// Rows y0..y1 - 1 of that shrink of width-pixel rows at `rgba`, into `out` (the shrunk
+// picture's first row; its rows width / factor pixels). factor >= 1.
+void ShrinkRgbaRows(const std::uint8_t* rgba, int width, int factor, int y0, int y1,
+                    std::uint8_t* out);
 
 // Rows of R, G, B, A bytes, as a browser's image data holds them.
 std::vector<std::uint8_t> DisplayRgba(const HostPixels& pixels);

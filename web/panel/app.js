@@ -143,10 +143,14 @@ function linked(set, gesture) {
 async function change(set, { dragging = false, gesture = '', t0 = performance.now() } = {}) {
   try {
     set = linked(set, gesture);
-    const state = await changes.push({ frame: view.frame, gesture, set });
+    // Settled, the change's full preview is rendered while its answer is on its way.
+    const state = await changes.push({ frame: view.frame, gesture, set, ...(dragging ? {} : { settled: true }) });
     if (state.version < view.state.version) return;
+    // The preview is asked for first: the controls follow the state while it is on its way.
+    view.state = state;
+    const shown = preview(dragging, t0);
     applyState(state);
-    await preview(dragging, t0);
+    await shown;
   } catch (e) { report(e); }
 }
 

@@ -80,5 +80,16 @@ TEST_F(Repeatable, AFrameRendersTheSameAloneAndInItsSequence) {
   EXPECT_EQ(Bytes("seq.2.png"), Bytes("alone.2.png"));
 }
 
+// More frames than threads: threads whose frames are done render strips of the last ones.
+TEST_F(Repeatable, FramesHelpedByIdleThreadsRenderAsOnOneThread) {
+  for (int f : {3, 4, 5}) WriteImageFile(dir_ / ("grey." + std::to_string(f) + ".png"), FlatGrey());
+  RenderSequence("many", {"-j", "3"});
+  RenderSequence("one", {"-j", "1"});
+  for (int f = 1; f <= 5; ++f) {
+    const std::string name = "." + std::to_string(f) + ".png";
+    EXPECT_EQ(Bytes("many" + name), Bytes("one" + name)) << "frame " << f;
+  }
+}
+
 }  // namespace
 }  // namespace kelvane::cli

@@ -13,6 +13,7 @@
 #include "tools/host_layout.h"
 #include "tools/param_catalog.h"
 #include "tools/preset.h"
+#include "tools/strip_pool.h"
 
 namespace kelvane::cli {
 
@@ -54,6 +55,10 @@ class EffectSession {
   // render. With the split view on the frame renders whole: its layout depends on the rows a
   // command sees.
   bool Render(const host::FrameRowsIo& io, int frame, RenderVia via, int maxRowsInFlight);
+  // As above on one thread (FrameThreads() 1) whose frame the pool's idle threads may help
+  // render: the frame is cut into strips that any of them takes, with the same bytes.
+  bool Render(const host::FrameRowsIo& io, int frame, RenderVia via, StripPool& pool,
+              int poolThreads);
 
   // Threads one frame's render may use (default 1, 0 for every core); the renders above then
   // cut the frame into strips. Set it before rendering.
@@ -86,6 +91,7 @@ class EffectSession {
   bool SplitViewAt(int frame) const;
   // Strips of at most maxRowsInFlight rows in flight on FrameThreads(), seeded for this frame.
   host::StripLayout LayoutFor(int height, int maxRowsInFlight) const;
+  host::StripLayout LayoutFor(int height, int maxRowsInFlight, int threads) const;
 
   struct State;
   std::unique_ptr<State> state_;

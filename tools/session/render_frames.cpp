@@ -63,7 +63,7 @@ std::uint64_t FrameFootprint(const FileFrame& header, std::optional<SampleType> 
 
 bool RenderFileFrame(EffectSession& session, const FileFrame& in, FileFrame& out, int frame,
                      RenderVia via, std::optional<SampleDepth> depth,
-                     const std::function<bool()>& shouldStop) {
+                     const std::function<bool()>& shouldStop, StripPool* pool, int poolThreads) {
   const SampleDepth host = HostDepthOf(in.type, depth);
   host::FrameRowsIo io;
   io.width = in.Width();
@@ -71,7 +71,12 @@ bool RenderFileFrame(EffectSession& session, const FileFrame& in, FileFrame& out
   io.depth = static_cast<int>(host);
   io.fill = [&](host::HostWorld& world, int y0) { FillHostRows(in, y0, world); };
   io.take = [&](const host::HostWorld& world, int y0) { TakeHostRows(world, y0, out); };
-  if (!session.Render(io, frame, via, StripRows(in.Width(), in.Height(), host))) return false;
+  const int rows = StripRows(in.Width(), in.Height(), host);
+  // A frame in strips to bound its worlds renders alone: helpers would hold more of them.
+  const bool pooled = pool != nullptr && rows >= in.Height();
+  if (!(pooled ? session.Render(io, frame, via, *pool, poolThreads)
+               : session.Render(io, frame, via, rows)))
+    return false;
   return !shouldStop();
 }
 
@@ -83,20 +88,22 @@ class FrameRunner {
       : session_(session),
         plan_(plan),
         progress_(static_cast<int>(plan.tasks.size()), plan.showProgress),
-        budget_(budget) {
+        budget_(budget),
+        pool_(Workers()) {
     // A still rendered at several frames is read once.
     for (const FrameTask& task : plan.tasks) ++readsOf_[task.input];
   }
 
   FramesOutcome Run() {
     InterruptWatch watch(session_);
-    const int threads = std::clamp(plan_.threads, 1, static_cast<int>(plan_.tasks.size()));
+    const int threads = Workers();
     std::vector<std::thread> workers;
     for (int t = 1; t < threads; ++t) {
       try {
         workers.emplace_back([this] { Work(); });
       } catch (const std::system_error&) {
-        break;  // the system has no more threads to give: fewer workers share the frames
+        // The system has no more threads to give: fewer workers share the frames.
+        for (; t < threads; ++t) pool_.Lose();
       }
     }
     Work();
@@ -107,6 +114,8 @@ class FrameRunner {
   }
 
  private:
+  int Workers() const { return std::clamp(plan_.threads, 1, static_cast<int>(plan_.tasks.size())); }
+
   bool ShouldStop() const { return session_.StopRequested() || InterruptRequested(); }
 
   const RgbaImage& Input(const std::string& path, RgbaImage& own) {
@@ -160,8 +169,9 @@ class FrameRunner {
     } else {
       out = *source;
     }
-    if (!RenderFileFrame(session_, *source, out, task.frame, plan_.via, plan_.depth,
-                         [this] { return ShouldStop(); }))
+    if (!RenderFileFrame(
+            session_, *source, out, task.frame, plan_.via, plan_.depth,
+            [this] { return ShouldStop(); }, &pool_, plan_.threads))
       return;
     shared.reset();
     own = {};
@@ -211,7 +221,12 @@ class FrameRunner {
     return settings;
   }
 
+  // Frames while there are any, then strips of the frames other workers still render.
   void Work() {
+    struct Helping {
+      StripPool& pool;
+      ~Helping() { pool.HelpUntilAllDone(); }
+    } helping{pool_};
     while (!ShouldStop()) {
       const std::size_t i = next_++;
       if (i >= plan_.tasks.size()) return;
@@ -241,6 +256,7 @@ class FrameRunner {
   std::map<std::string, RgbaImage> cache_;
   std::map<std::string, std::shared_ptr<const FileFrame>> frames_;
   MemoryBudget budget_;
+  StripPool pool_;
   std::mutex cacheMutex_;
   std::atomic<std::size_t> next_{0};
   std::atomic<int> written_{0};

@@ -13,6 +13,7 @@
 #include "tools/file_frame.h"
 #include "tools/frame_plan.h"
 #include "tools/image_buffer.h"
+#include "tools/strip_pool.h"
 
 namespace kelvane::cli {
 
@@ -36,10 +37,13 @@ std::uint64_t FrameFootprint(const FileFrame& header, std::optional<SampleType> 
                              std::optional<SampleDepth> depth);
 
 // Renders one file frame into `out` (of the same size; `out` may be `in`), whole or in
-// strips of rows. False when stopped (by the session or `shouldStop` between strips).
+// strips of rows. False when stopped (by the session or `shouldStop` between strips). With a
+// pool, threads of the pool with nothing else to do may render strips of it (as for a
+// frame on `poolThreads` threads).
 bool RenderFileFrame(EffectSession& session, const FileFrame& in, FileFrame& out, int frame,
                      RenderVia via, std::optional<SampleDepth> depth,
-                     const std::function<bool()>& shouldStop);
+                     const std::function<bool()>& shouldStop, StripPool* pool = nullptr,
+                     int poolThreads = 1);
 
 // Runs the plan. Stops early on Ctrl-C (outcome.interrupted) or on the first failure, which
 // is rethrown as CliError naming the frame after the other threads have stopped.

@@ -1,6 +1,6 @@
-// Renders a list of frames from files to files on several threads, a frame per thread, and
-// cores that frames leave idle render strips of each frame; every file appears whole or not
-// at all.
+// Renders a list of frames from files to files on several threads, a frame per thread; threads
+// with no frame left render strips of the frames still in flight, and cores that frames leave
+// idle render strips of each frame; every file appears whole or not at all.
 #pragma once
 
 #include <cstdint>

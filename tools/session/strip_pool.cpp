@@ -7,7 +7,8 @@ namespace kelvane::cli {
 StripPool::Job* StripPool::Pick() {
   Job* best = nullptr;
   for (Job& job : jobs_)
-    if (job.next < job.count && (best == nullptr || job.count - job.next > best->count - best->next))
+    if (job.next < job.count &&
+        (best == nullptr || job.count - job.next > best->count - best->next))
       best = &job;
   return best;
 }

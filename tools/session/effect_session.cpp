@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "params/param_table.h"
 #include "tools/cli_error.h"
 #include "tools/dither_seed.h"
+#include "tools/pooled_strips.h"
 
 namespace kelvane::cli {
 
@@ -234,45 +234,9 @@ bool EffectSession::Render(const host::FrameRowsIo& io, int frame, RenderVia via
     return Render(io, frame, via, io.height);
   std::optional<host::ThreadEffectClock> clock;  // the strips' seeds start from it
   if (const auto seconds = FrameClock(frame)) clock.emplace(*seconds);
-  const host::StripLayout layout = LayoutFor(io.height, io.height, poolThreads);
-  const int rows = std::max(layout.rowsPerStrip, 1);
-  const int strips = (std::max(io.height, 1) + rows - 1) / rows;
-  std::vector<host::RenderOutcome> outcomes(static_cast<std::size_t>(strips));
-  std::vector<char> begun(static_cast<std::size_t>(strips), 0);
-  std::vector<std::exception_ptr> thrown(static_cast<std::size_t>(strips));
-  std::atomic<bool> failed{false};
-  const host::RenderOptions options = OptionsAt(frame, via);
-  pool.Run(strips, [&](int s) {
-    const auto at = static_cast<std::size_t>(s);
-    if (failed.load()) return;  // strips not yet begun are skipped after a failure
-    begun[at] = 1;
-    const int y0 = s * rows;
-    host::FrameRowsIo part;
-    part.width = io.width;
-    part.height = std::min(rows, io.height - y0);
-    part.depth = io.depth;
-    if (io.fill) part.fill = [&io, y0](host::HostWorld& world, int y) { io.fill(world, y0 + y); };
-    if (io.take)
-      part.take = [&io, y0](const host::HostWorld& world, int y) { io.take(world, y0 + y); };
-    host::StripLayout one = layout;
-    one.rowsPerStrip = part.height;
-    one.threads = 1;
-    one.frameWidth = io.width;
-    one.firstRow = y0;
-    try {
-      outcomes[at] = host::RenderInStrips(state_->render, part, options, one);
-      if (outcomes[at].status != kNoError) failed = true;
-    } catch (...) {
-      thrown[at] = std::current_exception();
-      failed = true;
-    }
-  });
-  // The first failure in row order, as one render of the frame would meet it.
-  for (std::size_t s = 0; s < outcomes.size(); ++s) {
-    if (thrown[s]) std::rethrow_exception(thrown[s]);
-    if (begun[s] && !Finished(outcomes[s])) return false;
-  }
-  return true;
+  host::StripLayout layout = LayoutFor(io.height, io.height, poolThreads);
+  layout.frameWidth = io.width;
+  return Finished(RenderInPool(state_->render, io, OptionsAt(frame, via), layout, pool));
 }
 
 host::StripLayout EffectSession::LayoutFor(int height, int maxRowsInFlight) const {

@@ -17,6 +17,7 @@ struct KeyCache {
   static constexpr std::uint32_t kSlotCount = 1u << kSlotBits;
   // A colour is a host pixel with its alpha byte cleared, so it never has every bit set.
   static constexpr std::uint32_t kNoColour = 0xffffffffu;
+  static constexpr std::uint32_t kHashFactor = 0x9e3779b1u;
 
   struct Slot {
     std::uint32_t colour;
@@ -54,7 +55,7 @@ struct KeyCache {
 
   // Inline in every caller, as the per-path code needs (no out-of-line copy of one path).
   KELVANE_ALWAYS_INLINE static std::uint32_t SlotOf(std::uint32_t colour) {
-    return (colour * 0x9e3779b1u) >> (32 - kSlotBits);  // Fibonacci hashing: top bits
+    return (colour * kHashFactor) >> (32 - kSlotBits);  // Fibonacci hashing: top bits
   }
 };
 

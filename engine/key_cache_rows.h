@@ -9,9 +9,14 @@
 #endif
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+
+#if defined(__AVX512F__)
+#include <immintrin.h>
+#endif
 
 #include "engine/block_io.h"
 #include "engine/key_block.h"
@@ -24,6 +29,42 @@ namespace {
 // gathered blocks are short.
 constexpr std::int32_t kKeyRunPixels = 16 * kBlockPixels;
 
+#if defined(__AVX512F__)
+constexpr std::int32_t kLookUpLanes = 16;
+
+// The look-ups of CachedKeys below, sixteen pixels at a time (two gathers of eight slots), for
+// the whole registers of the first n pixels; returns how many pixels it looked up. The same
+// slots, keys and misses as the pixel-by-pixel loop.
+KELVANE_ALWAYS_INLINE inline std::int32_t LookUpLanes(
+    const KeyCache& cache, const unsigned char* row, std::uint32_t colourMask,
+    std::uint32_t* colour, float* k, std::int32_t* missing, std::int32_t& misses, std::int32_t n) {
+  static_assert(sizeof(KeyCache::Slot) == 8 && offsetof(KeyCache::Slot, colour) == 0 &&
+                    offsetof(KeyCache::Slot, key) == 4,
+                "a slot's colour in the low half of its word, its key in the high half");
+  const __m512i mask = _mm512_set1_epi32(static_cast<int>(colourMask));
+  const __m512i golden = _mm512_set1_epi32(static_cast<int>(KeyCache::kHashFactor));
+  const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+  const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
+  std::int32_t x = 0;
+  for (; x + kLookUpLanes <= n; x += kLookUpLanes) {
+    const __m512i c = _mm512_and_si512(_mm512_loadu_si512(row + 4 * x), mask);
+    const __m512i slot = _mm512_srli_epi32(_mm512_mullo_epi32(c, golden), 32 - KeyCache::kSlotBits);
+    const __m512i low = _mm512_i32gather_epi64(_mm512_castsi512_si256(slot), cache.slots, 8);
+    const __m512i high = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(slot, 1), cache.slots, 8);
+    _mm512_storeu_si512(colour + x, c);
+    _mm512_storeu_si512(k + x, _mm512_permutex2var_epi32(low, odd, high));
+    const __mmask16 miss = _mm512_cmpneq_epi32_mask(_mm512_permutex2var_epi32(low, even, high), c);
+    // Compressed in a register and stored whole (a compressing store to memory is slow on some
+    // processors); it fits, as misses <= x.
+    _mm512_storeu_si512(missing + misses, _mm512_maskz_compress_epi32(
+                                              miss, _mm512_add_epi32(lanes, _mm512_set1_epi32(x))));
+    misses += __builtin_popcount(miss);
+  }
+  return x;
+}
+#endif
+
 // k[x] for the n (at most kKeyRunPixels) pixels of `row`: the same values as the block key of
 // the pixels where they stand, since a pixel's key depends on its colour only. Returns how
 // many pixels found their colour in the cache.
@@ -35,7 +76,11 @@ KELVANE_ALWAYS_INLINE inline std::int32_t CachedKeys(const BlockKey& key, KeyCac
   std::uint32_t colour[kKeyRunPixels];
   std::int32_t missing[kKeyRunPixels];
   std::int32_t misses = 0;
-  for (std::int32_t x = 0; x < n; ++x) {
+  std::int32_t x = 0;
+#if defined(__AVX512F__)
+  x = LookUpLanes(cache, row, colourMask, colour, k, missing, misses, n);
+#endif
+  for (; x < n; ++x) {
     std::uint32_t pixel;
     std::memcpy(&pixel, row + 4 * x, 4);
     const std::uint32_t c = pixel & colourMask;

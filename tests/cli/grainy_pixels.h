@@ -9,9 +9,9 @@
 
 namespace kelvane::cli {
 
-inline std::vector<unsigned char> GrainyPixels(const OIIO::ImageSpec& spec) {
-  std::vector<unsigned char> pixels(spec.image_bytes());
-  std::uint32_t state = 12345u + static_cast<std::uint32_t>(spec.width);
+inline std::vector<unsigned char> GrainyPixels(const OIIO::ImageSpec& layout) {
+  std::vector<unsigned char> pixels(layout.image_bytes());
+  std::uint32_t state = 12345u + static_cast<std::uint32_t>(layout.width);
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     state = state * 1664525u + 1013904223u;
     pixels[i] = static_cast<unsigned char>((i / 7) + (state >> 29));

@@ -18,7 +18,7 @@ namespace kelvane::cli {
 namespace {
 
 struct ReadBack {
-  OIIO::ImageSpec spec;
+  OIIO::ImageSpec layout;
   std::vector<unsigned char> pixels;
 };
 
@@ -28,34 +28,35 @@ ReadBack Read(const std::vector<unsigned char>& file) {
   ReadBack back;
   OIIO::ImageSpec config;
   config.attribute("oiio:UnassociatedAlpha", 1);  // straight alpha, as stored
-  if (!in || !in->set_ioproxy(&memory) || !in->open("in.png", back.spec, config)) {
+  if (!in || !in->set_ioproxy(&memory) || !in->open("in.png", back.layout, config)) {
     ADD_FAILURE() << "cannot read the PNG back: " << OIIO::geterror();
     return back;
   }
-  back.pixels.resize(back.spec.image_bytes());
-  EXPECT_TRUE(in->read_image(0, 0, 0, back.spec.nchannels, back.spec.format, back.pixels.data()));
+  back.pixels.resize(back.layout.image_bytes());
+  EXPECT_TRUE(
+      in->read_image(0, 0, 0, back.layout.nchannels, back.layout.format, back.pixels.data()));
   return back;
 }
 
-std::vector<unsigned char> LibraryPng(const OIIO::ImageSpec& spec, const void* pixels) {
+std::vector<unsigned char> LibraryPng(const OIIO::ImageSpec& layout, const void* pixels) {
   auto out = OIIO::ImageOutput::create("png");
   OIIO::Filesystem::IOVecOutput memory;
   out->set_ioproxy(&memory);
-  EXPECT_TRUE(out->open("out.png", spec));
-  EXPECT_TRUE(out->write_image(spec.format, pixels));
+  EXPECT_TRUE(out->open("out.png", layout));
+  EXPECT_TRUE(out->write_image(layout.format, pixels));
   out->close();
   return memory.buffer();
 }
 
-OIIO::ImageSpec SpecOf(int width, int height, int channels, OIIO::TypeDesc format) {
-  OIIO::ImageSpec spec(width, height, channels, format);
-  spec.attribute("oiio:UnassociatedAlpha", 1);
-  spec.attribute("oiio:ColorSpace", "sRGB");
-  spec.attribute("XResolution", 300.0f);
-  spec.attribute("YResolution", 300.0f);
-  spec.attribute("ResolutionUnit", "in");
-  spec.attribute("ImageDescription", "graded");
-  return spec;
+OIIO::ImageSpec LayoutOf(int width, int height, int channels, OIIO::TypeDesc format) {
+  OIIO::ImageSpec layout(width, height, channels, format);
+  layout.attribute("oiio:UnassociatedAlpha", 1);
+  layout.attribute("oiio:ColorSpace", "sRGB");
+  layout.attribute("XResolution", 300.0f);
+  layout.attribute("YResolution", 300.0f);
+  layout.attribute("ResolutionUnit", "in");
+  layout.attribute("ImageDescription", "graded");
+  return layout;
 }
 
 TEST(PngEncoder, ReadsBackAsTheLibrarysOwnPng) {
@@ -71,28 +72,28 @@ TEST(PngEncoder, ReadsBackAsTheLibrarysOwnPng) {
            {23, 11, 4, OIIO::TypeDesc::UINT16}}) {
     SCOPED_TRACE(::testing::Message()
                  << width << "x" << height << " " << channels << " " << format.c_str());
-    const OIIO::ImageSpec spec = SpecOf(width, height, channels, format);
-    const std::vector<unsigned char> pixels = GrainyPixels(spec);
+    const OIIO::ImageSpec layout = LayoutOf(width, height, channels, format);
+    const std::vector<unsigned char> pixels = GrainyPixels(layout);
     for (int level : {0, 1, 3, 9}) {
       std::vector<unsigned char> ours;
-      ASSERT_TRUE(EncodePng(spec, pixels.data(), level, ours));
+      ASSERT_TRUE(EncodePng(layout, pixels.data(), level, ours));
       const ReadBack mine = Read(ours);
-      const ReadBack theirs = Read(LibraryPng(spec, pixels.data()));
+      const ReadBack theirs = Read(LibraryPng(layout, pixels.data()));
       EXPECT_EQ(mine.pixels, pixels);
-      EXPECT_EQ(mine.spec.nchannels, channels);
-      EXPECT_EQ(mine.spec.format, format);
-      EXPECT_EQ(mine.spec.serialize(OIIO::ImageSpec::SerialText),
-                theirs.spec.serialize(OIIO::ImageSpec::SerialText));
+      EXPECT_EQ(mine.layout.nchannels, channels);
+      EXPECT_EQ(mine.layout.format, format);
+      EXPECT_EQ(mine.layout.serialize(OIIO::ImageSpec::SerialText),
+                theirs.layout.serialize(OIIO::ImageSpec::SerialText));
     }
   }
 }
 
 TEST(PngEncoder, FfmpegDecodesTheSamePixels) {
   if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
-  const OIIO::ImageSpec spec = SpecOf(301, 47, 3, OIIO::TypeDesc::UINT16);
-  const std::vector<unsigned char> pixels = GrainyPixels(spec);
+  const OIIO::ImageSpec layout = LayoutOf(301, 47, 3, OIIO::TypeDesc::UINT16);
+  const std::vector<unsigned char> pixels = GrainyPixels(layout);
   std::vector<unsigned char> ours;
-  ASSERT_TRUE(EncodePng(spec, pixels.data(), 3, ours));
+  ASSERT_TRUE(EncodePng(layout, pixels.data(), 3, ours));
   const std::string png = ::testing::TempDir() + "kelvane_png_encoder.png";
   const std::string raw = ::testing::TempDir() + "kelvane_png_encoder.raw";
   std::ofstream(png, std::ios::binary)
@@ -110,8 +111,8 @@ TEST(PngEncoder, FfmpegDecodesTheSamePixels) {
 
 TEST(PngEncoder, LeavesWhatItCannotEncodeToTheLibrary) {
   std::vector<unsigned char> bytes{42};
-  const OIIO::ImageSpec floats = SpecOf(4, 4, 3, OIIO::TypeDesc::FLOAT);
-  const OIIO::ImageSpec five = SpecOf(4, 4, 5, OIIO::TypeDesc::UINT8);
+  const OIIO::ImageSpec floats = LayoutOf(4, 4, 3, OIIO::TypeDesc::FLOAT);
+  const OIIO::ImageSpec five = LayoutOf(4, 4, 5, OIIO::TypeDesc::UINT8);
   const std::vector<unsigned char> pixels(4 * 4 * 5 * 4);
   EXPECT_FALSE(EncodePng(floats, pixels.data(), 3, bytes));
   EXPECT_FALSE(EncodePng(five, pixels.data(), 3, bytes));

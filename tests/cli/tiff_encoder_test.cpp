@@ -40,23 +40,23 @@ std::vector<unsigned char> Load(const std::string& path) {
 }
 
 // Our encoder's file, through the output the tool writes its files with.
-bool Encode(const OIIO::ImageSpec& spec, const std::vector<unsigned char>& pixels, int threads,
+bool Encode(const OIIO::ImageSpec& layout, const std::vector<unsigned char>& pixels, int threads,
             std::vector<unsigned char>& bytes) {
   const std::string path = TempPath("encoded.tif");
   Save(path, {});
   FileOutput file(path);
-  const bool encoded = EncodeTiff(spec, pixels.data(), threads, file);
+  const bool encoded = EncodeTiff(layout, pixels.data(), threads, file);
   EXPECT_TRUE(file.Finish()) << file.Error();
   bytes = Load(path);
   std::remove(path.c_str());
   return encoded;
 }
 
-std::vector<unsigned char> LibraryTiff(const OIIO::ImageSpec& spec, const void* pixels) {
+std::vector<unsigned char> LibraryTiff(const OIIO::ImageSpec& layout, const void* pixels) {
   const std::string path = TempPath("library.tif");
   auto out = OIIO::ImageOutput::create("tiff");
-  EXPECT_TRUE(out->open(path, spec));
-  EXPECT_TRUE(out->write_image(spec.format, pixels));
+  EXPECT_TRUE(out->open(path, layout));
+  EXPECT_TRUE(out->write_image(layout.format, pixels));
   out->close();
   return Load(path);
 }
@@ -117,24 +117,24 @@ std::string ReadWithLibrary(const std::string& path, const std::vector<unsigned 
   return read.serialize(OIIO::ImageSpec::SerialText);
 }
 
-OIIO::ImageSpec SpecOf(int width, int height, int channels, OIIO::TypeDesc format,
-                       const std::string& compression) {
-  OIIO::ImageSpec spec(width, height, channels, format);
-  spec.attribute("oiio:UnassociatedAlpha", 1);
-  spec.attribute("compression", compression);
-  spec.attribute("XResolution", 300.0f);
-  spec.attribute("YResolution", 300.0f);
-  spec.attribute("ResolutionUnit", "in");
-  spec.attribute("Software", "Lavc59.37.100");
-  return spec;
+OIIO::ImageSpec LayoutOf(int width, int height, int channels, OIIO::TypeDesc format,
+                         const std::string& compression) {
+  OIIO::ImageSpec layout(width, height, channels, format);
+  layout.attribute("oiio:UnassociatedAlpha", 1);
+  layout.attribute("compression", compression);
+  layout.attribute("XResolution", 300.0f);
+  layout.attribute("YResolution", 300.0f);
+  layout.attribute("ResolutionUnit", "in");
+  layout.attribute("Software", "Lavc59.37.100");
+  return layout;
 }
 
 // Encodes, checks what the file says and holds, and returns the file.
-std::vector<unsigned char> CheckAgainstLibrary(const OIIO::ImageSpec& spec, int threads) {
-  const std::vector<unsigned char> pixels = GrainyPixels(spec);
+std::vector<unsigned char> CheckAgainstLibrary(const OIIO::ImageSpec& layout, int threads) {
+  const std::vector<unsigned char> pixels = GrainyPixels(layout);
   std::vector<unsigned char> ours;
-  EXPECT_TRUE(Encode(spec, pixels, threads, ours));
-  const std::vector<unsigned char> theirs = LibraryTiff(spec, pixels.data());
+  EXPECT_TRUE(Encode(layout, pixels, threads, ours));
+  const std::vector<unsigned char> theirs = LibraryTiff(layout, pixels.data());
   const auto ourDirectory = ParseTiffDirectory(ours);
   const auto theirDirectory = ParseTiffDirectory(theirs);
   EXPECT_TRUE(ourDirectory && theirDirectory);
@@ -166,43 +166,43 @@ TEST(TiffEncoder, WritesTheLibrarysDirectoryAndPixels) {
         SCOPED_TRACE(::testing::Message()
                      << width << "x" << height << " " << channels << " " << format.c_str() << " "
                      << compression << " on " << threads << " threads");
-        CheckAgainstLibrary(SpecOf(width, height, channels, format, compression), threads);
+        CheckAgainstLibrary(LayoutOf(width, height, channels, format, compression), threads);
       }
     }
   }
 }
 
 TEST(TiffEncoder, KeepsTheDescriptionExifAndStripHeight) {
-  OIIO::ImageSpec spec = SpecOf(300, 200, 4, OIIO::TypeDesc::UINT16, "zip:1");
-  spec.attribute("oiio:ColorSpace", "sRGB");  // an Exif directory of its own
-  spec.attribute("ImageDescription", "graded");
-  spec.attribute("Artist", "colourist");
-  spec.attribute("Copyright", "studio");
-  spec.attribute("DateTime", "2026:12:31 23:59:58");
-  spec.attribute("Exif:ExposureTime", 0.02f);
-  spec.attribute("Exif:ISOSpeedRatings", 400);
-  spec.attribute("Orientation", 1);
+  OIIO::ImageSpec layout = LayoutOf(300, 200, 4, OIIO::TypeDesc::UINT16, "zip:1");
+  layout.attribute("oiio:ColorSpace", "sRGB");  // an Exif directory of its own
+  layout.attribute("ImageDescription", "graded");
+  layout.attribute("Artist", "colourist");
+  layout.attribute("Copyright", "studio");
+  layout.attribute("DateTime", "2026:12:31 23:59:58");
+  layout.attribute("Exif:ExposureTime", 0.02f);
+  layout.attribute("Exif:ISOSpeedRatings", 400);
+  layout.attribute("Orientation", 1);
   const unsigned char profile[] = {0, 0, 0, 8, 'k', 'e', 'l', 'v'};
-  spec.attribute("ICCProfile", OIIO::TypeDesc(OIIO::TypeDesc::UINT8, sizeof profile), profile);
-  spec.x = 16;  // an origin: position tags
-  spec.y = 8;
-  const auto withExif = ParseTiffDirectory(CheckAgainstLibrary(spec, 4));
+  layout.attribute("ICCProfile", OIIO::TypeDesc(OIIO::TypeDesc::UINT8, sizeof profile), profile);
+  layout.x = 16;  // an origin: position tags
+  layout.y = 8;
+  const auto withExif = ParseTiffDirectory(CheckAgainstLibrary(layout, 4));
   ASSERT_TRUE(withExif);
   const TiffEntry* exif = withExif->Find(34665);
   ASSERT_TRUE(exif != nullptr && exif->sub != nullptr);
   EXPECT_FALSE(exif->sub->entries.empty());
-  spec.attribute("tiff:RowsPerStrip", 200);  // the input's strips, as --compression keeps them
-  const auto directory = ParseTiffDirectory(CheckAgainstLibrary(spec, 4));
+  layout.attribute("tiff:RowsPerStrip", 200);  // the input's strips, as --compression keeps them
+  const auto directory = ParseTiffDirectory(CheckAgainstLibrary(layout, 4));
   ASSERT_TRUE(directory);
   EXPECT_EQ(directory->Number(278), 200u);
 }
 
 TEST(TiffEncoder, FfmpegDecodesTheSamePixels) {
   if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
-  const OIIO::ImageSpec spec = SpecOf(301, 147, 4, OIIO::TypeDesc::UINT16, "zip:1");
-  const std::vector<unsigned char> pixels = GrainyPixels(spec);
+  const OIIO::ImageSpec layout = LayoutOf(301, 147, 4, OIIO::TypeDesc::UINT16, "zip:1");
+  const std::vector<unsigned char> pixels = GrainyPixels(layout);
   std::vector<unsigned char> ours;
-  ASSERT_TRUE(Encode(spec, pixels, 4, ours));
+  ASSERT_TRUE(Encode(layout, pixels, 4, ours));
   const std::string tif = TempPath("ffmpeg.tif");
   const std::string raw = TempPath("ffmpeg.raw");
   Save(tif, ours);
@@ -217,16 +217,16 @@ TEST(TiffEncoder, FfmpegDecodesTheSamePixels) {
 
 TEST(TiffEncoder, LeavesWhatItCannotEncodeToTheLibrary) {
   const std::vector<unsigned char> pixels(8 * 8 * 4 * 4);
-  for (const OIIO::ImageSpec& spec : {SpecOf(8, 8, 3, OIIO::TypeDesc::FLOAT, "zip:1"),
-                                      SpecOf(8, 8, 3, OIIO::TypeDesc::HALF, "zip:1"),
-                                      SpecOf(8, 8, 3, OIIO::TypeDesc::UINT16, "lzw"),
-                                      SpecOf(8, 8, 3, OIIO::TypeDesc::UINT8, "packbits"),
-                                      SpecOf(8, 8, 3, OIIO::TypeDesc::UINT8, "zip:0"),
-                                      SpecOf(8, 8, 3, OIIO::TypeDesc::UINT8, "zip:10")}) {
-    SCOPED_TRACE(std::string(spec.format.c_str()) + " " +
-                 std::string(spec.get_string_attribute("compression")));
+  for (const OIIO::ImageSpec& layout : {LayoutOf(8, 8, 3, OIIO::TypeDesc::FLOAT, "zip:1"),
+                                        LayoutOf(8, 8, 3, OIIO::TypeDesc::HALF, "zip:1"),
+                                        LayoutOf(8, 8, 3, OIIO::TypeDesc::UINT16, "lzw"),
+                                        LayoutOf(8, 8, 3, OIIO::TypeDesc::UINT8, "packbits"),
+                                        LayoutOf(8, 8, 3, OIIO::TypeDesc::UINT8, "zip:0"),
+                                        LayoutOf(8, 8, 3, OIIO::TypeDesc::UINT8, "zip:10")}) {
+    SCOPED_TRACE(std::string(layout.format.c_str()) + " " +
+                 std::string(layout.get_string_attribute("compression")));
     std::vector<unsigned char> bytes;
-    EXPECT_FALSE(Encode(spec, pixels, 2, bytes));
+    EXPECT_FALSE(Encode(layout, pixels, 2, bytes));
     EXPECT_TRUE(bytes.empty());  // nothing written
   }
 }

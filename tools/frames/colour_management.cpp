@@ -112,12 +112,12 @@ bool IsDisplayFile(const std::string& path, bool integerSamples) {
   return integerSamples && (ext == ".tif" || ext == ".tiff");
 }
 
-std::string LinearHint(const OIIO::ImageSpec& spec) {
-  const std::string stored = spec.get_string_attribute("oiio:ColorSpace");
+std::string LinearHint(const OIIO::ImageSpec& layout) {
+  const std::string stored = layout.get_string_attribute("oiio:ColorSpace");
   static const OIIO::ColorConfig builtIn("");
   if (!stored.empty() && builtIn.isColorSpaceLinear(stored))
     return fmt::format("says its colour space is {}", stored);
-  if (spec.format.is_floating_point()) return "holds floating-point (scene-linear) values";
+  if (layout.format.is_floating_point()) return "holds floating-point (scene-linear) values";
   return "";
 }
 

@@ -89,7 +89,7 @@ bool IsDisplayFile(const std::string& path, bool integerSamples);
 
 // Why a file looks linear (float samples, or metadata naming a linear space), from its
 // header, for the warning when it is graded with no working space; empty when nothing says so.
-std::string LinearHint(const OIIO::ImageSpec& spec);
+std::string LinearHint(const OIIO::ImageSpec& layout);
 
 // Null when no working space is asked for. Throws CliError for --input-space or --ocio
 // without a working space, and for what the constructor refuses.

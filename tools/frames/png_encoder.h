@@ -12,7 +12,7 @@ namespace kelvane::cli {
 
 // Encodes 8- or 16-bit pixels of 1 to 4 channels (grey, grey and alpha, RGB, RGBA), rows
 // packed, at deflate `level` 0 (stored) to 9. False, with `bytes` untouched, for any other
-// spec: the library's writer then writes the file.
+// layout: the library's writer then writes the file.
 bool EncodePng(const OIIO::ImageSpec& imageSpec, const void* pixels, int level,
                std::vector<unsigned char>& bytes);
 

@@ -10,7 +10,7 @@
 
 namespace kelvane::cli {
 
-// Encodes 8- or 16-bit unsigned pixels, channels interleaved and rows packed, as the spec's
+// Encodes 8- or 16-bit unsigned pixels, channels interleaved and rows packed, as the layout's
 // "compression" asks ("zip", "zip:1" to "zip:9", "none"; zip's level is 6 when not given),
 // its strips compressed on up to `threads` threads, into `file`. False for anything else
 // (before anything is written) and when a write fails (file.Error() then says why): the

@@ -10,6 +10,7 @@ namespace kelvane::cli {
 namespace {
 
 using ::testing::HasSubstr;
+using testing::InFolder;
 using testing::ScratchFolder;
 
 struct ErrorCase {
@@ -17,12 +18,6 @@ struct ErrorCase {
   std::vector<std::string> args;  // after "render"; "@" is replaced by the scratch folder
   std::string message;            // "@" likewise
 };
-
-std::string InFolder(const std::string& text, const ScratchFolder& dir) {
-  std::string out;
-  for (char c : text) out += c == '@' ? dir.Path().string() : std::string(1, c);
-  return out;
-}
 
 TEST(KelvaneErrors, EachFailureIsNamedAndWritesNothing) {
   const ErrorCase cases[] = {

@@ -13,6 +13,7 @@ namespace kelvane::cli {
 namespace {
 
 using ::testing::HasSubstr;
+using testing::InFolderPaths;
 using ::testing::Not;
 using testing::ScratchFolder;
 
@@ -20,13 +21,6 @@ struct PlanCase {
   std::vector<std::string> args;  // "@/" is replaced by the scratch folder's path
   std::string message;
 };
-
-// Only "@/": a pick's "@X,Y" stays as it is.
-std::string InFolder(std::string text, const ScratchFolder& dir) {
-  for (std::size_t at = text.find("@/"); at != std::string::npos; at = text.find("@/", at))
-    text.replace(at, 1, dir.Path().string());
-  return text;
-}
 
 void ExpectRefusedInOneLine(const std::vector<PlanCase>& cases) {
   for (const PlanCase& c : cases) {
@@ -36,11 +30,11 @@ void ExpectRefusedInOneLine(const std::vector<PlanCase>& cases) {
     WriteImageFile(dir / "chart.png", testing::SmallChart());
     const std::vector<std::string> before = dir.Files();
     std::vector<std::string> args;
-    for (const std::string& arg : c.args) args.push_back(InFolder(arg, dir));
+    for (const std::string& arg : c.args) args.push_back(InFolderPaths(arg, dir));
     const testing::RunResult run = dir.Kelvane(args);
     const std::string what = args[0] + " " + c.message;
     EXPECT_NE(run.exitCode, 0) << what;
-    EXPECT_THAT(run.err, HasSubstr(InFolder(c.message, dir))) << what;
+    EXPECT_THAT(run.err, HasSubstr(InFolderPaths(c.message, dir))) << what;
     EXPECT_THAT(run.err, Not(HasSubstr("cannot read image"))) << what;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << what << ":\n" << run.err;
     EXPECT_EQ(dir.Files(), before) << what << ": files were written";

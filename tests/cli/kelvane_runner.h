@@ -90,4 +90,18 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
+// A case text with every "@" standing for the scratch folder's path.
+inline std::string InFolder(const std::string& text, const ScratchFolder& dir) {
+  std::string out;
+  for (char c : text) out += c == '@' ? dir.Path().string() : std::string(1, c);
+  return out;
+}
+
+// The same for "@/" only, so that a pick's "@X,Y" stays as it is.
+inline std::string InFolderPaths(std::string text, const ScratchFolder& dir) {
+  for (std::size_t at = text.find("@/"); at != std::string::npos; at = text.find("@/", at))
+    text.replace(at, 1, dir.Path().string());
+  return text;
+}
+
 }  // namespace kelvane::cli::testing

@@ -15,12 +15,6 @@
 
 namespace kelvane::cli::testing {
 
-inline std::string InFolder(const std::string& text, const ScratchFolder& dir) {
-  std::string out;
-  for (char c : text) out += c == '@' ? dir.Path().string() : std::string(1, c);
-  return out;
-}
-
 // Every file of a folder tree with its bytes.
 inline std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder) {
   std::map<std::string, std::string> files;

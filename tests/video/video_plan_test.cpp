@@ -12,6 +12,7 @@ namespace kelvane::cli {
 namespace {
 
 using ::testing::HasSubstr;
+using testing::InFolderPaths;
 using ::testing::Not;
 using testing::ScratchFolder;
 
@@ -19,12 +20,6 @@ struct PlanCase {
   std::vector<std::string> args;  // after "render @/clip.mov"; "@/" stands for the folder
   std::string message;
 };
-
-std::string InFolder(std::string text, const ScratchFolder& dir) {
-  for (std::size_t at = text.find("@/"); at != std::string::npos; at = text.find("@/", at))
-    text.replace(at, 1, dir.Path().string());
-  return text;
-}
 
 void ExpectRefusedBeforeDecoding(const std::string& command, const std::vector<PlanCase>& cases) {
   ScratchFolder dir("video_plan");
@@ -37,11 +32,11 @@ void ExpectRefusedBeforeDecoding(const std::string& command, const std::vector<P
     std::vector<std::string> args = {command};
     if (command == "farm") args.push_back("slurm");
     args.push_back(dir / "clip.mov");
-    for (const std::string& arg : c.args) args.push_back(InFolder(arg, dir));
+    for (const std::string& arg : c.args) args.push_back(InFolderPaths(arg, dir));
     const testing::RunResult run = dir.Kelvane(args);
     SCOPED_TRACE(c.message);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_THAT(run.err, HasSubstr(InFolder(c.message, dir)));
+    EXPECT_THAT(run.err, HasSubstr(InFolderPaths(c.message, dir)));
     EXPECT_THAT(run.err, Not(HasSubstr("damaged")));
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(dir.Files(), before) << "files were written";

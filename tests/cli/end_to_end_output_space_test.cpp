@@ -123,7 +123,9 @@ TEST_F(OutputSpace, ALinearFileGradedWithNoWorkingSpaceIsWarnedOnce) {
                    dir_ / (linear ? "shot.exr" : "photo.png"));
       const testing::RunResult run = dir_.Kelvane(args, c.prefix);
       const std::string what = c.args.front() + (linear ? " of the EXR" : " of the PNG");
-      if (*c.prefix == '\0') EXPECT_EQ(run.exitCode, 0) << what << ": " << run.err;
+      if (*c.prefix == '\0') {
+        EXPECT_EQ(run.exitCode, 0) << what << ": " << run.err;
+      }
       if (!linear) {
         EXPECT_EQ(run.err, "") << what;
         continue;

@@ -86,8 +86,8 @@ TEST_F(Repeatable, FramesHelpedByIdleThreadsRenderAsOnOneThread) {
   RenderSequence("many", {"-j", "3"});
   RenderSequence("one", {"-j", "1"});
   for (int f = 1; f <= 5; ++f) {
-    const std::string name = "." + std::to_string(f) + ".png";
-    EXPECT_EQ(Bytes("many" + name), Bytes("one" + name)) << "frame " << f;
+    const std::string name = std::to_string(f) + ".png";
+    EXPECT_EQ(Bytes("many." + name), Bytes("one." + name)) << "frame " << f;
   }
 }
 

@@ -164,6 +164,21 @@ KELVANE_ALWAYS_INLINE inline void GroupKeys(const BlockWindow& saturation, const
     }
     return;
   }
+  // Pixels that another window already rules out need no exact hue either; a group that they
+  // fill is keyed 0 whatever its hue (as Combined gives it), so without the hue's estimate: dark,
+  // bright or grey areas.
+  VI ruledOut[kRegisters];
+  VI ruledOutAll = ~VI{};
+#pragma GCC unroll 4
+  for (std::int32_t r = 0; r < kRegisters; ++r) {
+    ruledOut[r] = (s[r] == 0.0f) | (l[r] == 0.0f);
+    ruledOutAll &= ruledOut[r];
+  }
+  if (lanes::LaneBits(ruledOutAll) == lanes::kAllLanes) {
+#pragma GCC unroll 4
+    for (std::int32_t r = 0; r < kRegisters; ++r) lanes::Store(k + r * kLanes, Splat(0.0f));
+    return;
+  }
   unsigned bits[kRegisters];
 #pragma GCC unroll 4
   for (std::int32_t r = 0; r < kRegisters; ++r) {
@@ -172,10 +187,8 @@ KELVANE_ALWAYS_INLINE inline void GroupKeys(const BlockWindow& saturation, const
     const VF nearest = Min(Min(Distance(x, hue.softStart), Distance(x, hue.coreStart)),
                            Min(Distance(x, hue.coreEnd), Distance(x, hue.softEnd)));
     const VF settled = settledScore >= 0.0f ? nearest : Splat(0.0f);
-    // Pixels that another window already rules out need no exact hue either.
-    const VI ruledOut = (s[r] == 0.0f) | (l[r] == 0.0f);
     lanes::Store(k + r * kLanes, Combined(s[r], settledScore, l[r]));  // exact lanes: below
-    bits[r] = lanes::LaneBits(~((settled > margin) | ruledOut));
+    bits[r] = lanes::LaneBits(~((settled > margin) | ruledOut[r]));
     const std::int32_t left = count - r * kLanes;  // lanes from count on are padding
     if (left < kLanes) bits[r] &= left > 0 ? (1u << left) - 1 : 0u;
   }

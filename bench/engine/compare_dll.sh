@@ -5,7 +5,8 @@
 #   bench/engine/compare_dll.sh [NATIVE_BUILD] [WINDOWS_BUILD]
 #   environment: RUNS (4), ROUNDS (5 per run), SECONDS_PER_ROUND (0.4), CORE (3),
 #                KELVANE_CPU_PATH (baseline, avx2, avx512: the path both builds run),
-#                KELVANE_BENCH_WINEPREFIX (WINDOWS_BUILD/wine-bench: created on first use)
+#                KELVANE_BENCH_WINEPREFIX (WINDOWS_BUILD/wine-bench: created on first use; its
+#                server and programs are stopped at the end, so not a prefix in other use)
 set -euo pipefail
 native=${1:-build/native}
 windows=${2:-build/windows}
@@ -21,7 +22,7 @@ export WINEDEBUG=-all
 export WINEPREFIX=${KELVANE_BENCH_WINEPREFIX:-$(realpath "$windows")/wine-bench}
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$WINEPREFIX"
-wineserver -p
+wineserver -p || true  # fails when the prefix's server is up already: then it is used
 wine "$windows/frame_timer.exe" 1 0.01 >/dev/null
 for _ in $(seq "${RUNS:-4}"); do
   taskset -c "$core" "$native/frame_timer" "$rounds" "$seconds" | tee -a "$work/so"

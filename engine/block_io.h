@@ -128,12 +128,33 @@ struct EightBitRows {
   pixmill::pixel::ChannelOrder in, out;
 
   KELVANE_ALWAYS_INLINE void Load(const unsigned char* row, Block& b, std::int32_t n) const {
+    if (n != kLanes) return LoadShort(row, b, n);
+    LoadWhole(row, b);
+  }
+
+  KELVANE_ALWAYS_INLINE void Store(unsigned char* row, const float* v, const float* u,
+                                   const float* y, const float* a, std::int32_t n) const {
+    if (n != kLanes) return StoreShort(row, v, u, y, a, n);
+    StoreWhole(row, v, u, y, a);
+  }
+
+ private:
+  // A short block's copies live in these out-of-line helpers, so that the block functions'
+  // frames stay small (a frame over a page is probed on Windows, on every call).
+  [[gnu::noinline]] void LoadShort(const unsigned char* row, Block& b, std::int32_t n) const {
+    alignas(cpu::kVectorBytes) unsigned char copy[4 * kLanes] = {};
+    std::memcpy(copy, row, 4 * static_cast<std::size_t>(n));
+    LoadWhole(copy, b);
+  }
+
+  [[gnu::noinline]] void StoreShort(unsigned char* row, const float* v, const float* u,
+                                    const float* y, const float* a, std::int32_t n) const {
     alignas(cpu::kVectorBytes) unsigned char copy[4 * kLanes];
-    if (n != kLanes) {
-      std::memset(copy, 0, sizeof copy);
-      std::memcpy(copy, row, 4 * static_cast<std::size_t>(n));
-      row = copy;
-    }
+    StoreWhole(copy, v, u, y, a);
+    std::memcpy(row, copy, 4 * static_cast<std::size_t>(n));
+  }
+
+  KELVANE_ALWAYS_INLINE void LoadWhole(const unsigned char* row, Block& b) const {
 #if defined(__AVX512F__)
     for (std::int32_t j = 0; j < kLanes; j += 16) {
       __m512 planes[4];
@@ -167,10 +188,8 @@ struct EightBitRows {
 #endif
   }
 
-  KELVANE_ALWAYS_INLINE void Store(unsigned char* row, const float* v, const float* u,
-                                   const float* y, const float* a, std::int32_t n) const {
-    alignas(cpu::kVectorBytes) unsigned char copy[4 * kLanes];
-    unsigned char* to = n == kLanes ? row : copy;
+  KELVANE_ALWAYS_INLINE void StoreWhole(unsigned char* to, const float* v, const float* u,
+                                        const float* y, const float* a) const {
 #if defined(__AVX512F__)
     for (std::int32_t j = 0; j < kLanes; j += 16) {
       _mm512_storeu_si512(
@@ -197,7 +216,6 @@ struct EightBitRows {
       std::memcpy(to + 4 * j, &c, 4);
     }
 #endif
-    if (to == copy) std::memcpy(row, copy, 4 * static_cast<std::size_t>(n));
   }
 };
 

@@ -19,6 +19,8 @@
 #include "platform/row_converter_avx512.h"
 #elif defined(__AVX2__)
 #include "platform/row_converter_avx2.h"
+#elif defined(__SSE2__)
+#include "platform/row_converter_sse2.h"
 #endif
 
 namespace kelvane::KELVANE_PATH_NS {
@@ -170,6 +172,17 @@ struct EightBitRows {
           planes);
       PutPlanes(b, j, planes);
     }
+#elif defined(__SSE2__)
+    for (std::int32_t j = 0; j < kLanes; j += 4) {
+      __m128 planes[4];
+      pixmill::sse2_rows::EightBitToPlanes(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * j)), in.a, in.r, in.g, in.b,
+          planes);
+      _mm_storeu_ps(b.v + j, planes[0]);
+      _mm_storeu_ps(b.u + j, planes[1]);
+      _mm_storeu_ps(b.y + j, planes[2]);
+      _mm_storeu_ps(b.a + j, planes[3]);
+    }
 #else
     // Whole pixels and shifts by the same count in every lane, so that the loop vectorises.
     using pixmill::pixel::ToUnit;
@@ -203,6 +216,15 @@ struct EightBitRows {
                                 _mm256_loadu_ps(y + j), _mm256_loadu_ps(a + j)};
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 4 * j),
                           pixmill::avx2_rows::PlanesToEightBit(planes, out.a, out.r, out.g, out.b));
+    }
+#elif defined(__SSE2__)
+    // By hand: the compiler's vectorisation of the loop below packs the channels to bytes and
+    // unpacks them again to shift them into place.
+    for (std::int32_t j = 0; j < kLanes; j += 4) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * j),
+                       pixmill::sse2_rows::PlanesToEightBit(
+                           _mm_loadu_ps(v + j), _mm_loadu_ps(u + j), _mm_loadu_ps(y + j),
+                           _mm_loadu_ps(a + j), out.a, out.r, out.g, out.b));
     }
 #else
     using pixmill::pixel::FromUnit;

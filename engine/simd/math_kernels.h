@@ -112,9 +112,15 @@ constexpr std::int64_t kFloatMidpoint = std::int64_t{1} << 28;
 // midpoint: with d the 29 dropped bits, |d - 2^28| < units exactly when
 // (d - (2^28 - units + 1)) mod 2^29 <= 2 units - 2 (the lower differences wrap to 2^28 + units - 1
 // or more).
+KELVANE_MATH_INLINE VL MidpointOffset(VD r, std::int64_t units) {
+  return ((VL)(r) - (kFloatMidpoint - units + 1)) & kFloatDroppedBits;
+}
 KELVANE_MATH_INLINE VL NearMidpoint(VD r, std::int64_t units) {
-  const VL offset = ((VL)(r) - (kFloatMidpoint - units + 1)) & kFloatDroppedBits;
-  return SmallAtMost(offset, 2 * units - 2);
+  return SmallAtMost(MidpointOffset(r, units), 2 * units - 2);
+}
+// NearMidpoint's lanes as bits (bit l for lane l).
+KELVANE_MATH_INLINE unsigned NearMidpointBits(VD r, std::int64_t units) {
+  return HalfBitsSmallAtMost(MidpointOffset(r, units), 2 * units - 2);
 }
 
 // kChunks * kLanes results of powf(base[l], exponent) into dst; returns the lanes for the
@@ -191,8 +197,7 @@ KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowfPrepared
   std::uint64_t nearEnds = 0;  // |t| > kPowVectorMaxT, where 2^n may be out of range
   for (int h = 0; h < H; ++h) {
     r[h] = p.h[h] * scale[h];
-    const VD absT = (VD)((VL)(t.h[h]) & 0x7fffffffffffffffLL);
-    nearEnds |= std::uint64_t{HalfLaneBits(absT > kPowVectorMaxT)} << (kHalf * h);
+    nearEnds |= std::uint64_t{HalfBitsAbsAbove(t.h[h], kPowVectorMaxT)} << (kHalf * h);
   }
   std::uint64_t undecided = 0;
   if (nearEnds != 0) {  // rare
@@ -207,7 +212,7 @@ KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowfPrepared
     undecided = nearEnds & ~undecided;
   }
   for (int h = 0; h < H; ++h)
-    undecided |= std::uint64_t{HalfLaneBits(NearMidpoint(r[h], row.marginUnits))} << (kHalf * h);
+    undecided |= std::uint64_t{NearMidpointBits(r[h], row.marginUnits)} << (kHalf * h);
   std::uint64_t redo = 0;
   for (int c = 0; c < kChunks; ++c) {
     VF result = JoinFloats(ToFloat(r[2 * c]), ToFloat(r[2 * c + 1]));
@@ -235,12 +240,7 @@ KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowfPrepared
 template <int kChunks>
 KELVANE_MATH_INLINE std::uint64_t PowLanesOf(const float* base, const PowfPrepared& row,
                                              float* dst) {
-  typedef std::uint32_t VU __attribute__((vector_size(4 * kLanes)));
-  VI positiveNormal = ~VI{};
-  for (int c = 0; c < kChunks; ++c)
-    positiveNormal &= (VU)(Load(base + kLanes * c)) - 0x00800000u < 0x7f000000u;
-  if (LaneBits(positiveNormal) == (1u << kLanes) - 1)
-    return PowLanes<kChunks, true>(base, row, dst);
+  if (AllPositiveNormal<kChunks>(base)) return PowLanes<kChunks, true>(base, row, dst);
   return PowLanes<kChunks, false>(base, row, dst);
 }
 

@@ -95,13 +95,20 @@ KELVANE_MATH_INLINE VL PowIndexOf(VD m) {
 
 KELVANE_MATH_INLINE VL PowIndex(VD m) { return PowIndexOf<kPowTableBits, kPowCore.indexOffset>(m); }
 
+// c[0] + ... + c[kTerms - 1] x^(kTerms - 1) by the core's scheme (PowTableCore::horner).
+template <int kTerms, int N, class D>
+KELVANE_MATH_INLINE D PowSeries(const double (&c)[N], D x) {
+  if constexpr (kPowCore.horner) return Horner<kTerms>(c, x);
+  return Estrin<kTerms>(c, x);
+}
+
 // t = y log2(m 2^k) for the reduced m: (y k + y log2 c) + r (y Q(r)) (pow_tables.h has the
 // error bound).
 template <class D, class I>
 KELVANE_MATH_INLINE D PowT(D m, D k, const I& index, const PowfPrepared& row) {
   const D r = m * TableLookup<kPowTableSize>(kPowCore.invC, index) - 1.0;
   return (static_cast<double>(row.exponent) * k + TableLookup<kPowTableSize>(row.yLog2C, index)) +
-         r * Estrin<kPowCore.logTerms>(row.yLogSeries, r);
+         r * PowSeries<kPowCore.logTerms>(row.yLogSeries, r);
 }
 #endif
 
@@ -161,7 +168,7 @@ KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowfPrepared
   constexpr double kSteps = kPowTableSize;  // round(t kSteps) in shifted's low bits
   const Wide<H> shifted = t * kSteps + 0x1.8p52;
   const Wide<H> g = t - (shifted - 0x1.8p52) * (1.0 / kSteps);
-  const Wide<H> p = Estrin<kPowCore.expTerms>(kExp2ShortSeries, g);
+  const Wide<H> p = PowSeries<kPowCore.expTerms>(kExp2ShortSeries, g);
   // 2^n 2^(j/kSteps) by adding n to the table entry's exponent (in range for |t| <= 125; the
   // other lanes are replaced below): round(t kSteps) shifted up 52 - kPowTableBits places is
   // n 2^52 + j 2^(52 - kPowTableBits), the table's entries less the second term.
@@ -383,9 +390,10 @@ struct PaddedChunk {
 
 // Chunks per step of the powf rows: their independent chains interleave, and the more of them
 // the busier the processor until the registers run out. Four (two leave AVX2 waiting on its
-// chains, eight spill); two with AVX-512, where four gain little in the .so and spill in the
-// DLL's build.
-constexpr int kPowChunks = KELVANE_MATH_LANES == 16 ? 2 : 4;
+// chains, eight spill); with AVX-512 four only with the series by Horner's rule (Estrin's
+// powers fill the registers: four chunks of it gained little in the .so and spilled in the
+// DLL's build).
+constexpr int kPowChunks = 4;
 
 // Every wanted element by the scalar function.
 KELVANE_MATH_INLINE int PowfScalarRow(const float* base, float exponent, const bool* wanted,

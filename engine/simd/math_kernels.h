@@ -167,7 +167,8 @@ KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowfPrepared
   const Wide<H> t = PowT(m, kd, index, row);
   constexpr double kSteps = kPowTableSize;  // round(t kSteps) in shifted's low bits
   const Wide<H> shifted = t * kSteps + 0x1.8p52;
-  const Wide<H> g = t - (shifted - 0x1.8p52) * (1.0 / kSteps);
+  Wide<H> g;
+  for (int h = 0; h < H; ++h) g.h[h] = StepRemainder<kPowTableBits>(t.h[h], shifted.h[h]);
   const Wide<H> p = PowSeries<kPowCore.expTerms>(kExp2ShortSeries, g);
   // 2^n 2^(j/kSteps) by adding n to the table entry's exponent (in range for |t| <= 125; the
   // other lanes are replaced below): round(t kSteps) shifted up 52 - kPowTableBits places is

@@ -252,6 +252,19 @@ KELVANE_MATH_INLINE bool AllPositiveNormal(const float* v) {
 #endif
 }
 
+// t - round(t 2^kBits) / 2^kBits, exact, for shifted = t 2^kBits + 1.5 2^52 (whose rounding to
+// nearest even gives the same round(t 2^kBits)): with AVX-512 one instruction that does not wait
+// for shifted.
+template <int kBits>
+KELVANE_MATH_INLINE VD StepRemainder(VD t, VD shifted) {
+#if defined(__AVX512DQ__) && KELVANE_MATH_LANES == 16
+  (void)shifted;
+  return (VD)(_mm512_reduce_pd((__m512d)t, (kBits << 4) | _MM_FROUND_TO_NEAREST_INT));
+#else
+  return t - (shifted - 0x1.8p52) * (1.0 / (1 << kBits));
+#endif
+}
+
 // table[p] for p the lowest bit of each lane's index (half a chunk): one in-register permute
 // with AVX2.
 KELVANE_MATH_INLINE VL PairAt(const std::int64_t (&table)[2], VL index) {

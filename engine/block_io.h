@@ -19,6 +19,8 @@
 #include "platform/row_converter_avx512.h"
 #elif defined(__AVX2__)
 #include "platform/row_converter_avx2.h"
+#elif defined(__SSE2__)
+#include "platform/row_converter_sse2.h"
 #endif
 
 namespace kelvane::KELVANE_PATH_NS {
@@ -128,12 +130,33 @@ struct EightBitRows {
   pixmill::pixel::ChannelOrder in, out;
 
   KELVANE_ALWAYS_INLINE void Load(const unsigned char* row, Block& b, std::int32_t n) const {
+    if (n != kLanes) return LoadShort(row, b, n);
+    LoadWhole(row, b);
+  }
+
+  KELVANE_ALWAYS_INLINE void Store(unsigned char* row, const float* v, const float* u,
+                                   const float* y, const float* a, std::int32_t n) const {
+    if (n != kLanes) return StoreShort(row, v, u, y, a, n);
+    StoreWhole(row, v, u, y, a);
+  }
+
+ private:
+  // A short block's copies live in these out-of-line helpers, so that the block functions'
+  // frames stay small (a frame over a page is probed on Windows, on every call).
+  [[gnu::noinline]] void LoadShort(const unsigned char* row, Block& b, std::int32_t n) const {
+    alignas(cpu::kVectorBytes) unsigned char copy[4 * kLanes] = {};
+    std::memcpy(copy, row, 4 * static_cast<std::size_t>(n));
+    LoadWhole(copy, b);
+  }
+
+  [[gnu::noinline]] void StoreShort(unsigned char* row, const float* v, const float* u,
+                                    const float* y, const float* a, std::int32_t n) const {
     alignas(cpu::kVectorBytes) unsigned char copy[4 * kLanes];
-    if (n != kLanes) {
-      std::memset(copy, 0, sizeof copy);
-      std::memcpy(copy, row, 4 * static_cast<std::size_t>(n));
-      row = copy;
-    }
+    StoreWhole(copy, v, u, y, a);
+    std::memcpy(row, copy, 4 * static_cast<std::size_t>(n));
+  }
+
+  KELVANE_ALWAYS_INLINE void LoadWhole(const unsigned char* row, Block& b) const {
 #if defined(__AVX512F__)
     for (std::int32_t j = 0; j < kLanes; j += 16) {
       __m512 planes[4];
@@ -148,6 +171,17 @@ struct EightBitRows {
           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 4 * j)), in.a, in.r, in.g, in.b,
           planes);
       PutPlanes(b, j, planes);
+    }
+#elif defined(__SSE2__)
+    for (std::int32_t j = 0; j < kLanes; j += 4) {
+      __m128 planes[4];
+      pixmill::sse2_rows::EightBitToPlanes(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * j)), in.a, in.r, in.g, in.b,
+          planes);
+      _mm_storeu_ps(b.v + j, planes[0]);
+      _mm_storeu_ps(b.u + j, planes[1]);
+      _mm_storeu_ps(b.y + j, planes[2]);
+      _mm_storeu_ps(b.a + j, planes[3]);
     }
 #else
     // Whole pixels and shifts by the same count in every lane, so that the loop vectorises.
@@ -167,10 +201,8 @@ struct EightBitRows {
 #endif
   }
 
-  KELVANE_ALWAYS_INLINE void Store(unsigned char* row, const float* v, const float* u,
-                                   const float* y, const float* a, std::int32_t n) const {
-    alignas(cpu::kVectorBytes) unsigned char copy[4 * kLanes];
-    unsigned char* to = n == kLanes ? row : copy;
+  KELVANE_ALWAYS_INLINE void StoreWhole(unsigned char* to, const float* v, const float* u,
+                                        const float* y, const float* a) const {
 #if defined(__AVX512F__)
     for (std::int32_t j = 0; j < kLanes; j += 16) {
       _mm512_storeu_si512(
@@ -185,6 +217,15 @@ struct EightBitRows {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 4 * j),
                           pixmill::avx2_rows::PlanesToEightBit(planes, out.a, out.r, out.g, out.b));
     }
+#elif defined(__SSE2__)
+    // By hand: the compiler's vectorisation of the loop below packs the channels to bytes and
+    // unpacks them again to shift them into place.
+    for (std::int32_t j = 0; j < kLanes; j += 4) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * j),
+                       pixmill::sse2_rows::PlanesToEightBit(
+                           _mm_loadu_ps(v + j), _mm_loadu_ps(u + j), _mm_loadu_ps(y + j),
+                           _mm_loadu_ps(a + j), out.a, out.r, out.g, out.b));
+    }
 #else
     using pixmill::pixel::FromUnit;
     const unsigned sa = 8 * out.a, sr = 8 * out.r, sg = 8 * out.g, sb = 8 * out.b;
@@ -197,7 +238,6 @@ struct EightBitRows {
       std::memcpy(to + 4 * j, &c, 4);
     }
 #endif
-    if (to == copy) std::memcpy(row, copy, 4 * static_cast<std::size_t>(n));
   }
 };
 

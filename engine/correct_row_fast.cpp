@@ -118,11 +118,10 @@ inline float Blend(float zone, float t, float s, float d, float h) {
   return r;
 }
 
-// The input-levels base of one group, as the level curve computes it, into base and power
-// (where the powers then replace it; written here, a separate copy would be a library call).
+// The input-levels base of one group, as the level curve computes it (the powers then replace
+// it in place).
 template <bool kNegativeBaseToZero>
-inline void LevelBases(const LevelTerms& t, const float* yd, float* base, float* power,
-                       std::int32_t n) {
+inline void LevelBases(const LevelTerms& t, const float* yd, float* base, std::int32_t n) {
   const float blackIn = t.blackIn;
   const float rangeIn = t.rangeIn;
   for (std::int32_t j = 0; j < n; ++j) {
@@ -131,7 +130,6 @@ inline void LevelBases(const LevelTerms& t, const float* yd, float* base, float*
     float b = rangeIn == 0.0f ? step : ratio;
     if (kNegativeBaseToZero) b = b < 0.0f ? 0.0f : b;
     base[j] = b;
-    power[j] = b;
   }
 }
 
@@ -156,11 +154,24 @@ struct LevelCurves {
   float blackOut[kToneBandCount];
 };
 
+// Arrays of a corrected block kept once in the row's frame and reused by each of its blocks: a
+// block function's own frame over a page would be probed on every call on Windows. Only arrays
+// that the blend loops read unconditionally: a load through a pointer that the compiler sinks
+// into one selection's branch keeps the loop from vectorising (the curves and positions stay in
+// the block's frame).
+struct BlockScratch {
+  Block b;  // the block's planes, replaced by its corrected planes
+  alignas(cpu::kVectorBytes) float keys[N];
+  alignas(cpu::kVectorBytes) float zone[N];
+  // Which powers each pixel's blend reads.
+  alignas(cpu::kVectorBytes) bool needs[kToneBandCount][N];
+};
+
 // Level curves in stages: every read group's base (vectorised), the powers that the blend
 // reads (one call each, skipped where the key is 0); the blend and the key follow in the
 // caller's loop. A group that no pixel of the block reads is left out.
 inline void LevelPowers(const FastTerms& f, const float* yd, const float* k, const float* zone,
-                        LevelCurves& curves, std::int32_t count) {
+                        LevelCurves& curves, BlockScratch& scratch, std::int32_t count) {
   constexpr std::int32_t n = N;
   float(&power)[kToneBandCount][N] = curves.power;
   float* rangeOut = curves.rangeOut;
@@ -168,7 +179,7 @@ inline void LevelPowers(const FastTerms& f, const float* yd, const float* k, con
   const PipelineTerms& p = f.p;
   // Which powers each pixel's blend reads: the master's and those of its zone, none where
   // the key is 0.
-  alignas(cpu::kVectorBytes) bool needs[kToneBandCount][N];
+  bool(&needs)[kToneBandCount][N] = scratch.needs;
   for (std::int32_t j = 0; j < n; ++j) {
     const float z = zone[j];
     const bool keyed = k[j] != 0.0f;
@@ -188,12 +199,13 @@ inline void LevelPowers(const FastTerms& f, const float* yd, const float* k, con
       continue;
     }
     // powf(x, 1) is x for every x, so an exponent of exactly 1 needs no call; elsewhere the
-    // bases only give the powers that are not read a defined value.
-    alignas(cpu::kVectorBytes) float base[N];
+    // bases only give the powers that are not read a defined value. The powers replace the
+    // bases in place (which the row call allows), so the frame holds no copy.
+    float* const base = power[group];
     if (level.integralExponent) {
-      LevelBases<false>(level, yd, base, power[group], n);
+      LevelBases<false>(level, yd, base, n);
     } else {
-      LevelBases<true>(level, yd, base, power[group], n);
+      LevelBases<true>(level, yd, base, n);
     }
     if (!f.identity[group]) {
       // Only the powers that are read, in one row call that gives powf's own values.
@@ -328,7 +340,7 @@ KELVANE_ALWAYS_INLINE inline const float* BlockKeys(const FastTerms& f, const Bl
 
 template <class Rows>
 void MaskBlock(const FastTerms& f, const Rows& rows, const unsigned char* in, unsigned char* out,
-               std::int32_t n, const int*, const float* cachedKeys) {
+               std::int32_t n, const int*, const float* cachedKeys, BlockScratch&) {
   Block b;
   rows.Load(in, b, n);
   alignas(cpu::kVectorBytes) float keys[N];
@@ -341,7 +353,7 @@ void MaskBlock(const FastTerms& f, const Rows& rows, const unsigned char* in, un
 // The key does not reach this view, so it is not computed.
 template <class Rows>
 void TonalRangeBlock(const FastTerms& f, const Rows& rows, const unsigned char* in,
-                     unsigned char* out, std::int32_t n, const int*, const float*) {
+                     unsigned char* out, std::int32_t n, const int*, const float*, BlockScratch&) {
   const PipelineTerms& p = f.p;
   Block b;
   rows.Load(in, b, n);
@@ -355,48 +367,51 @@ void TonalRangeBlock(const FastTerms& f, const Rows& rows, const unsigned char* 
   StoreNeutral(rows, out, luma, b.a, n);
 }
 
-// random: the block's dither draws (kDither only); cachedKeys: the block's keys, or nullptr.
+// random: the block's dither draws (kDither only); cachedKeys: the block's keys, or nullptr;
+// scratch: the row's arrays for this block, which nothing else the block reads or writes lies
+// in (__restrict: the loops between the rows and the planes then need no overlap tests).
 template <bool kLumaOnly, bool kDither, class Rows>
 void CorrectedBlock(const FastTerms& f, const Rows& rows, const unsigned char* in,
-                    unsigned char* out, std::int32_t n, const int* random,
-                    const float* cachedKeys) {
+                    unsigned char* out, std::int32_t n, const int* random, const float* cachedKeys,
+                    BlockScratch& __restrict scratch) {
   const PipelineTerms& p = f.p;
-  Block b;
+  Block& b = scratch.b;
   rows.Load(in, b, n);
-  alignas(cpu::kVectorBytes) float keys[N];
-  const float* k = BlockKeys(f, b, cachedKeys, keys, n);
+  float* const k = scratch.keys;
+  const float* const keys = BlockKeys(f, b, cachedKeys, k, n);
   // A key of exactly 0 keeps the input pixel (KeyedAverage): a block keyed 0 throughout is its
   // input, stored as the corrected values would be.
-  if (KeyedNowhere(k)) {
+  if (KeyedNowhere(keys)) {
     if (kLumaOnly) return StoreNeutral(rows, out, b.y, b.a, n);
     return rows.Store(out, b.v, b.u, b.y, b.a, n);
   }
+  // Cached keys are copied beside the planes, so that the blend loops know that the planes they
+  // write do not overlap the keys (else each loop is compiled twice, with an overlap test).
+  if (keys != k) std::memcpy(k, keys, sizeof scratch.keys);
   alignas(cpu::kVectorBytes) float yd[N];
   if (kDither) {
     for (std::int32_t j = 0; j < N; ++j) yd[j] = DitheredLuma(b.y[j], random[j]);
   } else {
     for (std::int32_t j = 0; j < N; ++j) yd[j] = b.y[j];
   }
-  alignas(cpu::kVectorBytes) float zone[N];
+  float* const zone = scratch.zone;
   alignas(cpu::kVectorBytes) float t[N];
   PickBands(p, yd, zone, t, N);
   LevelCurves curves;
-  LevelPowers(f, yd, k, zone, curves, n);
-  alignas(cpu::kVectorBytes) float outY[N];
+  LevelPowers(f, yd, k, zone, curves, scratch, n);
+  // The corrected planes replace the block's own (each pixel is read before it is written).
   if (kLumaOnly) {
-    CorrectedLuma(curves, b.y, k, zone, t, outY);
-    StoreNeutral(rows, out, outY, b.a, n);
+    CorrectedLuma(curves, b.y, k, zone, t, b.y);
+    StoreNeutral(rows, out, b.y, b.a, n);
     return;
   }
-  alignas(cpu::kVectorBytes) float outU[N];
-  alignas(cpu::kVectorBytes) float outV[N];
-  CorrectedPixels(p, b, curves, zone, t, k, outY, outU, outV, N);
-  rows.Store(out, outV, outU, outY, b.a, n);
+  CorrectedPixels(p, b, curves, zone, t, k, b.y, b.u, b.v, N);
+  rows.Store(out, b.v, b.u, b.y, b.a, n);
 }
 
 template <class Rows>
 using BlockFn = void (*)(const FastTerms&, const Rows&, const unsigned char*, unsigned char*,
-                         std::int32_t, const int*, const float*);
+                         std::int32_t, const int*, const float*, BlockScratch&);
 
 template <class Rows>
 struct BlockChoice {
@@ -430,6 +445,7 @@ void CorrectRow(const PipelineTerms& terms, const Rows& rows, const unsigned cha
   // blocks at once, since reaching the generator's per-thread state costs a call on Windows.
   constexpr std::int32_t kDrawChunk = 16 * N;
   int draws[kDrawChunk] = {};  // the last block's lanes past the row read defined draws
+  BlockScratch scratch;
   for (std::int32_t start = 0; start < width; start += N) {
     const std::int32_t n = width - start < N ? width - start : N;
     const int* random = nullptr;
@@ -439,7 +455,8 @@ void CorrectRow(const PipelineTerms& terms, const Rows& rows, const unsigned cha
       random = draws + at;
     }
     const std::ptrdiff_t offset = Rows::kPixelBytes * static_cast<std::ptrdiff_t>(start);
-    block.fn(f, rows, in + offset, out + offset, n, random, keys.Of(rows, in, start, width));
+    block.fn(f, rows, in + offset, out + offset, n, random, keys.Of(rows, in, start, width),
+             scratch);
   }
 }
 

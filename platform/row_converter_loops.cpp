@@ -11,6 +11,9 @@
 #if defined(__AVX512F__)
 #include "platform/row_converter_avx512.h"
 #endif
+#if defined(__SSE2__) && !defined(__AVX2__)
+#include "platform/row_converter_sse2.h"
+#endif
 
 namespace pixmill::KELVANE_PATH_NS {
 
@@ -87,7 +90,8 @@ void RowFromWorking(const unsigned char* __restrict in, unsigned char* __restric
 }
 
 // Eight-bit and float rows take the eight-pixel AVX2 loops on the wide paths (eight-bit rows
-// the sixteen-pixel loops first on the AVX-512 path); the portable loops finish the row.
+// the sixteen-pixel loops first on the AVX-512 path), eight-bit rows the four-pixel SSE2 loops
+// on the baseline; the portable loops finish the row.
 template <typename Channel, Layout L>
 void ToWorking(const void* in, void* out, std::int32_t width) {
   const auto* channels = static_cast<const unsigned char*>(in);
@@ -107,6 +111,11 @@ void ToWorking(const void* in, void* out, std::int32_t width) {
   } else if constexpr (sizeof(Channel) == 4) {
     done = FloatToWorking(reinterpret_cast<const float*>(channels),
                           reinterpret_cast<float*>(working), width, L.a, L.r, L.g, L.b);
+  }
+#elif defined(__SSE2__)
+  if constexpr (sizeof(Channel) == 1) {
+    done = sse2_rows::EightBitToWorking(channels, reinterpret_cast<float*>(working), width, L.a,
+                                        L.r, L.g, L.b);
   }
 #endif
   RowToWorking<Channel, L>(channels + 4 * sizeof(Channel) * static_cast<std::size_t>(done),
@@ -131,6 +140,11 @@ void FromWorking(const void* in, void* out, std::int32_t width) {
   } else if constexpr (sizeof(Channel) == 4) {
     done = WorkingToFloat(reinterpret_cast<const float*>(working),
                           reinterpret_cast<float*>(channels), width, L.a, L.r, L.g, L.b);
+  }
+#elif defined(__SSE2__)
+  if constexpr (sizeof(Channel) == 1) {
+    done = sse2_rows::WorkingToEightBit(reinterpret_cast<const float*>(working), channels, width,
+                                        L.a, L.r, L.g, L.b);
   }
 #endif
   RowFromWorking<Channel, L>(working + 16 * static_cast<std::size_t>(done),

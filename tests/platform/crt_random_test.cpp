@@ -65,8 +65,10 @@ TEST(CrtRandom, FillContinuesTheSameSequence) {
 }
 
 TEST(CrtRandom, FillOfAnyLengthContinuesTheSequenceOnEveryPath) {
-  // Lengths around the fill's sixteen-way stride, in a row, then single draws.
-  const int lengths[] = {1, 7, 8, 9, 15, 16, 17, 64, 3, 0, 24, 63, 33};
+  // Lengths around the fill's strides (registers of sixteen, steps of thirty-two), in a row,
+  // then single draws.
+  const int lengths[] = {1,  7,  8,  9,  15, 16, 17, 64, 3,  0,
+                         24, 63, 33, 31, 32, 65, 95, 96, 97, 1024};
   int total = 0;
   for (int n : lengths) total += n;
   const std::vector<int> expected = Draw(4242, total + 5);

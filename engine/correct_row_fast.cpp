@@ -196,33 +196,59 @@ struct BlockScratch {
   alignas(cpu::kVectorBytes) bool needs[kToneBandCount][N];
 };
 
+// The zones whose blend reads a band group's power.
+constexpr std::uint32_t GroupZones(int group) {
+  return group == kShadowGroup    ? kShadowGroupZones
+         : group == kMidtoneGroup ? kMidtoneGroupZones
+                                  : kHighlightGroupZones;
+}
+
 // Level curves in stages: every read group's base (vectorised), the powers that the blend
 // reads (one call each, skipped where the key is 0); the blend and the key follow in the
-// caller's loop. A group that no pixel of the block reads is left out.
+// caller's loop. A group that no pixel of the block reads is left out. zones: the block's
+// (PickBands).
 inline void LevelPowers(const FastTerms& f, const float* yd, const float* k, const float* zone,
-                        LevelCurves& curves, BlockScratch& scratch, std::int32_t count) {
+                        std::uint32_t zones, LevelCurves& curves, BlockScratch& scratch,
+                        std::int32_t count) {
   constexpr std::int32_t n = N;
   float(&power)[kToneBandCount][N] = curves.power;
   float* rangeOut = curves.rangeOut;
   float* blackOut = curves.blackOut;
   const PipelineTerms& p = f.p;
-  // Which powers each pixel's blend reads: the master's and those of its zone, none where
-  // the key is 0.
-  bool(&needs)[kToneBandCount][N] = scratch.needs;
-  for (std::int32_t j = 0; j < n; ++j) {
-    const float z = zone[j];
-    const bool keyed = k[j] != 0.0f;
-    needs[kMasterGroup][j] = keyed;
-    needs[kShadowGroup][j] = keyed & ((z == kShadowZone) | (z == kShadowBlendZone));
-    needs[kMidtoneGroup][j] =
-        keyed & ((z == kMidZone) | (z == kShadowBlendZone) | (z == kHighlightBlendZone));
-    needs[kHighlightGroup][j] = keyed & ((z == kHighlightZone) | (z == kHighlightBlendZone));
+  // Which powers each pixel's blend reads: the master's and those of its zone, none where the
+  // key is 0 (nullptr: none). A group that every zone of the block reads needs the master's
+  // flags, and one that none reads needs none: only blocks with a group between the two test
+  // each pixel's zone.
+  bool(&flags)[kToneBandCount][N] = scratch.needs;
+  const bool* needs[kToneBandCount];
+  needs[kMasterGroup] = flags[kMasterGroup];
+  bool zoneTests = false;
+  for (int group = 0; group < kToneBandCount; ++group) {
+    if (group == kMasterGroup) continue;
+    const std::uint32_t reading = GroupZones(group);
+    needs[group] = (zones & reading) == 0    ? nullptr
+                   : (zones & ~reading) == 0 ? flags[kMasterGroup]
+                                             : flags[group];
+    zoneTests |= needs[group] == flags[group];
+  }
+  if (zoneTests) {
+    for (std::int32_t j = 0; j < n; ++j) {
+      const float z = zone[j];
+      const bool keyed = k[j] != 0.0f;
+      flags[kMasterGroup][j] = keyed;
+      flags[kShadowGroup][j] = keyed & ((z == kShadowZone) | (z == kShadowBlendZone));
+      flags[kMidtoneGroup][j] =
+          keyed & ((z == kMidZone) | (z == kShadowBlendZone) | (z == kHighlightBlendZone));
+      flags[kHighlightGroup][j] = keyed & ((z == kHighlightZone) | (z == kHighlightBlendZone));
+    }
+  } else {
+    for (std::int32_t j = 0; j < n; ++j) flags[kMasterGroup][j] = k[j] != 0.0f;
   }
   for (int group = 0; group < kToneBandCount; ++group) {
     const LevelTerms& level = p.group[group].level;
     rangeOut[group] = level.rangeOut;
     blackOut[group] = level.blackOut;
-    if (!AnyTrue(needs[group], n)) {
+    if (needs[group] == nullptr || !AnyTrue(needs[group], n)) {
       // Selected away everywhere; a defined value all the same.
       for (std::int32_t j = 0; j < n; ++j) power[group][j] = 0.0f;
       continue;
@@ -451,7 +477,7 @@ void CorrectedBlock(const FastTerms& f, const Rows& rows, const unsigned char* i
   alignas(cpu::kVectorBytes) float t[N];
   const std::uint32_t zones = PickBands(p, yd, zone, t, N);
   LevelCurves curves;
-  LevelPowers(f, yd, k, zone, curves, scratch, n);
+  LevelPowers(f, yd, k, zone, zones, curves, scratch, n);
   // The corrected planes replace the block's own (each pixel is read before it is written).
   if (kLumaOnly) {
     CorrectedLuma(curves, b.y, k, zone, t, b.y);

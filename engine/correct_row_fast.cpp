@@ -95,12 +95,16 @@ KELVANE_ALWAYS_INLINE inline std::uint32_t PickBands(const PipelineTerms& p, con
     z = y >= highlightThreshold ? kHighlightZone : z;
     z = y <= shadowThreshold ? kShadowZone : z;
     zone[j] = z;
-    // Compares, not a shift by the zone: the baseline has no shift by a count in each lane.
+#if defined(__AVX2__)
+    zones |= 1u << static_cast<std::uint32_t>(z);  // ZoneBit, by a shift for each lane
+#else
+    // Compares: the baseline has no shift by a count for each lane.
     zones |= (z == kShadowZone ? ZoneBit(BandZone::Shadow) : 0u) |
              (z == kHighlightZone ? ZoneBit(BandZone::Highlight) : 0u) |
              (z == kMidZone ? ZoneBit(BandZone::Mid) : 0u) |
              (z == kShadowBlendZone ? ZoneBit(BandZone::ShadowBlend) : 0u) |
              (z == kHighlightBlendZone ? ZoneBit(BandZone::HighlightBlend) : 0u);
+#endif
   }
   const bool shadowBlends = (zones & ZoneBit(BandZone::ShadowBlend)) != 0;
   const bool highlightBlends = (zones & ZoneBit(BandZone::HighlightBlend)) != 0;

@@ -14,8 +14,8 @@ namespace {
 // Four pixels are four 32-bit lanes; a channel is one byte of each lane. The shifts take one
 // count for every lane (SSE2 has no per-lane shift).
 inline __m128 ChannelUnit(__m128i pixels, int position) {
-  const __m128i bytes = _mm_and_si128(_mm_srl_epi32(pixels, _mm_cvtsi32_si128(8 * position)),
-                                      _mm_set1_epi32(0xff));
+  const __m128i bytes =
+      _mm_and_si128(_mm_srl_epi32(pixels, _mm_cvtsi32_si128(8 * position)), _mm_set1_epi32(0xff));
   return _mm_div_ps(_mm_cvtepi32_ps(bytes), _mm_set1_ps(255.0f));
 }
 

@@ -4,7 +4,9 @@
 # differ; prints the best rate of each and the ratio dll / so as the last number of the last line.
 #   bench/engine/compare_dll.sh [NATIVE_BUILD] [WINDOWS_BUILD]
 #   environment: RUNS (4), ROUNDS (5 per run), SECONDS_PER_ROUND (0.4), CORE (3),
-#                KELVANE_CPU_PATH (baseline, avx2, avx512: the path both builds run)
+#                KELVANE_CPU_PATH (baseline, avx2, avx512: the path both builds run),
+#                KELVANE_BENCH_WINEPREFIX (WINDOWS_BUILD/wine-bench: created on first use; its
+#                server and programs are stopped at the end, so not a prefix in other use)
 set -euo pipefail
 native=${1:-build/native}
 windows=${2:-build/windows}
@@ -12,8 +14,16 @@ core=${CORE:-3}
 rounds=${ROUNDS:-5}
 seconds=${SECONDS_PER_ROUND:-0.4}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 export WINEDEBUG=-all
+# Wine starts its server and driver processes with the first program of a prefix; one of them
+# polls for devices, a few per cent of a core all the time, and started by a pinned run it would
+# share the timed core (no host on Windows has that). So the prefix is the benchmark's own, its
+# server kept up between runs and started, with those processes, before and off the timed core.
+export WINEPREFIX=${KELVANE_BENCH_WINEPREFIX:-$(realpath "$windows")/wine-bench}
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+mkdir -p "$WINEPREFIX"
+wineserver -p || true  # fails when the prefix's server is up already: then it is used
+wine "$windows/frame_timer.exe" 1 0.01 >/dev/null
 for _ in $(seq "${RUNS:-4}"); do
   taskset -c "$core" "$native/frame_timer" "$rounds" "$seconds" | tee -a "$work/so"
   taskset -c "$core" wine "$windows/frame_timer.exe" "$rounds" "$seconds" | tr -d '\r' | tee -a "$work/dll"

@@ -95,13 +95,20 @@ KELVANE_MATH_INLINE VL PowIndexOf(VD m) {
 
 KELVANE_MATH_INLINE VL PowIndex(VD m) { return PowIndexOf<kPowTableBits, kPowCore.indexOffset>(m); }
 
+// c[0] + ... + c[kTerms - 1] x^(kTerms - 1) by the core's scheme (PowTableCore::horner).
+template <int kTerms, int N, class D>
+KELVANE_MATH_INLINE D PowSeries(const double (&c)[N], D x) {
+  if constexpr (kPowCore.horner) return Horner<kTerms>(c, x);
+  return Estrin<kTerms>(c, x);
+}
+
 // t = y log2(m 2^k) for the reduced m: (y k + y log2 c) + r (y Q(r)) (pow_tables.h has the
 // error bound).
 template <class D, class I>
 KELVANE_MATH_INLINE D PowT(D m, D k, const I& index, const PowfPrepared& row) {
   const D r = m * TableLookup<kPowTableSize>(kPowCore.invC, index) - 1.0;
   return (static_cast<double>(row.exponent) * k + TableLookup<kPowTableSize>(row.yLog2C, index)) +
-         r * Estrin<kPowCore.logTerms>(row.yLogSeries, r);
+         r * PowSeries<kPowCore.logTerms>(row.yLogSeries, r);
 }
 #endif
 
@@ -112,9 +119,15 @@ constexpr std::int64_t kFloatMidpoint = std::int64_t{1} << 28;
 // midpoint: with d the 29 dropped bits, |d - 2^28| < units exactly when
 // (d - (2^28 - units + 1)) mod 2^29 <= 2 units - 2 (the lower differences wrap to 2^28 + units - 1
 // or more).
+KELVANE_MATH_INLINE VL MidpointOffset(VD r, std::int64_t units) {
+  return ((VL)(r) - (kFloatMidpoint - units + 1)) & kFloatDroppedBits;
+}
 KELVANE_MATH_INLINE VL NearMidpoint(VD r, std::int64_t units) {
-  const VL offset = ((VL)(r) - (kFloatMidpoint - units + 1)) & kFloatDroppedBits;
-  return SmallAtMost(offset, 2 * units - 2);
+  return SmallAtMost(MidpointOffset(r, units), 2 * units - 2);
+}
+// NearMidpoint's lanes as bits (bit l for lane l).
+KELVANE_MATH_INLINE unsigned NearMidpointBits(VD r, std::int64_t units) {
+  return HalfBitsSmallAtMost(MidpointOffset(r, units), 2 * units - 2);
 }
 
 // kChunks * kLanes results of powf(base[l], exponent) into dst; returns the lanes for the
@@ -154,8 +167,9 @@ KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowfPrepared
   const Wide<H> t = PowT(m, kd, index, row);
   constexpr double kSteps = kPowTableSize;  // round(t kSteps) in shifted's low bits
   const Wide<H> shifted = t * kSteps + 0x1.8p52;
-  const Wide<H> g = t - (shifted - 0x1.8p52) * (1.0 / kSteps);
-  const Wide<H> p = Estrin<kPowCore.expTerms>(kExp2ShortSeries, g);
+  Wide<H> g;
+  for (int h = 0; h < H; ++h) g.h[h] = StepRemainder<kPowTableBits>(t.h[h], shifted.h[h]);
+  const Wide<H> p = PowSeries<kPowCore.expTerms>(kExp2ShortSeries, g);
   // 2^n 2^(j/kSteps) by adding n to the table entry's exponent (in range for |t| <= 125; the
   // other lanes are replaced below): round(t kSteps) shifted up 52 - kPowTableBits places is
   // n 2^52 + j 2^(52 - kPowTableBits), the table's entries less the second term.
@@ -191,8 +205,7 @@ KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowfPrepared
   std::uint64_t nearEnds = 0;  // |t| > kPowVectorMaxT, where 2^n may be out of range
   for (int h = 0; h < H; ++h) {
     r[h] = p.h[h] * scale[h];
-    const VD absT = (VD)((VL)(t.h[h]) & 0x7fffffffffffffffLL);
-    nearEnds |= std::uint64_t{HalfLaneBits(absT > kPowVectorMaxT)} << (kHalf * h);
+    nearEnds |= std::uint64_t{HalfBitsAbsAbove(t.h[h], kPowVectorMaxT)} << (kHalf * h);
   }
   std::uint64_t undecided = 0;
   if (nearEnds != 0) {  // rare
@@ -207,7 +220,7 @@ KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowfPrepared
     undecided = nearEnds & ~undecided;
   }
   for (int h = 0; h < H; ++h)
-    undecided |= std::uint64_t{HalfLaneBits(NearMidpoint(r[h], row.marginUnits))} << (kHalf * h);
+    undecided |= std::uint64_t{NearMidpointBits(r[h], row.marginUnits)} << (kHalf * h);
   std::uint64_t redo = 0;
   for (int c = 0; c < kChunks; ++c) {
     VF result = JoinFloats(ToFloat(r[2 * c]), ToFloat(r[2 * c + 1]));
@@ -235,12 +248,7 @@ KELVANE_MATH_INLINE std::uint64_t PowLanes(const float* base, const PowfPrepared
 template <int kChunks>
 KELVANE_MATH_INLINE std::uint64_t PowLanesOf(const float* base, const PowfPrepared& row,
                                              float* dst) {
-  typedef std::uint32_t VU __attribute__((vector_size(4 * kLanes)));
-  VI positiveNormal = ~VI{};
-  for (int c = 0; c < kChunks; ++c)
-    positiveNormal &= (VU)(Load(base + kLanes * c)) - 0x00800000u < 0x7f000000u;
-  if (LaneBits(positiveNormal) == (1u << kLanes) - 1)
-    return PowLanes<kChunks, true>(base, row, dst);
+  if (AllPositiveNormal<kChunks>(base)) return PowLanes<kChunks, true>(base, row, dst);
   return PowLanes<kChunks, false>(base, row, dst);
 }
 
@@ -383,9 +391,10 @@ struct PaddedChunk {
 
 // Chunks per step of the powf rows: their independent chains interleave, and the more of them
 // the busier the processor until the registers run out. Four (two leave AVX2 waiting on its
-// chains, eight spill); two with AVX-512, where four gain little in the .so and spill in the
-// DLL's build.
-constexpr int kPowChunks = KELVANE_MATH_LANES == 16 ? 2 : 4;
+// chains, eight spill); with AVX-512 four only with the series by Horner's rule (Estrin's
+// powers fill the registers: four chunks of it gained little in the .so and spilled in the
+// DLL's build).
+constexpr int kPowChunks = 4;
 
 // Every wanted element by the scalar function.
 KELVANE_MATH_INLINE int PowfScalarRow(const float* base, float exponent, const bool* wanted,

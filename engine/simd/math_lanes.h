@@ -217,6 +217,54 @@ KELVANE_MATH_INLINE VL SmallAtMost(VL v, std::int64_t c) {
 #endif
 }
 
+// HalfLaneBits of |v| > c and of SmallAtMost(v, c), and whether kChunks chunks hold positive
+// normal floats only: with AVX-512 compares straight into mask registers (GCC turns a vector
+// comparison's mask into a vector and back).
+KELVANE_MATH_INLINE unsigned HalfBitsAbsAbove(VD v, double c) {
+#if defined(__AVX512F__) && KELVANE_MATH_LANES == 16
+  return _mm512_cmp_pd_mask(_mm512_abs_pd((__m512d)v), _mm512_set1_pd(c), _CMP_GT_OQ);
+#else
+  return HalfLaneBits((VD)((VL)(v)&0x7fffffffffffffffLL) > c);
+#endif
+}
+KELVANE_MATH_INLINE unsigned HalfBitsSmallAtMost(VL v, std::int64_t c) {
+#if defined(__AVX512F__) && KELVANE_MATH_LANES == 16
+  return _mm512_cmple_epi64_mask((__m512i)v, _mm512_set1_epi64(c));
+#else
+  return HalfLaneBits(SmallAtMost(v, c));
+#endif
+}
+template <int kChunks>
+KELVANE_MATH_INLINE bool AllPositiveNormal(const float* v) {
+#if defined(__AVX512F__) && KELVANE_MATH_LANES == 16
+  unsigned bits = 0xffff;
+  for (int c = 0; c < kChunks; ++c)
+    bits &= _mm512_cmplt_epu32_mask(
+        _mm512_sub_epi32((__m512i)Load(v + kLanes * c), _mm512_set1_epi32(0x00800000)),
+        _mm512_set1_epi32(0x7f000000));
+  return bits == 0xffff;
+#else
+  typedef std::uint32_t VU __attribute__((vector_size(4 * kLanes)));
+  VI positiveNormal = ~VI{};
+  for (int c = 0; c < kChunks; ++c)
+    positiveNormal &= (VU)(Load(v + kLanes * c)) - 0x00800000u < 0x7f000000u;
+  return LaneBits(positiveNormal) == (1u << kLanes) - 1;
+#endif
+}
+
+// t - round(t 2^kBits) / 2^kBits, exact, for shifted = t 2^kBits + 1.5 2^52 (whose rounding to
+// nearest even gives the same round(t 2^kBits)): with AVX-512 one instruction that does not wait
+// for shifted.
+template <int kBits>
+KELVANE_MATH_INLINE VD StepRemainder(VD t, VD shifted) {
+#if defined(__AVX512DQ__) && KELVANE_MATH_LANES == 16
+  (void)shifted;
+  return (VD)(_mm512_reduce_pd((__m512d)t, (kBits << 4) | _MM_FROUND_TO_NEAREST_INT));
+#else
+  return t - (shifted - 0x1.8p52) * (1.0 / (1 << kBits));
+#endif
+}
+
 // table[p] for p the lowest bit of each lane's index (half a chunk): one in-register permute
 // with AVX2.
 KELVANE_MATH_INLINE VL PairAt(const std::int64_t (&table)[2], VL index) {

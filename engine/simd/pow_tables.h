@@ -11,20 +11,21 @@
 // once: q'_n = y q_n and l'_p = y log2 c_p, each rounded to double; then
 // t = (y k + l'_p) + r Q'(r), with Q the series below and Q' its coefficients q'_n.
 // - The log part: truncation |y| |r|^8 / (8 (1 - |r|) ln 2) < |y| 2^-43.124. Roundings, in
-//   units of 2^-53 |y|: the coefficients q'_n and Estrin's evaluation of Q' (1 + 4 of
-//   sum |q_n r^n| <= 1.47) times |r| <= 0.0295, and r Q' when not fused (of |r Q| <= 0.044):
-//   below 0.26; log2 c_p (1/2 of |log2 c_p| <= 0.53) and l'_p (0.53): 0.8; and 0.044 from the
-//   sums below. So this part's error is below |y| (2^-43.124 + 1.11 2^-53) < |y| E_L,
-//   E_L = 2^-43.093 (2^-43.123 in all).
+//   units of 2^-53 |y|: the coefficients q'_n and Horner's rule for Q' (1 + 6 of
+//   sum |q_n r^n| <= 1.47, polynomial.h: |q_(n+1) r| < |q_n| / 2) times |r| <= 0.0295, and r Q'
+//   when not fused (of |r Q| <= 0.044): below 0.35; log2 c_p (1/2 of |log2 c_p| <= 0.53) and
+//   l'_p (0.53): 0.8; and 0.044 from the sums below. So this part's error is below
+//   |y| (2^-43.124 + 1.2 2^-53) < |y| E_L, E_L = 2^-43.093 (2^-43.123 in all).
 // - The sums: y k is exact (24 and 8 bits). |log2(1 + r)| <= 0.044, so
 //   |k + log2 c_p| <= |k + log2 m| + 0.044, and |log2 m| <= 0.56 <= 1.26 |k + log2 m| for
 //   k != 0: |y k + l'_p| <= 1.1 |t| + 0.044 |y| (the second term's 2^-53 counted above). With
 //   the final sum's rounding, at most 2.1 * 2^-53 |t| (1 + 2^-40) < 2^-44.95 for |t| <= 126
 //   (larger |t| go to the scalar function): |t - y log2 x| < |y| E_L + E_T, E_T = 2^-44.75.
 // - 2^t = 2^n 2^(j/16) 2^g, 16 n + j = round(16 t), g = t - (16 n + j) / 16 exact (Sterbenz),
-//   |g| <= 1/32. P(g), Taylor series of 2^g to g^5: truncation (|g| ln 2)^6 / 6! e^(|g| ln 2)
-//   < 2^-42.63, Estrin's evaluation 4 * 2^-53 of sum |p_k g^k| <= 1.022, the table entry 2^-53,
-//   the product 2^-53, 2^n exact: E_X = 2^-42.61 relative.
+//   |g| <= 1/32. P(g), Taylor series of 2^g to g^5 by Horner's rule: truncation
+//   (|g| ln 2)^6 / 6! e^(|g| ln 2) < 2^-42.633, the coefficients (1) and Horner's (6) of
+//   sum |p_k g^k| <= 1.022, the table entry 2^-53, the product 2^-53, 2^n exact:
+//   E_X = 2^-42.633 + 9.16 2^-53 < 2^-42.62 relative.
 // (Short series: for the exponents of levels the bound stays near 2^-42, so about one lane in
 // 2^17 goes to the scalar function.)
 // Relative error of the result: ln 2 (|y| E_L + E_T) (1 + 2^-40) + E_X, which PowMarginUnits
@@ -81,7 +82,7 @@ constexpr double kExp2ShortSeries[6] = {0x1.0000000000000p+0, 0x1.62e42fefa39efp
 
 constexpr double kPowErrorLog = 0x1.ep-44;  // E_L = 2^-43.093, above 2^-43.123
 constexpr double kPowErrorT = 0x1.3p-45;    // E_T = 2^-44.75, above 2^-44.95
-constexpr double kPowErrorExp = 0x1.5p-43;  // E_X, above 2^-42.62
+constexpr double kPowErrorExp = 0x1.5p-43;  // E_X = 2^-42.608, above 2^-42.62
 constexpr double kPowVectorMaxT = 125.0;    // |t| beyond: the scalar function
 
 // A margin that sends every lane to the scalar function.
@@ -104,7 +105,11 @@ struct PowTableCore {
   const double* exp2;
   const double* exp2LessJ;  // exp2's bit patterns less j 2^(52 - bits)
   int logTerms, expTerms;   // of kLog2p1Series and kExp2ShortSeries
-  double largestReduced;    // |r|
+  // Both series by Horner's rule (the fewest operations, where the step's chains keep the
+  // multiply-add units busy: AVX-512's four chunks), else by Estrin's scheme (the shorter chains
+  // pay on the baseline). The bound counts the scheme's roundings.
+  bool horner;
+  double largestReduced;  // |r|
   double largestLog2C;
   PowErrorBound bound;
 };
@@ -117,6 +122,7 @@ constexpr PowTableCore kPowTableCore{4,
                                      kPowExp2JLessJ.entries,
                                      7,
                                      6,
+                                     true,
                                      0.02942,
                                      0.53,
                                      {kPowErrorLog, kPowErrorT, kPowErrorExp}};

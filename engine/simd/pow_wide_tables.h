@@ -144,18 +144,11 @@ constexpr PowWideExp2Bits kPowWideExp2JLessJ = [] {
   return out;
 }();
 
-constexpr PowTableCore kPowWideCore{6,
-                                    0,  // bits(double m) >> 46 as it is
-                                    30,
-                                    kPowWideInvC,
-                                    kPowWideLog2C,
-                                    kPowWideExp2J,
-                                    kPowWideExp2JLessJ.entries,
-                                    5,
-                                    5,
-                                    0.007753,
-                                    0.547,
-                                    {0x1.ep-45, kPowErrorT, 0x1.7p-45}};
+constexpr PowTableCore kPowWideCore{
+    6,
+    0,  // bits(double m) >> 46 as it is
+    30, kPowWideInvC, kPowWideLog2C, kPowWideExp2J, kPowWideExp2JLessJ.entries,        5,
+    5,  false,        0.007753,      0.547,         {0x1.ep-45, kPowErrorT, 0x1.7p-45}};
 
 }  // namespace
 }  // namespace kelvane::simd

@@ -106,6 +106,27 @@ TEST(PowWideTables, TheShortenedSeriesStayWithinTheBound) {
   EXPECT_LE(expTruncation + 7.03 * unit, core.bound.exp);
 }
 
+// The AVX-512 rows' 16-entry core (pow_tables.h), whose series go by Horner's rule: its
+// truncations with the roundings its bound counts within the error bound the rounding test uses,
+// and the terms falling fast enough for Horner's rounding bound (polynomial.h).
+TEST(PowTables, TheSeriesByHornersRuleStayWithinTheBound) {
+  const PowTableCore& core = kPowTableCore;
+  ASSERT_TRUE(core.horner);
+  const double unit = 0x1p-53, r = core.largestReduced, g = 1.0 / 32;
+  const int n = core.logTerms;
+  const double logTruncation = std::pow(r, n + 1) / ((n + 1) * (1 - r) * std::log(2.0));
+  EXPECT_LE(logTruncation + 1.2 * unit, core.bound.log);
+  EXPECT_EQ(core.bound.t, kPowErrorT);
+  const int d = core.expTerms - 1;
+  const double gl = g * std::log(2.0);
+  const double expTruncation = std::pow(gl, d + 1) / std::tgamma(d + 2) * std::exp(gl);
+  EXPECT_LE(expTruncation + 9.16 * unit, core.bound.exp);
+  for (int i = 0; i + 1 < n; ++i)
+    EXPECT_LE(std::fabs(kLog2p1Series[i + 1]) * r, std::fabs(kLog2p1Series[i]) / 2) << i;
+  for (int k = 0; k + 1 <= d; ++k)
+    EXPECT_LE(kExp2ShortSeries[k + 1] * g, kExp2ShortSeries[k] / 2) << k;
+}
+
 // The AVX2 rows' quotient core (pow_quotient.h): its constants the nearest doubles, and the
 // truncations of its shortened series, with the roundings its bound counts, within the error
 // bound the rounding test uses.

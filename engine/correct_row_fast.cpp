@@ -78,14 +78,14 @@ KELVANE_ALWAYS_INLINE inline void BlendPositions(const PipelineTerms& p, const f
 }
 
 // The zone tests of the tonal blend as selections: later tests override earlier defaults, so
-// the first test that holds decides.
-KELVANE_ALWAYS_INLINE inline void PickBands(const PipelineTerms& p, const float* luma, float* zone,
-                                            float* t, std::int32_t n) {
+// the first test that holds decides. Returns the set of zones that some pixel lies in (ZoneBit).
+KELVANE_ALWAYS_INLINE inline std::uint32_t PickBands(const PipelineTerms& p, const float* luma,
+                                                     float* zone, float* t, std::int32_t n) {
   const float shadowThreshold = p.shadowThreshold;
   const float highlightThreshold = p.highlightThreshold;
   const float shadowEnd = p.shadowEnd;
   const float highlightStart = p.highlightStart;
-  int blends = 0;  // bit 0: a shadow blend, bit 1: a highlight blend
+  std::uint32_t zones = 0;
   for (std::int32_t j = 0; j < n; ++j) {
     const float y = luma[j];
     float z = kMidZone;
@@ -95,16 +95,29 @@ KELVANE_ALWAYS_INLINE inline void PickBands(const PipelineTerms& p, const float*
     z = y >= highlightThreshold ? kHighlightZone : z;
     z = y <= shadowThreshold ? kShadowZone : z;
     zone[j] = z;
-    blends |= (z == kShadowBlendZone ? 1 : 0) | (z == kHighlightBlendZone ? 2 : 0);
+#if defined(__AVX2__)
+    zones |= 1u << static_cast<std::uint32_t>(z);  // ZoneBit, by a shift for each lane
+#else
+    // Compares: the baseline has no shift by a count for each lane.
+    zones |= (z == kShadowZone ? ZoneBit(BandZone::Shadow) : 0u) |
+             (z == kHighlightZone ? ZoneBit(BandZone::Highlight) : 0u) |
+             (z == kMidZone ? ZoneBit(BandZone::Mid) : 0u) |
+             (z == kShadowBlendZone ? ZoneBit(BandZone::ShadowBlend) : 0u) |
+             (z == kHighlightBlendZone ? ZoneBit(BandZone::HighlightBlend) : 0u);
+#endif
   }
-  switch (blends) {
-    case 0:
-      for (std::int32_t j = 0; j < n; ++j) t[j] = 0.0f;
-      break;
-    case 1: BlendPositions<true, false>(p, luma, zone, t, n); break;
-    case 2: BlendPositions<false, true>(p, luma, zone, t, n); break;
-    default: BlendPositions<true, true>(p, luma, zone, t, n); break;
+  const bool shadowBlends = (zones & ZoneBit(BandZone::ShadowBlend)) != 0;
+  const bool highlightBlends = (zones & ZoneBit(BandZone::HighlightBlend)) != 0;
+  if (shadowBlends && highlightBlends) {
+    BlendPositions<true, true>(p, luma, zone, t, n);
+  } else if (shadowBlends) {
+    BlendPositions<true, false>(p, luma, zone, t, n);
+  } else if (highlightBlends) {
+    BlendPositions<false, true>(p, luma, zone, t, n);
+  } else {
+    for (std::int32_t j = 0; j < n; ++j) t[j] = 0.0f;
   }
+  return zones;
 }
 
 inline float Blend(float zone, float t, float s, float d, float h) {
@@ -116,6 +129,26 @@ inline float Blend(float zone, float t, float s, float d, float h) {
   r = zone == kShadowBlendZone ? shadowBlend : r;
   r = zone == kHighlightBlendZone ? highlightBlend : r;
   return r;
+}
+
+// Blend where every pixel of the block lies in the zone kOnly (Blend's value there, without the
+// selections), or in any zone (kAnyZone).
+constexpr int kAnyZone = -1;
+template <int kOnly>
+KELVANE_ALWAYS_INLINE inline float BlendIn(float zone, float t, float s, float d, float h) {
+  if constexpr (kOnly == static_cast<int>(BandZone::Shadow)) {
+    return s;
+  } else if constexpr (kOnly == static_cast<int>(BandZone::Highlight)) {
+    return h;
+  } else if constexpr (kOnly == static_cast<int>(BandZone::Mid)) {
+    return d;
+  } else if constexpr (kOnly == static_cast<int>(BandZone::ShadowBlend)) {
+    return (d - s) * t + s;
+  } else if constexpr (kOnly == static_cast<int>(BandZone::HighlightBlend)) {
+    return (h - d) * t + d;
+  } else {
+    return Blend(zone, t, s, d, h);
+  }
 }
 
 // The input-levels base of one group, as the level curve computes it (the powers then replace
@@ -167,27 +200,53 @@ struct BlockScratch {
   alignas(cpu::kVectorBytes) bool needs[kToneBandCount][N];
 };
 
+// The zones whose blend reads a band group's power.
+constexpr std::uint32_t GroupZones(int group) {
+  return group == kShadowGroup    ? kShadowGroupZones
+         : group == kMidtoneGroup ? kMidtoneGroupZones
+                                  : kHighlightGroupZones;
+}
+
 // Level curves in stages: every read group's base (vectorised), the powers that the blend
 // reads (one call each, skipped where the key is 0); the blend and the key follow in the
-// caller's loop. A group that no pixel of the block reads is left out.
+// caller's loop. A group that no pixel of the block reads is left out. zones: the block's
+// (PickBands).
 inline void LevelPowers(const FastTerms& f, const float* yd, const float* k, const float* zone,
-                        LevelCurves& curves, BlockScratch& scratch, std::int32_t count) {
+                        std::uint32_t zones, LevelCurves& curves, BlockScratch& scratch,
+                        std::int32_t count) {
   constexpr std::int32_t n = N;
   float(&power)[kToneBandCount][N] = curves.power;
   float* rangeOut = curves.rangeOut;
   float* blackOut = curves.blackOut;
   const PipelineTerms& p = f.p;
-  // Which powers each pixel's blend reads: the master's and those of its zone, none where
-  // the key is 0.
-  bool(&needs)[kToneBandCount][N] = scratch.needs;
-  for (std::int32_t j = 0; j < n; ++j) {
-    const float z = zone[j];
-    const bool keyed = k[j] != 0.0f;
-    needs[kMasterGroup][j] = keyed;
-    needs[kShadowGroup][j] = keyed & ((z == kShadowZone) | (z == kShadowBlendZone));
-    needs[kMidtoneGroup][j] =
-        keyed & ((z == kMidZone) | (z == kShadowBlendZone) | (z == kHighlightBlendZone));
-    needs[kHighlightGroup][j] = keyed & ((z == kHighlightZone) | (z == kHighlightBlendZone));
+  // Which powers each pixel's blend reads: the master's and those of its zone, none where the
+  // key is 0 (nullptr: none). A group that every zone of the block reads needs the master's
+  // flags, and one that none reads needs none: only blocks with a group between the two test
+  // each pixel's zone.
+  bool(&flags)[kToneBandCount][N] = scratch.needs;
+  const bool* needs[kToneBandCount];
+  needs[kMasterGroup] = flags[kMasterGroup];
+  bool zoneTests = false;
+  for (int group = 0; group < kToneBandCount; ++group) {
+    if (group == kMasterGroup) continue;
+    const std::uint32_t reading = GroupZones(group);
+    needs[group] = (zones & reading) == 0    ? nullptr
+                   : (zones & ~reading) == 0 ? flags[kMasterGroup]
+                                             : flags[group];
+    zoneTests |= needs[group] == flags[group];
+  }
+  if (zoneTests) {
+    for (std::int32_t j = 0; j < n; ++j) {
+      const float z = zone[j];
+      const bool keyed = k[j] != 0.0f;
+      flags[kMasterGroup][j] = keyed;
+      flags[kShadowGroup][j] = keyed & ((z == kShadowZone) | (z == kShadowBlendZone));
+      flags[kMidtoneGroup][j] =
+          keyed & ((z == kMidZone) | (z == kShadowBlendZone) | (z == kHighlightBlendZone));
+      flags[kHighlightGroup][j] = keyed & ((z == kHighlightZone) | (z == kHighlightBlendZone));
+    }
+  } else {
+    for (std::int32_t j = 0; j < n; ++j) flags[kMasterGroup][j] = k[j] != 0.0f;
   }
   // Only the powers that are read, in one row call a group that gives powf's own values. After
   // every group's bases, so that no call waits on its own bases' divisions (AVX-512 frames 2-8 %
@@ -198,7 +257,7 @@ inline void LevelPowers(const FastTerms& f, const float* yd, const float* k, con
     const LevelTerms& level = p.group[group].level;
     rangeOut[group] = level.rangeOut;
     blackOut[group] = level.blackOut;
-    if (!AnyTrue(needs[group], n)) {
+    if (needs[group] == nullptr || !AnyTrue(needs[group], n)) {
       // Selected away everywhere; a defined value all the same.
       for (std::int32_t j = 0; j < n; ++j) power[group][j] = 0.0f;
       continue;
@@ -221,6 +280,7 @@ inline void LevelPowers(const FastTerms& f, const float* yd, const float* k, con
 }
 
 // The corrected luma of a pixel from the level curves.
+template <int kOnly = kAnyZone>
 KELVANE_ALWAYS_INLINE inline float CorrectedLumaAt(const LevelCurves& c, std::int32_t j, float zone,
                                                    float t, float y, float k) {
   const float master =
@@ -231,7 +291,7 @@ KELVANE_ALWAYS_INLINE inline float CorrectedLumaAt(const LevelCurves& c, std::in
       c.power[kMidtoneGroup][j] * c.rangeOut[kMidtoneGroup] + c.blackOut[kMidtoneGroup];
   const float highlight =
       c.power[kHighlightGroup][j] * c.rangeOut[kHighlightGroup] + c.blackOut[kHighlightGroup];
-  const float band = Blend(zone, t, shadow, midtone, highlight);
+  const float band = BlendIn<kOnly>(zone, t, shadow, midtone, highlight);
   return KeyedAverage(band, master, y, k);
 }
 
@@ -242,8 +302,8 @@ inline void CorrectedLuma(const LevelCurves& curves, const float* y, const float
 }
 
 // The chroma of a block. A band group whose zones no pixel of the block lies in is selected
-// away everywhere by the blend, so it is left out (as 0).
-template <bool kShadows, bool kMidtones, bool kHighlights>
+// away everywhere by the blend, so it is left out (as 0); kOnly as BlendIn.
+template <bool kShadows, bool kMidtones, bool kHighlights, int kOnly = kAnyZone>
 KELVANE_ALWAYS_INLINE inline void CorrectedChromaOf(const PipelineTerms& p, const Block& b,
                                                     const LevelCurves& curves, const float* zone,
                                                     const float* t, const float* k, float* outY,
@@ -277,22 +337,45 @@ KELVANE_ALWAYS_INLINE inline void CorrectedChromaOf(const PipelineTerms& p, cons
       uh = BalanceChroma(highlight.targetU, uhr, highlight.mix, highlight.saturation);
       vh = BalanceChroma(highlight.targetV, vhr, highlight.mix, highlight.saturation);
     }
-    const float bandU = Blend(zone[j], t[j], us, umid, uh);
-    const float bandV = Blend(zone[j], t[j], vs, vmid, vh);
-    outY[j] = CorrectedLumaAt(curves, j, zone[j], t[j], b.y[j], k[j]);
+    const float bandU = BlendIn<kOnly>(zone[j], t[j], us, umid, uh);
+    const float bandV = BlendIn<kOnly>(zone[j], t[j], vs, vmid, vh);
+    outY[j] = CorrectedLumaAt<kOnly>(curves, j, zone[j], t[j], b.y[j], k[j]);
     outU[j] = KeyedAverage(bandU, um, u, k[j]);
     outV[j] = KeyedAverage(bandV, vm, v, k[j]);
   }
 }
 
 // The corrected pixels of a composite block: the level curves' blend and the chroma in one loop.
+// zones: the set of zones its pixels lie in (PickBands). Blocks in one zone (most of a smooth
+// picture) take the variants without the zone selections.
 KELVANE_ALWAYS_INLINE inline void CorrectedPixels(const PipelineTerms& p, const Block& b,
-                                                  const LevelCurves& curves, const float* zone,
-                                                  const float* t, const float* k, float* outY,
-                                                  float* outU, float* outV, std::int32_t n) {
-  // ZoneBit(z) set when some pixel lies in zone z.
-  std::uint32_t zones = 0;
-  for (std::int32_t j = 0; j < n; ++j) zones |= 1u << static_cast<std::uint32_t>(zone[j]);
+                                                  const LevelCurves& curves, std::uint32_t zones,
+                                                  const float* zone, const float* t, const float* k,
+                                                  float* outY, float* outU, float* outV,
+                                                  std::int32_t n) {
+  constexpr int kShadow = static_cast<int>(BandZone::Shadow);
+  constexpr int kHighlight = static_cast<int>(BandZone::Highlight);
+  constexpr int kMid = static_cast<int>(BandZone::Mid);
+  constexpr int kShadowBlend = static_cast<int>(BandZone::ShadowBlend);
+  constexpr int kHighlightBlend = static_cast<int>(BandZone::HighlightBlend);
+  switch (zones) {
+    case ZoneBit(BandZone::Shadow):
+      return CorrectedChromaOf<true, false, false, kShadow>(p, b, curves, zone, t, k, outY, outU,
+                                                            outV, n);
+    case ZoneBit(BandZone::Highlight):
+      return CorrectedChromaOf<false, false, true, kHighlight>(p, b, curves, zone, t, k, outY, outU,
+                                                               outV, n);
+    case ZoneBit(BandZone::Mid):
+      return CorrectedChromaOf<false, true, false, kMid>(p, b, curves, zone, t, k, outY, outU, outV,
+                                                         n);
+    case ZoneBit(BandZone::ShadowBlend):
+      return CorrectedChromaOf<true, true, false, kShadowBlend>(p, b, curves, zone, t, k, outY,
+                                                                outU, outV, n);
+    case ZoneBit(BandZone::HighlightBlend):
+      return CorrectedChromaOf<false, true, true, kHighlightBlend>(p, b, curves, zone, t, k, outY,
+                                                                   outU, outV, n);
+    default: break;
+  }
   const bool shadows = (zones & kShadowGroupZones) != 0;
   const bool midtones = (zones & kMidtoneGroupZones) != 0;
   const bool highlights = (zones & kHighlightGroupZones) != 0;
@@ -402,16 +485,16 @@ void CorrectedBlock(const FastTerms& f, const Rows& rows, const unsigned char* i
   }
   float* const zone = scratch.zone;
   alignas(cpu::kVectorBytes) float t[N];
-  PickBands(p, yd, zone, t, N);
+  const std::uint32_t zones = PickBands(p, yd, zone, t, N);
   LevelCurves curves;
-  LevelPowers(f, yd, k, zone, curves, scratch, n);
+  LevelPowers(f, yd, k, zone, zones, curves, scratch, n);
   // The corrected planes replace the block's own (each pixel is read before it is written).
   if (kLumaOnly) {
     CorrectedLuma(curves, b.y, k, zone, t, b.y);
     StoreNeutral(rows, out, b.y, b.a, n);
     return;
   }
-  CorrectedPixels(p, b, curves, zone, t, k, b.y, b.u, b.v, N);
+  CorrectedPixels(p, b, curves, zones, zone, t, k, b.y, b.u, b.v, N);
   rows.Store(out, b.v, b.u, b.y, b.a, n);
 }
 

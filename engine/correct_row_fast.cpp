@@ -248,10 +248,10 @@ inline void LevelPowers(const FastTerms& f, const float* yd, const float* k, con
   } else {
     for (std::int32_t j = 0; j < n; ++j) flags[kMasterGroup][j] = k[j] != 0.0f;
   }
-  // Only the powers that are read, in one row call a group that gives powf's own values. On the
-  // AVX-512 path after every group's bases, so that no call waits on its own bases' divisions
-  // (frames 3-7 % faster there; 1 % slower on the baseline, where each call follows its bases).
-  constexpr bool kBasesFirst = cpu::kThisPath == cpu::Path::Avx512;
+  // Only the powers that are read, in one row call a group that gives powf's own values. After
+  // every group's bases, so that no call waits on its own bases' divisions (AVX-512 frames 2-8 %
+  // faster, AVX2 1-5 %); on the baseline each call follows its bases (1 % faster there).
+  constexpr bool kBasesFirst = cpu::kThisPath != cpu::Path::Baseline;
   bool called[kToneBandCount] = {};
   for (int group = 0; group < kToneBandCount; ++group) {
     const LevelTerms& level = p.group[group].level;

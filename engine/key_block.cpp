@@ -64,19 +64,21 @@ KELVANE_ALWAYS_INLINE inline VF WindowScore(const BlockWindow& w, VF x) {
 }
 
 // The scores of a block's registers of values, in place. Where all of them lie in the core the
-// scores are 1 (0 inverted) without the ramps' divisions: neither ramp ever exceeds 1.
+// scores are 1 (0 inverted) without the ramps' divisions: neither ramp ever exceeds 1. Returns
+// whether that was so.
 template <bool kNonCyclic, bool kInvert>
-KELVANE_ALWAYS_INLINE inline void BlockScores(const BlockWindow& w, VF (&x)[kRegisters]) {
+KELVANE_ALWAYS_INLINE inline bool BlockScores(const BlockWindow& w, VF (&x)[kRegisters]) {
   VI inCore = InCore<kNonCyclic>(w, x[0]);
 #pragma GCC unroll 4
   for (std::int32_t r = 1; r < kRegisters; ++r) inCore &= InCore<kNonCyclic>(w, x[r]);
   if (lanes::LaneBits(inCore) == lanes::kAllLanes) {
 #pragma GCC unroll 4
     for (std::int32_t r = 0; r < kRegisters; ++r) x[r] = Splat(kInvert ? 0.0f : 1.0f);
-    return;
+    return true;
   }
 #pragma GCC unroll 4
   for (std::int32_t r = 0; r < kRegisters; ++r) x[r] = WindowScore<kNonCyclic, kInvert>(w, x[r]);
+  return false;
 }
 
 // The score where it is flat (0 or 1, as WindowScore gives it there), or -1 on a ramp: there
@@ -139,6 +141,40 @@ KELVANE_ALWAYS_INLINE inline void ExactHueKeys(const BlockWindow& hue, const VF 
   }
 }
 
+// Whether SettledHueKeys takes its kCores form: on the baseline only, where heavy frames were 5 %
+// faster with it and noise frames 11 % (with AVX2 they were 6 % and 30 % slower, with AVX-512
+// level).
+#if defined(__AVX2__)
+constexpr bool kCoresShortcut = false;
+#else
+constexpr bool kCoresShortcut = true;
+#endif
+
+// The keys of a group's lanes whose hue estimate settles their hue score (0 or 1), and in bits
+// the lanes that need the exact hue (their keys stored here are replaced). kCores: every lane of
+// the group in the saturation and luma windows' cores, both scoring 1, where Combined gives the
+// settled hue score itself (0 excluded, else the mean of three ones).
+template <bool kInvert, bool kCores>
+KELVANE_ALWAYS_INLINE inline void SettledHueKeys(
+    const BlockWindow& hue, float margin, const VF (&u)[kRegisters], const VF (&v)[kRegisters],
+    const VF (&s)[kRegisters], const VF (&l)[kRegisters], const VI (&ruledOut)[kRegisters],
+    float* k, std::int32_t count, unsigned (&bits)[kRegisters]) {
+#pragma GCC unroll 4
+  for (std::int32_t r = 0; r < kRegisters; ++r) {
+    const VF x = ClampUnit(ApproximateHueOf<lanes::VectorLanes>(u[r], v[r]));
+    const VF settledScore = SettledScore<kInvert>(hue, x);
+    const VF nearest = Min(Min(Distance(x, hue.softStart), Distance(x, hue.coreStart)),
+                           Min(Distance(x, hue.coreEnd), Distance(x, hue.softEnd)));
+    const VF settled = settledScore >= 0.0f ? nearest : Splat(0.0f);
+    // Exact lanes (a settled score of -1, kept within [0, 1] for padding): replaced below.
+    lanes::Store(k + r * kLanes, kCores ? lanes::Max(settledScore, Splat(0.0f))
+                                        : Combined(s[r], settledScore, l[r]));
+    bits[r] = lanes::LaneBits(kCores ? ~(settled > margin) : ~((settled > margin) | ruledOut[r]));
+    const std::int32_t left = count - r * kLanes;  // lanes from count on are padding
+    if (left < kLanes) bits[r] &= left > 0 ? (1u << left) - 1 : 0u;
+  }
+}
+
 // The keys of one group of registers (count: its lanes that are pixels, may be 0 or below).
 template <bool kInvert>
 KELVANE_ALWAYS_INLINE inline void GroupKeys(const BlockWindow& saturation, const BlockWindow& luma,
@@ -155,8 +191,8 @@ KELVANE_ALWAYS_INLINE inline void GroupKeys(const BlockWindow& saturation, const
     s[r] = ClampUnit(lanes::Sqrt(uv[r] * uv[r] + vv[r] * vv[r]) / inline_helpers::kCornerChroma);
     l[r] = ClampUnit(lanes::Load(y + r * kLanes));
   }
-  BlockScores<true, kInvert>(saturation, s);
-  BlockScores<true, kInvert>(luma, l);
+  const bool saturationCore = BlockScores<true, kInvert>(saturation, s);
+  const bool lumaCore = BlockScores<true, kInvert>(luma, l);
   if (hueAll) {
 #pragma GCC unroll 4
     for (std::int32_t r = 0; r < kRegisters; ++r) {
@@ -165,19 +201,25 @@ KELVANE_ALWAYS_INLINE inline void GroupKeys(const BlockWindow& saturation, const
     return;
   }
   unsigned bits[kRegisters];
+  VI ruledOut[kRegisters] = {};
+  if (kCoresShortcut && !kInvert && saturationCore && lumaCore) {
+    SettledHueKeys<kInvert, true>(hue, margin, uv, vv, s, l, ruledOut, k, count, bits);
+  } else {
+    // Pixels that another window already rules out need no exact hue either; a group that they
+    // fill is keyed 0 whatever its hue (as Combined gives it), so without the hue's estimate:
+    // dark, bright or grey areas.
+    VI ruledOutAll = ~VI{};
 #pragma GCC unroll 4
-  for (std::int32_t r = 0; r < kRegisters; ++r) {
-    const VF x = ClampUnit(ApproximateHueOf<lanes::VectorLanes>(uv[r], vv[r]));
-    const VF settledScore = SettledScore<kInvert>(hue, x);
-    const VF nearest = Min(Min(Distance(x, hue.softStart), Distance(x, hue.coreStart)),
-                           Min(Distance(x, hue.coreEnd), Distance(x, hue.softEnd)));
-    const VF settled = settledScore >= 0.0f ? nearest : Splat(0.0f);
-    // Pixels that another window already rules out need no exact hue either.
-    const VI ruledOut = (s[r] == 0.0f) | (l[r] == 0.0f);
-    lanes::Store(k + r * kLanes, Combined(s[r], settledScore, l[r]));  // exact lanes: below
-    bits[r] = lanes::LaneBits(~((settled > margin) | ruledOut));
-    const std::int32_t left = count - r * kLanes;  // lanes from count on are padding
-    if (left < kLanes) bits[r] &= left > 0 ? (1u << left) - 1 : 0u;
+    for (std::int32_t r = 0; r < kRegisters; ++r) {
+      ruledOut[r] = (s[r] == 0.0f) | (l[r] == 0.0f);
+      ruledOutAll &= ruledOut[r];
+    }
+    if (lanes::LaneBits(ruledOutAll) == lanes::kAllLanes) {
+#pragma GCC unroll 4
+      for (std::int32_t r = 0; r < kRegisters; ++r) lanes::Store(k + r * kLanes, Splat(0.0f));
+      return;
+    }
+    SettledHueKeys<kInvert, false>(hue, margin, uv, vv, s, l, ruledOut, k, count, bits);
   }
   unsigned any = 0;
 #pragma GCC unroll 4

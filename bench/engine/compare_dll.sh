@@ -18,12 +18,16 @@ export WINEDEBUG=-all
 # Wine starts its server and driver processes with the first program of a prefix; one of them
 # polls for devices, a few per cent of a core all the time, and started by a pinned run it would
 # share the timed core (no host on Windows has that). So the prefix is the benchmark's own, its
-# server kept up between runs and started, with those processes, before and off the timed core.
+# server kept up between runs and started, with those processes, before them on the other cores.
 export WINEPREFIX=${KELVANE_BENCH_WINEPREFIX:-$(realpath "$windows")/wine-bench}
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+cpus() { local IFS=, part; for part in $1; do case $part in *-*) seq "${part%-*}" "${part#*-}" ;; *) echo "$part" ;; esac; done; }
+others=$(cpus "$(cat /sys/devices/system/cpu/online)" | { grep -vxF "$(cpus "$core")" || true; } | paste -sd, -)
+off=()
+[ -n "$others" ] && off=(taskset -c "$others")
 mkdir -p "$WINEPREFIX"
-wineserver -p || true  # fails when the prefix's server is up already: then it is used
-wine "$windows/frame_timer.exe" 1 0.01 >/dev/null
+"${off[@]}" wineserver -p || true  # fails when the prefix's server is up already: then it is used
+"${off[@]}" wine "$windows/frame_timer.exe" 1 0.01 >/dev/null
 for _ in $(seq "${RUNS:-4}"); do
   taskset -c "$core" "$native/frame_timer" "$rounds" "$seconds" | tee -a "$work/so"
   taskset -c "$core" wine "$windows/frame_timer.exe" "$rounds" "$seconds" | tr -d '\r' | tee -a "$work/dll"

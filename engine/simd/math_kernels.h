@@ -11,6 +11,7 @@
 // assumed).
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -125,9 +126,18 @@ KELVANE_MATH_INLINE VL MidpointOffset(VD r, std::int64_t units) {
 KELVANE_MATH_INLINE VL NearMidpoint(VD r, std::int64_t units) {
   return SmallAtMost(MidpointOffset(r, units), 2 * units - 2);
 }
-// NearMidpoint's lanes as bits (bit l for lane l).
+// NearMidpoint's lanes as bits (bit l for lane l). With AVX-512 the distance is rounded up to a
+// power of two u, which makes the test a sum and a test of bits: d lies in [2^28 - u, 2^28 + u)
+// exactly when (d + u - 2^28) mod 2^29 has no bit set from 2u up (the lanes up to twice units
+// away go to the scalar function too, a few more of them).
 KELVANE_MATH_INLINE unsigned NearMidpointBits(VD r, std::int64_t units) {
+#if defined(__AVX512F__) && KELVANE_MATH_LANES == 16
+  const auto u = static_cast<std::int64_t>(std::bit_ceil(static_cast<std::uint64_t>(units)));
+  const __m512i sum = _mm512_add_epi64((__m512i)r, _mm512_set1_epi64(u - kFloatMidpoint));
+  return _mm512_testn_epi64_mask(sum, _mm512_set1_epi64(kFloatDroppedBits & ~(2 * u - 1)));
+#else
   return HalfBitsSmallAtMost(MidpointOffset(r, units), 2 * units - 2);
+#endif
 }
 
 // kChunks * kLanes results of powf(base[l], exponent) into dst; returns the lanes for the

@@ -70,6 +70,8 @@ KELVANE_MATH_INLINE VF JoinFloats(VFh a, VFh b) {
   return (VF)(_mm512_insertf32x8(_mm512_castps256_ps512((__m256)a), (__m256)b, 1));
 #elif defined(__AVX2__) && KELVANE_MATH_LANES == 8
   return (VF)(_mm256_set_m128((__m128)b, (__m128)a));
+#elif KELVANE_MATH_LANES == 4
+  return __builtin_shufflevector(a, b, 0, 1, 2, 3);  // (memcpy's halves: a stalled wide load)
 #else
   VF whole;
   std::memcpy(&whole, &a, sizeof a);

@@ -151,6 +151,59 @@ TEST(BlockKey, EqualsTheStepByStepKeyOnEveryEightBitChromaPair) {
   }
 }
 
+// Blocks whose pixels the saturation or luma window rules out, with hues on the hue window's
+// soft edges (where the exact hue would decide), whole and with one pixel kept at a register's
+// or a group's edge, so that a block keyed 0 at once must be wholly ruled out.
+TEST(BlockKey, BlocksThatAnotherWindowRulesOutScoreAsTheStepByStepKey) {
+  KeySettings soft = testing::FullKey();
+  soft.hueAll = 0;
+  soft.hueStart = 0.3f;
+  soft.hueStartSoftness = 0.2f;
+  soft.hueEnd = 0.6f;
+  soft.hueEndSoftness = 0.3f;
+  soft.satStart = 0.2f;
+  soft.satStartSoftness = 0.1f;
+  soft.lumaStart = 0.3f;
+  soft.lumaStartSoftness = 0.1f;
+  soft.lumaEnd = 0.7f;
+  soft.lumaEndSoftness = 0.1f;
+  KeySettings inverted = soft;  // a core scores 0 inverted
+  inverted.invert = 1;
+  struct Case {
+    const char* name;
+    float luma, chroma;  // of the ruled-out pixels (chroma: their length)
+  };
+  const Case cases[] = {{"dark", 0.1f, 0.3f},
+                        {"bright", 0.9f, 0.3f},
+                        {"grey", 0.5f, 0.05f},
+                        {"in both cores", 0.5f, 0.3f}};
+  const int kept[] = {-1, 0, 3, 15, 16, 31, 32, 63};  // -1: none
+  for (cpu::Path path : testing_paths::SupportedPaths()) {
+    for (const KeySettings& key : {soft, inverted}) {
+      for (const Case& c : cases) {
+        for (int keptPixel : kept) {
+          float y[kBlockPixels], u[kBlockPixels], v[kBlockPixels], k[kBlockPixels];
+          for (int j = 0; j < kBlockPixels; ++j) {
+            // Hues sweeping both soft edges and the core.
+            const double angle = j * (2.0 * 3.14159265358979323846 / kBlockPixels);
+            const float length = j == keptPixel ? 0.3f : c.chroma;
+            y[j] = j == keptPixel ? 0.5f : c.luma;
+            u[j] = static_cast<float>(std::cos(angle)) * length;
+            v[j] = static_cast<float>(std::sin(angle)) * length;
+          }
+          kKeyBlock[static_cast<int>(path)](key, y, u, v, k, kBlockPixels);
+          for (int j = 0; j < kBlockPixels; ++j) {
+            const float expected = KeyMembership(y[j], u[j], v[j], key);
+            ASSERT_EQ(std::memcmp(&k[j], &expected, 4), 0)
+                << cpu::Name(path) << " " << c.name << " kept " << keptPixel << " invert "
+                << int{key.invert} << ": pixel " << j << " " << k[j] << " vs " << expected;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(BlockKey, NonFinitePixelsScoreAsTheStepByStepKeyDoes) {
   const float nan = std::nanf("");
   const float inf = INFINITY;

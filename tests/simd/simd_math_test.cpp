@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -169,6 +170,27 @@ TEST_P(RowsOnEveryIsa, PowfOfRandomBasesAndExponents) {
   for (int row = 0; row < 32; ++row) {
     for (float& b : base) b = row % 2 ? rng.AnyBits() : rng.Uniform(0.0f, 4.0f);
     ExpectPowRow(base, row % 4 < 2 ? rng.AnyBits() : rng.Uniform(-40.0f, 40.0f));
+  }
+}
+
+// Powers that are float rounding midpoints exactly (or quarter points above 2), where a vector
+// lane's result lies within its error bound of the midpoint: the rounding test must hand every
+// one of them to the scalar function. Bases of few significant bits: (1 + i 2^-f) 2^k to the power
+// e has at most 1 + e f fraction bits.
+TEST_P(RowsOnEveryIsa, PowfOfExactMidpoints) {
+  struct Case {
+    float exponent;
+    int fractionBits;
+  };
+  for (const Case& c : {Case{2.0f, 12}, Case{3.0f, 8}, Case{4.0f, 6}}) {
+    std::vector<float> base;
+    for (int k : {-3, 0, 5})
+      for (int i = 1; i < (1 << c.fractionBits); i += 2) {
+        const float b = std::ldexp(1.0f + std::ldexp(static_cast<float>(i), -c.fractionBits), k);
+        base.push_back(b);
+        base.push_back(-b);
+      }
+    ExpectPowRow(base, c.exponent);
   }
 }
 

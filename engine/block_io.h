@@ -49,6 +49,13 @@ KELVANE_ALWAYS_INLINE inline void PutPlanes(Block& b, std::int32_t j, const __m2
   _mm256_storeu_ps(b.y + j, planes[2]);
   _mm256_storeu_ps(b.a + j, planes[3]);
 }
+#elif defined(__SSE2__)
+KELVANE_ALWAYS_INLINE inline void PutPlanes(Block& b, std::int32_t j, const __m128 (&planes)[4]) {
+  _mm_storeu_ps(b.v + j, planes[0]);
+  _mm_storeu_ps(b.u + j, planes[1]);
+  _mm_storeu_ps(b.y + j, planes[2]);
+  _mm_storeu_ps(b.a + j, planes[3]);
+}
 #endif
 
 // Rows of working pixels V U Y A.
@@ -178,10 +185,7 @@ struct EightBitRows {
       pixmill::sse2_rows::EightBitToPlanes(
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * j)), in.a, in.r, in.g, in.b,
           planes);
-      _mm_storeu_ps(b.v + j, planes[0]);
-      _mm_storeu_ps(b.u + j, planes[1]);
-      _mm_storeu_ps(b.y + j, planes[2]);
-      _mm_storeu_ps(b.a + j, planes[3]);
+      PutPlanes(b, j, planes);
     }
 #else
     // Whole pixels and shifts by the same count in every lane, so that the loop vectorises.

@@ -9,9 +9,6 @@
 namespace kelvane::cli::serve {
 namespace {
 
-// Undo keeps this many steps; older ones are dropped.
-constexpr std::size_t kUndoDepth = 500;
-
 bool IsDefaultConstant(const ParamInfo& param, const ParamSetting& setting) {
   return !setting.animated && setting.keys.front().value == DefaultValue(param);
 }

@@ -18,7 +18,7 @@ namespace kelvane::cli::serve {
 // give way). A change that would pass the keyframes is refused.
 constexpr std::size_t kMaxGradeKeys = 1'000'000;
 constexpr std::size_t kMaxHistoryBytes = 64u << 20;
-constexpr std::size_t kUndoDepth = 500;
+constexpr std::size_t kUndoDepth = 500;  // undo steps kept; older ones are dropped
 
 // A parameter left out of the grade holds its registered default.
 

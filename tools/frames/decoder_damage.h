@@ -13,7 +13,7 @@ namespace kelvane::cli {
 // decodes cleanly.
 std::string TiffDamage(const std::string& path, int directory);
 
-// Where a TIFF image's pixels go when libtiff decodes them straight: `bits` 8 or 16 per sample,
+// Where a TIFF or PNG image's pixels go when they are decoded straight: `bits` 8 or 16 per sample,
 // interleaved, as OpenImageIO's reader returns them in the file's own type.
 struct PlainFrame {
   int width = 0, height = 0, channels = 0, bits = 0;
@@ -25,6 +25,11 @@ struct PlainFrame {
 // laid out as plain strips of those samples (the caller then reads it and checks it apart).
 std::optional<std::string> TiffDecodeChecked(const std::string& path, int directory,
                                              const PlainFrame& frame);
+
+// A plain PNG (8 or 16 bits, grey, RGB or with alpha, not interlaced, no transparency chunk)
+// decoded into `frame` in one pass, "" when done; nullopt, for the library's reader, when the
+// file is laid out otherwise or anything in it is amiss (that reader then reports it).
+std::optional<std::string> PngDecodeChecked(const std::string& path, const PlainFrame& frame);
 
 // The first report of damage in a JPEG file ("Corrupt JPEG data: ..."), "" when it decodes
 // cleanly.

@@ -104,13 +104,18 @@ void ExpandToRgba(const std::vector<T>& file, int channels, int alphaChannel, bo
 void ReadPixels(OIIO::ImageInput& in, int subimage, const std::string& path, OIIO::TypeDesc type,
                 void* pixels) {
   const std::string_view format = in.format_name();
-  // Plain TIFF strips are decoded once, by libtiff, which also watches them for damage.
-  if (format == "tiff" && (type == OIIO::TypeDesc::UINT8 || type == OIIO::TypeDesc::UINT16)) {
+  // Plain TIFF strips are decoded once, by libtiff, which also watches them for damage; plain
+  // PNG files by libdeflate, several times faster than the library's zlib stream.
+  if ((format == "tiff" || format == "png") &&
+      (type == OIIO::TypeDesc::UINT8 || type == OIIO::TypeDesc::UINT16)) {
     const OIIO::ImageSpec& imageSpec = in.spec();
     const PlainFrame frame{imageSpec.width, imageSpec.height, imageSpec.nchannels,
                            static_cast<int>(type.size() * 8), pixels};
     if (imageSpec.format == type && imageSpec.x == 0 && imageSpec.y == 0) {
-      if (const std::optional<std::string> why = TiffDecodeChecked(path, subimage, frame)) {
+      const std::optional<std::string> why = format == "tiff"
+                                                 ? TiffDecodeChecked(path, subimage, frame)
+                                                 : PngDecodeChecked(path, frame);
+      if (why) {
         if (!why->empty()) throw CliError("cannot read image " + path + ": " + *why);
         return;
       }

@@ -6,8 +6,8 @@
 
 #include <OpenImageIO/imageio.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/library_pixels.h"
 #include "tools/cli_error.h"
 #include "tools/file_frame.h"
 #include "tools/image_files.h"
@@ -34,17 +35,6 @@ struct Layout {
   int channels;
   int filters;
 };
-
-std::vector<unsigned char> LibraryPixels(const std::string& path) {
-  OIIO::ImageSpec config;
-  config.attribute("oiio:UnassociatedAlpha", 1);
-  auto in = OIIO::ImageInput::open(path, &config);
-  if (!in) return {};
-  const OIIO::ImageSpec& s = in->spec();
-  std::vector<unsigned char> pixels(s.image_bytes());
-  if (!in->read_image(0, 0, 0, s.nchannels, s.format, pixels.data())) return {};
-  return pixels;
-}
 
 // Smooth ramps with noise, so that every filter wins some rows when the writer may choose.
 std::string WritePng(const fs::path& dir, int n, const Layout& layout) {
@@ -70,7 +60,8 @@ std::string WritePng(const fs::path& dir, int n, const Layout& layout) {
 }
 
 TEST(PngRead, OnePassDecodeGivesTheLibrarysSamples) {
-  const fs::path dir = fs::temp_directory_path() / ("kelvane_png_read_" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("kelvane_png_read_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const Layout layouts[] = {
       {OIIO::TypeDesc::UINT8, 3, kNone},        {OIIO::TypeDesc::UINT8, 3, kSub},

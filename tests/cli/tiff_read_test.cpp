@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/library_pixels.h"
 #include "tools/file_frame.h"
 #include "tools/image_files.h"
 #include "tools/read_limits.h"
@@ -27,18 +28,6 @@ struct Layout {
   int rowsPerStrip;  // 0: the writer's choice
   int predictor;     // 0: the writer's choice
 };
-
-// What OpenImageIO reads from the file, in its own type.
-std::vector<unsigned char> LibraryPixels(const std::string& path) {
-  OIIO::ImageSpec config;
-  config.attribute("oiio:UnassociatedAlpha", 1);
-  auto in = OIIO::ImageInput::open(path, &config);
-  if (!in) return {};
-  const OIIO::ImageSpec& s = in->spec();
-  std::vector<unsigned char> pixels(s.image_bytes());
-  if (!in->read_image(0, 0, 0, s.nchannels, s.format, pixels.data())) return {};
-  return pixels;
-}
 
 TEST(TiffRead, OnePassDecodeGivesTheLibrarysSamples) {
   const fs::path dir =

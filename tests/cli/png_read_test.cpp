@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/cli/library_pixels.h"
@@ -96,7 +97,8 @@ TEST(PngRead, DamagedFilesAreStillRefused) {
     std::ifstream in(path, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), {});
   }
-  const auto idat = std::search(bytes.begin(), bytes.end(), "IDAT", "IDAT" + 4);
+  constexpr std::string_view kIdat = "IDAT";
+  const auto idat = std::search(bytes.begin(), bytes.end(), kIdat.begin(), kIdat.end());
   ASSERT_NE(idat, bytes.end());
   struct Case {
     const char* name;

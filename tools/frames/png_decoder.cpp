@@ -142,13 +142,12 @@ std::optional<std::string> PngDecodeChecked(const std::string& path, const Plain
     return std::nullopt;
   auto* out = static_cast<unsigned char*>(frame.pixels);
   const std::vector<unsigned char> zeros(rowBytes, 0);
+  // Each row unfiltered and copied while it is in the cache (rows already copied do not matter
+  // when a later one sends the file to the library's reader, which reads the whole frame).
   for (std::size_t y = 0; y < rows; ++y) {
     unsigned char* row = filtered.data() + y * (rowBytes + 1) + 1;
     const unsigned char* prior = y == 0 ? zeros.data() : row - (rowBytes + 1);
     if (!Unfilter(row[-1], row, prior, rowBytes, pixelBytes)) return std::nullopt;
-  }
-  for (std::size_t y = 0; y < rows; ++y) {
-    const unsigned char* row = filtered.data() + y * (rowBytes + 1) + 1;
     unsigned char* to = out + y * rowBytes;
     if (frame.bits == 8) {
       std::memcpy(to, row, rowBytes);
